@@ -1,0 +1,35 @@
+# kwo_add_tests(LABEL <unit|gui|e2e> [TIMEOUT s] LINKS ...)
+# One test program per *_test.cpp in the calling folder; ctest runs each with its label and a
+# time-out so a hung test fails instead of stalling the run.
+include_guard(GLOBAL)
+
+set(KWO_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
+
+function(kwo_add_tests)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LINKS;ENV" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    foreach(f IN LISTS files)
+        get_filename_component(stem ${f} NAME_WE)
+        set(exe ${folder}_${stem})
+        add_executable(${exe} ${f})
+        target_link_libraries(${exe} PRIVATE kwo_options ${T_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${KWO_TEST_SUPPORT_DIR})
+        target_compile_definitions(${exe} PRIVATE KWO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                  KWO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        if(T_LABEL STREQUAL "gui" OR T_LABEL STREQUAL "e2e")
+            set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+        endif()
+        add_test(NAME ${exe} COMMAND ${exe})
+        set(env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1"
+                "KWO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${T_ENV})
+        if(T_LABEL STREQUAL "gui" OR T_LABEL STREQUAL "e2e")
+            list(APPEND env "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${KWO_TEST_SUPPORT_DIR}/fonts.conf"
+                            "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")
+        endif()
+        set_tests_properties(${exe} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    endforeach()
+endfunction()

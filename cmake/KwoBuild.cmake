@@ -38,7 +38,7 @@ function(kwo_layer target)
     if(NOT sources)
         # A layer that has no units yet still gives its dependants a target to link.
         set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-        file(WRITE ${stub} "")
+        file(WRITE ${stub} "// no units yet\n")
         set(sources ${stub})
     endif()
     add_library(${target} STATIC ${sources})

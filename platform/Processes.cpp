@@ -1,0 +1,205 @@
+#include "Processes.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kwo {
+namespace {
+
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string data;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+// State letter and command name from /proc/<pid>/stat; the name sits in parentheses and may
+// itself hold spaces or parentheses, so the last ")" ends it.
+bool ReadStat(int pid, char& state, std::string& comm) {
+    auto stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return false;
+    auto open = stat->find('(');
+    auto close = stat->rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= stat->size())
+        return false;
+    comm = stat->substr(open + 1, close - open - 1);
+    state = (*stat)[close + 2];
+    return true;
+}
+
+class ProcFsSystem final : public IProcessSystem {
+public:
+    std::optional<std::vector<ProcessInfo>> ListProcesses() override {
+        DIR* d = ::opendir("/proc");
+        if (!d)
+            return std::nullopt;
+        std::vector<ProcessInfo> out;
+        while (dirent* e = ::readdir(d)) {
+            char* end = nullptr;
+            long pid = std::strtol(e->d_name, &end, 10);
+            if (!end || *end != '\0' || pid <= 0)
+                continue;
+            if (auto info = QueryProcess(static_cast<int>(pid)))
+                out.push_back(std::move(*info));
+        }
+        ::closedir(d);
+        return out;
+    }
+
+    std::optional<ProcessInfo> QueryProcess(int pid) override {
+        if (pid <= 0)
+            return std::nullopt;
+        char state = 0;
+        std::string comm;
+        if (!ReadStat(pid, state, comm) || state == 'Z' || state == 'X')
+            return std::nullopt;
+        ProcessInfo info;
+        info.Pid = pid;
+        const std::string base = "/proc/" + std::to_string(pid);
+        char link[4096];
+        ssize_t n = ::readlink((base + "/exe").c_str(), link, sizeof link - 1);
+        if (n > 0) {
+            std::string exe(link, static_cast<size_t>(n));
+            const std::string deleted = " (deleted)";
+            if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+                exe.resize(exe.size() - deleted.size());
+            info.ExeName = exe.substr(exe.find_last_of('/') + 1);
+        } else {
+            // Another user's process: the kernel's command name, cut at 15 characters.
+            info.ExeName = comm;
+        }
+        auto status = ReadSmallFile(base + "/status");
+        if (!status)
+            return std::nullopt;
+        auto uidLine = status->find("\nUid:");
+        if (uidLine == std::string::npos)
+            return std::nullopt;
+        unsigned realUid = 0, effUid = 0;
+        if (std::sscanf(status->c_str() + uidLine + 5, "%u %u", &realUid, &effUid) != 2)
+            return std::nullopt;
+        info.RealUid = realUid;
+        info.EffectiveUid = effUid;
+        return info;
+    }
+
+    bool Terminate(int pid) override { return pid > 0 && ::kill(pid, SIGKILL) == 0; }
+
+    bool IsRunning(int pid) override {
+        char state = 0;
+        std::string comm;
+        return pid > 0 && ReadStat(pid, state, comm) && state != 'Z' && state != 'X';
+    }
+
+    unsigned CurrentUid() override { return ::getuid(); }
+};
+
+ProcFsSystem gProcFs;
+IProcessSystem* gProcessSystem = nullptr;
+
+} // namespace
+
+IProcessSystem& ProcessSystem() { return gProcessSystem ? *gProcessSystem : gProcFs; }
+void SetProcessSystem(IProcessSystem* system) { gProcessSystem = system; }
+
+int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap) {
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    // Whatever a library opened without O_CLOEXEC still stays with us.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0 || pid <= 0)
+        return 0;
+    if (reap) {
+        // One small waiter per child: it collects exactly this pid, so it never takes an exit
+        // status someone else (Qt's process class, RunProcess) is waiting for.
+        std::thread([pid] {
+            int st = 0;
+            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    return pid;
+}
+
+int WaitProcess(int pid) {
+    if (pid <= 0)
+        return -1;
+    int st = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid, &st, 0)) < 0 && errno == EINTR) {
+    }
+    if (r != pid)
+        return -1;
+    if (WIFEXITED(st))
+        return WEXITSTATUS(st);
+    if (WIFSIGNALED(st))
+        return 128 + WTERMSIG(st);
+    return -1;
+}
+
+std::string ProcessExeNameOf(int pid) {
+    auto info = ProcessSystem().QueryProcess(pid);
+    return info ? info->ExeName : std::string();
+}
+
+bool TerminateOwnProcess(int pid, int waitMs) {
+    auto& sys = ProcessSystem();
+    auto info = sys.QueryProcess(pid);
+    const unsigned me = sys.CurrentUid();
+    if (!info || info->RealUid != me || info->EffectiveUid != me)
+        return false;
+    if (!sys.Terminate(pid))
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (sys.IsRunning(pid)) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace kwo

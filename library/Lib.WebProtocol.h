@@ -1,0 +1,95 @@
+#pragma once
+// The one HTTP(S) client of the system. Every server call, the usage log and every download of the
+// updater go through TWebProtocol: it keeps its connection to one host between requests, sends each
+// request on a short-lived worker thread while the caller waits up to a time-out, and collects the
+// reply as text (optionally also into a file).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace kwo {
+
+// Process-wide settings of the HTTP client. The session sets them from its settings table at start.
+// The password WinINet would offer for URLs without one; only sent when the URL names a user.
+void SetWebDefaultPassword(std::string password);
+std::string WebDefaultPassword();
+// A PEM file of extra certificate authorities trusted beside the system's own (tests, private CAs).
+// Empty means none. Certificates are always verified.
+void SetWebExtraCaFile(std::string path);
+std::string WebExtraCaFile();
+
+class TWebURI {
+public:
+    std::string Protocol;   // upper case; "HTTP" when the URL has no "://"
+    std::string Host;       // empty means the URL is unusable
+    std::uint16_t Port = 0; // 80, or 443 for HTTPS, when the URL gives none
+    std::string UserName;   // "anonymous" unless the URL carries user information
+    std::string Password;   // the default password unless the URL carries one
+    std::string Path;       // from the first "/" after the host, query included; "/" when none
+    std::string PreviousHost;
+    std::string Referrer;   // sent with the next request
+    bool IsHttps = false;
+    // Our addition: whether the URL itself carried user information, so credentials never go out
+    // for URLs that did not ask for them.
+    bool HasUserInfo = false;
+
+    // True when a host was found. Remembers the previous URL (without user information) as the
+    // referrer of the next request.
+    bool Parse(std::string_view url);
+    void SetReferrer(std::string referrer) { Referrer = std::move(referrer); }
+};
+
+class TWebProtocol {
+public:
+    // (bytes of this chunk, bytes so far, content length or 0)
+    using TProgressEvent = std::function<void(int, int, int)>;
+
+    TWebProtocol();
+    ~TWebProtocol();
+    TWebProtocol(const TWebProtocol&) = delete;
+    TWebProtocol& operator=(const TWebProtocol&) = delete;
+
+    std::string Proxy; // empty: the system's preconfigured settings
+    TWebURI URI;
+    std::string AcceptType = "*/*";
+    std::string UserAgent = "Mozilla/4.0 (compatible; MSIE 5.01; Windows NT 5.0)";
+    std::string HttpVersion = "HTTP/1.1";
+    std::string ExtraHeaders = "Content-Type: application/x-www-form-urlencoded";
+    std::string ResponseText;
+    bool CacheWrite = false;
+    int StatusCode = 999;
+    TProgressEvent OnProgress;
+    int Timeout = 30000; // milliseconds
+
+    void SetTimeout(int milliseconds) { Timeout = milliseconds; }
+
+    // Drops the connection and breaks off a transfer under way (also from within OnProgress or from
+    // another thread); the next request connects anew.
+    void CloseHandles();
+
+    // True only for a 2xx status whose whole body arrived. "GET" in any letter case sends a GET,
+    // anything else a POST. PostData goes out unchanged; FileName, when set, receives the body.
+    bool Request(const std::string& url, const std::string& method, const std::string& postData = {},
+                 const std::string& fileName = {}, const std::string& referrer = {});
+
+    static std::string URLEncode(std::string_view text);
+    static std::string URLEncodeKeepAmpersand(std::string_view text);
+
+    // True while a connection to the current host is kept for the next request.
+    bool IsConnected() const;
+
+    struct Connection;
+    struct Transfer;
+
+private:
+    bool Run(const std::string& method, const std::string& postData, const std::string& fileName);
+
+    mutable std::mutex mutex_;                 // guards the two pointers below against CloseHandles
+    std::shared_ptr<Connection> connection_;   // the "internet handle and connection"
+    std::shared_ptr<Transfer> transfer_;       // the request under way
+};
+
+} // namespace kwo

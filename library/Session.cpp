@@ -1,0 +1,199 @@
+#include "Session.h"
+
+#include "IMessageDialogs.h"
+#include "SingleInstance.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kwo {
+
+TSession gSession;
+
+TSession::TSession() = default;
+TSession::~TSession() = default;
+
+std::string ResourceString(int id) { return gSession.SettingsTable.Text(id); }
+
+std::string SettingValue(std::string_view name, std::string_view fallback) {
+    return gSession.SettingsTable.Named(name, fallback);
+}
+
+namespace {
+
+std::string WithSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder of the settings table ("DATA/") resolved under AppDir.
+std::string FolderOf(int id) {
+    std::string name = ResourceString(id);
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\'))
+        name.pop_back();
+    return WithSlash(ResolveInFolder(gSession.AppDir, name));
+}
+
+// Reports what is wrong with KWO.conf without quoting it: the file may hold keys.
+void ReportSettingsProblems(const std::string& path, bool readable, const std::vector<std::string>& problems) {
+    if (!readable) {
+        ShowMessageBox("설정 파일을 읽을 수 없습니다. 기본 설정으로 실행합니다.\n" + path);
+        return;
+    }
+    if (problems.empty())
+        return;
+    std::string text = "설정 파일에 잘못된 줄이 있어 무시합니다.\n" + path;
+    for (const auto& p : problems)
+        text += "\n" + p;
+    ShowMessageBox(text);
+}
+
+} // namespace
+
+std::string ProgramFolderOfThisProcess() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "./";
+    std::string exe(buf, static_cast<size_t>(n));
+    return exe.substr(0, exe.find_last_of('/') + 1);
+}
+
+std::string ResolveInFolder(const std::string& folder, std::string_view name) {
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    std::string entry = FindEntryNoCase(dir.empty() ? "." : dir, name);
+    return WithSlash(folder) + (entry.empty() ? std::string(name) : entry);
+}
+
+void SessionInit(const std::string& appDir) {
+    gSession.AppDir = WithSlash(appDir);
+    // The store's root comes from the environment as it is now, not as it was at load time.
+    gSession.Registry = RegistryStore();
+    gSession.SettingsTable = TSettingsTable();
+    const std::string confPath = ResolveInFolder(gSession.AppDir, kSettingsFileName);
+    std::vector<std::string> problems;
+    bool readable = gSession.SettingsTable.LoadFile(confPath, &problems);
+    ReportSettingsProblems(confPath, readable, problems);
+}
+
+void SessionDone() {
+    try {
+        gSession.SkinModule.reset();
+        gSession.InstanceMutex.reset();
+    } catch (...) {
+    }
+    for (std::string* s :
+         {&gSession.ResourceKey, &gSession.LoginId, &gSession.LoginPassword, &gSession.UserName,
+          &gSession.PosProgram, &gSession.PbizYN, &gSession.KlvYN, &gSession.SedaYN, &gSession.CctvGbn,
+          &gSession.MusicYN, &gSession.TransPath, &gSession.MembId, &gSession.TrCode, &gSession.AppDir,
+          &gSession.DataDir, &gSession.ModulesDir, &gSession.SkinsDir, &gSession.LogsDir, &gSession.CacheDir,
+          &gSession.DllsDir, &gSession.LogFolder, &gSession.LogFile, &gSession.ProgramName}) {
+        // Overwritten before release: the password and the key should not linger in freed memory.
+        std::fill(s->begin(), s->end(), '\0');
+        s->clear();
+        s->shrink_to_fit();
+    }
+    gSession.HxpYN = gSession.HxpYNStored = false;
+    gSession.NoUpdate = gSession.RegisterOnly = gSession.UpdateStarted = false;
+    gSession.SettingsTable = TSettingsTable();
+}
+
+void InitProgramFolders() {
+    gSession.DataDir = FolderOf(IDS_DIR_DATA);
+    gSession.ModulesDir = FolderOf(IDS_DIR_MODULES);
+    gSession.SkinsDir = FolderOf(IDS_DIR_SKINS);
+    gSession.LogsDir = FolderOf(IDS_DIR_LOGS);
+    gSession.CacheDir = FolderOf(IDS_DIR_CACHE);
+    gSession.DllsDir = FolderOf(IDS_DIR_DLLS);
+    if (!IsDirectory(gSession.CacheDir))
+        ::mkdir(gSession.CacheDir.c_str(), 0755);
+}
+
+bool RegWriteString(std::string_view key, std::string_view section, std::string_view name, std::string_view value) {
+    try {
+        return gSession.Registry.WriteValue(RegistryHive::LocalMachine, std::string(key) + "\\" + std::string(section),
+                                            name, value);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string RegReadString(std::string_view key, std::string_view section, std::string_view name,
+                          std::string_view defaultValue) {
+    try {
+        auto v = gSession.Registry.ReadValue(RegistryHive::LocalMachine,
+                                             std::string(key) + "\\" + std::string(section), name);
+        return v ? *v : std::string(defaultValue);
+    } catch (...) {
+        return std::string(defaultValue);
+    }
+}
+
+void TKeyValue::Add(const std::string& key, const std::string& value) {
+    int i = -1;
+    if (Find(key, i)) {
+        if (i < static_cast<int>(FValues.size()))
+            FValues[static_cast<size_t>(i)] = value;
+        else
+            FValues.push_back(value);
+        return;
+    }
+    FKeys.push_back(key);
+    FValues.push_back(value);
+}
+
+bool TKeyValue::Find(const std::string& key, int& index) const {
+    for (size_t i = 0; i < FKeys.size(); ++i) {
+        if (FKeys[i] == key) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    }
+    index = -1;
+    return false;
+}
+
+void TKeyValue::Delete(int index) {
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    FKeys.erase(FKeys.begin() + index);
+    if (index < static_cast<int>(FValues.size()))
+        FValues.erase(FValues.begin() + index);
+}
+
+void TKeyValue::Clear() {
+    FKeys.clear();
+    FValues.clear();
+}
+
+void TKeyValue::Assign(const TKeyValue& source) {
+    if (&source == this)
+        return;
+    Clear();
+    for (int i = 0; i < source.Count(); ++i)
+        Add(source.GetKey(i), source.GetValue(i));
+}
+
+std::string TKeyValue::GetKey(int index) const {
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    return FKeys[static_cast<size_t>(index)];
+}
+
+std::string TKeyValue::GetValue(int index) const {
+    if (index < 0 || index >= static_cast<int>(FValues.size()))
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    return FValues[static_cast<size_t>(index)];
+}
+
+} // namespace kwo

@@ -1,0 +1,7 @@
+#include "vkColor.h"
+
+namespace kwo {
+
+uint32_t GetSysColor(int index) { return detail::SysColorBGR(index); }
+
+} // namespace kwo

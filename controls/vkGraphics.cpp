@@ -1,0 +1,322 @@
+#include "vkGraphics.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+
+namespace kwo {
+
+QColor ToQColor(TColor c) {
+    TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor FromQColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+
+namespace {
+
+struct FontSubstitute {
+    const char* WindowsName;
+    const char* Families; // comma separated, best first
+};
+
+// Korean faces go to the Nanum families (fonts-nanum); Latin faces to DejaVu with NanumGothic
+// behind them, since the system's captions mix Korean into every face.
+const FontSubstitute kFontSubstitutes[] = {
+    {"맑은 고딕", "NanumGothic"},          {"Malgun Gothic", "NanumGothic"},
+    {"굴림", "NanumGothic"},               {"굴림체", "NanumGothicCoding,NanumGothic"},
+    {"Gulim", "NanumGothic"},              {"GulimChe", "NanumGothicCoding,NanumGothic"},
+    {"새굴림", "NanumGothic"},             {"돋움", "NanumGothic"},
+    {"돋움체", "NanumGothicCoding,NanumGothic"}, {"Dotum", "NanumGothic"},
+    {"DotumChe", "NanumGothicCoding,NanumGothic"}, {"나눔고딕", "NanumGothic"},
+    {"NanumGothic", "NanumGothic"},        {"나눔바른고딕", "NanumBarunGothic,NanumGothic"},
+    {"바탕", "NanumMyeongjo,NanumGothic"}, {"바탕체", "NanumMyeongjo,NanumGothic"},
+    {"Batang", "NanumMyeongjo,NanumGothic"}, {"궁서", "NanumMyeongjo,NanumGothic"},
+    {"궁서체", "NanumMyeongjo,NanumGothic"}, {"Gungsuh", "NanumMyeongjo,NanumGothic"},
+    {"Tahoma", "DejaVu Sans,NanumGothic"}, {"Verdana", "DejaVu Sans,NanumGothic"},
+    {"Arial", "DejaVu Sans,NanumGothic"},  {"MS Sans Serif", "DejaVu Sans,NanumGothic"},
+    {"Microsoft Sans Serif", "DejaVu Sans,NanumGothic"}, {"Segoe UI", "DejaVu Sans,NanumGothic"},
+    {"MS Shell Dlg", "DejaVu Sans,NanumGothic"}, {"MS Shell Dlg 2", "DejaVu Sans,NanumGothic"},
+    {"Courier New", "DejaVu Sans Mono,NanumGothicCoding"}, {"Courier", "DejaVu Sans Mono,NanumGothicCoding"},
+    {"Consolas", "DejaVu Sans Mono,NanumGothicCoding"}, {"Fixedsys", "DejaVu Sans Mono,NanumGothicCoding"},
+    {"Times New Roman", "DejaVu Serif,NanumMyeongjo"},
+};
+
+int MulDiv(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
+
+} // namespace
+
+QStringList SubstituteFontFamilies(const std::string& WindowsName) {
+    for (const FontSubstitute& s : kFontSubstitutes)
+        if (SameText(s.WindowsName, WindowsName))
+            return QString::fromUtf8(s.Families).split(QLatin1Char(','));
+    QStringList families;
+    if (!WindowsName.empty())
+        families << QString::fromStdString(WindowsName);
+    families << QStringLiteral("NanumGothic");
+    return families;
+}
+
+// ---- TFont
+
+TFont::TFont() = default;
+
+TFont::TFont(const TFont& Other)
+    : TPersistent(), FCharset(Other.FCharset), FColor(Other.FColor), FName(Other.FName), FPitch(Other.FPitch),
+      FSize(Other.FSize), FStyle(Other.FStyle) {}
+
+bool operator==(const TFont& a, const TFont& b) {
+    return a.FCharset == b.FCharset && a.FColor == b.FColor && a.FName == b.FName && a.FPitch == b.FPitch &&
+           a.FSize == b.FSize && a.FStyle == b.FStyle;
+}
+
+void TFont::Assign(const TPersistent& Source) {
+    if (auto* f = dynamic_cast<const TFont*>(&Source))
+        Assign(*f);
+}
+
+void TFont::Assign(const TFont& Source) {
+    if (&Source == this || *this == Source)
+        return;
+    FCharset = Source.FCharset;
+    FColor = Source.FColor;
+    FName = Source.FName;
+    FPitch = Source.FPitch;
+    FSize = Source.FSize;
+    FStyle = Source.FStyle;
+    Changed();
+}
+
+void TFont::Changed() {
+    if (OnChange)
+        OnChange(this);
+}
+
+void TFont::SetCharset(int Value) {
+    if (SetField(FCharset, Value))
+        Changed();
+}
+void TFont::SetColor(TColor Value) {
+    if (SetField(FColor, Value))
+        Changed();
+}
+void TFont::SetName(const std::string& Value) {
+    if (SetField(FName, Value))
+        Changed();
+}
+void TFont::SetPitch(TFontPitch Value) {
+    if (SetField(FPitch, Value))
+        Changed();
+}
+void TFont::SetSize(int Value) {
+    if (SetField(FSize, Value))
+        Changed();
+}
+int TFont::Height() const { return -MulDiv(FSize, kDesignPixelsPerInch, 72); }
+void TFont::SetHeight(int Value) { SetSize(-MulDiv(Value, 72, kDesignPixelsPerInch)); }
+void TFont::SetStyle(TFontStyles Value) {
+    if (SetField(FStyle, Value))
+        Changed();
+}
+
+QFont TFont::ToQFont() const {
+    QFont f;
+    f.setFamilies(SubstituteFontFamilies(FName));
+    int px = std::abs(Height());
+    f.setPixelSize(px > 0 ? px : 1);
+    f.setBold(FStyle.Contains(TFontStyle::fsBold));
+    f.setItalic(FStyle.Contains(TFontStyle::fsItalic));
+    f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
+    f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
+    f.setFixedPitch(FPitch == TFontPitch::fpFixed);
+    return f;
+}
+
+// ---- TPicture
+
+namespace {
+const char* FormatOf(TGraphicKind Kind) {
+    switch (Kind) {
+    case TGraphicKind::Bitmap:
+        return "BMP";
+    case TGraphicKind::Jpeg:
+        return "JPG";
+    case TGraphicKind::Gif:
+        return "GIF";
+    case TGraphicKind::Png:
+        return "PNG";
+    case TGraphicKind::Icon:
+        return "ICO";
+    case TGraphicKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+// The leading bytes of each format, checked before a decoder sees the data, so a resource of one
+// type holding another format is refused as the original's typed loaders refused it.
+bool LooksLike(const std::string& d, TGraphicKind Kind) {
+    auto starts = [&](const char* magic, size_t n) { return d.size() >= n && std::memcmp(d.data(), magic, n) == 0; };
+    switch (Kind) {
+    case TGraphicKind::Bitmap:
+        return starts("BM", 2);
+    case TGraphicKind::Jpeg:
+        return starts("\xFF\xD8", 2);
+    case TGraphicKind::Gif:
+        return starts("GIF8", 4);
+    case TGraphicKind::Png:
+        return starts("\x89PNG\r\n\x1A\n", 8);
+    case TGraphicKind::Icon:
+        return starts("\0\0\1\0", 4);
+    case TGraphicKind::None:
+        break;
+    }
+    return false;
+}
+} // namespace
+
+void TPicture::Changed() {
+    FDrawCacheValid = false;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TPicture::Assign(const TPersistent& Source) {
+    if (auto* p = dynamic_cast<const TPicture*>(&Source))
+        Assign(*p);
+}
+
+void TPicture::Assign(const TPicture& Source) {
+    if (&Source == this)
+        return;
+    FImage = Source.FImage;
+    FKind = Source.FKind;
+    FTransparent = Source.FTransparent;
+    Changed();
+}
+
+bool TPicture::LoadFromData(const std::string& Data, TGraphicKind Kind) {
+    const char* fmt = FormatOf(Kind);
+    if (fmt == nullptr || !LooksLike(Data, Kind) || Data.size() > 0x7FFFFFFF)
+        return false;
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(Data.data()), int(Data.size()), fmt) || img.isNull())
+        return false;
+    FImage = img;
+    FKind = Kind;
+    Changed();
+    return true;
+}
+
+bool TPicture::LoadFromFile(const std::string& Path) {
+    QFile f(QString::fromStdString(Path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    std::string data(bytes.constData(), size_t(bytes.size()));
+    for (TGraphicKind k : {TGraphicKind::Png, TGraphicKind::Bitmap, TGraphicKind::Jpeg, TGraphicKind::Gif,
+                           TGraphicKind::Icon})
+        if (LooksLike(data, k))
+            return LoadFromData(data, k);
+    return false;
+}
+
+void TPicture::SetImage(const QImage& Image, TGraphicKind Kind) {
+    FImage = Image;
+    FKind = Image.isNull() ? TGraphicKind::None : Kind;
+    Changed();
+}
+
+void TPicture::Clear() {
+    if (FKind == TGraphicKind::None && FImage.isNull())
+        return;
+    FImage = QImage();
+    FKind = TGraphicKind::None;
+    Changed();
+}
+
+void TPicture::SetTransparent(bool Value) {
+    if (SetField(FTransparent, Value)) {
+        FDrawCacheValid = false;
+        // Only a bitmap looks different; the others carry their own transparency.
+        if (FKind == TGraphicKind::Bitmap)
+            Changed();
+    }
+}
+
+bool TPicture::IsTransparentNow() const {
+    switch (FKind) {
+    case TGraphicKind::Bitmap:
+        return FTransparent;
+    case TGraphicKind::Png:
+    case TGraphicKind::Gif:
+        return FImage.hasAlphaChannel();
+    case TGraphicKind::Icon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QImage TPicture::DrawImage() const {
+    if (Empty())
+        return QImage();
+    if (FDrawCacheValid)
+        return FDrawCache;
+    QImage img = FImage.convertToFormat(QImage::Format_ARGB32);
+    if (FKind == TGraphicKind::Bitmap && FTransparent) {
+        const QRgb key = img.pixel(0, img.height() - 1) | 0xFF000000u;
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if ((line[x] | 0xFF000000u) == key)
+                    line[x] = 0;
+        }
+    }
+    FDrawCache = img;
+    FDrawCacheValid = true;
+    return img;
+}
+
+void TPicture::Draw(QPainter& Canvas, const QRect& Dest) const {
+    if (!Empty())
+        DrawPart(Canvas, Dest, QRect(0, 0, Width(), Height()));
+}
+
+void TPicture::DrawPart(QPainter& Canvas, const QRect& Dest, const QRect& Source) const {
+    if (Empty() || Dest.isEmpty() || Source.isEmpty())
+        return;
+    Canvas.drawImage(Dest, DrawImage(), Source);
+}
+
+QPen MakePen(TColor Color, int Width, TPenStyle Style) {
+    QPen pen(ToQColor(Color));
+    pen.setWidth(Width);
+    switch (Style) {
+    case TPenStyle::psSolid:
+    case TPenStyle::psInsideFrame:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    case TPenStyle::psDash:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case TPenStyle::psDot:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case TPenStyle::psDashDot:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case TPenStyle::psDashDotDot:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    case TPenStyle::psClear:
+        pen.setStyle(Qt::NoPen);
+        break;
+    }
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+} // namespace kwo

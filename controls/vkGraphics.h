@@ -1,0 +1,125 @@
+#pragma once
+// The drawing values the kit's property objects own: fonts, pictures and pen styles, with their
+// change events, and how they become Qt's. Windows font names the skin and the forms use are
+// mapped to fonts installed here through one substitution table.
+#include "vkClasses.h"
+#include "vkColor.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QRect>
+#include <string>
+
+class QPainter;
+
+namespace kwo {
+
+QColor ToQColor(TColor c);
+TColor FromQColor(const QColor& c);
+
+enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
+enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+
+inline constexpr int DEFAULT_CHARSET = 1;
+inline constexpr int HANGEUL_CHARSET = 129;
+// Pixels per inch the original's layouts were made for; point sizes become pixels with it so a
+// caption takes the same room whatever the screen here reports.
+inline constexpr int kDesignPixelsPerInch = 96;
+
+// The installed families that stand in for a Windows font name, best first (never empty).
+QStringList SubstituteFontFamilies(const std::string& WindowsName);
+
+class TFont : public TPersistent {
+public:
+    TFont();
+    TFont(const TFont& Other);
+    TFont& operator=(const TFont&) = delete;
+
+    void Assign(const TPersistent& Source) override;
+    // Copies every attribute; fires OnChange once when anything differed.
+    void Assign(const TFont& Source);
+
+    int Charset() const { return FCharset; }
+    void SetCharset(int Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& Value);
+    TFontPitch Pitch() const { return FPitch; }
+    void SetPitch(TFontPitch Value);
+    int Size() const { return FSize; }
+    void SetSize(int Value);
+    // Character height in pixels, negative as the platform's font height is.
+    int Height() const;
+    void SetHeight(int Value);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles Value);
+
+    TNotifyEvent OnChange;
+
+    QFont ToQFont() const;
+    friend bool operator==(const TFont& a, const TFont& b);
+
+private:
+    void Changed();
+    int FCharset = DEFAULT_CHARSET;
+    TColor FColor = clWindowText;
+    std::string FName = "Tahoma";
+    TFontPitch FPitch = TFontPitch::fpDefault;
+    int FSize = 8;
+    TFontStyles FStyle;
+};
+
+// The formats a picture can come from; the skin module types JPG, GIF, BMP, PNG and ICO.
+enum class TGraphicKind { None, Bitmap, Jpeg, Gif, Png, Icon };
+
+// One picture of any of the formats. A bitmap shown transparent drops the colour of its
+// bottom-left pixel, as the platform's bitmaps do; PNG, GIF and icons carry their own alpha.
+class TPicture : public TPersistent {
+public:
+    TPicture() = default;
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+
+    void Assign(const TPersistent& Source) override;
+    void Assign(const TPicture& Source);
+    // Decodes `Data` as `Kind`; on failure the picture is unchanged and the result false.
+    bool LoadFromData(const std::string& Data, TGraphicKind Kind);
+    bool LoadFromFile(const std::string& Path);
+    void SetImage(const QImage& Image, TGraphicKind Kind = TGraphicKind::Bitmap);
+    void Clear();
+
+    bool Empty() const { return FKind == TGraphicKind::None || FImage.isNull(); }
+    TGraphicKind Kind() const { return FKind; }
+    int Width() const { return Empty() ? 0 : FImage.width(); }
+    int Height() const { return Empty() ? 0 : FImage.height(); }
+    const QImage& Image() const { return FImage; }
+
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    // Whether the graphic draws with see-through pixels as it is set now.
+    bool IsTransparentNow() const;
+    // The pixels as drawn: alpha applied for a transparent bitmap.
+    QImage DrawImage() const;
+    void Draw(QPainter& Canvas, const QRect& Dest) const;
+    // Part `Source` of the picture drawn into `Dest` (scaled when the sizes differ).
+    void DrawPart(QPainter& Canvas, const QRect& Dest, const QRect& Source) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    QImage FImage;
+    TGraphicKind FKind = TGraphicKind::None;
+    bool FTransparent = false;
+    mutable QImage FDrawCache;
+    mutable bool FDrawCacheValid = false;
+};
+
+QPen MakePen(TColor Color, int Width, TPenStyle Style);
+
+} // namespace kwo

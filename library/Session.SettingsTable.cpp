@@ -1,5 +1,7 @@
 #include "Session.SettingsTable.h"
 
+#include "Lib.lzoUtils.h"
+
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -104,6 +106,7 @@ TSettingsTable::TSettingsTable() {
         {Lower(kSettingHttpDefaultPassword), "OpTrel"},
         {Lower(kSettingDirectRunKey), "Vq8mYd2LwE5tNc0uRh3sJk7bGz1xPf9aTo4eHi6lUr0="},
         {Lower(kSettingCctvFactoryPassword), "60817"},
+        {Lower(kSettingPackingKey), std::to_string(DefaultPackingKey)},
     };
 }
 

@@ -100,5 +100,7 @@ private:
 inline constexpr std::string_view kSettingHttpDefaultPassword = "HttpDefaultPassword";
 inline constexpr std::string_view kSettingDirectRunKey = "DirectRunKey";
 inline constexpr std::string_view kSettingCctvFactoryPassword = "CctvFactoryPassword";
+// The packing byte K of packed files, 0 to 255 in decimal or "0x" hexadecimal.
+inline constexpr std::string_view kSettingPackingKey = "PackingKey";
 
 } // namespace kwo

@@ -1,12 +1,22 @@
 #include "Session.h"
 
 #include "IMessageDialogs.h"
+#include "Lib.WebProtocol.h"
+#include "Lib.lzoUtils.h"
 #include "SingleInstance.h"
+#include "crypto/Lib.Crypt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The stored seed of the resource key, a setting of the build: the key it gives must be the one the
+// marked resource texts were enciphered with.
+#ifndef KWO_RESOURCE_KEY_SEED
+#define KWO_RESOURCE_KEY_SEED "q3ZxT0m8VfKc1LbR6sYwHn2DpJg9EuAi4oQk7tMvXeU="
+#endif
 
 namespace kwo {
 
@@ -56,6 +66,22 @@ void ReportSettingsProblems(const std::string& path, bool readable, const std::v
     ShowMessageBox(text);
 }
 
+// The packing byte from the settings table; a value that is not a byte keeps the built-in one.
+bool ApplyPackingKey() {
+    const std::string text = SettingValue(kSettingPackingKey);
+    try {
+        size_t used = 0;
+        unsigned long v = std::stoul(text, &used, 0);
+        if (used == text.size() && v <= 255) {
+            SetPackingKey(static_cast<std::uint8_t>(v));
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    SetPackingKey(DefaultPackingKey);
+    return false;
+}
+
 } // namespace
 
 std::string ProgramFolderOfThisProcess() {
@@ -83,11 +109,22 @@ void SessionInit(const std::string& appDir) {
     const std::string confPath = ResolveInFolder(gSession.AppDir, kSettingsFileName);
     std::vector<std::string> problems;
     bool readable = gSession.SettingsTable.LoadFile(confPath, &problems);
+    if (!ApplyPackingKey())
+        problems.push_back(std::string(kSettingPackingKey) + ": not a byte value");
     ReportSettingsProblems(confPath, readable, problems);
+
+    gSession.WebProtocol = std::make_unique<TWebProtocol>();
+    gSession.WebProtocol->SetTimeout(100000);
+    gSession.LogProtocol = std::make_unique<TWebProtocol>();
+    gSession.LogProtocol->SetTimeout(1000);
+
+    gSession.ResourceKey = DeriveKey(Base64Decode(KWO_RESOURCE_KEY_SEED));
 }
 
 void SessionDone() {
     try {
+        gSession.WebProtocol.reset();
+        gSession.LogProtocol.reset();
         gSession.SkinModule.reset();
         gSession.InstanceMutex.reset();
     } catch (...) {

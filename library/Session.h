@@ -17,7 +17,6 @@
 namespace kwo {
 
 class TWebProtocol;
-class TEncJSONObject;
 class TSingleInstance;
 
 struct TSession {
@@ -28,6 +27,9 @@ struct TSession {
 
     // Key of the resource-string hook: 16 bytes, made at start, never written anywhere.
     std::string ResourceKey;
+    // Every service request and download (100-second time-out), and the usage log only (1 second).
+    std::unique_ptr<TWebProtocol> WebProtocol;
+    std::unique_ptr<TWebProtocol> LogProtocol;
     // The skin module, opened and owned by the main window; opaque to the library.
     std::shared_ptr<void> SkinModule;
 

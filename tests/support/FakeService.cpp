@@ -197,6 +197,7 @@ FakeService::FakeService(Scheme scheme, std::string basePath)
     // Connection reuse is part of what the tests watch, so the server never ends a kept connection first.
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(30);
+    server.set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(&req, &res); };
     server.Get(".*", handler);
     server.Post(".*", handler);

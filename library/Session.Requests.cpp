@@ -1,0 +1,53 @@
+#include "Session.Requests.h"
+
+#include "IMessageDialogs.h"
+#include "Lib.CP949.h"
+#include "crypto/Lib.Crypt.h"
+#include "Lib.Service.h"
+#include "Lib.WebProtocol.h"
+
+namespace kwo {
+
+void SendUsageLog(TWebProtocol& logProtocol, const std::string& baseUrl, const std::string& code) {
+    if (code.empty())
+        return;
+    ServicePost(logProtocol, baseUrl, kUsageLogService,
+                FormatRequest(R"({"TR_CODE":"%s","USE_MASS":"%s"})", {code, "2"}));
+}
+
+std::string UserEncText(const std::string& userId, const std::string& password, const std::string& key) {
+    std::string enc;
+    if (EncryptData(cmSeedZero, Utf8ToCp949(userId + "||" + password), enc, key) != crOk)
+        return {};
+    return enc;
+}
+
+int CheckPasswordCycle(TWebProtocol& web, const std::string& baseUrl, const std::string& key,
+                       const std::string& userId, const std::string& password) {
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::Hide; // shown below, except for "E03"
+    TServiceReply reply = ServiceCall(web, baseUrl, kPasswordCycleService,
+                                      FormatRequest(R"({"USER_ENC":"%s"})", {UserEncText(userId, password, key)}),
+                                      options);
+    if (!reply.Transferred || !reply.Parsed)
+        return pcFailed;
+    if (!reply.HasResult()) {
+        ShowMessageBox("PBIZ 패스워드 변경여부체크 데이터를 받지 못하였습니다.");
+        return pcFailed;
+    }
+    if (reply.Result == "SUCCESS")
+        return pcCurrent;
+    if (!reply.Msg.empty()) {
+        if (reply.ErrCode == "E03")
+            return pcNotPartner;
+        ShowMessageBox(reply.Msg);
+        return pcFailed;
+    }
+    if (reply.MovePage == "IMSI_CHAGE_PWD") {
+        ShowMessageBox("비밀번호 변경주기가 지났습니다. 비밀번호를 변경해 주십시오!");
+        return pcChangeRequired;
+    }
+    return pcFailed;
+}
+
+} // namespace kwo

@@ -1,0 +1,107 @@
+#include "ShellCore.h"
+
+#include "IMessageDialogs.h"
+#include "KwoApplication.h"
+#include "library/Session.h"
+#include "platform/RegistryStore.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
+
+namespace kwo {
+
+TShellCore::TShellCore(IShellHost& host, TShellServices services, QObject* parent)
+    : QObject(parent), StateValue(host, std::move(services)) {
+    connect(&MainChannel, &TWindowChannel::MessageReceived, this, &TShellCore::OnWindowMessage);
+}
+
+TShellCore::~TShellCore() {
+    if (AutomationObject) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterObject(QString::fromLatin1(kKwoObjectPath));
+        bus.unregisterService(QString::fromLatin1(kKwoBusName));
+    }
+}
+
+void TShellCore::Log(const std::string& line) {
+    static std::mutex m;
+    std::lock_guard lock(m);
+    std::fprintf(stderr, "KWO: %s\n", line.c_str());
+}
+
+bool TShellCore::OpenWindowHandles(std::string* error) {
+    if (!MainChannel.Open(&TShellCore::Log, error))
+        return false;
+    // The application window takes posts too, as any window would; none of them means anything.
+    if (!AppChannel.Open(&TShellCore::Log, error))
+        return false;
+    StateValue.HostHandle = MainChannel.Handle();
+    StateValue.HostAppHandle = AppChannel.Handle();
+    StateValue.WindowHandle = MainChannel.Handle();
+    return true;
+}
+
+void TShellCore::LoadMenuFile() {
+    StateValue.SetMenuFile(TJSONObject());
+}
+
+void TShellCore::OnWindowMessage(quint32 msg, qint64 wParam, qint64 lParam) {
+    try {
+        StateValue.HandleWindowMessage({msg, wParam, lParam});
+    } catch (const std::exception& e) {
+        ShowApplicationException(e);
+    }
+}
+
+bool TShellCore::PublishAutomation(bool automationStarted) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        Log("automation: no session bus; the automation object is not reachable");
+        return false;
+    }
+    AutomationObject = std::make_unique<TcoKWO>(
+        StateValue, [this] { ForceClose(); }, automationStarted, &TShellCore::Log);
+    connect(AutomationObject.get(), &TcoKWO::LastCallerGone, this, &TShellCore::QuitRequested);
+    if (!bus.registerObject(QString::fromLatin1(kKwoObjectPath), AutomationObject.get(),
+                            QDBusConnection::ExportAllSlots)) {
+        Log("automation: cannot register the object " + std::string(kKwoObjectPath));
+        AutomationObject.reset();
+        return false;
+    }
+    auto reply = bus.interface()->registerService(QString::fromLatin1(kKwoBusName),
+                                                  QDBusConnectionInterface::DontQueueService,
+                                                  QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        Log("automation: the bus name " + std::string(kKwoBusName) + " is taken");
+        bus.unregisterObject(QString::fromLatin1(kKwoObjectPath));
+        AutomationObject.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TShellCore::ConfirmClose() {
+    if (AskMessageBox("TULK", "TULK를 종료 하시겠습니까?", mbYes | mbNo) != mrYes)
+        return false;
+    // A failure to delete (no rights) does not keep the program open.
+    gSession.Registry.DeleteValue(RegistryHive::LocalMachine, kPosKey, kPosValue);
+    return true;
+}
+
+void TShellCore::ForceClose() {
+    StateValue.KillPluginProcesses();
+    MainChannel.Close();
+    AppChannel.Close();
+    Log("forced close");
+    std::fflush(nullptr);
+    if (EndProcess) {
+        EndProcess();
+        return;
+    }
+    ::_exit(0);
+}
+
+} // namespace kwo

@@ -1,0 +1,9 @@
+#pragma once
+// The library work the shell state asks for, bound to the real foundation units.
+#include "ShellState.h"
+
+namespace kwo {
+
+TShellServices DefaultShellServices();
+
+} // namespace kwo

@@ -64,7 +64,9 @@ TMD5Digest MD5OfBuffer(const void* data, std::size_t length) {
     return context.Final();
 }
 
-TMD5Digest MD5OfString(std::string_view text) { return MD5OfBuffer(text.data(), text.size()); }
+TMD5Digest MD5OfString(std::string_view text) {
+    return MD5OfBuffer(text.data(), text.size());
+}
 
 TMD5Digest MD5OfStream(std::istream& stream) {
     MD5Context context;
@@ -99,6 +101,8 @@ std::string MD5DigestToHex(const TMD5Digest& digest) {
     return text;
 }
 
-std::string MD5OfBytes(std::string_view bytes) { return MD5DigestToHex(MD5OfString(bytes)); }
+std::string MD5OfBytes(std::string_view bytes) {
+    return MD5DigestToHex(MD5OfString(bytes));
+}
 
 } // namespace kwo

@@ -16,17 +16,17 @@ namespace {
 // longer run in the next byte); any other marker is a match whose low OBits bits, with the next
 // byte above them, give the distance back minus one and whose top bits give the length.
 constexpr std::size_t RBits = 5;
-constexpr std::size_t R0Min = std::size_t(1) << RBits;       // 32
-constexpr std::size_t R0Max = R0Min + 255;                   // 287
-constexpr std::size_t R0Fast = R0Max & ~std::size_t(7);      // 280
+constexpr std::size_t R0Min = std::size_t(1) << RBits;  // 32
+constexpr std::size_t R0Max = R0Min + 255;              // 287
+constexpr std::size_t R0Fast = R0Max & ~std::size_t(7); // 280
 constexpr std::size_t OBits = RBits;
 constexpr std::size_t OMask = (std::size_t(1) << OBits) - 1;
 constexpr std::size_t MBits = 8 - OBits;
 constexpr std::size_t MSize = std::size_t(1) << MBits;
 constexpr std::size_t MinMatch = 3;
 constexpr std::size_t Threshold = MinMatch - 1;
-constexpr std::size_t MinMatchLong = Threshold + MSize - 1;  // 9, right after the longest short match
-constexpr std::size_t MaxMatchLong = MinMatchLong + 255;     // 264
+constexpr std::size_t MinMatchLong = Threshold + MSize - 1;   // 9, right after the longest short match
+constexpr std::size_t MaxMatchLong = MinMatchLong + 255;      // 264
 constexpr std::size_t LongMatchMarker = (MSize - 1) << OBits; // 224
 
 void EnsureLzoInitialised() {
@@ -49,15 +49,32 @@ void RaiseLZOError(int code) {
         return;
     const char* message = "";
     switch (code) {
-    case lzoError: message = "LZO Error"; break;
-    case lzoOutOfMemory: message = "LZO Error: Out of memory"; break;
-    case lzoNotCompressible: message = "LZO Error: Not compressible"; break;
-    case lzoInputOverrun: message = "LZO Error: Input overrun"; break;
-    case lzoOutputOverrun: message = "LZO Error: Output overrun"; break;
-    case lzoLookbehindOverrun: message = "LZO Error: Lookbehind overrun"; break;
-    case lzoEofNotFound: message = "LZO Error: Eof not found"; break;
-    case lzoInputNotConsumed: message = "LZO Error: Input not consumed"; break;
-    default: break;
+    case lzoError:
+        message = "LZO Error";
+        break;
+    case lzoOutOfMemory:
+        message = "LZO Error: Out of memory";
+        break;
+    case lzoNotCompressible:
+        message = "LZO Error: Not compressible";
+        break;
+    case lzoInputOverrun:
+        message = "LZO Error: Input overrun";
+        break;
+    case lzoOutputOverrun:
+        message = "LZO Error: Output overrun";
+        break;
+    case lzoLookbehindOverrun:
+        message = "LZO Error: Lookbehind overrun";
+        break;
+    case lzoEofNotFound:
+        message = "LZO Error: Eof not found";
+        break;
+    case lzoInputNotConsumed:
+        message = "LZO Error: Input not consumed";
+        break;
+    default:
+        break;
     }
     throw ELZOError(code, message);
 }
@@ -98,7 +115,13 @@ int LZO1Decompress(const unsigned char* in, std::size_t inLen, unsigned char* ou
                 result = lzoOutputOverrun;
                 break;
             }
-            std::memcpy(op, ip, t);
+            if (t <= 16 && ipEnd - ip >= 16 && opEnd - op >= 16) {
+                // Short runs are the common case: one fixed-size copy, the spare bytes are
+                // overwritten by what follows.
+                std::memcpy(op, ip, 16);
+            } else {
+                std::memcpy(op, ip, t);
+            }
             op += t;
             ip += t;
             continue;
@@ -128,7 +151,18 @@ int LZO1Decompress(const unsigned char* in, std::size_t inLen, unsigned char* ou
             break;
         }
         const unsigned char* m = op - distance;
-        if (distance >= length) {
+        if (distance >= 8 && std::size_t(opEnd - op) >= length + 8) {
+            // Eight bytes at a time: each chunk's source lies wholly behind its destination, so an
+            // overlapping match still repeats what was just written; the spare bytes past the end
+            // are overwritten by what follows.
+            unsigned char* const end = op + length;
+            do {
+                std::memcpy(op, m, 8);
+                op += 8;
+                m += 8;
+            } while (op < end);
+            op = end;
+        } else if (distance >= length) {
             std::memcpy(op, m, length);
             op += length;
         } else {
@@ -163,9 +197,9 @@ std::string LZOCompressBytes(std::string_view data) {
         block[4 + i] = char((n >> (8 * i)) & 0xFF);
 
     lzo_uint streamLen = room;
-    const int r = lzo1_compress(reinterpret_cast<const lzo_bytep>(data.data()), lzo_uint(n),
-                                reinterpret_cast<lzo_bytep>(block.data() + LZOBlockHeadSize), &streamLen,
-                                work.get());
+    const int r =
+        lzo1_compress(reinterpret_cast<const lzo_bytep>(data.data()), lzo_uint(n),
+                      reinterpret_cast<lzo_bytep>(block.data() + LZOBlockHeadSize), &streamLen, work.get());
     RaiseLZOError(r);
     block.resize(LZOBlockHeadSize + streamLen);
     return block;

@@ -79,11 +79,13 @@ bool ReplaceFile(const std::string& fileName, std::string_view first, std::strin
     return true;
 }
 
-std::string FileNameOnly(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileNameOnly(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
 
 // Header and scrambled payload of `data`, the header naming `nameInHeader`.
-void BuildPackage(std::string_view data, const std::string& nameInHeader, std::uint8_t key, std::string& header,
-                  std::string& payload) {
+void BuildPackage(std::string_view data, const std::string& nameInHeader, std::uint8_t key,
+                  std::string& header, std::string& payload) {
     header = MakePackageHeader(nameInHeader, MD5OfBytes(data));
     payload = LZOCompressBytes(data);
     ScrambleBytes(payload, key);
@@ -100,8 +102,12 @@ bool PackDataToFile(std::string_view data, const std::string& nameInHeader, cons
 
 } // namespace
 
-std::uint8_t PackingKey() { return gPackingKey.load(); }
-void SetPackingKey(std::uint8_t key) { gPackingKey.store(key); }
+std::uint8_t PackingKey() {
+    return gPackingKey.load();
+}
+void SetPackingKey(std::uint8_t key) {
+    gPackingKey.store(key);
+}
 
 int GetPackKind(std::string_view bytes) {
     if (FieldText(bytes, 0, PackSignatureField) == PackSignature)

@@ -14,8 +14,10 @@ using namespace kwo;
 namespace {
 
 std::string TypicalText(std::size_t size) {
-    static const char* const Words[] = {"menuID", "\"x\":120,", "\"img\":\"BT_MENU_01\",", "{\"plugin\":\"TfNotice\"}",
-                                        "part1", "가맹점", "통신에 실패하였습니다.", "\r\n", "0000", "SUCCESS"};
+    static const char* const Words[] = {
+        "menuID", "\"x\":120,", "\"img\":\"BT_MENU_01\",", "{\"plugin\":\"TfNotice\"}",
+        "part1",  "가맹점",     "통신에 실패하였습니다.",  "\r\n",
+        "0000",   "SUCCESS"};
     std::mt19937 rng(42);
     std::string text;
     while (text.size() < size)
@@ -96,7 +98,8 @@ TEST(LZOBlock, RoundTripsWithLibLzoInBothDirections) {
 
         // liblzo2 packs, ours unpacks.
         std::string unpacked;
-        ASSERT_TRUE(LZODecompressBytes(BlockOf(ReferenceCompress(c.data), std::uint32_t(c.data.size())), unpacked));
+        ASSERT_TRUE(
+            LZODecompressBytes(BlockOf(ReferenceCompress(c.data), std::uint32_t(c.data.size())), unpacked));
         EXPECT_EQ(unpacked, c.data);
     }
 }
@@ -113,8 +116,9 @@ TEST(LZOBlock, EmptyDataMakesAHeadOnlyBlockThatIsNotUnpacked) {
 
 TEST(LZOBlock, NotABlockGivesFalseWithoutRaising) {
     const std::string good = LZOCompressBytes("hello hello hello");
-    for (const std::string& bad : {std::string(), std::string("LZO1"), good.substr(0, 8), "LZX1" + good.substr(4),
-                                   "LZO2" + good.substr(4), "lzo1" + good.substr(4)}) {
+    for (const std::string& bad :
+         {std::string(), std::string("LZO1"), good.substr(0, 8), "LZX1" + good.substr(4),
+          "LZO2" + good.substr(4), "lzo1" + good.substr(4)}) {
         std::string out = "kept";
         EXPECT_FALSE(LZODecompressBytes(bad, out));
         EXPECT_EQ(out, "kept");
@@ -132,13 +136,13 @@ TEST(LZO1Decoder, ReadsEveryCodeAsLibLzoDoes) {
     // Medium run (0, n - 32), short run, then matches: distance 1 repeating, the farthest distance,
     // the longest short match and the longest long match.
     std::string s = std::string("\0", 1) + char(200 - 32) + RandomBytes(200, 1); // 200 literals
-    s += std::string(1, char(31)) + RandomBytes(31, 2);                        // 31 literals
-    s += std::string(1, char(0x20)) + char(0);                                  // 3 bytes at distance 1
-    s += std::string(1, char(0xDF)) + char(6);                                  // 8 bytes at distance 224
-    s += std::string(1, char(0xE0)) + char(0) + char(255);                      // 264 bytes at distance 1
+    s += std::string(1, char(31)) + RandomBytes(31, 2);                          // 31 literals
+    s += std::string(1, char(0x20)) + char(0);                                   // 3 bytes at distance 1
+    s += std::string(1, char(0xDF)) + char(6);                                   // 8 bytes at distance 224
+    s += std::string(1, char(0xE0)) + char(0) + char(255);                       // 264 bytes at distance 1
     streams.push_back(s);
     std::string far = std::string("\0", 1) + char(255) + RandomBytes(32768, 3); // 32768 literals
-    far += std::string(1, char(0xFF)) + char(255) + char(0);                     // 9 bytes at distance 8192
+    far += std::string(1, char(0xFF)) + char(255) + char(0);                    // 9 bytes at distance 8192
     streams.push_back(far);
 
     for (std::size_t i = 0; i < streams.size(); ++i) {
@@ -158,15 +162,37 @@ TEST(LZO1Decoder, DamagedStreamsGiveTheirErrorCode) {
     };
     using namespace std::string_literals;
     const Case cases[] = {
-        {"run longer than the input", "\x05" "ab"s, 100, lzoInputOverrun},
+        {"run longer than the input",
+         "\x05"
+         "ab"s,
+         100, lzoInputOverrun},
         {"long-run marker without its length", "\x00"s, 100, lzoInputOverrun},
         {"long run cut short", "\x00\xff"s + std::string(100, 'a'), 1 << 16, lzoInputOverrun},
-        {"match without its distance byte", "\x03" "abc" "\x40"s, 100, lzoInputOverrun},
-        {"long match without its length byte", "\x03" "abc" "\xE0\x00"s, 100, lzoInputOverrun},
+        {"match without its distance byte",
+         "\x03"
+         "abc"
+         "\x40"s,
+         100, lzoInputOverrun},
+        {"long match without its length byte",
+         "\x03"
+         "abc"
+         "\xE0\x00"s,
+         100, lzoInputOverrun},
         {"match before the first byte", "\x40\x00"s, 100, lzoLookbehindOverrun},
-        {"match reaching past the start", "\x02" "ab" "\x22\x00"s, 100, lzoLookbehindOverrun},
-        {"literals beyond the room", "\x05" "abcde"s, 4, lzoOutputOverrun},
-        {"match beyond the room", "\x01" "a" "\xE0\x00\xFF"s, 100, lzoOutputOverrun},
+        {"match reaching past the start",
+         "\x02"
+         "ab"
+         "\x22\x00"s,
+         100, lzoLookbehindOverrun},
+        {"literals beyond the room",
+         "\x05"
+         "abcde"s,
+         4, lzoOutputOverrun},
+        {"match beyond the room",
+         "\x01"
+         "a"
+         "\xE0\x00\xFF"s,
+         100, lzoOutputOverrun},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -68,7 +68,8 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 std::string TypicalText(std::size_t size) {
     std::string text;
     for (int i = 0; text.size() < size; ++i)
-        text += "{menuID:" + std::to_string(1000 + i % 37) + ", img:\"BT_MENU_" + std::to_string(i % 11) + "\"}\r\n";
+        text += "{menuID:" + std::to_string(1000 + i % 37) + ", img:\"BT_MENU_" + std::to_string(i % 11) +
+                "\"}\r\n";
     text.resize(size);
     return text;
 }
@@ -84,8 +85,8 @@ std::string Unscramble(std::string_view payload, unsigned key) {
 std::string ReferenceDecompress(std::string_view stream, std::size_t expected) {
     std::vector<unsigned char> out(expected + 1);
     lzo_uint outLen = out.size();
-    EXPECT_EQ(lzo1_decompress(reinterpret_cast<const lzo_bytep>(stream.data()), stream.size(), out.data(), &outLen,
-                              nullptr),
+    EXPECT_EQ(lzo1_decompress(reinterpret_cast<const lzo_bytep>(stream.data()), stream.size(), out.data(),
+                              &outLen, nullptr),
               LZO_E_OK);
     return std::string(reinterpret_cast<const char*>(out.data()), outLen);
 }
@@ -96,7 +97,8 @@ std::string ReferencePackage(std::string_view data, const std::string& name, uns
     std::vector<unsigned char> out(data.size() + data.size() / 16 + 64 + 3);
     std::vector<unsigned char> work(LZO1_MEM_COMPRESS);
     lzo_uint outLen = out.size();
-    lzo1_compress(reinterpret_cast<const lzo_bytep>(data.data()), data.size(), out.data(), &outLen, work.data());
+    lzo1_compress(reinterpret_cast<const lzo_bytep>(data.data()), data.size(), out.data(), &outLen,
+                  work.data());
     std::string block = "LZO1";
     for (int i = 0; i < 4; ++i)
         block += char((data.size() >> (8 * i)) & 0xFF);
@@ -314,7 +316,10 @@ TEST_F(PackedFile, DamagedFilesFailAndLeaveTheTargetAlone) {
         {"huge stored length", withStoredLength(0xFFFFFFF0u), Raises},
         {"stored length one short", withStoredLength(std::uint32_t(data.size() - 1)), Raises},
         {"LZO1 then garbage", "LZO1\x10\x00\x00\x00\xE0\xFF\x10\x40"s, Raises},
-        {"LZO1 then a run past the end", "LZO1\x10\x00\x00\x00\x1f" "abc"s, Raises},
+        {"LZO1 then a run past the end",
+         "LZO1\x10\x00\x00\x00\x1f"
+         "abc"s,
+         Raises},
     };
     const std::string target = Write("target.dat", "previous content");
     for (const Case& c : cases) {
@@ -364,8 +369,14 @@ TEST_F(PackedFile, EmptyTargetUsesOnlyASafeStoredName) {
         bool accepted;
     };
     const Case cases[] = {
-        {"A1013.plu", true}, {"../A1013.plu", false}, {"sub/A1013.plu", false}, {"sub\\A1013.plu", false},
-        {"..", false},       {".", false},            {"", false},              {"a..plu", false},
+        {"A1013.plu", true},
+        {"../A1013.plu", false},
+        {"sub/A1013.plu", false},
+        {"sub\\A1013.plu", false},
+        {"..", false},
+        {".", false},
+        {"", false},
+        {"a..plu", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storedName);

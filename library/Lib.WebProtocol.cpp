@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace kwo {
@@ -72,7 +70,7 @@ std::string WebExtraCaFile() {
 bool TWebURI::Parse(std::string_view url) {
     if (!Host.empty()) {
         // The referrer is the previous URL as the fields still hold it, never with its user information.
-        Referrer = Protocol + "://" + Host + ":" + std::to_string(Port) + Path;
+        Referrer.assign(Protocol).append("://").append(Host).append(":").append(std::to_string(Port)).append(Path);
         PreviousHost = Host;
     }
 
@@ -107,11 +105,12 @@ bool TWebURI::Parse(std::string_view url) {
     Host.clear();
     Port = 0;
     std::string_view hostPort = rest;
-    Path = "/";
+    std::string_view path = "/";
     if (auto slash = rest.find('/'); slash != std::string_view::npos) {
         hostPort = rest.substr(0, slash);
-        Path.assign(rest.substr(slash));
+        path = rest.substr(slash);
     }
+    Path.assign(path.data(), path.size());
     if (auto colon = hostPort.find(':'); colon != std::string_view::npos) {
         Host.assign(hostPort.substr(0, colon));
         std::uint32_t port = 0;
@@ -131,45 +130,47 @@ bool TWebURI::Parse(std::string_view url) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The connection and the block the caller shares with its worker
+// The connection and the state of one request
+//
+// The caller drives the transfer itself through curl's multi interface and never waits without a
+// deadline: a send that gets no status within the time-out is broken off on the spot (its
+// connection is dropped), so the instance is usable again at once and nothing is left running in
+// the background. CloseHandles, from OnProgress or from another thread, breaks off the transfer
+// under way the same way.
 
 struct TWebProtocol::Connection {
+    CURLM* multi = nullptr; // keeps the connection to the host between requests
     CURL* easy = nullptr;
-    Connection() : easy(curl_easy_init()) {}
+    Connection() : multi(curl_multi_init()), easy(curl_easy_init()) {}
     ~Connection() {
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy);
+        if (multi)
+            curl_multi_cleanup(multi);
         if (easy)
             curl_easy_cleanup(easy);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+    bool Valid() const { return multi && easy; }
 };
 
-// Everything the worker touches. The caller and the worker each hold a reference; a worker left
-// behind after a time-out therefore never reaches into memory the caller has released, and
-// whichever side finishes last frees it. The worker's reference to the connection keeps the curl
-// handle alive while the caller has already moved on to a fresh one.
 struct TWebProtocol::Transfer {
-    std::shared_ptr<Connection> connection;
-    std::string url, body, referrer, userAgent, acceptType, proxy, userName, password, caFile;
-    std::vector<std::string> headers;
-    bool get = false;
-    bool credentials = false;
-    bool https = false;
+    explicit Transfer(std::shared_ptr<Connection> c) : connection(std::move(c)) {}
 
+    std::shared_ptr<Connection> connection; // alive as long as the request runs, whatever CloseHandles does
     std::atomic<bool> cancelled{false};
+    std::string caFile;
+    bool credentials = false;
 
-    std::mutex m;
-    std::condition_variable cv;
-    // Guarded by m.
+    // Filled by curl's callbacks while the caller runs the transfer.
     bool headersDone = false;
     long status = 0;
     long long contentLength = -1;
-    std::string pending;         // body bytes not yet taken by the caller, from pendingPos on
+    std::string pending; // body bytes not yet taken by the read loop, from pendingPos on
     std::size_t pendingPos = 0;
-    bool finished = false;
-    CURLcode result = CURLE_OK;
 
-    // Header parsing state of the response being read (the worker alone touches these).
+    // Header parsing state of the response being read.
     long lineStatus = 0;
     long long lineLength = -1;
     bool lineLocation = false;
@@ -178,15 +179,29 @@ struct TWebProtocol::Transfer {
 
     void Cancel() {
         cancelled = true;
-        std::lock_guard lock(m);
-        cv.notify_all();
+        curl_multi_wakeup(connection->multi);
+    }
+
+    std::size_t Available() const { return pending.size() - pendingPos; }
+    std::string_view Take(std::size_t n) {
+        n = std::min(n, Available());
+        std::string_view piece(pending.data() + pendingPos, n);
+        pendingPos += n;
+        return piece;
+    }
+    void Compact() {
+        if (pendingPos == pending.size()) {
+            pending.clear();
+            pendingPos = 0;
+        } else if (pendingPos >= (1u << 20)) {
+            pending.erase(0, pendingPos);
+            pendingPos = 0;
+        }
     }
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user);
-    static int OnXferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static CURLcode OnSslContext(CURL*, void* sslContext, void* user);
-    static void Work(std::shared_ptr<Transfer> t);
 };
 
 std::size_t TWebProtocol::Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -236,11 +251,9 @@ std::size_t TWebProtocol::Transfer::OnHeader(char* data, std::size_t size, std::
         bool redirect = t->lineStatus >= 300 && t->lineStatus < 400 && t->lineStatus != 304 && t->lineLocation;
         bool challenge = t->lineStatus == 401 && t->lineChallenge && t->credentials && t->challenges++ == 0;
         if (t->lineStatus >= 200 && !redirect && !challenge) {
-            std::lock_guard lock(t->m);
             t->headersDone = true;
             t->status = t->lineStatus;
             t->contentLength = t->lineLength;
-            t->cv.notify_all();
         }
     }
     return n;
@@ -249,19 +262,11 @@ std::size_t TWebProtocol::Transfer::OnHeader(char* data, std::size_t size, std::
 std::size_t TWebProtocol::Transfer::OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
-    std::unique_lock lock(t->m);
-    if (!t->headersDone)
-        return n; // a body of a response that is not the final one
-    t->cv.wait(lock, [&] { return t->cancelled || t->pending.size() - t->pendingPos < kMaxPending; });
     if (t->cancelled)
         return 0;
-    t->pending.append(data, n);
-    t->cv.notify_all();
+    if (t->headersDone) // not the body of a response curl skips (a redirect, a challenge)
+        t->pending.append(data, n);
     return n;
-}
-
-int TWebProtocol::Transfer::OnXferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->cancelled ? 1 : 0;
 }
 
 CURLcode TWebProtocol::Transfer::OnSslContext(CURL*, void* sslContext, void* user) {
@@ -270,79 +275,6 @@ CURLcode TWebProtocol::Transfer::OnSslContext(CURL*, void* sslContext, void* use
     if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(sslContext), t->caFile.c_str(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
-}
-
-void TWebProtocol::Transfer::Work(std::shared_ptr<Transfer> t) {
-    CURL* h = t->connection->easy;
-    curl_easy_reset(h); // keeps the live connection, drops the previous request's options
-    curl_slist* list = nullptr;
-    for (const auto& line : t->headers)
-        list = curl_slist_append(list, line.c_str());
-
-    curl_easy_setopt(h, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are followed as the platform's client did, but never from HTTPS down to HTTP.
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, t->https ? "https" : "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, t->userAgent.c_str());
-    if (!t->referrer.empty())
-        curl_easy_setopt(h, CURLOPT_REFERER, t->referrer.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
-    if (!t->proxy.empty())
-        curl_easy_setopt(h, CURLOPT_PROXY, t->proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    if (t->get) {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        if (!t->body.empty()) {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, t->body.data());
-            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
-        }
-    } else {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, t->body.data());
-    }
-    if (t->credentials) {
-        // Offered only when the server asks, as the platform's client did.
-        curl_easy_setopt(h, CURLOPT_USERNAME, t->userName.c_str());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, t->password.c_str());
-        curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-    }
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!t->caFile.empty()) {
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, t.get());
-    }
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::OnXferInfo);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, t.get());
-
-    CURLcode rc = curl_easy_perform(h);
-    long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(list);
-    {
-        std::lock_guard lock(t->m);
-        if (!t->headersDone && rc == CURLE_OK && code > 0) {
-            t->headersDone = true;
-            t->status = code;
-        }
-        t->result = rc;
-        t->finished = true;
-        t->cv.notify_all();
-    }
-    // From here on the caller may reuse the connection; only our reference is dropped.
-    t->connection.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,144 +312,192 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
 
     if (URI.Host != URI.PreviousHost)
         CloseHandles();
+    std::shared_ptr<Transfer> t;
     {
         std::lock_guard lock(mutex_);
         if (!connection_) {
             auto c = std::make_shared<Connection>();
-            if (!c->easy)
+            if (!c->Valid())
                 return false;
             connection_ = std::move(c);
         }
+        t = std::make_shared<Transfer>(connection_);
+        transfer_ = t;
     }
-    return Run(method, postData, fileName);
+    bool ok = Run(*t, method, postData, fileName);
+    std::lock_guard lock(mutex_);
+    if (transfer_ == t)
+        transfer_.reset();
+    return ok;
 }
 
-bool TWebProtocol::Run(const std::string& method, const std::string& postData, const std::string& fileName) {
-    auto t = std::make_shared<Transfer>();
-    t->url = (URI.IsHttps ? "https://" : "http://") + URI.Host + ":" + std::to_string(URI.Port) + URI.Path;
-    t->body = postData;
-    t->referrer = URI.Referrer;
-    t->userAgent = UserAgent;
-    t->acceptType = AcceptType;
-    t->proxy = Proxy;
-    t->https = URI.IsHttps;
-    t->get = method.size() == 3 && StartsWithNoCase(method, "GET");
-    t->credentials = URI.HasUserInfo;
-    t->userName = URI.UserName;
-    t->password = URI.Password;
-    t->caFile = WebExtraCaFile();
-    t->headers.push_back("Accept: " + AcceptType);
-    t->headers.push_back("Expect:"); // no 100-continue round trip before a large body
+bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string& postData,
+                       const std::string& fileName) {
+    using Clock = std::chrono::steady_clock;
+    CURLM* multi = t.connection->multi;
+    CURL* h = t.connection->easy;
+
+    const std::string url =
+        (URI.IsHttps ? "https://" : "http://") + URI.Host + ":" + std::to_string(URI.Port) + URI.Path;
+    curl_slist* headers = curl_slist_append(nullptr, ("Accept: " + AcceptType).c_str());
+    headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip before a large body
     std::string_view extra = ExtraHeaders;
     while (!extra.empty()) {
         auto eol = extra.find_first_of("\r\n");
-        std::string_view line = extra.substr(0, eol);
+        std::string line(extra.substr(0, eol));
         if (!line.empty())
-            t->headers.emplace_back(line);
+            headers = curl_slist_append(headers, line.c_str());
         if (eol == std::string_view::npos)
             break;
         extra.remove_prefix(eol + 1);
     }
-
-    {
-        std::lock_guard lock(mutex_);
-        if (!connection_)
-            return false;
-        t->connection = connection_;
-        transfer_ = t;
-    }
-
-    // Leaves the request: the worker keeps the connection only if it is still busy with it.
-    auto finish = [&](bool result) {
-        bool busy;
-        {
-            std::lock_guard lock(t->m);
-            busy = !t->finished;
-        }
-        if (busy)
-            t->Cancel();
-        std::lock_guard lock(mutex_);
-        if (transfer_ == t)
-            transfer_.reset();
-        if (busy && connection_ == t->connection)
-            connection_.reset();
-        return result;
+    struct SlistFree {
+        void operator()(curl_slist* l) const { curl_slist_free_all(l); }
     };
+    std::unique_ptr<curl_slist, SlistFree> headerList(headers);
 
-    try {
-        std::thread(&Transfer::Work, t).detach();
-    } catch (const std::system_error&) {
-        std::lock_guard lock(mutex_);
-        transfer_.reset();
-        return false;
+    curl_easy_reset(h); // drops the previous request's options; the multi handle keeps the connection
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects are followed as the platform's client did, but never from HTTPS down to HTTP.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, URI.IsHttps ? "https" : "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent.c_str());
+    if (!URI.Referrer.empty())
+        curl_easy_setopt(h, CURLOPT_REFERER, URI.Referrer.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+    if (!Proxy.empty())
+        curl_easy_setopt(h, CURLOPT_PROXY, Proxy.c_str());
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    const bool get = method.size() == 3 && StartsWithNoCase(method, "GET");
+    if (!get)
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+    if (!get || !postData.empty()) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, postData.data());
+        if (get)
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
     }
+    t.credentials = URI.HasUserInfo;
+    if (t.credentials) {
+        // Offered only when the server asks, as the platform's client did.
+        curl_easy_setopt(h, CURLOPT_USERNAME, URI.UserName.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, URI.Password.c_str());
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    t.caFile = WebExtraCaFile();
+    if (!t.caFile.empty()) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
+    }
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+
+    if (curl_multi_add_handle(multi, h) != CURLM_OK)
+        return false;
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() {
+            // A transfer still under way is broken off here, which closes its connection.
+            curl_multi_remove_handle(multi, easy);
+        }
+    } detach{multi, h};
 
     const auto timeout = std::chrono::milliseconds(std::max(Timeout, 0));
-    std::unique_lock lock(t->m);
-    if (!t->cv.wait_for(lock, timeout, [&] { return t->headersDone || t->finished || t->cancelled.load(); })) {
-        lock.unlock();
-        StatusCode = 512;
-        return finish(false);
-    }
-    if (!t->headersDone) {
-        lock.unlock();
-        return finish(false); // the send failed (or was broken off): the status stays 999
-    }
-    StatusCode = static_cast<int>(t->status);
-    const long long contentLength = t->contentLength > 0 ? t->contentLength : 0;
-    lock.unlock();
-    if (StatusCode < 200 || StatusCode > 299)
-        return finish(false);
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    // Runs curl until `ready` holds, the transfer ends or `deadline` passes; false on the deadline
+    // or when the transfer was broken off.
+    auto pump = [&](Clock::time_point deadline, auto ready) {
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                done = true;
+                result = CURLE_FAILED_INIT;
+            }
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+                    done = true;
+                    result = msg->data.result;
+                }
+            }
+            if (t.cancelled)
+                return false;
+            if (ready() || done)
+                return true;
+            auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(wait, 1000)), nullptr);
+        }
+    };
 
+    if (!pump(Clock::now() + timeout, [&] { return t.headersDone; })) {
+        if (!t.cancelled)
+            StatusCode = 512;
+        return false;
+    }
+    if (!t.headersDone) {
+        long code = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+        if (result != CURLE_OK || code <= 0)
+            return false; // the send failed: the status stays 999
+        t.headersDone = true;
+        t.status = code;
+    }
+    StatusCode = static_cast<int>(t.status);
+    if (StatusCode < 200 || StatusCode > 299)
+        return false;
+
+    const long long contentLength = t.contentLength > 0 ? t.contentLength : 0;
     const std::size_t chunkSize = contentLength >= 65535 ? 4096 : 1024;
     std::FILE* file = nullptr;
     if (!fileName.empty()) {
         file = std::fopen(fileName.c_str(), "wbe");
         if (!file)
-            return finish(false);
+            return false;
     }
 
     long long total = 0;
     bool endOfData = false;
-    std::string chunk;
-    for (;;) {
-        lock.lock();
+    bool stopped = false;
+    while (!stopped) {
         // A server that sends its headers and then stalls must not hold the caller forever: the
         // read phase gives up after the same time-out without a byte.
-        bool ready = t->cv.wait_for(lock, timeout, [&] {
-            return t->pending.size() > t->pendingPos || t->finished || t->cancelled.load();
-        });
-        if (!ready || t->cancelled) {
-            lock.unlock();
-            break;
-        }
-        if (t->pending.size() == t->pendingPos) {
-            endOfData = t->result == CURLE_OK;
-            lock.unlock();
-            break;
-        }
-        std::size_t n = std::min(chunkSize, t->pending.size() - t->pendingPos);
-        chunk.assign(t->pending, t->pendingPos, n);
-        t->pendingPos += n;
-        if (t->pendingPos == t->pending.size()) {
-            t->pending.clear();
-            t->pendingPos = 0;
-        } else if (t->pendingPos >= (1u << 20)) {
-            t->pending.erase(0, t->pendingPos);
-            t->pendingPos = 0;
-        }
-        t->cv.notify_all();
-        lock.unlock();
-
-        ResponseText.append(chunk.data(), ::strnlen(chunk.data(), chunk.size()));
-        if (file) {
-            std::size_t written = std::fwrite(chunk.data(), 1, chunk.size(), file);
-            total += static_cast<long long>(written);
-            if (OnProgress)
-                OnProgress(ClampInt(static_cast<long long>(written)), ClampInt(total), ClampInt(contentLength));
-            if (written != chunk.size())
+        if (t.Available() == 0) {
+            if (done) {
+                endOfData = result == CURLE_OK;
                 break;
+            }
+            if (!pump(Clock::now() + timeout, [&] { return t.Available() > 0; }))
+                break;
+            continue;
         }
+        while (t.Available() > 0) {
+            std::string_view chunk = t.Take(chunkSize);
+            ResponseText.append(chunk.data(), ::strnlen(chunk.data(), chunk.size()));
+            if (file) {
+                std::size_t written = std::fwrite(chunk.data(), 1, chunk.size(), file);
+                total += static_cast<long long>(written);
+                if (OnProgress)
+                    OnProgress(ClampInt(static_cast<long long>(written)), ClampInt(total), ClampInt(contentLength));
+                if (written != chunk.size() || t.cancelled) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+        t.Compact();
     }
     bool closed = true;
     if (file)
@@ -528,7 +508,7 @@ bool TWebProtocol::Run(const std::string& method, const std::string& postData, c
         ok = (file ? total : static_cast<long long>(ResponseText.size())) == contentLength;
     else
         ok = endOfData;
-    return finish(ok && closed);
+    return ok && closed;
 }
 
 // ---------------------------------------------------------------------------------------------

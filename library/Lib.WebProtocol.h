@@ -1,8 +1,8 @@
 #pragma once
 // The one HTTP(S) client of the system. Every server call, the usage log and every download of the
-// updater go through TWebProtocol: it keeps its connection to one host between requests, sends each
-// request on a short-lived worker thread while the caller waits up to a time-out, and collects the
-// reply as text (optionally also into a file).
+// updater go through TWebProtocol: it keeps its connection to one host between requests, lets the
+// caller wait for a status at most the time-out (and as long again for each pause in the body), and
+// collects the reply as text, optionally also into a file.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,7 +85,7 @@ public:
     struct Transfer;
 
 private:
-    bool Run(const std::string& method, const std::string& postData, const std::string& fileName);
+    bool Run(Transfer& t, const std::string& method, const std::string& postData, const std::string& fileName);
 
     mutable std::mutex mutex_;                 // guards the two pointers below against CloseHandles
     std::shared_ptr<Connection> connection_;   // the "internet handle and connection"

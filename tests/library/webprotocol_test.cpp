@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 using kwo::TWebProtocol;
@@ -289,6 +290,22 @@ TEST_F(WebProtocolTest, CloseHandlesFromProgressBreaksOffTheDownload) {
     EXPECT_FALSE(web.IsConnected());
     web.OnProgress = nullptr;
     EXPECT_TRUE(web.Request(fake.Url("file.bin"), "GET"));
+}
+
+TEST_F(WebProtocolTest, CloseHandlesFromAnotherThreadBreaksOffAWaitingRequest) {
+    fake.ReplyDelayed("slow.jt", 10s, "{}");
+    fake.Reply("fast.jt", "ok");
+    web.SetTimeout(20000);
+    std::thread closer([&] {
+        fake.WaitFor("slow.jt", 1);
+        web.CloseHandles();
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(web.Request(fake.Url("slow.jt"), "POST"));
+    closer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(web.StatusCode, 999) << "broken off, not timed out";
+    EXPECT_TRUE(web.Request(fake.Url("fast.jt"), "POST"));
 }
 
 TEST_F(WebProtocolTest, TargetFileThatCannotBeCreatedFails) {

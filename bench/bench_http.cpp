@@ -1,0 +1,92 @@
+// What one service request costs through TWebProtocol (worker thread, shared block, chunked read)
+// over a bare libcurl request on a kept connection, both against the same loopback server.
+// Compare the medians: run with --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.
+#include "Lib.Service.h"
+#include "Lib.WebProtocol.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string kReply = R"({"RESULT":"SUCCESS","ERRCODE":"","MSG":"","OBJ":[{"SEQ":"1","TITLE":"공지"}]})";
+
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        server_.set_tcp_nodelay(true);
+        server_.set_keep_alive_max_count(1000000);
+        server_.Post(".*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kReply, "application/json; charset=utf-8");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/TULK_NOTI_001.jt"; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+LoopbackServer& Server() {
+    static LoopbackServer server;
+    return server;
+}
+
+const std::string& Body() {
+    static const std::string body = kwo::ServiceBody(R"({"SZ":"10","CURRPAGE":"0"})");
+    return body;
+}
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+void BM_BareCurl(benchmark::State& state) {
+    const std::string url = Server().Url();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURL* h = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    std::string text;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, Body().c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &text);
+    for (auto _ : state) {
+        text.clear();
+        if (curl_easy_perform(h) != CURLE_OK || text != kReply)
+            state.SkipWithError("bare request failed");
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(h);
+}
+BENCHMARK(BM_BareCurl)->UseRealTime();
+
+void BM_WebProtocol(benchmark::State& state) {
+    const std::string url = Server().Url();
+    kwo::TWebProtocol web;
+    for (auto _ : state) {
+        if (!web.Request(url, "POST", Body()) || web.ResponseText != kReply)
+            state.SkipWithError("request failed");
+    }
+}
+BENCHMARK(BM_WebProtocol)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,8 +1,7 @@
 #include "Lib.Crypt.h"
 
+#include "Lib.MD5.h"
 #include "Lib.Seed.h"
-
-#include <openssl/evp.h>
 
 #include <cstdint>
 
@@ -108,19 +107,6 @@ std::string Base64Decode(std::string_view text) {
     return out;
 }
 
-std::string MD5Text(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 0xF];
-    }
-    return out;
-}
-
 std::string SeedEcbZeroPad(bool decipher, const std::string& key, const std::string& data) {
     return SeedEcb(decipher, key, data, Padding::Zero);
 }
@@ -161,7 +147,7 @@ int HexToBinary(std::string_view hex, std::string& bytes) {
 int EncryptData(int mode, const std::string& text, std::string& result, const std::string& key) {
     switch (mode) {
     case cmMD5:
-        result = MD5Text(text);
+        result = MD5OfBytes(text);
         return crOk;
     case cmBase64:
         result = Base64Encode(text);
@@ -205,7 +191,7 @@ int DecryptData(int mode, const std::string& text, std::string& result, const st
 
 std::string DeriveKey(const std::string& text) {
     std::string key;
-    HexToBinary(MD5Text(KWO_DERIVE_KEY_PREFIX + text + KWO_DERIVE_KEY_SUFFIX), key);
+    HexToBinary(MD5OfBytes(KWO_DERIVE_KEY_PREFIX + text + KWO_DERIVE_KEY_SUFFIX), key);
     return key;
 }
 

@@ -45,8 +45,6 @@ std::string Base64Encode(std::string_view bytes);
 // Lenient, as the servers' texts require: characters outside the alphabet are skipped and
 // decoding ends at the first "=".
 std::string Base64Decode(std::string_view text);
-// MD5 text of the bytes: 32 upper-case hexadecimal digits.
-std::string MD5Text(std::string_view bytes);
 
 // The 16-byte key of the resource-string hook: the MD5 digest of a fixed prefix, the text and a
 // fixed suffix. Prefix and suffix are build settings (KWO_DERIVE_KEY_PREFIX/SUFFIX) and must be

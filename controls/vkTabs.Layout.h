@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include "vkColor.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,7 +47,7 @@ struct TTabRect {
 class TvkTabData {
 public:
     QString Caption;
-    std::uint32_t Color = 0xFF00000F; // clBtnFace
+    TColor Color = clBtnFace;
     int DisabledIndex = -1;
     bool Enabled = true;
     QString Hint;

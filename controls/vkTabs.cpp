@@ -1,0 +1,1089 @@
+#include "vkTabs.h"
+
+#include "GraphicLib.h"
+#include "vkGraphics.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kwo {
+
+// ---------------------------------------------------------------------------------------------
+// Image list and region cache
+
+void TvkTabImageList::Add(const QImage& image) {
+    FImages.push_back(image.scaled(FWidth, FHeight));
+    for (auto& link : ChangeLinks)
+        if (link)
+            link();
+}
+
+void TvkTabImageList::Draw(QPainter& canvas, int x, int y, int index, bool enabled) const {
+    if (index < 0 || index >= Count())
+        return;
+    const QImage& img = FImages[static_cast<std::size_t>(index)];
+    canvas.drawImage(x, y, enabled ? img : img.convertToFormat(QImage::Format_Grayscale8));
+}
+
+void TvkTabRegionCache::SetCapacity(int value) {
+    if (value < -1 || value == 0)
+        throw std::runtime_error(vkTabsMessages::SRegionCacheCapacity);
+    FCapacity = value;
+    Trim();
+}
+
+const QRegion* TvkTabRegionCache::Lookup(const TTabRect& rect) {
+    for (auto it = FItems.begin(); it != FItems.end(); ++it) {
+        if ((*it)->Rect == rect) {
+            FItems.splice(FItems.begin(), FItems, it);
+            return &FItems.front()->Region;
+        }
+    }
+    return nullptr;
+}
+
+void TvkTabRegionCache::Insert(const TTabRect& rect, const QRegion& region) {
+    auto item = std::make_unique<TvkTabRegionCacheItem>();
+    item->Rect = rect;
+    item->SetRegion(region);
+    FItems.push_front(std::move(item));
+    Trim();
+}
+
+void TvkTabRegionCache::Trim() {
+    if (FCapacity == -1)
+        return;
+    while (static_cast<int>(FItems.size()) > FCapacity)
+        FItems.pop_back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction, properties
+
+TvkCustomTabControl::TvkCustomTabControl(TComponent* AOwner, QWidget* AParent)
+    : TvkCustomControl(AOwner, AParent), FTabColors(std::make_unique<TTabColorsProperty>()) {
+    WireTabColors();
+    SetBounds(Left(), Top(), 300, 100);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    FTabFont = font();
+    FRegionCache.SetCapacity(1);
+    FHotTrackTimer.setInterval(60);
+    QObject::connect(&FHotTrackTimer, &QTimer::timeout, this, [this] { HotTrackTick(); });
+}
+
+TvkCustomTabControl::~TvkCustomTabControl() { FHotTrackTimer.stop(); }
+
+void TvkCustomTabControl::WireTabColors() {
+    FTabColors->OnChange = [this](TObject*) { InvalidateTabs(); };
+    FTabColors->OnBackGroundChange = [this](TObject*) {
+        if (!FApplyingParentColor)
+            FParentBackgroundColor = false;
+        InvalidateTabs();
+    };
+    FTabColors->OnFlatLineChange = [this](TObject*) {
+        if (FScroller)
+            FScroller->SetFrameColor(FlatLineColor());
+        if (FCloseButton)
+            FCloseButton->SetFrameColor(FlatLineColor());
+        InvalidateTabs();
+    };
+    FTabColors->OnTabColorChange = [this](TObject*) { SetColor(FTabColors->GetTabColor()); };
+}
+
+void TvkCustomTabControl::DefinePublishedObjects(std::vector<TPublishedObject>& List) {
+    TvkCustomControl::DefinePublishedObjects(List);
+    List.push_back({"TabColors", "TTabColorsProperty", FTabColors.get()});
+}
+
+TColor TvkCustomTabControl::FlatLineColor() const {
+    return GraphicLib::AdjustColor(FTabColors->GetTabFlatLine(), FTabColors->GetTabFlatAdjustment());
+}
+
+void TvkCustomTabControl::TabsChanged() {
+    SetLayoutDirty(true);
+    InvalidateTabs();
+}
+
+void TvkCustomTabControl::InvalidateTabs() { update(); }
+
+void TvkCustomTabControl::SetLayoutDirty(bool value) {
+    FLayoutDirty = value;
+    if (value)
+        FRegionCache.Clear();
+}
+
+void TvkCustomTabControl::SetCardVisible(bool value) {
+    if (SetField(FCardVisible, value))
+        TabsChanged();
+}
+
+void TvkCustomTabControl::SetRegionCacheCapacity(int value) { FRegionCache.SetCapacity(value); }
+
+void TvkCustomTabControl::SetColor(TColor value) {
+    if (SetField(FColor, value))
+        ColorChanged();
+}
+
+void TvkCustomTabControl::ColorChanged() {
+    if (FUseColoredTabs) {
+        // The children take the colour they are given; the tabs keep their own.
+        for (QObject* child : children())
+            if (auto* tc = dynamic_cast<TvkCustomTabControl*>(child))
+                tc->ParentColorChanged();
+        return;
+    }
+    InvalidateTabs();
+}
+
+void TvkCustomTabControl::ParentColorChanged() {
+    if (FParentBackgroundColor && parentWidget())
+        ApplyParentColor();
+}
+
+void TvkCustomTabControl::ApplyParentColor() {
+    FApplyingParentColor = true;
+    FTabColors->SetTabBackGround(FromQColor(parentWidget()->palette().color(QPalette::Window)));
+    FApplyingParentColor = false;
+}
+
+void TvkCustomTabControl::SetHint(const QString& value) {
+    FSavedHint = value;
+    setToolTip(value);
+}
+
+#define KWO_TAB_LAYOUT_SETTER(Name, Type, Field)                                                      \
+    void TvkCustomTabControl::Set##Name(Type value) {                                                 \
+        if (SetField(Field, value))                                                                   \
+            TabsChanged();                                                                            \
+    }
+#define KWO_TAB_LAYOUT_SETTER_POSITIVE(Name, Field)                                                   \
+    void TvkCustomTabControl::Set##Name(int value) {                                                  \
+        if (value >= 0 && SetField(Field, value))                                                     \
+            TabsChanged();                                                                            \
+    }
+#define KWO_TAB_REPAINT_SETTER(Name, Type, Field)                                                     \
+    void TvkCustomTabControl::Set##Name(Type value) {                                                 \
+        if (SetField(Field, value))                                                                   \
+            InvalidateTabs();                                                                         \
+    }
+
+KWO_TAB_LAYOUT_SETTER(BoldCurrentTab, bool, FBoldCurrentTab)
+KWO_TAB_LAYOUT_SETTER(ImageAlignment, THorizontalAlignment, FImageAlignment)
+KWO_TAB_LAYOUT_SETTER(ImageAlignmentVertical, TVerticalAlignment, FImageAlignmentVertical)
+KWO_TAB_LAYOUT_SETTER(ImagePosition, TImagePosition, FImagePosition)
+KWO_TAB_LAYOUT_SETTER(MultiLine, bool, FMultiLine)
+KWO_TAB_LAYOUT_SETTER(ShowCardFrame, bool, FShowCardFrame)
+KWO_TAB_LAYOUT_SETTER(TabSequence, TTabSequence, FTabSequence)
+KWO_TAB_LAYOUT_SETTER(TabStyle, TTabStyle, FTabStyle)
+KWO_TAB_LAYOUT_SETTER(TextAlignment, THorizontalAlignment, FTextAlignment)
+KWO_TAB_LAYOUT_SETTER(TextAlignmentVertical, TVerticalAlignment, FTextAlignmentVertical)
+KWO_TAB_LAYOUT_SETTER_POSITIVE(ImageMargin, FImageMargin)
+KWO_TAB_LAYOUT_SETTER_POSITIVE(Margin, FMargin)
+KWO_TAB_LAYOUT_SETTER_POSITIVE(RowIndent, FRowIndent)
+KWO_TAB_LAYOUT_SETTER_POSITIVE(RowOverlap, FRowOverlap)
+KWO_TAB_LAYOUT_SETTER_POSITIVE(TabHeight, FTabHeight)
+KWO_TAB_LAYOUT_SETTER_POSITIVE(TabWidth, FTabWidth)
+KWO_TAB_REPAINT_SETTER(HotTrackColorType, THotTrackColorType, FHotTrackColorType)
+KWO_TAB_REPAINT_SETTER(HotTrackStyle, THotTrackStyle, FHotTrackStyle)
+KWO_TAB_REPAINT_SETTER(Transparent, bool, FTransparent)
+KWO_TAB_REPAINT_SETTER(UseColoredTabs, bool, FUseColoredTabs)
+KWO_TAB_REPAINT_SETTER(UseGradients, bool, FUseGradients)
+
+void TvkCustomTabControl::SetAlignTabs(bool value) {
+    if (SetField(FAlignTabs, value) && FMultiLine)
+        TabsChanged();
+}
+
+void TvkCustomTabControl::SetAllowTabDragging(bool value) {
+    FAllowTabDragging = value;
+    setAcceptDrops(value);
+}
+
+void TvkCustomTabControl::SetCutCornerSize(int value) {
+    if (value >= 0 && SetField(FCutCornerSize, value) && FTabStyle == tsCutCorner)
+        TabsChanged();
+}
+
+void TvkCustomTabControl::SetHotTrack(bool value) {
+    if (SetField(FHotTrack, value) && !value && !FTabHints)
+        FHotTrackTimer.stop();
+}
+
+void TvkCustomTabControl::SetTabHints(bool value) {
+    if (SetField(FTabHints, value) && !value && !FHotTrack)
+        FHotTrackTimer.stop();
+}
+
+void TvkCustomTabControl::SetImages(TvkTabImageList* value) {
+    if (FImages == value)
+        return;
+    FImages = value;
+    if (FImages)
+        FImages->ChangeLinks.push_back([this] { InvalidateTabs(); });
+    TabsChanged();
+}
+
+void TvkCustomTabControl::SetParentBackgroundColor(bool value) {
+    if (SetField(FParentBackgroundColor, value) && parentWidget())
+        ParentColorChanged();
+}
+
+void TvkCustomTabControl::SetShowCloseButton(bool value) {
+    if (!SetField(FShowCloseButton, value))
+        return;
+    if (!FCloseButton) {
+        FCloseButton = new TvkTabCloseButton(this);
+        FCloseButton->SetFrameColor(FlatLineColor());
+        FCloseButton->OnClose = [this](TObject*) {
+            if (FTabIndex != -1 && DoClose())
+                CloseActiveTab();
+        };
+    }
+    FCloseButton->setVisible(value);
+    TabsChanged();
+}
+
+void TvkCustomTabControl::SetShowFocusRect(bool value) {
+    if (SetField(FShowFocusRect, value))
+        update();
+}
+
+void TvkCustomTabControl::SetShowFullFrame(bool value) {
+    if (!SetField(FShowFullFrame, value))
+        return;
+    if (!value)
+        FShowShadow = false;
+    TabsChanged();
+}
+
+void TvkCustomTabControl::SetShowShadow(bool value) {
+    if (!SetField(FShowShadow, value))
+        return;
+    if (value)
+        FShowFullFrame = true;
+    TabsChanged();
+}
+
+void TvkCustomTabControl::SetTabOrientation(TTabOrientation value) {
+    if (SetField(FTabOrientation, value) && !IsLoading())
+        TabsChanged();
+}
+
+void TvkCustomTabControl::SetTextOrientation(TOrientation value) {
+    if (!SetField(FTextOrientation, value))
+        return;
+    // Rotated text needs an outline font.
+    if (!IsLoading() && !GraphicLib::FontIsTrueType(FTabFont))
+        FTabFont.setFamily(QStringLiteral("Verdana"));
+    TabsChanged();
+}
+
+void TvkCustomTabControl::SetTabStop(bool value) {
+    FTabStop = value;
+    setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+TTabLayoutParams TvkCustomTabControl::LayoutParams() const {
+    TTabLayoutParams p;
+    p.TabStyle = FTabStyle;
+    p.TabOrientation = FTabOrientation;
+    p.TabSequence = FTabSequence;
+    p.TextOrientation = FTextOrientation;
+    p.ImagePosition = FImagePosition;
+    p.MultiLine = FMultiLine;
+    p.AlignTabs = FAlignTabs;
+    p.ShowCloseButton = FShowCloseButton;
+    p.ShowShadow = FShowShadow;
+    p.ShowCardFrame = FShowCardFrame;
+    p.ShowFullFrame = FShowFullFrame;
+    p.CardVisible = FCardVisible;
+    p.Margin = FMargin;
+    p.RowIndent = FRowIndent;
+    p.RowOverlap = FRowOverlap;
+    p.TabHeight = FTabHeight;
+    p.TabWidth = FTabWidth;
+    p.CutCornerSize = FCutCornerSize;
+    p.ImageMargin = FImageMargin;
+    p.ImageSize = FImages ? QSize(FImages->Width(), FImages->Height()) : QSize();
+    p.Width = width();
+    p.Height = height();
+    return p;
+}
+
+TTabMeasure TvkCustomTabControl::Measure(bool bold) const {
+    QFont f = FTabFont;
+    f.setBold(bold);
+    const QFontMetrics fm(f);
+    TTabMeasure m;
+    m.TextExtent = [fm](const QString& s) { return QSize(fm.horizontalAdvance(s), fm.height()); };
+    m.FontHeight = QFontInfo(f).pixelSize();
+    return m;
+}
+
+void TvkCustomTabControl::EnsureLayout() {
+    if (FLayoutDirty && !FInLayout)
+        DoLayout();
+}
+
+void TvkCustomTabControl::DoLayout() {
+    FInLayout = true;
+    SetLayoutDirty(false);
+    TLayoutCache& cache = FLayout;
+    cache.Params = LayoutParams();
+    cache.Result = LayoutTabs(FTabs, cache.Params, Measure(FBoldCurrentTab), FFirstShownTab);
+    FFixedDimension = cache.Result.FixedDimension;
+    SetRowCount(cache.Result.RowCount);
+    FScrollNeeded = cache.Result.ScrollNeeded;
+    FFirstShownTab = cache.Result.FirstShownTab;
+    FScrollButtonSize = cache.Result.ScrollButtonSize;
+    FRegionCache.Clear();
+    RepairSelection();
+    const TTabGeometry geo(cache.Params, cache.Result, FTabs);
+    const QRect area = geo.ChildArea().ToQRect();
+    FInLayout = false;
+    if (area != FChildArea) {
+        FChildArea = area;
+        AlignControls(area);
+    }
+}
+
+QRect TvkCustomTabControl::ChildArea() {
+    EnsureLayout();
+    return FChildArea;
+}
+
+void TvkCustomTabControl::AlignControls(const QRect&) {}
+
+void TvkCustomTabControl::RepairSelection() {
+    const int count = FTabs.Count();
+    if (FTabIndex < 0)
+        return;
+    if (count == 0) {
+        FTabIndex = -1;
+        return;
+    }
+    int found = -1;
+    const int start = std::min(FTabIndex, count - 1);
+    for (int i = start; i < count && found < 0; ++i)
+        if (CanChange(i))
+            found = i;
+    for (int i = start; i >= 0 && found < 0; --i)
+        if (CanChange(i))
+            found = i;
+    FTabIndex = found;
+    // The selected tab's row goes next to the card again after a fresh layout.
+    if (found >= 0 && FMultiLine && FRowCount > 1) {
+        const int sel = FTabs.Items(found)->Row;
+        const int d = FFixedDimension - FRowOverlap;
+        for (int i = 0; i < FTabs.Count(); ++i) {
+            TvkTabData* t = FTabs.Items(i);
+            if (!t->Visible)
+                continue;
+            const int newRow = (t->Row + FRowCount - sel) % FRowCount;
+            const int shift = (t->Row - newRow) * d;
+            t->TabRect.Top += shift;
+            t->TabRect.Bottom += shift;
+            t->Row = newRow;
+        }
+    }
+}
+
+bool TvkCustomTabControl::IsTabShownWhole(int index) {
+    EnsureLayout();
+    const TLayoutCache& c = FLayout;
+    return TTabGeometry(c.Params, c.Result, FTabs).IsShownWhole(index, FFirstShownTab);
+}
+
+QRect TvkCustomTabControl::TabRectOf(int index) {
+    EnsureLayout();
+    if (index < 0 || index >= FTabs.Count())
+        return {};
+    const TLayoutCache& c = FLayout;
+    return TTabGeometry(c.Params, c.Result, FTabs).DrawnRect(index, index == FTabIndex, FFirstShownTab).ToQRect();
+}
+
+void TvkCustomTabControl::Resize() {
+    TvkCustomControl::Resize();
+    SetLayoutDirty(true);
+    // Pages follow the card at once rather than at the next paint.
+    EnsureLayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+bool TvkCustomTabControl::CanChange(int index) {
+    if (FTabs.Count() == 0 || index < 0 || index >= FTabs.Count())
+        return false;
+    const TvkTabData* t = FTabs.Items(index);
+    if (!t->Visible || !t->Enabled)
+        return false;
+    bool allow = true;
+    if (index != FTabIndex)
+        DoChanging(index, allow);
+    return allow;
+}
+
+void TvkCustomTabControl::DoChanging(int newIndex, bool& allow) {
+    if (OnChanging)
+        OnChanging(this, newIndex, allow);
+}
+
+void TvkCustomTabControl::Change() {
+    if (OnChange)
+        OnChange(this);
+}
+
+bool TvkCustomTabControl::DoClose() {
+    bool allow = false;
+    if (OnClose)
+        OnClose(this, allow);
+    return allow;
+}
+
+void TvkCustomTabControl::DoTabClick() {
+    if (OnTabClick)
+        OnTabClick(this);
+}
+
+void TvkCustomTabControl::DoGetTextColor(int tabIndex, TTextStyle style, TColor& color, bool& handled) {
+    if (OnGetTextColor)
+        OnGetTextColor(this, tabIndex, style, color, handled);
+}
+
+void TvkCustomTabControl::SetTabIndexEx(int value, bool alreadyAsked) {
+    if (IsLoading()) {
+        FTabIndex = value;
+        return;
+    }
+    const int count = FTabs.Count();
+    if (value < 0 || value >= count) {
+        FTabIndex = -1;
+        InvalidateTabs();
+        if (FCloseButton && FShowCloseButton)
+            FCloseButton->update();
+        return;
+    }
+    EnsureLayout();
+    const bool allowed = value == FTabIndex || alreadyAsked || CanChange(value);
+    if (allowed) {
+        const int oldIndex = FTabIndex;
+        const int oldFirst = FFirstShownTab;
+        FTabIndex = value;
+        if (!FScrollNeeded) {
+            if (FMultiLine) {
+                // Turn the rows so the selected tab's row touches the card.
+                const int sel = FTabs.Items(value)->Row;
+                const int d = FFixedDimension - FRowOverlap;
+                for (int i = 0; i < count && sel != 0; ++i) {
+                    TvkTabData* t = FTabs.Items(i);
+                    if (!t->Visible)
+                        continue;
+                    const int newRow = (t->Row + FRowCount - sel) % FRowCount;
+                    const int shift = (t->Row - newRow) * d;
+                    t->TabRect.Top += shift;
+                    t->TabRect.Bottom += shift;
+                    t->Row = newRow;
+                }
+                FRegionCache.Clear();
+            }
+        } else if (value < FFirstShownTab) {
+            FFirstShownTab = value;
+        } else {
+            while (FFirstShownTab < value && !IsTabShownWhole(value))
+                ++FFirstShownTab;
+        }
+        if (oldIndex != FTabIndex || oldFirst != FFirstShownTab) {
+            InvalidateTabs();
+            if (FScroller)
+                FScroller->update();
+        }
+        if (oldIndex != FTabIndex)
+            Change();
+    }
+    if (FCloseButton && FShowCloseButton)
+        FCloseButton->update();
+}
+
+void TvkCustomTabControl::Loaded() {
+    TvkCustomControl::Loaded();
+    FSavedHint = toolTip();
+    SetLayoutDirty(true);
+    FTabIndex = 0;
+    if (FTextOrientation == orVertical && !GraphicLib::FontIsTrueType(FTabFont))
+        FTabFont.setFamily(QStringLiteral("Verdana"));
+    if (FParentBackgroundColor && parentWidget())
+        ParentColorChanged();
+    SetTabIndex(FTabIndex);
+}
+
+void TvkCustomTabControl::changeEvent(QEvent* event) {
+    TvkCustomControl::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        FTabFont = font();
+        TabsChanged();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::ParentChange:
+        ParentColorChanged();
+        break;
+    default: break;
+    }
+}
+
+void TvkCustomTabControl::focusInEvent(QFocusEvent* event) {
+    InvalidateTabs();
+    TvkCustomControl::focusInEvent(event);
+}
+
+void TvkCustomTabControl::focusOutEvent(QFocusEvent* event) {
+    InvalidateTabs();
+    TvkCustomControl::focusOutEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void TvkCustomTabControl::SelectTabFont(QPainter& canvas, bool bold) {
+    QFont f = FTabFont;
+    f.setBold(bold);
+    canvas.save();
+    FFontStack.push_back(f);
+    canvas.setFont(f);
+}
+
+void TvkCustomTabControl::RestoreTabFont(QPainter& canvas) {
+    if (FFontStack.empty())
+        throw std::runtime_error(vkTabsMessages::SRestoreDC);
+    canvas.restore();
+    FFontStack.pop_back();
+}
+
+QRegion TvkCustomTabControl::TabRegion(int index, bool selected) {
+    const TLayoutCache& c = FLayout;
+    const TTabGeometry geo(c.Params, c.Result, FTabs);
+    const TTabRect drawn = geo.DrawnRect(index, selected, FFirstShownTab);
+    if (const QRegion* hit = FRegionCache.Lookup(drawn))
+        return *hit;
+    const QPolygon poly = geo.TabPolygon(index, selected, FFirstShownTab);
+    if (poly.size() < 3)
+        return {};
+    // The outline itself belongs to the tab: the polygon grown by its right and bottom edges.
+    QRegion region(poly, Qt::OddEvenFill);
+    region += QRegion(poly.translated(1, 0), Qt::OddEvenFill).intersected(QRegion(poly.boundingRect()));
+    region += QRegion(poly.translated(0, 1), Qt::OddEvenFill).intersected(QRegion(poly.boundingRect()));
+    FRegionCache.Insert(drawn, region);
+    return region;
+}
+
+int TvkCustomTabControl::TabAtPoint(int x, int y) {
+    EnsureLayout();
+    const int count = FTabs.Count();
+    if (count == 0 || FFirstShownTab < 0)
+        return -1;
+    const QPoint pt(x, y);
+    auto hits = [&](int i) {
+        if (i < 0 || i >= count || !IsTabShownWhole(i))
+            return false;
+        const bool sel = i == FTabIndex;
+        if (!TabRectOf(i).contains(pt))
+            return false;
+        return TabRegion(i, sel).contains(pt);
+    };
+    if (hits(FTabIndex))
+        return FTabIndex;
+    for (int k = 0; k < count; ++k) {
+        const int i = (FFirstShownTab + k) % count;
+        if (i != FTabIndex && hits(i))
+            return i;
+    }
+    return -1;
+}
+
+void TvkCustomTabControl::DoPaintBackground(QPainter& canvas, const QRect& rect, bool& handled) {
+    if (OnPaintBackground)
+        OnPaintBackground(this, canvas, rect, handled);
+}
+
+void TvkCustomTabControl::DoPaintCardBackground(QPainter& canvas, int row, const QRect& rect, bool& handled) {
+    if (OnPaintCardBackground)
+        OnPaintCardBackground(this, canvas, row, rect, handled);
+}
+
+void TvkCustomTabControl::DoPaintTabBackground(QPainter& canvas, int tabIndex, const QRect& rect, bool& handled) {
+    if (OnPaintTabBackground)
+        OnPaintTabBackground(this, canvas, tabIndex, rect, handled);
+}
+
+void TvkCustomTabControl::Paint(QPainter& canvas) {
+    EnsureLayout();
+    if (FBitmap.size() != size())
+        FBitmap = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    {
+        QPainter bp(&FBitmap);
+        bp.setBrush(Qt::black);
+        const QRect client = rect();
+        bool handled = false;
+        DoPaintBackground(bp, client, handled);
+        if (!handled) {
+            if (FTransparent)
+                GraphicLib::PaintParentBackground(this, bp, false);
+            else
+                bp.fillRect(client, ToQColor(ColorToRGB(FTabColors->GetTabBackGround())));
+        }
+        PlaceButtons();
+
+        const int count = FTabs.Count();
+        if (count > 0) {
+            // Back to front: the tabs before the first tab of row 0, walking backward, so that the
+            // tabs nearer the start and the cards of nearer rows come on top.
+            int start = 0;
+            for (int i = 0; i < count; ++i)
+                if (FTabs.Items(i)->Visible && FTabs.Items(i)->Row == 0) {
+                    start = i;
+                    break;
+                }
+            int marker = FRowCount - 1;
+            for (int k = 0; k < count; ++k) {
+                const int i = ((start - 1 - k) % count + count) % count;
+                const TvkTabData* t = FTabs.Items(i);
+                if (!t->Visible || i == FTabIndex || i < FFirstShownTab || !IsTabShownWhole(i))
+                    continue;
+                while (t->Row < marker && marker > 0)
+                    DrawCard(bp, marker--);
+                DrawTab(bp, i);
+            }
+            if (marker == 1)
+                DrawCard(bp, 1);
+            if (FTabIndex >= 0 && FTabIndex >= FFirstShownTab && IsTabShownWhole(FTabIndex))
+                DrawTab(bp, FTabIndex);
+        }
+        DrawCard(bp, 0);
+        if (FDropMarkerShown)
+            DrawDropMarker(bp, FDropMarkerRect);
+    }
+    canvas.drawImage(0, 0, FBitmap);
+    FPainted = true;
+    FHotRepaint = false;
+}
+
+void TvkCustomTabControl::DrawTab(QPainter& canvas, int index) {
+    const TLayoutCache& c = FLayout;
+    const TTabGeometry geo(c.Params, c.Result, FTabs);
+    const bool selected = index == FTabIndex;
+    const TTabRect layoutRect = geo.LayoutDrawnRect(index, selected);
+    const TTabRect drawn = geo.MapRect(layoutRect, geo.ScrollOffset(FFirstShownTab));
+    if (!drawn.ToQRect().adjusted(0, 0, 1, 1).intersects(QRect(QPoint(0, 0), FBitmap.size())))
+        return;
+    const QPolygon poly = geo.TabPolygon(index, selected, FFirstShownTab);
+    static const int kPoints[] = {5, 4, 5, 6};
+    if (poly.size() < 3)
+        return; // no region, nothing to draw
+    if (poly.size() != kPoints[FTabStyle])
+        throw std::runtime_error(vkTabsMessages::SIncorrectPointCount);
+    const QRegion region = TabRegion(index, selected);
+    canvas.save();
+    canvas.setClipRegion(region);
+    DrawTabBackground(canvas, index, drawn.ToQRect().adjusted(0, 0, 1, 1));
+    DrawTabContent(canvas, index, layoutRect);
+    canvas.restore();
+
+    FPenCommands.clear();
+    FPenCommands.push_back({2, {}});
+    FPenCommands.push_back({0, {}});
+    FPenCommands.push_back({3, poly.front()});
+    for (int k = 1; k < poly.size(); ++k)
+        FPenCommands.push_back({4, poly[k]});
+    RunPenCommands(canvas);
+}
+
+void TvkCustomTabControl::DrawTabBackground(QPainter& canvas, int index, const QRect& drawn) {
+    bool handled = false;
+    DoPaintTabBackground(canvas, index, drawn, handled);
+    if (handled)
+        return;
+    const TvkTabData* t = FTabs.Items(index);
+    TColor selColor, light, dark;
+    if (FUseColoredTabs) {
+        selColor = t->Color;
+        light = t->Color;
+        dark = ColorToRGB(t->Color) == clWhite ? clBtnFace : GraphicLib::DarkenColor(t->Color, 30);
+    } else {
+        selColor = FColor;
+        light = FTabColors->GetTabHighlight();
+        dark = FTabColors->GetTabShadow();
+    }
+    if (index == FTabIndex) {
+        canvas.fillRect(drawn, ToQColor(ColorToRGB(selColor)));
+        FLastBrushColor = selColor;
+        return;
+    }
+    if (FUseGradients && GraphicLib::HasFullColorDisplay()) {
+        // Dark at the card side, light at the tab's outer edge.
+        switch (FTabOrientation) {
+        case toTop: GraphicLib::DrawGradient(canvas, drawn, 2, 1, dark, light); break;
+        case toBottom: GraphicLib::DrawGradient(canvas, drawn, 2, 1, light, dark); break;
+        case toLeft: GraphicLib::DrawGradient(canvas, drawn, 5, 1, dark, light); break;
+        case toRight: GraphicLib::DrawGradient(canvas, drawn, 5, 1, light, dark); break;
+        }
+    } else {
+        canvas.fillRect(drawn, ToQColor(ColorToRGB(light)));
+    }
+    FLastBrushColor = light;
+}
+
+TColor TvkCustomTabControl::HotColor() const {
+    const TColor hot = FTabColors->GetTabHotTrack();
+    return FHotTrackColorType == htctActual ? hot : GraphicLib::ComplementColor(hot, 140);
+}
+
+void TvkCustomTabControl::DrawTabContent(QPainter& canvas, int index, const TTabRect& layoutRect) {
+    const TLayoutCache& c = FLayout;
+    const TTabGeometry geo(c.Params, c.Result, FTabs);
+    const TvkTabData* t = FTabs.Items(index);
+    const bool vtext = FTextOrientation == orVertical;
+    const int t0 = FFixedDimension;
+    const int overlap = FTabStyle == tsSingleSlant ? t0 / 2 : FTabStyle == tsDoubleSlant ? t0 : -1;
+    TTabRect r = layoutRect;
+    switch (FTabStyle) {
+    case tsSingleSlant:
+        r.Left += 1, r.Top += 1, r.Bottom -= 1;
+        r.Right -= 1 + 2 * overlap + 2;
+        break;
+    case tsDoubleSlant:
+        r.Left += overlap, r.Right -= overlap;
+        break;
+    case tsCutCorner:
+        r.Left += 3, r.Top += 3, r.Bottom -= 3;
+        r.Right -= 3 + FCutCornerSize;
+        break;
+    case tsRoundCorners: {
+        const int along = vtext ? 2 : 4, across = vtext ? 4 : 2;
+        r.Left += along, r.Right -= along, r.Top += across, r.Bottom -= across;
+        break;
+    }
+    }
+    r.Left += 1, r.Top += 1, r.Right -= 1, r.Bottom -= 1;
+    const QRect content = geo.MapRect(r, geo.ScrollOffset(FFirstShownTab)).ToQRect();
+
+    // Image and text rectangles.
+    QSize img(0, 0);
+    if (FImages && t->ImageIndex != -1)
+        img = QSize(FImages->Width(), FImages->Height());
+    QRect imageRect = content, textRect = content;
+    const int gap = FImageMargin;
+    switch (FImagePosition) {
+    case ipLeft:
+        imageRect.setWidth(img.width());
+        textRect.setLeft(content.left() + img.width() + gap);
+        break;
+    case ipRight:
+        imageRect.setLeft(content.right() + 1 - img.width());
+        textRect.setRight(content.right() - img.width() - gap);
+        break;
+    case ipTop:
+        imageRect.setHeight(img.height());
+        textRect.setTop(content.top() + img.height() + gap);
+        break;
+    case ipBottom:
+        imageRect.setTop(content.bottom() + 1 - img.height());
+        textRect.setBottom(content.bottom() - img.height() - gap);
+        break;
+    default: break;
+    }
+    if (FImages && img.width() > 0) {
+        const int chosen = t->DisabledIndex == -1 ? t->ImageIndex : (t->Enabled ? t->ImageIndex : t->DisabledIndex);
+        const bool enabledLook = t->DisabledIndex == -1 ? t->Enabled : true;
+        if (chosen != -1) {
+            if (FImagePosition == ipStretch) {
+                // Stretched over the whole content.
+                QImage tmp(img, QImage::Format_ARGB32);
+                tmp.fill(Qt::transparent);
+                QPainter ip(&tmp);
+                FImages->Draw(ip, 0, 0, chosen, enabledLook);
+                ip.end();
+                canvas.drawImage(imageRect, tmp);
+            } else {
+                const int fx = imageRect.width() - img.width(), fy = imageRect.height() - img.height();
+                const int x = imageRect.left() + (FImageAlignment == haLeft ? 0 : FImageAlignment == haRight ? fx : fx / 2);
+                const int y = imageRect.top() +
+                              (FImageAlignmentVertical == vaTop ? 0 : FImageAlignmentVertical == vaBottom ? fy : fy / 2);
+                FImages->Draw(canvas, x, y, chosen, enabledLook);
+            }
+        }
+    }
+
+    // Text colour and the hot or selected bar.
+    const bool selected = index == FTabIndex;
+    const bool hot = FHotTrack && index == FHotTab;
+    TColor barColor = clNone;
+    auto colorFor = [&](TTextStyle style, TColor def) {
+        bool handled = false;
+        DoGetTextColor(index, style, def, handled);
+        return def;
+    };
+    const TTabRect drawn = geo.MapRect(layoutRect, geo.ScrollOffset(FFirstShownTab));
+    const bool bold = selected && FBoldCurrentTab;
+    if (t->Enabled) {
+        TColor color;
+        if (hot) {
+            color = colorFor(tsHotTrack, FHotTrackStyle == htsText ? HotColor() : FTabColors->GetTextSelected());
+            if (FHotTrackStyle == htsTab)
+                barColor = HotColor();
+        } else if (selected) {
+            color = colorFor(tsSelected, FTabColors->GetTextSelected());
+            if (FHotTrack && FHotTrackStyle == htsTab)
+                barColor = FTabColors->GetTabHighlight();
+        } else {
+            color = colorFor(tsUnselected, FTabColors->GetTextUnselected());
+        }
+        if (!(barColor == clNone)) {
+            QRect bar = drawn.ToQRect().adjusted(-1, -1, 2, 2);
+            const int depth = (FTabOrientation == toTop || FTabOrientation == toLeft) ? 6 : 4;
+            switch (FTabOrientation) {
+            case toTop: bar.setHeight(depth); break;
+            case toBottom: bar.setTop(bar.bottom() + 1 - depth); break;
+            case toLeft: bar.setWidth(depth); break;
+            case toRight: bar.setLeft(bar.right() + 1 - depth); break;
+            }
+            canvas.fillRect(bar, ToQColor(ColorToRGB(barColor)));
+        }
+        DrawText(canvas, index, textRect, color, bold);
+    } else {
+        DrawText(canvas, index, textRect.translated(1, 1), colorFor(tsDisabledHighlight, FTabColors->GetTextDisHighlight()),
+                 bold);
+        DrawText(canvas, index, textRect, colorFor(tsDisabledShadow, FTabColors->GetTextDisShadow()), bold);
+    }
+
+    if (FShowFocusRect && selected && hasFocus()) {
+        QRect fr = textRect;
+        const bool vside = FTabOrientation == toLeft || FTabOrientation == toRight;
+        fr = vside ? fr.adjusted(0, -1, 0, 1) : fr.adjusted(-1, 0, 1, 0);
+        canvas.save();
+        canvas.setClipping(false);
+        QPen pen(ToQColor(ColorToRGB(FTabColors->GetTextSelected())));
+        pen.setStyle(Qt::DotLine);
+        canvas.setPen(pen);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(fr.adjusted(0, 0, -1, -1));
+        canvas.restore();
+    }
+}
+
+void TvkCustomTabControl::DrawText(QPainter& canvas, int index, const QRect& textRect, TColor color, bool bold) {
+    const TvkTabData* t = FTabs.Items(index);
+    const QStringList lines = CaptionLines(t->Caption);
+    SelectTabFont(canvas, bold);
+    canvas.setPen(ToQColor(ColorToRGB(color)));
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    const QFontMetrics fm(canvas.font());
+    const bool vtext = FTextOrientation == orVertical;
+    // Work in a frame where the text runs left to right.
+    QRect local = textRect;
+    THorizontalAlignment lineAlign = FTextAlignment;
+    TVerticalAlignment blockAlign = FTextAlignmentVertical;
+    if (vtext) {
+        const bool right = FTabOrientation == toRight;
+        if (right) {
+            canvas.translate(textRect.right() + 1, textRect.top());
+            canvas.rotate(90);
+            lineAlign = FTextAlignmentVertical == vaTop ? haLeft : FTextAlignmentVertical == vaBottom ? haRight : haCenter;
+            blockAlign = FTextAlignment == haLeft ? vaBottom : FTextAlignment == haRight ? vaTop : vaCenter;
+        } else {
+            canvas.translate(textRect.left(), textRect.bottom() + 1);
+            canvas.rotate(-90);
+            lineAlign = FTextAlignmentVertical == vaTop ? haRight : FTextAlignmentVertical == vaBottom ? haLeft : haCenter;
+            blockAlign = FTextAlignment == haLeft ? vaTop : FTextAlignment == haRight ? vaBottom : vaCenter;
+        }
+        local = QRect(0, 0, textRect.height(), textRect.width());
+    }
+    const int lh = fm.height();
+    const int block = lh * static_cast<int>(lines.size());
+    int y = local.top();
+    if (blockAlign == vaCenter)
+        y = local.top() + (local.height() - block) / 2;
+    else if (blockAlign == vaBottom)
+        y = local.bottom() + 1 - block;
+    for (const QString& line : lines) {
+        const QString shown = StripAccelerator(line);
+        const int w = fm.horizontalAdvance(shown);
+        int x = local.left();
+        if (lineAlign == haCenter)
+            x = local.left() + (local.width() - w) / 2;
+        else if (lineAlign == haRight)
+            x = local.right() + 1 - w;
+        canvas.drawText(x, y + fm.ascent(), shown);
+        const int accel = AcceleratorIndex(line);
+        if (accel >= 0 && accel < shown.size()) {
+            const int ax = x + fm.horizontalAdvance(shown.left(accel));
+            const int aw = fm.horizontalAdvance(shown.mid(accel, 1));
+            const int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
+            canvas.drawLine(ax, uy, ax + aw - 1, uy);
+        }
+        y += lh;
+    }
+    RestoreTabFont(canvas);
+}
+
+void TvkCustomTabControl::DrawCard(QPainter& canvas, int row) {
+    const TLayoutCache& c = FLayout;
+    const TTabGeometry geo(c.Params, c.Result, FTabs);
+    const TTabRect card = geo.CardRect(row);
+    if (card.Right < card.Left || card.Bottom < card.Top || (card == TTabRect{}))
+        return;
+    const bool shadow = FShowShadow && FTabOrientation == toTop && FTabSequence == tsStandard && !FHotRepaint;
+    TTabRect frame = card;
+    if (shadow) {
+        frame.Right -= 2;
+        frame.Bottom -= 2;
+    }
+    const QRect fill(frame.Left, frame.Top, frame.Width() + 1, frame.Height() + 1);
+    bool handled = false;
+    DoPaintCardBackground(canvas, row, fill, handled);
+    if (!handled) {
+        const TColor color = FUseColoredTabs && FTabIndex >= 0 ? FTabs.Items(FTabIndex)->Color : FColor;
+        canvas.fillRect(fill, ToQColor(ColorToRGB(color)));
+    }
+
+    FPenCommands.clear();
+    if (FShowCardFrame) {
+        FPenCommands.push_back({2, {}});
+        FPenCommands.push_back({0, {}});
+        const int L = frame.Left, T = frame.Top, R = frame.Right, B = frame.Bottom;
+        // The side along the tabs, open where the selected tab joins the card.
+        int gapFrom = 1, gapTo = 0;
+        if (row == 0 && FTabIndex >= 0 && FTabIndex >= FFirstShownTab && IsTabShownWhole(FTabIndex)) {
+            const TTabRect sel = geo.DrawnRect(FTabIndex, true, FFirstShownTab);
+            const bool vside = FTabOrientation == toLeft || FTabOrientation == toRight;
+            gapFrom = (vside ? sel.Top : sel.Left) + 1;
+            gapTo = (vside ? sel.Bottom : sel.Right) - 1;
+        }
+        auto side = [&](QPoint a, QPoint b, bool along) {
+            const bool vertical = a.x() == b.x();
+            const int lo = vertical ? a.y() : a.x();
+            const int hi = vertical ? b.y() : b.x();
+            if (along && gapFrom <= gapTo && gapTo >= lo && gapFrom <= hi) {
+                if (gapFrom - 1 >= lo) {
+                    FPenCommands.push_back({3, a});
+                    FPenCommands.push_back({4, vertical ? QPoint(a.x(), gapFrom - 1) : QPoint(gapFrom - 1, a.y())});
+                }
+                if (gapTo + 1 <= hi) {
+                    FPenCommands.push_back({3, vertical ? QPoint(a.x(), gapTo + 1) : QPoint(gapTo + 1, a.y())});
+                    FPenCommands.push_back({4, b});
+                }
+                return;
+            }
+            FPenCommands.push_back({3, a});
+            FPenCommands.push_back({4, b});
+        };
+        const QPoint tl(L, T), tr(R, T), bl(L, B), br(R, B);
+        const bool full = FShowFullFrame;
+        switch (FTabOrientation) {
+        case toTop:
+            side(tl, tr, true);
+            if (full)
+                side(tl, bl, false), side(bl, br, false), side(tr, br, false);
+            break;
+        case toBottom:
+            side(bl, br, true);
+            if (full)
+                side(tl, bl, false), side(tl, tr, false), side(tr, br, false);
+            break;
+        case toLeft:
+            side(tl, bl, true);
+            if (full)
+                side(tl, tr, false), side(bl, br, false), side(tr, br, false);
+            break;
+        case toRight:
+            side(tr, br, true);
+            if (full)
+                side(tl, tr, false), side(bl, br, false), side(tl, bl, false);
+            break;
+        }
+    }
+    if (shadow) {
+        // A two-pixel shadow over a copy of the parent's background: 30/255 inside, 15/255 outside.
+        FShadowBackdrop = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        FShadowBackdrop.fill(ToQColor(ColorToRGB(FTabColors->GetTabBackGround())));
+        if (parentWidget()) {
+            QPainter bp(&FShadowBackdrop);
+            GraphicLib::PaintParentBackground(this, bp, false);
+        }
+        const int L = card.Left, T = card.Top, R = card.Right, B = card.Bottom;
+        FPenCommands.push_back({3, QPoint(R - 1, T + 2)});
+        FPenCommands.push_back({5, QPoint(R - 1, B - 1)});
+        FPenCommands.push_back({3, QPoint(L + 2, B - 1)});
+        FPenCommands.push_back({5, QPoint(R - 2, B - 1)});
+        FPenCommands.push_back({3, QPoint(R, T + 3)});
+        FPenCommands.push_back({6, QPoint(R, B)});
+        FPenCommands.push_back({3, QPoint(L + 3, B)});
+        FPenCommands.push_back({6, QPoint(R - 1, B)});
+    }
+    RunPenCommands(canvas);
+}
+
+void TvkCustomTabControl::RunPenCommands(QPainter& canvas) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setClipping(false);
+    QPoint current;
+    for (const TPenCommand& cmd : FPenCommands) {
+        switch (cmd.Code) {
+        case 0: canvas.setPen(QPen(ToQColor(ColorToRGB(FLineColor)), 0)); break;
+        case 2: FLineColor = FlatLineColor(); break;
+        case 3: current = cmd.Point; break;
+        case 4:
+            canvas.drawLine(current, cmd.Point);
+            current = cmd.Point;
+            break;
+        case 5:
+        case 6: {
+            const int alpha = cmd.Code == 5 ? 30 : 15;
+            const bool vertical = current.x() == cmd.Point.x();
+            const int lo = vertical ? std::min(current.y(), cmd.Point.y()) : std::min(current.x(), cmd.Point.x());
+            const int hi = vertical ? std::max(current.y(), cmd.Point.y()) : std::max(current.x(), cmd.Point.x());
+            for (int v = lo; v <= hi; ++v) {
+                const int x = vertical ? current.x() : v, y = vertical ? v : current.y();
+                if (x < 0 || y < 0 || x >= FShadowBackdrop.width() || y >= FShadowBackdrop.height())
+                    continue;
+                const TColor under = FromQColor(QColor(FShadowBackdrop.pixel(x, y)));
+                canvas.setPen(ToQColor(GraphicLib::BlendColors(clBlack, under, static_cast<std::uint8_t>(alpha))));
+                canvas.drawPoint(x, y);
+            }
+            current = cmd.Point;
+            break;
+        }
+        default: break;
+        }
+    }
+    canvas.restore();
+}
+
+void TvkCustomTabControl::DrawDropMarker(QPainter& canvas, const QRect& rect) {
+    // Two small black triangles on a shadow-coloured ground, inverted over what lies beneath.
+    canvas.save();
+    canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    canvas.fillRect(rect, ToQColor(ColorToRGB(clBtnShadow)));
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(Qt::white);
+    const int cx = rect.center().x();
+    QPolygon top, bottom;
+    top << QPoint(cx - 3, rect.top()) << QPoint(cx + 3, rect.top()) << QPoint(cx, rect.top() + 3);
+    bottom << QPoint(cx - 3, rect.bottom()) << QPoint(cx + 3, rect.bottom()) << QPoint(cx, rect.bottom() - 3);
+    canvas.drawPolygon(top);
+    canvas.drawPolygon(bottom);
+    canvas.restore();
+}
+
+} // namespace kwo

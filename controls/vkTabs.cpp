@@ -355,6 +355,7 @@ void TvkCustomTabControl::DoLayout() {
         FChildArea = area;
         AlignControls(area);
     }
+    PlaceButtons();
 }
 
 QRect TvkCustomTabControl::ChildArea() {

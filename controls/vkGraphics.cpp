@@ -291,6 +291,49 @@ void TPicture::DrawPart(QPainter& Canvas, const QRect& Dest, const QRect& Source
     Canvas.drawImage(Dest, DrawImage(), Source);
 }
 
+// ---- TImageList
+
+int TImageList::Add(const QImage& Image) {
+    if (FImages.empty() && FWidth == 0 && FHeight == 0) {
+        FWidth = Image.width();
+        FHeight = Image.height();
+    }
+    QImage img = Image.convertToFormat(QImage::Format_ARGB32);
+    if (img.size() != QSize(FWidth, FHeight))
+        img = img.scaled(FWidth, FHeight);
+    FImages.push_back(img);
+    if (OnChange)
+        OnChange(this);
+    return int(FImages.size()) - 1;
+}
+
+void TImageList::Clear() {
+    if (FImages.empty())
+        return;
+    FImages.clear();
+    if (OnChange)
+        OnChange(this);
+}
+
+void TImageList::Draw(QPainter& Canvas, int X, int Y, int Index, bool Enabled) const {
+    if (Index < 0 || Index >= Count())
+        return;
+    if (Enabled) {
+        Canvas.drawImage(X, Y, FImages[size_t(Index)]);
+        return;
+    }
+    // Disabled: the picture in grey, as the platform's image lists draw a disabled image.
+    QImage grey = FImages[size_t(Index)];
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = qGray(line[x]);
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    Canvas.drawImage(X, Y, grey);
+}
+
 QPen MakePen(TColor Color, int Width, TPenStyle Style) {
     QPen pen(ToQColor(Color));
     pen.setWidth(Width);

@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QRect>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -120,6 +121,34 @@ private:
     mutable bool FDrawCacheValid = false;
 };
 
+// A list of same-sized pictures addressed by index (tab images, grid icons). A picture of another
+// size is scaled to the list's size as it is added; the first one added sets the size of an
+// empty list whose size was never set.
+class TImageList : public TPersistent {
+public:
+    TImageList() = default;
+    TImageList(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+    TImageList(const TImageList&) = delete;
+    TImageList& operator=(const TImageList&) = delete;
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    int Count() const { return int(FImages.size()); }
+    // The index of the added picture.
+    int Add(const QImage& Image);
+    void Clear();
+    const QImage& Image(int Index) const { return FImages.at(size_t(Index)); }
+    void Draw(QPainter& Canvas, int X, int Y, int Index, bool Enabled = true) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    int FWidth = 0;
+    int FHeight = 0;
+    std::vector<QImage> FImages;
+};
+
+// A pen as the platform's pens draw: flat ends, the style's dash pattern.
 QPen MakePen(TColor Color, int Width, TPenStyle Style);
 
 } // namespace kwo

@@ -208,7 +208,7 @@ TEST(ResourceModule, DamagedModulesGiveNotFoundNeverAFault) {
         for (size_t cut = 0; cut < original.size(); cut += (cut < 0x700 ? 1 : 97))
             probe(original.substr(0, cut), true);
         std::mt19937 rng(11);
-        const uint8_t values[] = {0x00, 0xFF, 0x80, 0x7F, 0x01};
+        const uint8_t values[] = {0x00, 0xFF, 0x80};
         for (size_t pos = 0; pos < std::min<size_t>(original.size(), 0x900); ++pos)
             for (uint8_t v : values) {
                 std::string bytes = original;

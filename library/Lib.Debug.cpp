@@ -1,0 +1,61 @@
+#include "Lib.Debug.h"
+
+#include "Lib.CP949.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kwo {
+namespace {
+
+std::string LocalTime(std::chrono::system_clock::time_point when, const char* format) {
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buffer[64];
+    std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+    return std::string(buffer, n);
+}
+
+} // namespace
+
+std::string FormatLogLine(std::string_view text, std::chrono::system_clock::time_point when) {
+    return "[" + LocalTime(when, "%Y-%m-%d %H:%M:%S") + "] " + std::string(text);
+}
+
+void WriteLogLine(std::string_view text, const std::string& fileName) {
+    // The whole line goes out in one append, so lines of two writers never interleave.
+    const std::string line = Utf8ToCp949(FormatLogLine(text, std::chrono::system_clock::now())) + "\r\n";
+    int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::size_t done = 0;
+    int error = 0;
+    while (done < line.size()) {
+        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        throw EInOutError(std::string("I/O error writing ") + fileName + ": " + std::strerror(error));
+}
+
+std::string LogFileName(const std::string& folder, std::string_view prefix,
+                        std::chrono::system_clock::time_point when) {
+    std::string name = folder;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    return name + std::string(prefix) + LocalTime(when, "%Y-%m-%d") + ".log";
+}
+
+} // namespace kwo

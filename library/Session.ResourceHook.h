@@ -20,7 +20,7 @@ bool RemoveResourceStringHook();
 // loaded text.
 inline constexpr char ResourceCipherMarker[] = "__SEED__";
 
-} // namespace kwo
-
 // The replacement for LoadStringA: same arguments and result.
-extern "C" int LoadStringAHook(void* instance, unsigned id, char* buffer, int bufferMax);
+int LoadStringAHook(void* instance, unsigned id, char* buffer, int bufferMax);
+
+} // namespace kwo

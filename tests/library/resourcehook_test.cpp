@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kwo;
@@ -94,4 +96,20 @@ TEST_F(ResourceHook, InstallingAgainKeepsOneHookAndRemovalRestoresTheLoader) {
     EXPECT_FALSE(RemoveResourceStringHook());
     ASSERT_TRUE(InstallResourceStringHook(Key));
     EXPECT_EQ(Load(11).second, "again");
+}
+
+TEST_F(ResourceHook, LoadsFromSeveralThreads) {
+    SetResourceString(12, Marked("shared text"));
+    SetResourceString(13, "plain text");
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i)
+                if (Load(12).second != "shared text" || Load(13).second != "plain text")
+                    ++wrong;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

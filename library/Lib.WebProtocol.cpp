@@ -38,9 +38,6 @@ int ClampInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, 0, std::numeric_limits<int>::max()));
 }
 
-// Bytes the worker may hold ahead of the reader before it waits; a slow file write must not let a
-// large download pile up in memory.
-constexpr std::size_t kMaxPending = 8u << 20;
 
 } // namespace
 

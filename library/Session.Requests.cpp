@@ -5,6 +5,7 @@
 #include "crypto/Lib.Crypt.h"
 #include "Lib.Service.h"
 #include "Lib.WebProtocol.h"
+#include "Session.h"
 
 namespace kwo {
 
@@ -48,6 +49,20 @@ int CheckPasswordCycle(TWebProtocol& web, const std::string& baseUrl, const std:
         return pcChangeRequired;
     }
     return pcFailed;
+}
+
+void SendUsageLog(const std::string& code) {
+    if (gSession.LogProtocol)
+        SendUsageLog(*gSession.LogProtocol, ResourceString(IDS_URL_SERVICE_BASE), code);
+}
+
+int CheckPasswordCycle(const std::string& userId, const std::string& password) {
+    if (!gSession.WebProtocol) {
+        ShowMessageBox(kTransferFailedText);
+        return pcFailed;
+    }
+    return CheckPasswordCycle(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
+                              ResourceString(IDS_KEY_USER_ENC), userId, password);
 }
 
 } // namespace kwo

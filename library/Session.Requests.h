@@ -2,8 +2,8 @@
 // The two requests of the session module itself: the usage log every screen action reports, and
 // the password-cycle check the menus make before they open the affiliated service's page.
 //
-// The clients, the service base URL and the key come in as arguments; the session passes
-// gSession.LogProtocol / gSession.WebProtocol, setting 65053 and setting 65034.
+// The screens call the short forms, which read gSession (its clients, setting 65053 for the service
+// base URL and setting 65034 for the key); the long forms take them as arguments.
 #include <string>
 
 namespace kwo {
@@ -16,6 +16,8 @@ inline constexpr const char* kPasswordCycleService = "TULK_MEMB_019.jt";
 // Reports a five-digit usage code; an empty code sends nothing. The reply is not read and nothing
 // is ever shown; the log client's short time-out bounds the wait.
 void SendUsageLog(TWebProtocol& logProtocol, const std::string& baseUrl, const std::string& code);
+// On gSession.LogProtocol; nothing is sent before the session has started.
+void SendUsageLog(const std::string& code);
 
 // The USER_ENC value: "<id>||<password>" in the ANSI code page, SEED-enciphered (zero padding) and
 // Base64-encoded under `key`. Empty when the key is empty.
@@ -31,5 +33,7 @@ enum PasswordCycle : int {
 
 int CheckPasswordCycle(TWebProtocol& web, const std::string& baseUrl, const std::string& key,
                        const std::string& userId, const std::string& password);
+// On gSession.WebProtocol; the menus pass gSession.LoginId and gSession.LoginPassword.
+int CheckPasswordCycle(const std::string& userId, const std::string& password);
 
 } // namespace kwo

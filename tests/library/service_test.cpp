@@ -6,6 +6,8 @@
 
 #include "FakeService.h"
 #include "RecordingDialogs.h"
+#include "SessionFixture.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -243,4 +245,27 @@ TEST(PasswordCycle, AnswersByTheReply) {
     RecordingDialogs dialogs;
     EXPECT_EQ(CheckPasswordCycle(web, FakeService::DeadUrl(), key, "shop01", "pw"), pcFailed);
     EXPECT_EQ(dialogs.Messages(), Strings{"통신에 실패하였습니다."});
+}
+
+TEST(SessionRequests, ShortFormsUseTheSessionsClientsAndSettings) {
+    RecordingDialogs dialogs;
+    FakeService fake;
+    fake.Reply(kUsageLogService, "{}");
+    fake.Reply(kPasswordCycleService, R"({"RESULT":"SUCCESS"})");
+    {
+        kwo::test::ScopedSession session({"[Resources]\n65053=" + fake.BaseUrl() + "\n"});
+        gSession.TrCode = "31423";
+        SendUsageLog(gSession.TrCode);
+        EXPECT_EQ(CheckPasswordCycle("shop01", "pw"), pcCurrent);
+    }
+    ASSERT_EQ(fake.Count(kUsageLogService), 1u);
+    EXPECT_EQ(fake.Requests(kUsageLogService)[0].Json()["TR_CODE"], "31423");
+    auto sent = fake.Requests(kPasswordCycleService);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Json()["USER_ENC"], UserEncText("shop01", "pw", "QORVANDELPIXUM"));
+
+    // After the session has ended nothing is sent and nothing blocks.
+    SendUsageLog("10001");
+    EXPECT_EQ(fake.Count(kUsageLogService), 1u);
+    EXPECT_EQ(CheckPasswordCycle("shop01", "pw"), pcFailed);
 }

@@ -2,12 +2,14 @@
 
 #include "IMessageDialogs.h"
 #include "Lib.WebProtocol.h"
+#include "TEncJSONObject.h"
 #include "Lib.lzoUtils.h"
 #include "SingleInstance.h"
 #include "crypto/Lib.Crypt.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +127,8 @@ void SessionDone() {
     try {
         gSession.WebProtocol.reset();
         gSession.LogProtocol.reset();
+        gSession.Settings.reset();
+        gSession.MetaData.reset();
         gSession.SkinModule.reset();
         gSession.InstanceMutex.reset();
     } catch (...) {
@@ -174,6 +178,68 @@ std::string RegReadString(std::string_view key, std::string_view section, std::s
     } catch (...) {
         return std::string(defaultValue);
     }
+}
+
+const char* const kDefaultLayoutSettings =
+    "{part1:[{index:0, class:\"pnlS11\", show:1}], part2:[{index:0, class:\"pnlS21\", show:1},"
+    "{index:1, class:\"pnlS22\", show:0},{index:2, class:\"pnlS23\", show:1}]}";
+
+std::unique_ptr<TEncJSONObject> OpenDataFile(const std::string& path, const std::string& defaultText, bool* loaded,
+                                             bool* damaged) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    std::unique_ptr<TEncJSONObject> object;
+    bool ok = false;
+    if (exists) {
+        try {
+            object = std::make_unique<TEncJSONObject>(path);
+            ok = object->Length() > 0;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        object = std::make_unique<TEncJSONObject>(std::string(), defaultText);
+        object->FileName = path;
+    }
+    if (loaded)
+        *loaded = ok;
+    if (damaged)
+        *damaged = exists && !ok;
+    return object;
+}
+
+int LoadLayoutSettings() {
+    try {
+        const std::string path = ResolveInFolder(gSession.DataDir, ResourceString(IDS_FILE_SETTING));
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            TEncJSONObject defaults(std::string(), kDefaultLayoutSettings);
+            defaults.SaveToFile(path); // a missing DATA folder: the layout stays in memory only
+        }
+        bool damaged = false;
+        gSession.Settings = OpenDataFile(path, kDefaultLayoutSettings, nullptr, &damaged);
+        if (damaged) {
+            // Kept for whoever wants to look at it; the next save replaces the file whole.
+            std::filesystem::copy_file(path, path + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
+            ShowMessageBox("환경설정 파일을 읽을 수 없어 기본 설정으로 시작합니다.");
+        }
+    } catch (const std::exception&) {
+        gSession.Settings = std::make_unique<TEncJSONObject>(std::string(), kDefaultLayoutSettings);
+    }
+    return 1;
+}
+
+int LoadMetaData() {
+    const std::string path = ResolveInFolder(gSession.DataDir, ResourceString(IDS_FILE_METADATA));
+    const std::string defaults =
+        "{\"" + ResourceString(IDS_META_TEL1) + "\":[], \"" + ResourceString(IDS_META_TYPE) + "\":[]}";
+    try {
+        gSession.MetaData = OpenDataFile(path, defaults);
+    } catch (const std::exception&) {
+        gSession.MetaData = std::make_unique<TEncJSONObject>();
+    }
+    return 1;
 }
 
 void TKeyValue::Add(const std::string& key, const std::string& value) {

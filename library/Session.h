@@ -17,6 +17,7 @@
 namespace kwo {
 
 class TWebProtocol;
+class TEncJSONObject;
 class TSingleInstance;
 
 struct TSession {
@@ -30,6 +31,9 @@ struct TSession {
     // Every service request and download (100-second time-out), and the usage log only (1 second).
     std::unique_ptr<TWebProtocol> WebProtocol;
     std::unique_ptr<TWebProtocol> LogProtocol;
+    // DATA/setting.cfg (LoadLayoutSettings) and DATA/metaData.cfg (LoadMetaData).
+    std::unique_ptr<TEncJSONObject> Settings;
+    std::unique_ptr<TEncJSONObject> MetaData;
     // The skin module, opened and owned by the main window; opaque to the library.
     std::shared_ptr<void> SkinModule;
 
@@ -86,6 +90,25 @@ std::string ResolveInFolder(const std::string& folder, std::string_view name);
 bool RegWriteString(std::string_view key, std::string_view section, std::string_view name, std::string_view value);
 std::string RegReadString(std::string_view key, std::string_view section, std::string_view name,
                           std::string_view defaultValue);
+
+// Loads DATA/setting.cfg into gSession.Settings, writing the default layout first when the file is
+// missing. A file that cannot be read (damaged, not a JSON object, empty) leaves the default layout
+// in memory bound to the same path, so the next save rewrites it whole; the damaged file is kept
+// beside it as setting.cfg.bad and the user is told. Returns 1 in every case.
+int LoadLayoutSettings();
+// The default layout text, exactly as the program writes it.
+extern const char* const kDefaultLayoutSettings;
+
+// Loads DATA/metaData.cfg into gSession.MetaData; a missing or unreadable file gives an object with
+// empty "tel1" and "type" lists, so readers find their lists. Returns 1.
+int LoadMetaData();
+
+// A JSON data file bound to `path`: its content when it reads as a non-empty object, else
+// `defaultText` (a missing or damaged file never leaves the caller without an object); the object
+// is bound to `path` either way. `loaded` tells which; `damaged` is set when the file existed but
+// could not be used.
+std::unique_ptr<TEncJSONObject> OpenDataFile(const std::string& path, const std::string& defaultText,
+                                             bool* loaded = nullptr, bool* damaged = nullptr);
 
 // A list of keys with a parallel list of values; keys compare case-sensitively.
 class TKeyValue {

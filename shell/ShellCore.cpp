@@ -3,11 +3,13 @@
 #include "IMessageDialogs.h"
 #include "KwoApplication.h"
 #include "library/Session.h"
+#include "library/TEncJSONObject.h"
 #include "platform/RegistryStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
@@ -45,7 +47,18 @@ bool TShellCore::OpenWindowHandles(std::string* error) {
 }
 
 void TShellCore::LoadMenuFile() {
-    StateValue.SetMenuFile(TJSONObject());
+    std::string name = ResourceString(IDS_FILE_MENULIST);
+    std::string path = ResolveInFolder(gSession.DataDir, name);
+    std::string extension = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    if (!std::filesystem::exists(path) && SameTextAscii(extension, ".dat"))
+        path = ResolveInFolder(gSession.DataDir, name.substr(0, name.size() - 4) + ".cfg");
+    try {
+        StateValue.SetMenuFile(TEncJSONObject(path));
+    } catch (const std::exception& e) {
+        // The program runs on without menus; every menu call then says it is not initialised.
+        StateValue.SetMenuFile(TJSONObject());
+        ShowApplicationException(e);
+    }
 }
 
 void TShellCore::OnWindowMessage(quint32 msg, qint64 wParam, qint64 lParam) {

@@ -1,14 +1,113 @@
-// KWO's entry. Until the main window lands this shows a placeholder window so the install tree
-// and the run command can be exercised end to end.
-#include <QApplication>
-#include <QLabel>
+// KWO's entry: one running program per user, the folders beside the program file, the first
+// argument ("noupdate", "reg"), the automation registration, the main window, the update check
+// through the updater, the POS program's code, then the event loop.
+#include "KWOintf.h"
+#include "KwoApplication.h"
+#include "PlaceholderMain.h"
+#include "ShellCore.h"
+#include "ShellServices.h"
+#include "library/Session.h"
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace kwo;
+
+namespace {
+
+int RunProgram(int argc, char** argv) {
+    const bool regServer = HasAutomationSwitch(argc, argv, "regserver");
+    const bool unregServer = HasAutomationSwitch(argc, argv, "unregserver");
+    const bool automationStarted =
+        HasAutomationSwitch(argc, argv, "automation") || HasAutomationSwitch(argc, argv, "embedding");
+
+    // A second start ends here, silently and before any window; the first one is not disturbed.
+    auto mutex = std::make_unique<TSingleInstance>(ResourceString(IDS_PROGRAM_FILE));
+    switch (mutex->Acquire()) {
+    case TSingleInstance::TResult::AlreadyRunning:
+        return 0;
+    case TSingleInstance::TResult::Unavailable:
+        TShellCore::Log("no single-instance lock could be made; going on without it");
+        break;
+    case TSingleInstance::TResult::Acquired:
+        break;
+    }
+    gSession.InstanceMutex = std::move(mutex);
+
+    InitProgramFolders();
+    // Only the first argument counts, compared exactly.
+    gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
+    gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
+
+    TKwoApplication app(argc, argv);
+
+    // The registration is refreshed at every start; only an explicit request reports a failure.
+    std::string exePath = QCoreApplication::applicationFilePath().toStdString();
+    std::string error;
+    if (unregServer) {
+        if (!UnregisterAutomationServer(&error)) {
+            std::fprintf(stderr, "KWO: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!RegisterAutomationServer(exePath, &error)) {
+        if (regServer) {
+            std::fprintf(stderr, "KWO: %s\n", error.c_str());
+            return 1;
+        }
+        TShellCore::Log("automation registration: " + error);
+    }
+    if (regServer)
+        return 0;
+
+    QApplication::setApplicationDisplayName(QStringLiteral("TULK"));
+    QApplication::setApplicationName(QStringLiteral("TULK"));
+
+    std::unique_ptr<TPlaceholderMain> fMain;
+    if (!gSession.RegisterOnly) {
+        gSession.ProgramName = ResourceString(IDS_PROGRAM_FILE);
+        fMain = std::make_unique<TPlaceholderMain>(DefaultShellServices());
+        fMain->Core().PublishAutomation(automationStarted);
+        // exit(), not quit(): the end of an automation-started run asks nothing of the window.
+        QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });
+    } else {
+        gSession.ProgramName.clear();
+    }
+
+    // The updater is asked first; when it has files to install it is started again to install them
+    // and closes this program itself later, so the start carries on meanwhile.
+    if (!gSession.NoUpdate && CheckForUpdate()) {
+        gSession.UpdateStarted = true;
+        StartUpdater(gSession.ProgramName);
+    }
+    if (!gSession.UpdateStarted) {
+        gSession.PosProgram.clear();
+        if (auto code = gSession.Registry.ReadValue(RegistryHive::LocalMachine, kPosKey, kPosValue))
+            gSession.PosProgram = *code;
+    }
+
+    if (!fMain)
+        return 0;
+    fMain->show();
+    int code = app.exec();
+    fMain.reset();
+    return code;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel window(QStringLiteral("TULK"));
-    window.setWindowTitle(QStringLiteral("TULK"));
-    window.setFixedSize(1024, 768);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return app.exec();
+    try {
+        SessionInit(ProgramFolderOfThisProcess());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "KWO: %s\n", e.what());
+        return 1;
+    }
+    int code = RunProgram(argc, argv);
+    SessionDone();
+    return code;
 }

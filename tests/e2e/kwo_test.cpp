@@ -1,0 +1,384 @@
+// The real KWO program in a temporary install tree on a private session bus: one running copy,
+// the automation methods as a POS program calls them, plug-ins started with their six arguments,
+// a plug-in's posted message, the forced close, the update check, and a start by the bus.
+#include "PrivateBus.h"
+#include "library/Lib.JSON.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kwo {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kMerchant[] = R"({"USER_ID":"shop1","COMPNO":"1234567890"})";
+const std::string kTools = KWO_BINARY_DIR "/tools/";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+long MillisSince(Clock::time_point t) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+struct TRun {
+    int code = -1;
+    std::string out;
+};
+
+// Runs a program to its end (argument list, no shell) and collects its standard output.
+TRun RunProgram(const std::vector<std::string>& argv, int timeoutMs = 30000) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    TRun run;
+    if (rc != 0) {
+        ::close(fds[0]);
+        return run;
+    }
+    auto start = Clock::now();
+    char buf[4096];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        int left = timeoutMs - static_cast<int>(MillisSince(start));
+        if (left <= 0 || ::poll(&p, 1, left) <= 0)
+            break;
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        run.out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (MillisSince(start) >= timeoutMs)
+        ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+class KwoProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/kwo-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        Root = tmpl;
+        // The bus starts KWO with its own environment, so everything KWO reads from it is set first.
+        fs::create_directories(Root + "/run");
+        ::chmod((Root + "/run").c_str(), 0700);
+        fs::create_directories(Root + "/data/dbus-1/services");
+        ::setenv("XDG_RUNTIME_DIR", (Root + "/run").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+        ::setenv("KWO_REGISTRY_DIR", (Root + "/reg").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        Bus = new test::PrivateBus;
+    }
+    static void TearDownTestSuite() {
+        delete Bus;
+        fs::remove_all(Root);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(Bus->Ok());
+        Dir = Root + "/t" + std::to_string(++Count);
+        App = Dir + "/KWO/";
+        fs::create_directories(App + "DATA");
+        fs::create_directories(App + "MODULES");
+        fs::copy_file(KWO_BINARY_DIR "/stage/KWO/KWO", App + "KWO");
+        fs::copy_file(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", App + "DATA/menuList.cfg");
+        for (int id : {1005, 1013, 1014})
+            fs::copy_file(kTools + "kwo-plugin-standin", App + "MODULES/A" + std::to_string(id) + ".plu");
+        // The updater stand-in: notes each call, answers the check with the code in update.answer.
+        std::ofstream(Dir + "/update") << "#!/bin/sh\n"
+                                          "echo \"$*\" >> \"$(dirname \"$0\")/update.calls\"\n"
+                                          "if [ \"$2\" = 1 ] && [ -f \"$(dirname \"$0\")/update.answer\" ]; then\n"
+                                          "  exit $(cat \"$(dirname \"$0\")/update.answer\")\n"
+                                          "fi\n"
+                                          "exit 0\n";
+        fs::permissions(Dir + "/update", fs::perms::owner_all);
+    }
+
+    void TearDown() override {
+        // Whatever still runs from this test's tree (KWO copies, plug-ins) was started by this test.
+        for (int pid : ProcessesUnder(Dir))
+            ::kill(pid, SIGKILL);
+        for (int pid : Started)
+            ::waitpid(pid, nullptr, 0);
+    }
+
+    // Process ids whose program file lies under `dir`.
+    static std::vector<int> ProcessesUnder(const std::string& dir) {
+        std::vector<int> pids;
+        DIR* proc = ::opendir("/proc");
+        while (dirent* e = proc ? ::readdir(proc) : nullptr) {
+            int pid = std::atoi(e->d_name);
+            if (pid <= 0)
+                continue;
+            std::error_code ec;
+            fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+            std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+            bool zombie = stat.find(") Z ") != std::string::npos;
+            if (!ec && !zombie && exe.string().rfind(dir + "/", 0) == 0)
+                pids.push_back(pid);
+        }
+        if (proc)
+            ::closedir(proc);
+        return pids;
+    }
+
+    pid_t Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {App + "KWO"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> raw;
+        for (auto& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        std::string log = Dir + "/kwo-" + std::to_string(Started.size()) + ".log";
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        Started.push_back(pid);
+        return pid;
+    }
+    // Exit code, or -1 when the process still runs after `ms`.
+    static int WaitExit(pid_t pid, int ms) {
+        auto start = Clock::now();
+        while (MillisSince(start) < ms) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    static TRun Call(std::vector<std::string> args) {
+        args.insert(args.begin(), {kTools + "kwo-automation", "--no-start"});
+        return RunProgram(args);
+    }
+    static bool WaitReady(int ms = 20000) {
+        auto start = Clock::now();
+        while (MillisSince(start) < ms) {
+            if (Call({"GetVersion"}).code == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    static bool WaitGone(int ms = 10000) {
+        auto start = Clock::now();
+        while (MillisSince(start) < ms) {
+            if (Call({"GetVersion"}).code != 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    std::vector<std::string> PluginArgs(int id, int ms = 5000) {
+        std::string path = App + "MODULES/A" + std::to_string(id) + ".plu.args";
+        auto start = Clock::now();
+        while (::access(path.c_str(), F_OK) != 0 && MillisSince(start) < ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Lines(ReadAll(path));
+    }
+    std::vector<std::string> UpdateCalls() { return Lines(ReadAll(Dir + "/update.calls")); }
+    void SetUpdateAnswer(int code) { std::ofstream(Dir + "/update.answer") << code << "\n"; }
+
+    static inline std::string Root;
+    static inline test::PrivateBus* Bus = nullptr;
+    static inline int Count = 0;
+    std::string Dir, App;
+    std::vector<pid_t> Started;
+};
+
+TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
+    pid_t first = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+
+    // A second start ends at once and leaves the first one alone.
+    auto t = Clock::now();
+    EXPECT_EQ(WaitExit(Start({"noupdate"}), 10000), 0);
+    EXPECT_LT(MillisSince(t), 8000);
+    EXPECT_EQ(::kill(first, 0), 0);
+
+    EXPECT_EQ(Call({"GetVersion"}).out, "2.0.0\n");
+    EXPECT_EQ(Call({"RunMenu", "1005"}).out, "-2147479549 ERR_NOT_INIT\n");
+    EXPECT_EQ(Call({"GetInitData", "kept"}).out, "-2147479549 ERR_NOT_INIT\nkept\n");
+    EXPECT_EQ(Call({"SeInitData", ""}).out, "-2147479551 ERR_JSON_DATA\n");
+
+    TRun list = Call({"GetMenuList"});
+    std::vector<std::string> lines = Lines(list.out);
+    ASSERT_EQ(lines.size(), 2u) << list.out;
+    EXPECT_EQ(lines[0], "0 OK");
+    EXPECT_EQ(TJSONObject(lines[1]), TJSONObject(ReadAll(KWO_SOURCE_DIR "/shell/data/menuList.json")));
+
+    EXPECT_EQ(Call({"SeInitData", kMerchant, "1", "2"}).out, "0 OK\n");
+    EXPECT_EQ(Call({"GetInitData"}).out, std::string("0 OK\n") + kMerchant + "\n");
+    EXPECT_EQ(Call({"RunMenu", "1005"}).out, "0 OK\n");
+
+    // Exactly six values: menu id, launch token, our program's name and the three handles.
+    std::vector<std::string> args = PluginArgs(1005);
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[0], "1005");
+    EXPECT_EQ(args[1].size(), 13u);
+    EXPECT_EQ(args[2], "KWO");
+    EXPECT_EQ(args[3], args[5]);
+    EXPECT_NE(args[3], args[4]);
+    for (int i : {3, 4})
+        EXPECT_GT(std::stoll(args[i]), 0);
+    EXPECT_EQ(Call({"RunMenu", "1005"}).out, "-2147479547 ERR_MENU_ALEADY_RUNNING\n");
+
+    // The plug-in posts WM_RUN_MENU_1014 to the handle it was given: menu 1014's plug-in starts.
+    ASSERT_EQ(RunProgram({kTools + "kwo-post", args[3], "5031"}).code, 0);
+    std::vector<std::string> args1014 = PluginArgs(1014);
+    ASSERT_EQ(args1014.size(), 6u);
+    EXPECT_EQ(args1014[0], "1014");
+
+    // Another user cannot post at all.
+    if (::geteuid() == 0) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+            ::execl((kTools + "kwo-post").c_str(), "kwo-post", args[3].c_str(), "5032", nullptr);
+            ::_exit(98);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NE(::access((App + "MODULES/A1013.plu.args").c_str(), F_OK), 0);
+    }
+    EXPECT_EQ(ProcessesUnder(App + "MODULES").size(), 2u);
+
+    // The forced close answers at once, ends the plug-ins and the program half a second later.
+    t = Clock::now();
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(first, 5000), 0);
+    EXPECT_GE(MillisSince(t), 450);
+    EXPECT_TRUE(ProcessesUnder(App + "MODULES").empty());
+}
+
+TEST_F(KwoProgram, RestartIsNotBlockedByAPluginThatOutlivedTheProgram) {
+    pid_t first = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    ASSERT_EQ(Call({"SeInitData", kMerchant}).out, "0 OK\n");
+    ASSERT_EQ(Call({"RunMenu", "1005"}).out, "0 OK\n");
+    ASSERT_EQ(PluginArgs(1005).size(), 6u);
+
+    ::kill(first, SIGKILL);
+    ASSERT_EQ(WaitExit(first, 5000), 128 + SIGKILL);
+    ASSERT_TRUE(WaitGone());
+    ASSERT_EQ(ProcessesUnder(App + "MODULES").size(), 1u); // the plug-in lives on
+
+    pid_t again = Start({"noupdate"});
+    EXPECT_TRUE(WaitReady());
+    EXPECT_EQ(::kill(again, 0), 0);
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(again, 5000), 0);
+}
+
+TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
+    // Files pending: the updater is started in update mode for KWO.EXE and the program carries on.
+    SetUpdateAnswer(100);
+    pid_t pid = Start({});
+    ASSERT_TRUE(WaitReady());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(UpdateCalls(), (std::vector<std::string>{" 1 1", " 0 1 KWO.EXE"}));
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(pid, 5000), 0);
+
+    // "noupdate" skips the check; only the first argument counts, and only spelled so.
+    pid = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(UpdateCalls().size(), 2u);
+    Call({"SetForceClose"});
+    EXPECT_EQ(WaitExit(pid, 5000), 0);
+
+    SetUpdateAnswer(0);
+    for (const char* arg : {"NOUPDATE", "x"}) {
+        std::vector<std::string> args = {arg};
+        if (std::string(arg) == "x")
+            args.push_back("noupdate");
+        pid = Start(args);
+        ASSERT_TRUE(WaitReady());
+        Call({"SetForceClose"});
+        EXPECT_EQ(WaitExit(pid, 5000), 0);
+    }
+    EXPECT_EQ(UpdateCalls().size(), 4u); // a check each, nothing pending
+
+    // "reg": no window and no automation object; the check still runs and the run ends by itself.
+    SetUpdateAnswer(100);
+    pid = Start({"reg"});
+    EXPECT_EQ(WaitExit(pid, 20000), 0);
+    std::vector<std::string> calls = UpdateCalls();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[4], " 1 1");
+    EXPECT_EQ(calls[5], " 0 1"); // an empty module name is no argument
+    EXPECT_NE(Call({"GetVersion"}).code, 0);
+    EXPECT_TRUE(fs::exists(App + "CACHE"));
+    EXPECT_FALSE(fs::exists(App + "SKINS"));
+}
+
+TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
+    std::string service = Root + "/data/dbus-1/services/com.vorna.KWO.service";
+    ASSERT_EQ(RunProgram({App + "KWO", "-RegServer"}).code, 0);
+    EXPECT_NE(ReadAll(service).find("Exec=\"" + App + "KWO\" -Embedding"), std::string::npos);
+
+    // The call starts KWO; when the caller has gone, so does KWO.
+    TRun version = RunProgram({kTools + "kwo-automation", "GetVersion"}, 60000);
+    EXPECT_EQ(version.out, "2.0.0\n");
+    EXPECT_TRUE(WaitGone(20000));
+    EXPECT_TRUE(ProcessesUnder(Dir).empty());
+
+    ASSERT_EQ(RunProgram({App + "KWO", "/unregserver"}).code, 0);
+    EXPECT_FALSE(fs::exists(service));
+}
+
+} // namespace
+} // namespace kwo

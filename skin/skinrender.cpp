@@ -1,0 +1,244 @@
+// Draws the default skin's pictures from the manifest: one consistent look (a navy and blue
+// palette, rounded buttons, flat panels with their titles) so every screen has clean pictures of
+// the sizes its forms expect. Run at build time; writes <code>.<ext> into the output folder.
+#include "SkinManifest.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+
+using kwo::skin::ManifestEntry;
+
+namespace {
+
+const QColor kNavy(0x1F, 0x3A, 0x5F);
+const QColor kBlue(0x2E, 0x6F, 0xD8);
+const QColor kBlueDark(0x1C, 0x4F, 0xA8);
+const QColor kLine(0xC4, 0xCB, 0xD6);
+const QColor kText(0x33, 0x33, 0x33);
+const QColor kGreyFill(0xE4, 0xE7, 0xEC);
+const QColor kGreyText(0x9A, 0xA1, 0xAC);
+const QColor kPanel(0xF5, 0xF7, 0xFA);
+
+QFont Face(int pixels, bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("NanumGothic"), QStringLiteral("NanumBarunGothic")});
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void RoundedBox(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, qreal radius = 4) {
+    p.setPen(border.isValid() ? QPen(border, 1) : Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void Title(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int px, bool bold, int flags) {
+    if (text.isEmpty())
+        return;
+    p.setPen(colour);
+    p.setFont(Face(px, bold));
+    p.drawText(r, flags, text);
+}
+
+// An arrow head, optionally doubled (first, last), pointing left or right, up or down.
+void Arrow(QPainter& p, const QPointF& c, qreal s, int dx, int dy, const QColor& colour) {
+    QPainterPath path;
+    if (dx != 0) {
+        path.moveTo(c.x() - dx * s / 2, c.y() - s);
+        path.lineTo(c.x() + dx * s / 2, c.y());
+        path.lineTo(c.x() - dx * s / 2, c.y() + s);
+    } else {
+        path.moveTo(c.x() - s, c.y() - dy * s / 2);
+        path.lineTo(c.x(), c.y() + dy * s / 2);
+        path.lineTo(c.x() + s, c.y() - dy * s / 2);
+    }
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+QImage Render(const ManifestEntry& e) {
+    QImage img(e.Width, e.Height, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRect r = img.rect();
+    const QString title = QString::fromStdString(e.Text);
+    const std::string& s = e.Style;
+    const bool dis = s.size() > 4 && s.compare(s.size() - 4, 4, "-dis") == 0;
+
+    if (s == "header") {
+        QLinearGradient g(0, 0, 0, e.Height);
+        g.setColorAt(0, kNavy.lighter(115));
+        g.setColorAt(1, kNavy);
+        p.fillRect(r, g);
+        Title(p, r.adjusted(16, 0, 0, 0), title, Qt::white, std::max(12, e.Height * 2 / 5), true,
+              Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (s == "btn-p") {
+        RoundedBox(p, r, kBlue, kBlueDark);
+    } else if (s == "btn-n") {
+        RoundedBox(p, r, Qt::white, kLine);
+    } else if (s == "btn-on") {
+        RoundedBox(p, r, kBlueDark, kNavy);
+    } else if (s == "btn-dis") {
+        RoundedBox(p, r, kGreyFill, kLine);
+    } else if (s == "logo") {
+        Title(p, r, title, kNavy, e.Height * 3 / 5, true, Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (s == "page-num") {
+        p.fillRect(r, Qt::white);
+        p.setPen(kLine);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    } else if (s == "page-num-on") {
+        p.fillRect(r, kBlue);
+    } else if (s.rfind("nav-", 0) == 0) {
+        p.fillRect(r, Qt::white);
+        p.setPen(kLine);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        const QColor c = dis ? kGreyText : kNavy;
+        const QPointF mid(e.Width / 2.0, e.Height / 2.0);
+        const bool left = s.rfind("nav-first", 0) == 0 || s.rfind("nav-prev", 0) == 0;
+        const bool twice = s.rfind("nav-first", 0) == 0 || s.rfind("nav-last", 0) == 0;
+        const int dx = left ? -1 : 1;
+        if (twice) {
+            Arrow(p, mid + QPointF(-4, 0), 5, dx, 0, c);
+            Arrow(p, mid + QPointF(4, 0), 5, dx, 0, c);
+        } else
+            Arrow(p, mid, 5, dx, 0, c);
+    } else if (s == "close" || s == "glyph-delete") {
+        p.setPen(QPen(s == "close" ? kNavy : kGreyText, 2, Qt::SolidLine, Qt::RoundCap));
+        const qreal m = e.Width * 0.3;
+        p.drawLine(QPointF(m, m), QPointF(e.Width - m, e.Height - m));
+        p.drawLine(QPointF(e.Width - m, m), QPointF(m, e.Height - m));
+    } else if (s == "min") {
+        p.setPen(QPen(kNavy, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(e.Width * 0.3, e.Height * 0.65), QPointF(e.Width * 0.7, e.Height * 0.65));
+    } else if (s == "home") {
+        RoundedBox(p, r, Qt::white, kLine);
+    } else if (s == "glyph-up" || s == "glyph-down") {
+        RoundedBox(p, r, Qt::white, kLine, 2);
+        Arrow(p, QPointF(e.Width / 2.0, e.Height / 2.0), e.Width / 4.0, 0, s == "glyph-up" ? -1 : 1, kNavy);
+    } else if (s == "glyph-select") {
+        RoundedBox(p, r, Qt::white, kLine, 2);
+        Arrow(p, QPointF(e.Width - 12.0, e.Height / 2.0), 4, 0, 1, kText);
+    } else if (s == "check" || s == "checked") {
+        RoundedBox(p, r, s == "checked" ? kBlue : QColor(Qt::white), s == "checked" ? kBlueDark : kLine, 2);
+        if (s == "checked") {
+            QPainterPath tick;
+            tick.moveTo(e.Width * 0.22, e.Height * 0.52);
+            tick.lineTo(e.Width * 0.42, e.Height * 0.72);
+            tick.lineTo(e.Width * 0.78, e.Height * 0.30);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(tick);
+        }
+    } else if (s == "radio" || s == "radio-checked") {
+        p.setPen(QPen(s == "radio" ? kLine : kBlueDark, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (s == "radio-checked") {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kBlue);
+            p.drawEllipse(QRectF(r).adjusted(4, 4, -4, -4));
+        }
+    } else if (s == "tab-off" || s == "tab-on") {
+        p.fillRect(r, s == "tab-on" ? kNavy : kGreyFill);
+        if (s == "tab-off") {
+            p.setPen(kLine);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        Title(p, r, title, s == "tab-on" ? QColor(Qt::white) : kText, 13, s == "tab-on", Qt::AlignCenter);
+    } else if (s == "input") {
+        p.fillRect(r, Qt::white);
+        p.setPen(kLine);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    } else if (s == "line") {
+        p.fillRect(r, kLine);
+    } else if (s == "search") {
+        p.fillRect(r, kPanel);
+        p.setPen(kLine);
+        p.drawLine(0, 0, e.Width - 1, 0);
+        p.drawLine(0, e.Height - 1, e.Width - 1, e.Height - 1);
+    } else if (s == "icon-file") {
+        QPainterPath sheet;
+        sheet.moveTo(3.5, 1.5);
+        sheet.lineTo(e.Width - 5.5, 1.5);
+        sheet.lineTo(e.Width - 2.5, 4.5);
+        sheet.lineTo(e.Width - 2.5, e.Height - 1.5);
+        sheet.lineTo(3.5, e.Height - 1.5);
+        sheet.closeSubpath();
+        p.setPen(QPen(kNavy, 1));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        p.drawLine(QPointF(5.5, 7.5), QPointF(e.Width - 4.5, 7.5));
+        p.drawLine(QPointF(5.5, 10.5), QPointF(e.Width - 4.5, 10.5));
+    } else if (s == "panel") {
+        p.fillRect(r, Qt::white);
+        const int band = std::min(44, std::max(18, e.Height / 8));
+        p.fillRect(QRect(0, 0, e.Width, band), kPanel);
+        p.fillRect(QRect(0, band - 2, e.Width, 2), kBlue);
+        p.setPen(kLine);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        Title(p, QRect(14, 0, e.Width - 28, band - 2), title, kNavy, std::max(11, band * 2 / 5), true,
+              Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (s == "choice") {
+        RoundedBox(p, r, Qt::white, kLine, 8);
+        p.fillRect(QRect(1, e.Height - 6, e.Width - 2, 5), kBlue);
+        Title(p, r.adjusted(0, 0, 0, -6), title, kNavy, 16, true, Qt::AlignCenter);
+    } else {
+        std::fprintf(stderr, "line %d: unknown style %s\n", e.Line, s.c_str());
+        std::exit(1);
+    }
+    // A button picture with a title carries it (the page picture buttons draw no caption of their own).
+    if ((s == "btn-p" || s == "btn-n" || s == "btn-on" || s == "btn-dis" || s == "home") && !title.isEmpty()) {
+        const QColor c = s == "btn-p" || s == "btn-on" ? QColor(Qt::white) : s == "btn-dis" ? kGreyText : kText;
+        Title(p, r, title, c, std::min(14, std::max(10, e.Height / 2 - 2)), s != "btn-dis", Qt::AlignCenter);
+    }
+    p.end();
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: skinrender <manifest> <output folder>\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        const auto entries = kwo::skin::ReadManifest(argv[1]);
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        for (const ManifestEntry& e : entries) {
+            if (!kwo::skin::IsPictureType(e.Type))
+                continue;
+            const QString file = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::fromStdString(e.Code) +
+                                 QString::fromStdString(kwo::skin::FileExtension(e.Type));
+            QImage img = Render(e);
+            if (e.Type != "PNG") // formats without alpha get the white the screens are painted on
+            {
+                QImage flat(img.size(), QImage::Format_RGB32);
+                flat.fill(Qt::white);
+                QPainter(&flat).drawImage(0, 0, img);
+                img = flat;
+            }
+            if (!img.save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return 1;
+            }
+        }
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "skinrender: %s\n", ex.what());
+        return 1;
+    }
+    return 0;
+}

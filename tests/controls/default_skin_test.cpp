@@ -1,0 +1,54 @@
+// The default skin the build packs: every code its manifest lists is in SKINS/MainRes.skn under
+// its type and decodes (pictures at their listed size, captions as written).
+#include "KitTestApp.h"
+
+#include "controls/ResourceLib.h"
+#include "skin/SkinManifest.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace kwo;
+
+namespace {
+const std::string kModule = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
+const std::string kManifest = std::string(KWO_SOURCE_DIR) + "/skin/manifest.txt";
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+} // namespace
+
+TEST(DefaultSkin, EveryListedCodeIsPresentAndDecodes) {
+    kwo::test::KitApp();
+    const auto entries = skin::ReadManifest(kManifest);
+    ASSERT_GT(entries.size(), 90u);
+    auto module = TResourceModule::FromFile(kModule);
+    ASSERT_TRUE(module) << kModule;
+    std::set<std::string> codes;
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.Type + " " + e.Code);
+        EXPECT_TRUE(codes.insert(Upper(e.Code)).second) << "codes are matched without case: listed twice";
+        ASSERT_TRUE(module->Find(e.Type, e.Code).has_value());
+        if (skin::IsPictureType(e.Type)) {
+            TPicture p;
+            ASSERT_TRUE(LoadSkinPicture(module.get(), e.Code, &p));
+            EXPECT_EQ(p.Width(), e.Width);
+            EXPECT_EQ(p.Height(), e.Height);
+        } else if (e.Type == "MSG") {
+            EXPECT_EQ(LoadSkinText(module.get(), e.Code, "MSG"), e.Text);
+        } else if (e.Type == "COLOR") {
+            EXPECT_NO_THROW(LoadSkinColor(module.get(), e.Code));
+        } else if (e.Type == "FONTS") {
+            EXPECT_NO_THROW(LoadSkinFont(module.get(), e.Code));
+        }
+    }
+    // Codes the screens rely on by name.
+    for (const char* code : {"POP_HEAD", "bt_b_p", "bt_b_n", "BT_PAGE_NUM_ON", "BT_LOGIN_ON", "BT_LOGOUT",
+                             "notice_line1px", "btn_delete", "ic_file", "CHECKED", "radio_checked"})
+        EXPECT_TRUE(codes.count(Upper(code))) << code;
+    EXPECT_TRUE(module->Find("MSG", "CAP_NON").has_value());
+    EXPECT_EQ(LoadSkinText(module.get(), "CAP_NON", "MSG"), "") << "so the designed captions do not show";
+}

@@ -574,7 +574,11 @@ int TJSONObject::OptInt(const std::string& key, int fallback) const {
 }
 
 TJSONObject& TJSONObject::Put(const std::string& key, const JsonValue& value) {
-    Data[key] = value;
+    return PutJson(key, value);
+}
+
+TJSONObject& TJSONObject::PutJson(const std::string& key, JsonValue value) {
+    Data[key] = std::move(value);
     return *this;
 }
 TJSONObject& TJSONObject::Put(const std::string& key, const std::string& value) {
@@ -585,15 +589,6 @@ TJSONObject& TJSONObject::Put(const std::string& key, std::string_view value) {
 }
 TJSONObject& TJSONObject::Put(const std::string& key, const char* value) {
     return Put(key, JsonValue(std::string(value ? value : "")));
-}
-TJSONObject& TJSONObject::Put(const std::string& key, int value) {
-    return Put(key, JsonValue(value));
-}
-TJSONObject& TJSONObject::Put(const std::string& key, std::int64_t value) {
-    return Put(key, JsonValue(value));
-}
-TJSONObject& TJSONObject::Put(const std::string& key, double value) {
-    return Put(key, JsonValue(value));
 }
 TJSONObject& TJSONObject::Put(const std::string& key, bool value) {
     return Put(key, JsonValue(value));

@@ -16,6 +16,7 @@
 //     row.Put("show", 0);
 //     rows.Put(1, row);
 //     settings.Put("part2", rows);
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -109,9 +110,12 @@ public:
     TJSONObject& Put(const std::string& key, const std::string& value);
     TJSONObject& Put(const std::string& key, std::string_view value);
     TJSONObject& Put(const std::string& key, const char* value);
-    TJSONObject& Put(const std::string& key, int value);
-    TJSONObject& Put(const std::string& key, std::int64_t value);
-    TJSONObject& Put(const std::string& key, double value);
+    // Any integer or floating-point type (counts, sizes, amounts); bool and char stay apart.
+    template <typename T>
+    requires((std::integral<T> || std::floating_point<T>)&&!std::same_as<T, bool> &&
+             !std::same_as<T, char>) TJSONObject& Put(const std::string& key, T value) {
+        return PutJson(key, JsonValue(value));
+    }
     TJSONObject& Put(const std::string& key, bool value);
     TJSONObject& Put(const std::string& key, const TJSONObject& value);
     TJSONObject& Put(const std::string& key, const TJSONArray& value);
@@ -128,6 +132,7 @@ public:
 
 private:
     [[noreturn]] void Raise(const std::string& key, const char* what) const;
+    TJSONObject& PutJson(const std::string& key, JsonValue value);
     JsonValue Data;
 };
 

@@ -192,6 +192,12 @@ TEST(JsonObject, PutRemoveAndNestedChange) {
         .Put("r", 0.5)
         .Put("ok", true);
     auto_.PutNull("z");
+    auto_.Put("n", std::size_t{3}).Put("m", -5LL).Put("f", 1.5f);
+    EXPECT_EQ(auto_.GetInt("n") + auto_.GetInt("m"), -2);
+    EXPECT_EQ(auto_.GetDouble("f"), 1.5);
+    auto_.Remove("n");
+    auto_.Remove("m");
+    auto_.Remove("f");
     settings.Put("autoinfo", auto_);
     EXPECT_EQ(settings.ToString(),
               R"({"part2":[{"index":0,"class":"pnlS21","show":1},{"index":1,"class":"pnlS22","show":1}],)"

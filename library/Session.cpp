@@ -4,6 +4,8 @@
 #include "Lib.WebProtocol.h"
 #include "TEncJSONObject.h"
 #include "Lib.lzoUtils.h"
+#include "ResourceStrings.h"
+#include "Session.ResourceHook.h"
 #include "SingleInstance.h"
 #include "crypto/Lib.Crypt.h"
 
@@ -27,7 +29,15 @@ TSession gSession;
 TSession::TSession() = default;
 TSession::~TSession() = default;
 
-std::string ResourceString(int id) { return gSession.SettingsTable.Text(id); }
+std::string ResourceString(int id) {
+    // Through the loader, so a text kept enciphered in the settings passes the resource-string hook.
+    std::vector<char> buffer(8192);
+    int n = LoadStringA(nullptr, static_cast<unsigned>(id), buffer.data(), static_cast<int>(buffer.size()));
+    if (n > 0)
+        return std::string(buffer.data(), static_cast<size_t>(n));
+    // Before the session starts (or an id the loader does not hold): the table's own value.
+    return gSession.SettingsTable.Text(id);
+}
 
 std::string SettingValue(std::string_view name, std::string_view fallback) {
     return gSession.SettingsTable.Named(name, fallback);
@@ -121,6 +131,12 @@ void SessionInit(const std::string& appDir) {
     gSession.LogProtocol->SetTimeout(1000);
 
     gSession.ResourceKey = DeriveKey(Base64Decode(KWO_RESOURCE_KEY_SEED));
+
+    ClearResourceStrings();
+    for (const auto& [id, text] : gSession.SettingsTable.Texts())
+        SetResourceString(static_cast<unsigned>(id), text);
+    if (!InstallResourceStringHook(gSession.ResourceKey))
+        throw std::runtime_error("리소스 처리 불가.");
 }
 
 void SessionDone() {
@@ -131,6 +147,7 @@ void SessionDone() {
         gSession.MetaData.reset();
         gSession.SkinModule.reset();
         gSession.InstanceMutex.reset();
+        ClearResourceStrings();
     } catch (...) {
     }
     for (std::string* s :

@@ -3,6 +3,8 @@
 #include "Session.h"
 #include "SessionFixture.h"
 #include "RecordingDialogs.h"
+#include "ResourceStrings.h"
+#include "crypto/Lib.Crypt.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,27 @@ TEST(KeyValue, AddFindDeleteAssign) {
     EXPECT_EQ(copy.Count(), 2);
     copy.Clear();
     EXPECT_EQ(copy.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsTable, EncipheredTextInTheSettingsFilePassesTheResourceHook) {
+    std::string cipher;
+    {
+        ScopedSession s;
+        ASSERT_EQ(gSession.ResourceKey.size(), 16u);
+        ASSERT_EQ(kwo::EncryptData(2, "https://service.example/tulk/", cipher, gSession.ResourceKey), 0);
+    }
+    ScopedSession s({.Conf = "[Resources]\n65053=__SEED__" + cipher + "\n65054=plain text\n",
+                     .MakeFolders = true, .Start = true});
+    EXPECT_EQ(kwo::ResourceString(kwo::IDS_URL_SERVICE_BASE), "https://service.example/tulk/");
+    EXPECT_EQ(kwo::ResourceString(kwo::IDS_URL_WEATHER), "plain text");
+    // The loader itself sees the same texts.
+    char buf[64];
+    ASSERT_GT(LoadStringA(nullptr, kwo::IDS_PROGRAM_FILE, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "KWO.EXE");
 }
 
 } // namespace

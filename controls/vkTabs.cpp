@@ -543,6 +543,12 @@ void TvkCustomTabControl::changeEvent(QEvent* event) {
     }
 }
 
+void TvkCustomTabControl::showEvent(QShowEvent* event) {
+    TvkCustomControl::showEvent(event);
+    // A control built in code (not loaded) takes its parent's colour when it first appears.
+    ParentColorChanged();
+}
+
 void TvkCustomTabControl::focusInEvent(QFocusEvent* event) {
     InvalidateTabs();
     TvkCustomControl::focusInEvent(event);

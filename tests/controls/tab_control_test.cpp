@@ -443,3 +443,85 @@ TEST(GraphicLibDrawing, ArrowGlyphsAndColourHelpers) {
     EXPECT_EQ(GraphicLib::HlsToColor(160, 240, 120), RGB(4, 0, 255));
     EXPECT_TRUE(GraphicLib::HasFullColorDisplay());
 }
+
+TEST_F(TabControlTest, BackgroundFollowsTheParentOrIsSeeThrough) {
+    tc->SetCaptions({"One"});
+    tc->SetTabIndex(0);
+    // Built in code: the background takes the parent's colour when shown.
+    EXPECT_TRUE(tc->ParentBackgroundColor());
+    EXPECT_EQ(ColorToRGB(tc->TabColors()->GetTabBackGround()), clWhite);
+    // A colour of its own switches the parent's colour off.
+    tc->TabColors()->SetTabBackGround(RGB(1, 2, 3));
+    EXPECT_FALSE(tc->ParentBackgroundColor());
+    QImage img = Grab(*tc);
+    EXPECT_EQ(Px(img, tc->width() - 10, 3), 0x010203u) << "the tab row beyond the last tab";
+    // See-through: the parent's own background shows instead.
+    tc->SetTransparent(true);
+    img = Grab(*tc);
+    EXPECT_EQ(Px(img, tc->width() - 10, 3), 0xFFFFFFu);
+}
+
+TEST_F(TabControlTest, PaintEventsCanTakeOverTheDrawing) {
+    tc->SetCaptions({"One", "Two"});
+    tc->SetTabIndex(0);
+    std::vector<int> cardRows, tabIndexes;
+    tc->OnPaintBackground = [](TObject*, QPainter& c, const QRect& r, bool& handled) {
+        c.fillRect(r, Qt::green);
+        handled = true;
+    };
+    tc->OnPaintCardBackground = [&](TObject*, QPainter& c, int row, const QRect& r, bool& handled) {
+        cardRows.push_back(row);
+        c.fillRect(r, Qt::blue);
+        handled = true;
+    };
+    tc->OnPaintTabBackground = [&](TObject*, QPainter& c, int index, const QRect& r, bool& handled) {
+        tabIndexes.push_back(index);
+        c.fillRect(r, Qt::red);
+        handled = true;
+    };
+    tc->OnGetTextColor = [](TObject*, int, TTextStyle, TColor& color, bool& handled) {
+        color = clYellow;
+        handled = true;
+    };
+    const QImage img = Grab(*tc);
+    EXPECT_EQ(cardRows, std::vector<int>{0});
+    EXPECT_EQ(tabIndexes, (std::vector<int>{1, 0})) << "back to front, the selected tab last";
+    EXPECT_EQ(Px(img, tc->width() - 10, 3), 0x00FF00u);
+    EXPECT_EQ(Px(img, tc->width() / 2, tc->height() / 2), 0x0000FFu);
+    const QRect two = tc->TabRectOf(1);
+    EXPECT_EQ(Px(img, two.left() + 4, two.bottom() - 3), 0xFF0000u);
+    bool yellow = false;
+    for (int y = two.top(); y <= two.bottom(); ++y)
+        for (int x = two.left(); x <= two.right(); ++x)
+            yellow = yellow || Px(img, x, y) == 0xFFFF00u;
+    EXPECT_TRUE(yellow) << "the caption in the colour the handler gave";
+}
+
+TEST_F(TabControlTest, DraggingATabShowsAMarkerAndMovesTheTab) {
+    int movedTo = -2;
+    struct Mover : FedTabs {
+        using FedTabs::FedTabs;
+        int* Target = nullptr;
+        void MoveActiveTab(int index) override { *Target = index; }
+    };
+    auto* m = new Mover(form.get());
+    m->Target = &movedTo;
+    m->SetBounds(0, 150, 300, 100);
+    m->SetCaptions({"One", "Two", "Three"});
+    m->SetTabIndex(2);
+    m->SetAllowTabDragging(true);
+    const QPoint overFirst = m->TabRectOf(0).center();
+    EXPECT_FALSE(m->DragOverTab(m->TabRectOf(2).center())) << "not onto itself";
+    EXPECT_TRUE(m->DropMarkerRect().isNull());
+    EXPECT_TRUE(m->DragOverTab(overFirst));
+    const QRect marker = m->DropMarkerRect();
+    ASSERT_FALSE(marker.isNull());
+    // The dragged tab comes from the right: the marker sits on the first tab's right edge.
+    EXPECT_TRUE(marker.contains(m->TabRectOf(0).right(), overFirst.y()));
+    m->DragLeaveTabs();
+    EXPECT_TRUE(m->DropMarkerRect().isNull());
+    m->DragOverTab(overFirst);
+    m->DragDropOnTab(overFirst);
+    EXPECT_EQ(movedTo, 0);
+    EXPECT_TRUE(m->DropMarkerRect().isNull());
+}

@@ -1021,11 +1021,17 @@ void TvkCustomTabControl::DrawCard(QPainter& canvas, int row) {
     }
     if (shadow) {
         // A two-pixel shadow over a copy of the parent's background: 30/255 inside, 15/255 outside.
-        FShadowBackdrop = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        FShadowBackdrop.fill(ToQColor(ColorToRGB(FTabColors->GetTabBackGround())));
-        if (parentWidget()) {
+        // Only the two strips under the shadow are needed of the parent's picture.
+        const QRegion strips = QRegion(card.Right - 1, card.Top, 2, card.Height() + 1) +
+                               QRegion(card.Left, card.Bottom - 1, card.Width() + 1, 2);
+        if (FShadowBackdrop.size() != size().expandedTo(QSize(1, 1)))
+            FShadowBackdrop = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        {
             QPainter bp(&FShadowBackdrop);
-            GraphicLib::PaintParentBackground(this, bp, false);
+            bp.setClipRegion(strips);
+            bp.fillRect(strips.boundingRect(), ToQColor(ColorToRGB(FTabColors->GetTabBackGround())));
+            if (parentWidget())
+                GraphicLib::PaintParentBackground(this, bp, false);
         }
         const int L = card.Left, T = card.Top, R = card.Right, B = card.Bottom;
         FPenCommands.push_back({3, QPoint(R - 1, T + 2)});
@@ -1060,14 +1066,19 @@ void TvkCustomTabControl::RunPenCommands(QPainter& canvas) {
             const bool vertical = current.x() == cmd.Point.x();
             const int lo = vertical ? std::min(current.y(), cmd.Point.y()) : std::min(current.x(), cmd.Point.x());
             const int hi = vertical ? std::max(current.y(), cmd.Point.y()) : std::max(current.x(), cmd.Point.x());
+            // The line is blended into a strip of its own and drawn in one step.
+            QImage line(vertical ? 1 : hi - lo + 1, vertical ? hi - lo + 1 : 1, QImage::Format_RGB32);
             for (int v = lo; v <= hi; ++v) {
                 const int x = vertical ? current.x() : v, y = vertical ? v : current.y();
-                if (x < 0 || y < 0 || x >= FShadowBackdrop.width() || y >= FShadowBackdrop.height())
-                    continue;
-                const TColor under = FromQColor(QColor(FShadowBackdrop.pixel(x, y)));
-                canvas.setPen(ToQColor(GraphicLib::BlendColors(clBlack, under, static_cast<std::uint8_t>(alpha))));
-                canvas.drawPoint(x, y);
+                QRgb under = 0;
+                if (x >= 0 && y >= 0 && x < FShadowBackdrop.width() && y < FShadowBackdrop.height())
+                    under = FShadowBackdrop.pixel(x, y);
+                const GraphicLib::RGBValue blended = GraphicLib::BlendRGB(
+                    0, GraphicLib::MakeRGB(qRed(under), qGreen(under), qBlue(under)), static_cast<std::uint8_t>(alpha));
+                line.setPixel(vertical ? 0 : v - lo, vertical ? v - lo : 0,
+                              qRgb(GraphicLib::RedOf(blended), GraphicLib::GreenOf(blended), GraphicLib::BlueOf(blended)));
             }
+            canvas.drawImage(vertical ? QPoint(current.x(), lo) : QPoint(lo, current.y()), line);
             current = cmd.Point;
             break;
         }

@@ -83,6 +83,24 @@ TEST_F(ServiceCallTest, WireBytesFollowTheConvention) {
     EXPECT_TRUE(dialogs.prompts.empty());
 }
 
+TEST_F(ServiceCallTest, RepliesCanFollowTheRequest) {
+    // A paged list: the fake answers the page it was asked for.
+    fake.ReplyWith("TULK_NOTI_001.jt", [](const FakeService::Request& r) {
+        FakeService::Response res;
+        std::string page = r.Json()["CURRPAGE"];
+        res.body = R"({"RESULT":"SUCCESS","OBJ":[{"PAGE":")" + page + R"(","TOTPAGE":"2"}]})";
+        return res;
+    });
+    for (int page : {0, 2}) {
+        auto reply = ServiceCall(web, fake.BaseUrl(), "TULK_NOTI_001.jt",
+                                 FormatRequest(R"({"SZ":"%s","CURRPAGE":"%s"})", {10, page}));
+        ASSERT_TRUE(reply.Success());
+        EXPECT_EQ(reply.Json.GetJSONArray("OBJ").GetJSONObject(0).GetInt("PAGE"), page);
+    }
+    EXPECT_EQ(fake.Last("TULK_NOTI_001.jt").Json()["CURRPAGE"], "2");
+    EXPECT_THROW(fake.Last("TULK_NONE_001.jt"), std::out_of_range);
+}
+
 TEST_F(ServiceCallTest, ReadsTheEnvelopeAndShowsMsgByTheRules) {
     struct Case {
         const char* reply;

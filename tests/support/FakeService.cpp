@@ -240,7 +240,15 @@ void FakeService::Reply(const std::string& service, std::string json) {
 void FakeService::Reply(const std::string& service, Response reply) {
     std::lock_guard lock(mutex_);
     once_.erase(service);
+    responders_.erase(service);
     standing_[service] = std::move(reply);
+}
+
+void FakeService::ReplyWith(const std::string& service, std::function<Response(const Request&)> responder) {
+    std::lock_guard lock(mutex_);
+    once_.erase(service);
+    standing_.erase(service);
+    responders_[service] = std::move(responder);
 }
 
 void FakeService::ReplyOnce(const std::string& service, Response reply) {
@@ -283,6 +291,13 @@ std::vector<FakeService::Request> FakeService::Requests(const std::string& servi
 
 std::size_t FakeService::Count(const std::string& service) const { return Requests(service).size(); }
 
+FakeService::Request FakeService::Last(const std::string& service) const {
+    auto all = Requests(service);
+    if (all.empty())
+        throw std::out_of_range("FakeService: no request for " + service);
+    return all.back();
+}
+
 bool FakeService::WaitFor(const std::string& service, std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, timeout, [&] {
@@ -321,6 +336,7 @@ void FakeService::Handle(const void* request, void* response) {
 
     Response reply;
     bool scripted = true;
+    std::function<Response(const Request&)> responder;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(rec);
@@ -329,11 +345,15 @@ void FakeService::Handle(const void* request, void* response) {
             q->second.pop_front();
         } else if (auto s = standing_.find(rec.service); s != standing_.end()) {
             reply = s->second;
+        } else if (auto f = responders_.find(rec.service); f != responders_.end()) {
+            responder = f->second;
         } else {
             scripted = false;
         }
     }
     cv_.notify_all();
+    if (responder)
+        reply = responder(rec);
     if (!scripted) {
         res.status = 404;
         res.set_content("no reply scripted for " + rec.service, "text/plain");

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,9 @@ public:
     void Reply(const std::string& service, Response reply);
     // A reply given once, before the standing one; several queue up in order.
     void ReplyOnce(const std::string& service, Response reply);
+    // A reply made from each request as it arrives (a paged list answering the page it was asked
+    // for); it runs on the server's thread.
+    void ReplyWith(const std::string& service, std::function<Response(const Request&)> responder);
     // Shorthands for the common faults.
     void ReplyStatus(const std::string& service, int status, std::string body = {});
     void ReplyDelayed(const std::string& service, std::chrono::milliseconds delay, std::string json);
@@ -87,6 +91,8 @@ public:
     // Requests received so far (for one service, or all when `service` is empty), oldest first.
     std::vector<Request> Requests(const std::string& service = {}) const;
     std::size_t Count(const std::string& service = {}) const;
+    // The latest request for `service`; throws std::out_of_range when none arrived.
+    Request Last(const std::string& service) const;
     // Waits until `count` requests for `service` arrived; false after `timeout`.
     bool WaitFor(const std::string& service, std::size_t count,
                  std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
@@ -112,6 +118,7 @@ private:
     bool stopping_ = false;
     std::map<std::string, std::deque<Response>> once_;
     std::map<std::string, Response> standing_;
+    std::map<std::string, std::function<Response(const Request&)>> responders_;
     std::vector<Request> requests_;
 };
 

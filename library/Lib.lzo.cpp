@@ -212,22 +212,27 @@ bool LZODecompressBytes(std::string_view block, std::string& data) {
     const std::size_t stored = ReadLE32(bytes + 4);
     const std::size_t streamLen = block.size() - LZOBlockHeadSize;
     // A length the stream cannot reach is refused before a buffer of that size is made.
-    if (stored > LZO1MaxUnpackedLength(streamLen))
+    if (stored > LZO1MaxUnpackedLength(streamLen)) {
+        data.clear();
         RaiseLZOError(lzoInputOverrun);
+    }
 
-    std::string result;
+    // The output goes straight into the caller's string, so a buffer kept between calls is reused;
+    // on any failure it is emptied rather than left half written.
     try {
-        result.resize(stored);
+        data.resize(stored);
     } catch (const std::bad_alloc&) {
+        data.clear();
         RaiseLZOError(lzoOutOfMemory);
     }
     std::size_t produced = stored;
-    RaiseLZOError(LZO1Decompress(bytes + LZOBlockHeadSize, streamLen,
-                                 reinterpret_cast<unsigned char*>(result.data()), produced));
+    const int r = LZO1Decompress(bytes + LZOBlockHeadSize, streamLen,
+                                 reinterpret_cast<unsigned char*>(data.data()), produced);
     // A stream that ends short of the stored length would leave zeros in place of data.
-    if (produced != stored)
-        RaiseLZOError(lzoInputOverrun);
-    data = std::move(result);
+    if (r < 0 || produced != stored) {
+        data.clear();
+        RaiseLZOError(r < 0 ? r : int(lzoInputOverrun));
+    }
     return true;
 }
 

@@ -42,7 +42,8 @@ std::string LZOCompressBytes(std::string_view data);
 
 // False, without raising, when `block` is 8 bytes or shorter or does not start with "LZO1".
 // Otherwise `data` receives exactly the stored unpacked length and the result is true; a stream
-// that is damaged, or does not produce exactly that length, raises ELZOError.
+// that is damaged, or does not produce exactly that length, raises ELZOError and leaves `data`
+// empty.
 bool LZODecompressBytes(std::string_view block, std::string& data);
 
 // Nothing for codes 0 and above; ELZOError with the code's message for negative ones.

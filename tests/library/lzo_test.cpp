@@ -240,7 +240,7 @@ TEST(LZOBlock, StoredLengthMustMatchTheStream) {
         } catch (const ELZOError& e) {
             EXPECT_EQ(e.Code(), c.expected);
         }
-        EXPECT_EQ(out, "kept");
+        EXPECT_EQ(out, ""); // nothing half written is left behind
     }
 }
 

@@ -13,9 +13,10 @@ struct Table {
     std::map<unsigned, std::string> Texts;
 };
 
+// Never destroyed: a text may still be loaded while the program's static objects go away.
 Table& Strings() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 } // namespace

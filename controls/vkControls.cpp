@@ -68,10 +68,10 @@ void TvkControl::SetName(const std::string& Value) {
 void TvkControl::SetParent(QWidget* AParent) {
     if (AParent == parentWidget())
         return;
-    const bool wasHidden = isHidden();
+    const bool wasVisible = Visible();
     setParent(AParent);
     // setParent hides a widget; a control keeps its visibility across a change of parent.
-    if (!wasHidden)
+    if (wasVisible)
         show();
 }
 

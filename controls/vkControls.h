@@ -45,7 +45,9 @@ public:
     // content adjusts it in Resize, which runs at once (not only when the widget is next shown).
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
-    bool Visible() const { return !isHidden(); }
+    // Visible unless hidden: a control on a form not shown yet counts as visible, as it will be
+    // shown with its form.
+    bool Visible() const { return parentWidget() ? isVisibleTo(parentWidget()) : !isHidden(); }
     void SetVisible(bool Value) { setVisible(Value); }
     bool Enabled() const { return isEnabled(); }
     virtual void SetEnabled(bool Value);

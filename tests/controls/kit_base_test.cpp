@@ -153,6 +153,13 @@ TEST(KitControls, OwnerIsNotParentAndOwnerFreesWhatItOwns) {
     EXPECT_EQ(onPanel->Parent(), panel);
     auto* selfParented = new Patch(form, nullptr, Qt::blue);
     EXPECT_EQ(selfParented->Parent(), form);
+    EXPECT_TRUE(onPanel->Visible()) << "visible from creation, before its form is shown";
+    onPanel->SetVisible(false);
+    EXPECT_FALSE(onPanel->Visible());
+    onPanel->SetParent(form);
+    EXPECT_FALSE(onPanel->Visible()) << "a hidden control stays hidden on its new parent";
+    selfParented->SetParent(panel);
+    EXPECT_TRUE(selfParented->Visible());
     QPointer<QWidget> watch(onPanel);
     delete form;
     EXPECT_TRUE(watch.isNull());

@@ -102,5 +102,7 @@ inline constexpr std::string_view kSettingDirectRunKey = "DirectRunKey";
 inline constexpr std::string_view kSettingCctvFactoryPassword = "CctvFactoryPassword";
 // The packing byte K of packed files, 0 to 255 in decimal or "0x" hexadecimal.
 inline constexpr std::string_view kSettingPackingKey = "PackingKey";
+// A PEM file of extra certificate authorities the HTTP client trusts beside the system's.
+inline constexpr std::string_view kSettingHttpExtraCaFile = "HttpExtraCaFile";
 
 } // namespace kwo

@@ -125,6 +125,9 @@ void SessionInit(const std::string& appDir) {
         problems.push_back(std::string(kSettingPackingKey) + ": not a byte value");
     ReportSettingsProblems(confPath, readable, problems);
 
+    SetWebDefaultPassword(SettingValue(kSettingHttpDefaultPassword));
+    if (const std::string ca = SettingValue(kSettingHttpExtraCaFile); !ca.empty())
+        SetWebExtraCaFile(ca);
     gSession.WebProtocol = std::make_unique<TWebProtocol>();
     gSession.WebProtocol->SetTimeout(100000);
     gSession.LogProtocol = std::make_unique<TWebProtocol>();
@@ -164,6 +167,12 @@ void SessionDone() {
     gSession.HxpYN = gSession.HxpYNStored = false;
     gSession.NoUpdate = gSession.RegisterOnly = gSession.UpdateStarted = false;
     gSession.SettingsTable = TSettingsTable();
+    // What the settings file changed process-wide goes back to the built-in values.
+    try {
+        SetWebDefaultPassword(SettingValue(kSettingHttpDefaultPassword));
+        SetPackingKey(DefaultPackingKey);
+    } catch (...) {
+    }
 }
 
 void InitProgramFolders() {

@@ -3,6 +3,8 @@
 #include "Session.h"
 #include "SessionFixture.h"
 #include "RecordingDialogs.h"
+#include "Lib.WebProtocol.h"
+#include "Lib.lzoUtils.h"
 #include "ResourceStrings.h"
 #include "crypto/Lib.Crypt.h"
 
@@ -77,6 +79,7 @@ TEST(SettingsTable, SettingsFileOverridesBuiltInValues) {
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_BOS_PATH), "bos2");
     EXPECT_EQ(kwo::SettingValue("servicetel"), "1588-0000");
     EXPECT_EQ(kwo::SettingValue(kwo::kSettingHttpDefaultPassword), "Changed");
+    EXPECT_EQ(kwo::WebDefaultPassword(), "Changed"); // handed to the HTTP client at start
     // What the file does not name keeps its built-in value.
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_FILE_SETTING), "setting.cfg");
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_PLUGIN_FILE), "A%d.plu");
@@ -84,6 +87,22 @@ TEST(SettingsTable, SettingsFileOverridesBuiltInValues) {
     EXPECT_EQ(kwo::SettingValue(kwo::kSettingCctvFactoryPassword), "60817");
     EXPECT_EQ(kwo::ResourceString(12345), "");
     EXPECT_EQ(kwo::SettingValue("NoSuchSetting", "fallback"), "fallback");
+}
+
+TEST(SettingsTable, SessionEndRestoresTheBuiltInClientSettings) {
+    { ScopedSession s({.Conf = "[Settings]\nHttpDefaultPassword=Changed\nPackingKey=0x11\n", .MakeFolders = true,
+                       .Start = true});
+        EXPECT_EQ(kwo::PackingKey(), 0x11);
+    }
+    EXPECT_EQ(kwo::WebDefaultPassword(), "OpTrel");
+    EXPECT_EQ(kwo::PackingKey(), kwo::DefaultPackingKey);
+
+    kwo::test::RecordingDialogs dialogs;
+    ScopedSession bad({.Conf = "[Settings]\nPackingKey=300\n", .MakeFolders = true, .Start = true});
+    EXPECT_EQ(kwo::PackingKey(), kwo::DefaultPackingKey);
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_NE(dialogs.Messages()[0].find("PackingKey"), std::string::npos);
+    EXPECT_EQ(dialogs.Messages()[0].find("300"), std::string::npos);
 }
 
 TEST(SettingsTable, BuiltInTableHoldsEveryNamedId) {

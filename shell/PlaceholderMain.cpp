@@ -1,5 +1,8 @@
 #include "PlaceholderMain.h"
 
+#include "library/Lib.Debug.h"
+#include "library/Session.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPushButton>
@@ -38,6 +41,9 @@ void TPlaceholderMain::showEvent(QShowEvent* event) {
     if (Shown)
         return;
     Shown = true;
+    // The day's log file is fixed at the first showing, as the main window does it.
+    gSession.LogFolder = ResolveInFolder(gSession.AppDir, "Logs") + "/";
+    gSession.LogFile = LogFileName(ResolveInFolder(gSession.AppDir, "Logs"), "KWO_Client");
     std::string error;
     if (!CoreValue.OpenWindowHandles(&error))
         TShellCore::Log("window handles unavailable: " + error);

@@ -2,6 +2,7 @@
 
 #include "IMessageDialogs.h"
 #include "KwoApplication.h"
+#include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "platform/RegistryStore.h"
@@ -29,9 +30,17 @@ TShellCore::~TShellCore() {
 }
 
 void TShellCore::Log(const std::string& line) {
+    // Also called from the window handles' listener threads.
     static std::mutex m;
     std::lock_guard lock(m);
     std::fprintf(stderr, "KWO: %s\n", line.c_str());
+    if (gSession.LogFile.empty())
+        return;
+    try {
+        WriteLogLine(line, gSession.LogFile);
+    } catch (const std::exception&) {
+        // A full disk must not take the program down with it.
+    }
 }
 
 bool TShellCore::OpenWindowHandles(std::string* error) {

@@ -1,0 +1,145 @@
+#include "vkForm.h"
+
+#include "IMessageDialogs.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <memory>
+
+namespace kwo {
+
+TvkForm::TvkForm(TComponent* AOwner, QWidget* AParent) : TvkControl(AOwner, AParent) {
+    // A form is a window of its own even when another form owns it.
+    if (AParent == nullptr && parentWidget() != nullptr)
+        setParent(parentWidget(), Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TvkForm::~TvkForm() {
+    if (FModalLoop != nullptr)
+        FModalLoop->quit();
+}
+
+void TvkForm::SetModalResult(int Value) {
+    FModalResult = Value;
+    if (FModalLoop != nullptr && Value != 0)
+        QMetaObject::invokeMethod(this, [this] { CheckModalEnd(); }, Qt::QueuedConnection);
+}
+
+void TvkForm::CheckModalEnd() {
+    if (FModalLoop != nullptr && FModalResult != 0)
+        FModalLoop->quit();
+}
+
+int TvkForm::ShowModal() {
+    if (FModalLoop != nullptr)
+        return mrNone;
+    QEventLoop loop;
+    // The result outlives the form: a handler inside the loop may free it.
+    auto result = std::make_shared<int>(mrCancel);
+    QPointer<TvkForm> self(this);
+    QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    FModalResult = 0;
+    FModalLoop = &loop;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    while (self && self->FModalResult == 0 && self->isVisible())
+        loop.exec();
+    if (!self)
+        return *result;
+    FModalLoop = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    *result = FModalResult == 0 ? int(mrCancel) : FModalResult;
+    FModalResult = *result;
+    return *result;
+}
+
+void TvkForm::Close() {
+    if (FModalLoop != nullptr) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    close();
+}
+
+void TvkForm::CenterOnScreen() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+void TvkForm::DoShow() {
+    if (OnShow)
+        OnShow(this);
+}
+
+bool TvkForm::event(QEvent* Event) {
+    if (Event->type() == QEvent::Hide && FModalLoop != nullptr)
+        FModalLoop->quit();
+    try {
+        return TvkControl::event(Event);
+    } catch (...) {
+        HandleCurrentException();
+    }
+    return true;
+}
+
+void TvkForm::showEvent(QShowEvent* Event) {
+    TvkControl::showEvent(Event);
+    if (!Event->spontaneous())
+        DoShow();
+}
+
+void TvkForm::closeEvent(QCloseEvent* Event) {
+    if (OnClose)
+        OnClose(this);
+    if (FModalLoop != nullptr) {
+        // The window's own close button answers cancel; the loop ends on its result.
+        Event->ignore();
+        SetModalResult(mrCancel);
+        return;
+    }
+    TvkControl::closeEvent(Event);
+}
+
+TvkForm* GetParentForm(QWidget* Control) {
+    for (QWidget* w = Control; w != nullptr; w = w->parentWidget())
+        if (auto* form = dynamic_cast<TvkForm*>(w))
+            return form;
+    return nullptr;
+}
+
+void HandleCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            ShowMessageBox(e.what());
+        } catch (...) {
+            ShowMessageBox("알 수 없는 오류가 발생하였습니다.");
+        }
+    } catch (...) {
+        // Showing the message failed too; there is nothing left to tell the user with.
+    }
+}
+
+TvkApplication::TvkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TvkApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleCurrentException();
+    }
+    return false;
+}
+
+} // namespace kwo

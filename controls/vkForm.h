@@ -1,0 +1,76 @@
+#pragma once
+// The base of every screen and dialog: a top-level window that owns its controls (and so is what
+// ApplySkin walks), builds them inside a loading phase, and runs modally with a modal result as
+// the original's forms did. It is also where a failure raised inside an event handler stops: no
+// exception crosses Qt's event dispatch; its text is shown in the message box and the program
+// goes on, as the original's default exception handler did.
+#include "vkControls.h"
+
+#include <QApplication>
+#include <exception>
+
+class QEventLoop;
+
+namespace kwo {
+
+class TvkForm : public TvkControl {
+public:
+    explicit TvkForm(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    ~TvkForm() override;
+
+    int ModalResult() const { return FModalResult; }
+    // While the form runs modally a result other than 0 ends ShowModal once the event that set
+    // it has been handled, so a click handler may still set it back to 0.
+    void SetModalResult(int Value);
+
+    // Shows the form application-modal and waits in a nested event loop (timers, window messages
+    // and automation calls keep running) until a modal result is set or the form is closed
+    // (result 2) or destroyed (result 2). Returns the result.
+    int ShowModal();
+    bool IsModal() const { return FModalLoop != nullptr; }
+    // A modal form's Close answers 2 (cancel); a modeless one is hidden.
+    void Close();
+
+    // Centres the form on the screen's work area.
+    void CenterOnScreen();
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnClose;
+
+protected:
+    // Runs when the form is shown, before OnShow (the screens apply the skin here).
+    virtual void DoShow();
+    bool event(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CheckModalEnd();
+    int FModalResult = 0;
+    QEventLoop* FModalLoop = nullptr;
+    bool FClosing = false;
+};
+
+// The parent form of a control (the nearest TvkForm among its parents), or nullptr.
+TvkForm* GetParentForm(QWidget* Control);
+
+// The one catch point: shows the text of the exception being handled (inside a catch block) in
+// the message box; one that is not a std::exception shows a general text.
+void HandleCurrentException() noexcept;
+// Runs `fn` and stops any exception it raises at the catch point.
+template <class Fn> void CatchToMessageBox(Fn&& fn) noexcept {
+    try {
+        fn();
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+// An application object that stops every exception raised while dispatching an event.
+class TvkApplication : public QApplication {
+public:
+    TvkApplication(int& argc, char** argv);
+    bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+} // namespace kwo

@@ -1,0 +1,187 @@
+// Picture buttons: radio and check groups among siblings, the modal result a click sets before its
+// handler (which may take it back), keys, the state pictures and the form's catch point.
+#include "gui/FormTestApp.h"
+#include "gui/ScriptedDialogs.h"
+
+#include "controls/vkForm.h"
+#include "controls/vkImgButton.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kwo;
+using namespace kwo::test;
+
+namespace {
+
+QImage Solid(QColor c, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+struct Fixture : WithFormApp, ::testing::Test {
+    TvkForm form;
+    TvkImgButton* Make(int group, int left = 0, TButtonType type = TButtonType::btRadio) {
+        auto* b = new TvkImgButton(&form);
+        b->SetAutoSize(false);
+        b->SetBounds(left, 0, 60, 30);
+        b->SetButtonType(type);
+        b->SetGroupIndex(group);
+        return b;
+    }
+    void SetUp() override {
+        form.resize(400, 200);
+        form.show();
+    }
+};
+
+} // namespace
+
+using ImgButton = Fixture;
+
+TEST_F(ImgButton, RadioGroupKeepsOneButtonDown) {
+    TvkImgButton* a = Make(10, 0);
+    TvkImgButton* b = Make(10, 70);
+    TvkImgButton* other = Make(11, 140);
+    ClickOn(a);
+    EXPECT_TRUE(a->Downed());
+    other->SetDowned(true);
+    ClickOn(b);
+    EXPECT_TRUE(b->Downed());
+    EXPECT_FALSE(a->Downed()) << "a sibling of the group going down releases it";
+    EXPECT_TRUE(other->Downed()) << "another group is left alone";
+    ClickOn(b);
+    EXPECT_TRUE(b->Downed()) << "clicking a down radio button keeps it down";
+    EXPECT_EQ(b->State(), TvkImgButton::stDowned);
+}
+
+TEST_F(ImgButton, CheckGroupTogglesAndReleasesTheDownSibling) {
+    TvkImgButton* a = Make(3, 0, TButtonType::btCheck);
+    TvkImgButton* b = Make(3, 70, TButtonType::btCheck);
+    ClickOn(a);
+    EXPECT_TRUE(a->Downed());
+    ClickOn(a);
+    EXPECT_FALSE(a->Downed());
+    EXPECT_EQ(a->State(), TvkImgButton::stNormal);
+    ClickOn(a);
+    ClickOn(b);
+    EXPECT_TRUE(b->Downed());
+    EXPECT_FALSE(a->Downed());
+}
+
+TEST_F(ImgButton, SetDownedAndGroupIndexRules) {
+    TvkImgButton* a = Make(5, 0);
+    TvkImgButton* hidden = Make(5, 70);
+    hidden->hide();
+    a->SetDowned(true);
+    hidden->SetDowned(true);
+    EXPECT_FALSE(a->Downed()) << "a hidden button of the group still releases its siblings";
+    hidden->SetGroupIndex(-5);
+    EXPECT_EQ(hidden->GroupIndex(), 5);
+    EXPECT_TRUE(hidden->Downed());
+    hidden->SetGroupIndex(-1);
+    EXPECT_FALSE(hidden->Downed()) << "leaving the group raises it";
+    // Buttons not in a group stay independent.
+    TvkImgButton* x = Make(-1, 140);
+    TvkImgButton* y = Make(-1, 210);
+    ClickOn(x);
+    ClickOn(y);
+    EXPECT_FALSE(x->Downed());
+}
+
+TEST_F(ImgButton, ClickSetsModalResultBeforeTheHandlerWhichMayVetoIt) {
+    TvkImgButton* ok = Make(-1, 0);
+    ok->SetModalResult(mrOk);
+    TvkImgButton* veto = Make(-1, 70);
+    veto->SetModalResult(mrYes);
+    int seen = -1;
+    veto->OnClick = [&](TObject*) {
+        seen = form.ModalResult();
+        form.SetModalResult(mrNone);
+    };
+    TvkImgButton* zero = Make(-1, 140);
+
+    QTimer::singleShot(0, &form, [&] {
+        ClickOn(veto);
+        // The veto kept the dialog open; a zero-result button resets the result too.
+        QTimer::singleShot(20, &form, [&] {
+            EXPECT_TRUE(form.isVisible());
+            form.SetModalResult(7);
+            ClickOn(zero);
+            EXPECT_EQ(form.ModalResult(), 0);
+            QTimer::singleShot(20, &form, [&] { ClickOn(ok); });
+        });
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(seen, mrYes) << "the handler sees the result the click set";
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ImgButton, EnterNextAndEnterClick) {
+    TvkImgButton* a = Make(-1, 0);
+    TvkImgButton* b = Make(-1, 70);
+    form.activateWindow();
+    int clicks = 0;
+    a->OnClick = [&](TObject*) { ++clicks; };
+    a->SetEnterNext(true);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 0) << "EnterNext alone moves the focus without clicking";
+    EXPECT_EQ(form.focusWidget(), b);
+
+    a->SetEnterClick(true);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1) << "EnterClick fires once";
+    EXPECT_EQ(form.focusWidget(), b) << "and the focus moves once";
+
+    a->SetEnterNext(false);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(form.focusWidget(), a);
+}
+
+TEST_F(ImgButton, PicturesByStateAndSize) {
+    auto* b = new TvkImgButton(&form);
+    b->SetBounds(10, 10, 75, 25);
+    b->ButtonImg()->GetImgEnabled()->SetImage(Solid(Qt::red, 90, 40));
+    EXPECT_EQ(b->size(), QSize(90, 40)) << "AutoSize takes the picture's size";
+    b->SetEnabled(false);
+    EXPECT_EQ(b->StatePicture(), b->ButtonImg()->GetImgEnabled()) << "no disabled picture: the enabled one";
+    b->ButtonImg()->GetImgDisabled()->SetImage(Solid(Qt::gray, 90, 40));
+    EXPECT_EQ(b->StatePicture(), b->ButtonImg()->GetImgDisabled());
+    b->SetEnabled(true);
+
+    // Without AutoSize the height follows the picture and the middle stretches.
+    auto* wide = new TvkImgButton(&form);
+    wide->SetAutoSize(false);
+    wide->SetBounds(10, 80, 120, 25);
+    QImage pic(30, 40, QImage::Format_RGB32);
+    pic.fill(Qt::blue);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 5; ++x)
+            pic.setPixel(x, y, qRgb(255, 0, 0));
+        for (int x = 8; x < 30; ++x)
+            pic.setPixel(x, y, qRgb(0, 255, 0));
+    }
+    wide->ButtonImg()->GetImgEnabled()->SetImage(pic);
+    EXPECT_EQ(wide->size(), QSize(120, 40));
+    const QImage shot = wide->grab().toImage();
+    EXPECT_EQ(shot.pixel(2, 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shot.pixel(60, 20) & 0xFFFFFF, 0x0000FFu) << "the middle is stretched";
+    EXPECT_EQ(shot.pixel(115, 20) & 0xFFFFFF, 0x00FF00u) << "the right slice sits at the edge";
+}
+
+TEST_F(ImgButton, AnExceptionInAHandlerIsShownAndStopsThere) {
+    ScriptedDialogs dialogs;
+    dialogs.ExpectMessage("빈 값");
+    TvkImgButton* a = Make(-1, 0);
+    a->OnClick = [](TObject*) { throw std::runtime_error("빈 값"); };
+    ClickOn(a);
+    EXPECT_TRUE(dialogs.Done());
+}

@@ -337,9 +337,10 @@ void TvkImgButton::DoEnter() {
     // Every image button of the window hears of the focus change (CM_FOCUSCHANGED).
     if (window() == nullptr)
         return;
-    const auto buttons = window()->findChildren<TvkImgButton*>();
-    for (TvkImgButton* b : buttons)
-        b->FocusChanged();
+    const auto widgets = window()->findChildren<QWidget*>();
+    for (QWidget* w : widgets)
+        if (auto* b = dynamic_cast<TvkImgButton*>(w))
+            b->FocusChanged();
 }
 
 void TvkImgButton::FocusChanged() {

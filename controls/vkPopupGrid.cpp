@@ -1,0 +1,391 @@
+#include "vkPopupGrid.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kwo {
+
+namespace {
+
+// The background of the chosen row (0xF8F9F7 as the platform orders colours).
+constexpr TColor kSelectedRowColor = 0xF8F9F7;
+constexpr int kRowHeight = 30;
+
+int gOpenCount = 0;
+QPointer<TPopupPanel> gOpenHolder;
+
+// Stands in for the original's mouse hook of the main thread: sees every press of the program
+// (inside the nested loop too), and sends keys typed anywhere to the open list.
+class TPopupEventFilter : public QObject {
+public:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (gOpenCount <= 0 || !gOpenHolder)
+            return false;
+        TPopup* popup = gOpenHolder->PopupWindow();
+        if (popup == nullptr)
+            return false;
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick: {
+            const QPoint at = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
+            if (!popup->frameGeometry().contains(at))
+                gOpenHolder->ClosePopup();
+            return false; // the press goes on to where it was aimed
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* w = qobject_cast<QWidget*>(Object);
+            QWidget* target = popup->KeyTarget();
+            if (w == nullptr || target == nullptr || w == target || target->isAncestorOf(w))
+                return false;
+            auto* key = static_cast<QKeyEvent*>(Event);
+            if (key->key() == Qt::Key_Escape) {
+                if (Event->type() == QEvent::KeyPress)
+                    gOpenHolder->ClosePopup();
+                return true;
+            }
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                           ushort(key->count()));
+            QApplication::sendEvent(target, &copy);
+            return true;
+        }
+        case QEvent::Hide:
+        case QEvent::Close:
+            // The form under the list goes away: the list goes with it.
+            if (Object == popup->parentWidget())
+                gOpenHolder->ClosePopup();
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+void EnsureEventFilter() {
+    static TPopupEventFilter* filter = nullptr;
+    if (filter == nullptr) {
+        filter = new TPopupEventFilter;
+        QObject::connect(qApp, &QObject::destroyed, [] { filter = nullptr; });
+        qApp->installEventFilter(filter);
+    }
+}
+
+class TPopupRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        const bool selected = Option.state & QStyle::State_Selected;
+        Painter->fillRect(Option.rect, selected ? ToQColor(kSelectedRowColor) : QColor(Qt::white));
+        const QString text = Index.data().toString();
+        const QFontMetrics fm(Option.font);
+        const int x = Option.rect.left() + (Option.rect.width() - fm.horizontalAdvance(text)) / 2 - 15;
+        const int y = Option.rect.top() + fm.height() / 2;
+        Painter->setFont(Option.font);
+        Painter->setPen(Qt::black);
+        Painter->drawText(QRect(x, y, fm.horizontalAdvance(text) + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                          text);
+    }
+};
+
+// The one-column list: a press on any row chooses it (the row already selected included), and an
+// arrow key choosing the row it moves to.
+class TPopupList : public QTableWidget {
+public:
+    TPopupList(TvkPopupGrid* Grid, QWidget* Parent) : QTableWidget(Parent), FGrid(Grid) {
+        setItemDelegate(new TPopupRowDelegate(this));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override {
+        const int row = rowAt(Event->position().toPoint().y());
+        if (row < 0)
+            return;
+        selectRow(row);
+        if (FGrid)
+            FGrid->ChooseRow(row);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {}
+    void mouseMoveEvent(QMouseEvent*) override {}
+    void keyPressEvent(QKeyEvent* Event) override {
+        int row = currentRow();
+        if (Event->key() == Qt::Key_Down)
+            ++row;
+        else if (Event->key() == Qt::Key_Up)
+            --row;
+        else
+            return QTableWidget::keyPressEvent(Event);
+        if (row < 0 || row >= rowCount())
+            return;
+        selectRow(row);
+        if (FGrid)
+            FGrid->ChooseRow(row);
+    }
+
+private:
+    QPointer<TvkPopupGrid> FGrid;
+};
+
+} // namespace
+
+int OpenPopupCount() { return gOpenCount; }
+
+QRect PlacePopup(const QRect& Anchor, const QSize& Size, TAlignment Alignment, const QRect& WorkArea) {
+    const int w = Size.width(), h = Size.height();
+    const int aLeft = Anchor.x(), aRight = Anchor.x() + Anchor.width();
+    const int aTop = Anchor.y(), aBottom = Anchor.y() + Anchor.height();
+    int x = Alignment == TAlignment::taLeftJustify    ? aLeft
+            : Alignment == TAlignment::taRightJustify ? aRight - w
+                                                      : (aLeft + aRight - w) / 2;
+    int y = aBottom;
+    const int right = WorkArea.x() + WorkArea.width(), bottom = WorkArea.y() + WorkArea.height();
+    if (x + w > right)
+        x = right - w;
+    if (y + h > bottom)
+        y = aTop - h;
+    if (x < WorkArea.x())
+        x = WorkArea.x();
+    if (y < WorkArea.y())
+        y = WorkArea.y();
+    return QRect(x, y, w, h);
+}
+
+// ---- TPopupPanel
+
+TPopupPanel::TPopupPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TComponent(AOwner) {
+    hide();
+    resize(150, 200);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+    setPalette(pal);
+}
+
+TPopupPanel::~TPopupPanel() {
+    if (FPopup != nullptr) {
+        TPopup* popup = FPopup;
+        FPopup = nullptr;
+        popup->Close();
+        delete popup;
+    }
+}
+
+bool TPopupPanel::Popup(QWidget* Anchor) {
+    if (FPopup != nullptr)
+        return false;
+    QPointer<TPopupPanel> self(this);
+    QWidget* form = parentWidget() ? parentWidget()->window() : nullptr;
+    QPointer<QWidget> active = form ? form->focusWidget() : nullptr;
+    FAnchor = Anchor;
+    bool result = false;
+    if (OnPopup)
+        OnPopup(this);
+    if (self) {
+        FPopup = new TPopup(this);
+        result = FPopup->Run(Anchor, Alignment);
+    }
+    if (!self)
+        return result;
+    if (OnClose)
+        OnClose(this);
+    if (!self)
+        return result;
+    if (active && QApplication::activeWindow() != nullptr)
+        active->setFocus();
+    FAnchor = nullptr;
+    FPopup = nullptr;
+    return result;
+}
+
+void TPopupPanel::ClosePopup() {
+    if (FPopup != nullptr)
+        FPopup->Close();
+}
+
+// ---- TPopup
+
+TPopup::TPopup(TPopupPanel* Holder)
+    : QWidget(Holder->parentWidget() ? Holder->parentWidget()->window() : nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      FState(std::make_shared<RunState>()), FHolder(Holder) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setPalette(Holder->palette());
+    setFont(Holder->font());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TPopup::~TPopup() {
+    FState->Running = false;
+    if (FState->Loop != nullptr)
+        FState->Loop->quit();
+}
+
+void TPopup::Place(QWidget* Anchor, TAlignment Alignment) {
+    const QRect a(Anchor->mapToGlobal(QPoint(0, 0)), Anchor->size());
+    const QSize size = FHolder->size();
+    const QPoint probe = PlacePopup(a, size, Alignment, QRect(-100000, -100000, 200000, 200000)).topLeft();
+    QScreen* screen = QGuiApplication::screenAt(probe);
+    if (screen == nullptr)
+        screen = Anchor->screen() ? Anchor->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(-100000, -100000, 200000, 200000);
+    const QRect r = PlacePopup(a, size, Alignment, area);
+    if (geometry() != r)
+        setGeometry(r);
+}
+
+bool TPopup::Run(QWidget* Anchor, TAlignment Alignment) {
+    // Everything the loop needs after the close lives outside this object, which the close may
+    // already have destroyed when the loop looks again.
+    std::shared_ptr<RunState> state = FState;
+    QPointer<TPopup> self(this);
+    QPointer<QWidget> anchor(Anchor);
+    state->Running = true;
+    const QList<QWidget*> children = FHolder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* c : children) {
+        c->setParent(this);
+        layout()->addWidget(c);
+        c->show();
+    }
+    for (QWidget* c : findChildren<QWidget*>())
+        if (c->isEnabled() && c->focusPolicy() != Qt::NoFocus) {
+            FKeyTarget = c;
+            break;
+        }
+    Place(Anchor, Alignment);
+    show();
+    QEventLoop loop;
+    state->Loop = &loop;
+    // The list follows its anchor when the form moves.
+    QTimer follow;
+    follow.setInterval(10);
+    QObject::connect(&follow, &QTimer::timeout, &loop, [self, anchor, Alignment] {
+        if (self && anchor)
+            self->Place(anchor, Alignment);
+    });
+    follow.start();
+    while (state->Running)
+        loop.exec();
+    state->Loop = nullptr;
+    return true;
+}
+
+void TPopup::Close() {
+    if (!FState->Running)
+        return;
+    FState->Running = false;
+    if (FState->Loop != nullptr)
+        FState->Loop->quit();
+    hide();
+    deleteLater();
+}
+
+// ---- TvkPopupGrid
+
+TvkPopupGrid::TvkPopupGrid(TComponent* AOwner, QWidget* AParent) : TvkImgButton(AOwner, AParent) {}
+
+TvkPopupGrid::~TvkPopupGrid() {
+    // The holder goes first so its pop-up closes while this picker is whole.
+    delete FHolder;
+    FHolder = nullptr;
+}
+
+QWidget* TvkPopupGrid::List() const { return FOpen ? FList : nullptr; }
+
+void TvkPopupGrid::SetItemIndex(int Value) {
+    if (Value == FItemIndex || Value < 0 || Value >= FItems.Count())
+        return;
+    FItemIndex = Value;
+    Captions()->SetCaption(FItems.Strings(Value));
+}
+
+void TvkPopupGrid::Click() {
+    QPointer<TvkPopupGrid> self(this);
+    TvkImgButton::Click();
+    if (self && !FOpen)
+        DropDown();
+}
+
+void TvkPopupGrid::DropDown() {
+    QWidget* form = window();
+    if (parentWidget() == nullptr || form == this || form == nullptr)
+        return;
+    FHolder = new TPopupPanel(this, form);
+    TFont* font = Captions()->GetEnableFont();
+    QFont holderFont = FHolder->font();
+    holderFont.setFamilies(font->ToQFont().families());
+    FHolder->setFont(holderFont);
+
+    auto* list = new TPopupList(this, FHolder);
+    list->setObjectName(QStringLiteral("PopupList"));
+    list->setColumnCount(1);
+    list->setRowCount(FItems.Count());
+    list->horizontalHeader()->hide();
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    list->setShowGrid(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::Box);
+    list->setFont(font->ToQFont());
+    for (int i = 0; i < FItems.Count(); ++i)
+        list->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(FItems.Strings(i))));
+    if (FItems.Count() > 0)
+        list->setCurrentCell(0, 0);
+    FList = list;
+
+    FOpen = true;
+    gOpenHolder = FHolder;
+    ++gOpenCount;
+    EnsureEventFilter();
+
+    QPointer<TvkPopupGrid> self(this);
+    QPointer<TPopupPanel> holder(FHolder);
+    const bool r = FHolder->Popup(this);
+    --gOpenCount;
+    if (gOpenHolder == holder)
+        gOpenHolder = nullptr;
+    if (!self)
+        return; // the form was freed while its list was open
+    if (r && FChosen && FChosenRow >= 0 && FChosenRow < FItems.Count() && OnSelectValue) {
+        const int row = FChosenRow;
+        OnSelectValue(this, row, FItems.Strings(row));
+        if (!self)
+            return;
+        FItemIndex = row;
+    }
+    FChosen = false;
+    FChosenRow = -1;
+    FOpen = false;
+    FList = nullptr;
+    delete holder.data();
+    FHolder = nullptr;
+}
+
+void TvkPopupGrid::ChooseRow(int Row) {
+    if (!FOpen || Row < 0 || Row >= FItems.Count())
+        return;
+    FChosen = true;
+    FChosenRow = Row;
+    Captions()->SetCaption(FItems.Strings(Row));
+    if (FHolder)
+        FHolder->ClosePopup();
+}
+
+} // namespace kwo

@@ -1,0 +1,174 @@
+#include "uMessage.h"
+
+#include "IMessageDialogs.h"
+#include "Session.h"
+#include "controls/ResourceLib.h"
+#include "controls/vkVCLUtils.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+namespace kwo {
+
+namespace MessageFrame {
+
+QFrame* MakePanel(TvkForm* Form) {
+    auto* panel = new QFrame(Form);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, 0, 975, 261);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+    return panel;
+}
+
+TvkImage* MakeTitleBar(TvkForm* Form, QFrame* Panel) {
+    auto* image = new TvkImage(Form, Panel);
+    image->SetName("Image2");
+    image->SetBounds(16, 14, 944, 44);
+    image->Picture()->SetImageCode("POP_HEAD");
+    return image;
+}
+
+namespace {
+QFont DialogFont(int PixelHeight, bool Bold) {
+    QFont font;
+    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
+    font.setPixelSize(PixelHeight);
+    font.setBold(Bold);
+    return font;
+}
+} // namespace
+
+QLabel* MakeCaption(QFrame* Panel) {
+    auto* label = new QLabel(Panel);
+    label->setObjectName(QStringLiteral("labCaption"));
+    label->setGeometry(16, 15, 857, 31);
+    label->setFont(DialogFont(23, true));
+    label->setContentsMargins(12, 0, 0, 0);
+    return label;
+}
+
+QLabel* MakeContent(QFrame* Panel) {
+    auto* label = new QLabel(Panel);
+    label->setObjectName(QStringLiteral("labContent"));
+    label->setGeometry(16, 88, 945, 73);
+    label->setFont(DialogFont(16, false));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Left, const char* Caption, int Result,
+                         const char* Picture) {
+    auto* b = new TvkImgButton(Form, Panel);
+    b->SetName(Name);
+    b->SetBounds(Left, 176, 180, 50);
+    b->Captions()->SetCaption(Caption);
+    b->Captions()->SetHorizon(THorizon::thCenter);
+    b->Captions()->SetVertical(TVertical::tvCenter);
+    b->Captions()->GetEnableFont()->SetName("맑은 고딕");
+    b->Captions()->GetEnableFont()->SetHeight(-16);
+    b->Captions()->GetEnableFont()->SetColor(clWhite);
+    b->SetModalResult(Result);
+    b->ButtonImg()->SetImgEnabledCode(Picture);
+    return b;
+}
+
+TvkImgButton* MakeCloseButton(TvkForm* Form, QFrame* Panel) {
+    auto* b = new TvkImgButton(Form, Panel);
+    b->SetName("btnClose");
+    b->SetBounds(884, 17, 75, 41);
+    b->SetTransparent(true);
+    b->SetModalResult(mrNone);
+    return b;
+}
+
+void ApplySkinModule(TvkForm* Form) {
+    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
+    ApplySkin(Form, nullptr, skin, skin, nullptr);
+}
+
+} // namespace MessageFrame
+
+using namespace MessageFrame;
+
+TfMessage::TfMessage() {
+    TLoadingScope loading(this);
+    setObjectName(QStringLiteral("fMessage"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    resize(976, 262);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    Panel1 = MakePanel(this);
+    Image2 = MakeTitleBar(this, Panel1);
+    labCaption = MakeCaption(Panel1);
+    labContent = MakeContent(Panel1);
+    btnShow1 = MakeButton(this, Panel1, "btnShow1", 402, "확인", mrOk, "bt_b_p");
+    btnconfirm1 = MakeButton(this, Panel1, "btnconfirm1", 290, "확인", mrOk, "bt_b_p");
+    btnconfirm1->hide();
+    btnconfirm2 = MakeButton(this, Panel1, "btnconfirm2", 482, "취소", mrCancel, "bt_b_n");
+    btnconfirm2->hide();
+    btnClose = MakeCloseButton(this, Panel1);
+    CenterOnScreen();
+}
+
+void TfMessage::DoShow() {
+    ApplySkinModule(this);
+    TvkForm::DoShow();
+}
+
+void TfMessage::PrepareText(const std::string& Text) {
+    labCaption->setText(QApplication::applicationDisplayName());
+    labContent->setText(QString::fromStdString(Text));
+    btnShow1->SetModalResult(mrOk);
+    btnClose->SetModalResult(mrOk);
+    btnconfirm1->hide();
+    btnconfirm2->hide();
+    btnShow1->show();
+}
+
+void TfMessage::Prepare(const std::string& Caption, const std::string& Text, int Buttons) {
+    labCaption->setText(QString::fromStdString(Caption));
+    labContent->setText(QString::fromStdString(Text));
+    // Ok is applied after yes and no after cancel, so with both flags they win.
+    if (Buttons & mbYes) {
+        btnconfirm1->Captions()->SetCaption("예");
+        btnconfirm1->SetModalResult(mrYes);
+    }
+    if (Buttons & mbOk) {
+        btnconfirm1->Captions()->SetCaption("확인");
+        btnconfirm1->SetModalResult(mrOk);
+    }
+    if (Buttons & mbCancel) {
+        btnconfirm2->Captions()->SetCaption("취소");
+        btnconfirm2->SetModalResult(mrCancel);
+        btnClose->SetModalResult(mrCancel);
+    }
+    if (Buttons & mbNo) {
+        btnconfirm2->Captions()->SetCaption("아니요");
+        btnconfirm2->SetModalResult(mrNo);
+        btnClose->SetModalResult(mrNo);
+    }
+    btnShow1->hide();
+    btnconfirm1->show();
+    btnconfirm2->show();
+}
+
+int TfMessage::Execute(const std::string& Caption, const std::string& Text, int Buttons) {
+    Prepare(Caption, Text, Buttons);
+    return ShowModal();
+}
+
+void TfMessage::ShowText(const std::string& Text) {
+    PrepareText(Text);
+    ShowModal();
+}
+
+} // namespace kwo

@@ -1,0 +1,52 @@
+#pragma once
+// The skinned message box every screen shows instead of a system one: a text with one button, or
+// a question with two (button flags 1 yes, 2 no, 4 ok, 8 cancel) answered by its modal result.
+#include "controls/vkForm.h"
+#include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
+
+class QFrame;
+class QLabel;
+
+namespace kwo {
+
+class TfMessage : public TvkForm {
+public:
+    TfMessage();
+
+    // A question: returns the modal result of the button that answered it.
+    int Execute(const std::string& Caption, const std::string& Text, int Buttons);
+    // A text under the application's title with one "확인" button.
+    void ShowText(const std::string& Text);
+
+    // Sets the form up as Execute and ShowText do, without showing it (tests drive it from here).
+    void Prepare(const std::string& Caption, const std::string& Text, int Buttons);
+    void PrepareText(const std::string& Text);
+
+    QFrame* Panel1;
+    TvkImage* Image2;
+    QLabel* labCaption;
+    QLabel* labContent;
+    TvkImgButton* btnShow1;
+    TvkImgButton* btnconfirm1;
+    TvkImgButton* btnconfirm2;
+    TvkImgButton* btnClose;
+
+protected:
+    void DoShow() override;
+};
+
+// The parts the two message forms share: the frame, the title bar and the close button.
+namespace MessageFrame {
+QFrame* MakePanel(TvkForm* Form);
+TvkImage* MakeTitleBar(TvkForm* Form, QFrame* Panel);
+QLabel* MakeCaption(QFrame* Panel);
+QLabel* MakeContent(QFrame* Panel);
+TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Left, const char* Caption, int Result,
+                         const char* Picture);
+TvkImgButton* MakeCloseButton(TvkForm* Form, QFrame* Panel);
+// The skin module's texts and pictures onto the form's controls.
+void ApplySkinModule(TvkForm* Form);
+} // namespace MessageFrame
+
+} // namespace kwo

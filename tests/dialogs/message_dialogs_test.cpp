@@ -1,0 +1,186 @@
+// The skinned message box and the certification dialog: button flags and modal results, the
+// countdown, and the code check against a real HTTP server on loopback.
+#include "FakeService.h"
+#include "gui/FormTestApp.h"
+#include "gui/ScriptedDialogs.h"
+
+#include "Lib.WebProtocol.h"
+#include "library/dialogs/uLMSMessage.h"
+#include "library/dialogs/uMessage.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kwo;
+using namespace kwo::test;
+
+namespace {
+FakeService::Response Resp(std::string body) {
+    FakeService::Response r;
+    r.body = std::move(body);
+    return r;
+}
+std::string Cap(TvkImgButton* b) { return b->Captions()->GetCaption(); }
+
+// Shows `form` modally and clicks `button` once the loop runs.
+int ClickModal(TvkForm& form, TvkImgButton* button) {
+    QTimer::singleShot(0, &form, [button] { ClickOn(button); });
+    return form.ShowModal();
+}
+} // namespace
+
+TEST(MessageBox, FlagCombinations) {
+    FormApp();
+    struct Case {
+        int flags;
+        const char* left;
+        int leftResult;
+        const char* right;
+        int rightResult;
+        int closeResult;
+    } cases[] = {
+        {mbYes | mbNo, "예", mrYes, "아니요", mrNo, mrNo},
+        {mbOk | mbCancel, "확인", mrOk, "취소", mrCancel, mrCancel},
+        {mbOk, "확인", mrOk, "취소", mrCancel, mrNone},
+        {mbYes | mbOk | mbCancel | mbNo, "확인", mrOk, "아니요", mrNo, mrNo},
+        {mbYes | mbCancel, "예", mrYes, "취소", mrCancel, mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        TfMessage form;
+        form.Prepare("제목", "질문", c.flags);
+        EXPECT_TRUE(form.btnShow1->isHidden());
+        EXPECT_FALSE(form.btnconfirm1->isHidden());
+        EXPECT_EQ(Cap(form.btnconfirm1), c.left);
+        EXPECT_EQ(form.btnconfirm1->ModalResult(), c.leftResult);
+        EXPECT_EQ(Cap(form.btnconfirm2), c.right);
+        EXPECT_EQ(form.btnconfirm2->ModalResult(), c.rightResult);
+        EXPECT_EQ(form.btnClose->ModalResult(), c.closeResult);
+        EXPECT_EQ(form.labCaption->text().toStdString(), "제목");
+    }
+}
+
+TEST(MessageBox, AnswersByClick) {
+    FormApp();
+    {
+        TfMessage form;
+        form.Prepare("TULK", "종료 하시겠습니까?", mbYes | mbNo);
+        EXPECT_EQ(ClickModal(form, form.btnconfirm1), mrYes);
+    }
+    {
+        TfMessage form;
+        form.Prepare("TULK", "종료 하시겠습니까?", mbYes | mbNo);
+        EXPECT_EQ(ClickModal(form, form.btnClose), mrNo);
+    }
+    {
+        // With ok alone the close button answers nothing and the dialog stays.
+        TfMessage form;
+        form.Prepare("TULK", "확인", mbOk);
+        QTimer::singleShot(0, &form, [&] {
+            ClickOn(form.btnClose);
+            QTimer::singleShot(20, &form, [&] {
+                EXPECT_TRUE(form.isVisible());
+                ClickOn(form.btnconfirm2);
+            });
+        });
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+    }
+    {
+        QApplication::setApplicationDisplayName("TULK");
+        TfMessage form;
+        form.PrepareText("저장되었습니다.");
+        EXPECT_EQ(form.labCaption->text(), "TULK");
+        EXPECT_FALSE(form.btnShow1->isHidden());
+        EXPECT_EQ(ClickModal(form, form.btnClose), mrOk);
+        if (const char* dir = std::getenv("KWO_SCREENSHOT_DIR")) {
+            form.show();
+            form.grab().save(QDir(dir).filePath("message_box.png"));
+        }
+    }
+}
+
+namespace {
+struct Certification : WithFormApp, ::testing::Test {
+    FakeService fake;
+    TWebProtocol web;
+    ScriptedDialogs dialogs;
+    TfLMSMessage form{&web, fake.BaseUrl()};
+    void Prepare(int seconds = 180) { form.Prepare("인증", "인증번호를 입력하세요", "1234567890", "0212345678", "R1", seconds); }
+};
+} // namespace
+
+TEST_F(Certification, CountsDownAndClosesOneTickAfterZero) {
+    Prepare(60);
+    EXPECT_TRUE(form.Timer1->isActive());
+    form.Timer1Timer();
+    EXPECT_EQ(form.lblConfmChkTm->text(), "01:00");
+    form.Timer1Timer();
+    EXPECT_EQ(form.lblConfmChkTm->text(), "00:59");
+    for (int i = 0; i < 59; ++i)
+        form.Timer1Timer();
+    EXPECT_EQ(form.lblConfmChkTm->text(), "00:00");
+    // Run for real on a fast timer: two seconds shown, then the dialog closes with 0.
+    form.Timer1->setInterval(1);
+    EXPECT_EQ(form.Execute("인증", "t", "1", "2", "3", 2), 0);
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(fake.Count(), 0u);
+}
+
+TEST_F(Certification, AcceptedRefusedAndFailedChecks) {
+    Prepare();
+    // Too short: refused here, nothing sent.
+    dialogs.ExpectMessage("인증번호 4자리를 입력하십시오.!.");
+    form.edtAgree->setText("123");
+    form.btnconfirmClick();
+    EXPECT_EQ(fake.Count(), 0u);
+
+    // The server is down: told, the dialog stays.
+    {
+        TfLMSMessage dead(&web, FakeService::DeadUrl());
+        dead.Prepare("인증", "t", "1", "2", "3", 180);
+        dead.edtAgree->setText("1234");
+        dialogs.ExpectMessage("통신에 실패하였습니다.");
+        dead.btnconfirmClick();
+        EXPECT_EQ(dead.ModalResult(), 0);
+    }
+
+    // An error message from the server, a reply without its keys: shown, the dialog stays.
+    fake.ReplyOnce("TULK_COMM_033.jt", Resp(R"({"RESULT":"FAIL","ERRCODE":"E01","MSG":"만료된 요청입니다."})"));
+    fake.ReplyOnce("TULK_COMM_033.jt", Resp(R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"true"}})"));
+    dialogs.ExpectMessage("만료된 요청입니다.").ExpectMessage("TJSONObject[RESULT_MSG] not found.");
+    form.edtAgree->setText("1234");
+    form.btnconfirmClick();
+    form.btnconfirmClick();
+    EXPECT_EQ(form.ModalResult(), 0);
+    EXPECT_EQ(form.Result(), 0);
+
+    const auto body = fake.Requests("TULK_COMM_033.jt").front().Json();
+    EXPECT_EQ(body["COMPNO"], "1234567890");
+    EXPECT_EQ(body["SEND_PHONENO"], "0212345678");
+    EXPECT_EQ(body["REQ_ID"], "R1");
+    EXPECT_EQ(body["CERTI_CODE"], "1234") ;
+
+    // Refused by the server: its text is shown and the dialog closes with 0.
+    fake.ReplyOnce("TULK_COMM_033.jt",
+                   Resp(R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"false","RESULT_MSG":"인증번호가 다릅니다."}})"));
+    dialogs.ExpectMessage("인증번호가 다릅니다.");
+    form.btnconfirmClick();
+    EXPECT_EQ(form.Result(), 0);
+    EXPECT_NE(form.ModalResult(), 0);
+}
+
+TEST_F(Certification, AcceptedCodeReturnsOne) {
+    fake.Reply("TULK_COMM_033.jt", R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"true","RESULT_MSG":"인증되었습니다."}})");
+    dialogs.ExpectMessage("인증되었습니다.");
+    QTimer::singleShot(0, &form, [&] {
+        form.edtAgree->setText("4321");
+        ClickOn(form.btnconfirm);
+    });
+    EXPECT_EQ(form.Execute("인증", "인증번호를 입력하세요", "1", "2", "3", 180), 1);
+    // The close button answers 0.
+    QTimer::singleShot(0, &form, [&] { ClickOn(form.btnClose); });
+    EXPECT_EQ(form.Execute("인증", "t", "1", "2", "3", 180), 0);
+}

@@ -52,6 +52,18 @@ TvkTabSheet::~TvkTabSheet() {
     SetPageControl(nullptr);
 }
 
+bool TvkTabSheet::GetInterface(const TGUID& iid, void** obj) {
+    if (iid == ISkinControl::IID || iid == IID_IInterface) {
+        *obj = static_cast<ISkinControl*>(this);
+        return true;
+    }
+    return TvkCustomControl::GetInterface(iid, obj);
+}
+
+void TvkTabSheet::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
+    ApplySkinToObject(this, FontModule, TextModule, ImageModule, ColorModule);
+}
+
 void TvkTabSheet::DefinePublishedObjects(std::vector<TPublishedObject>& List) {
     TvkCustomControl::DefinePublishedObjects(List);
     List.push_back({"BGColor", "TColorProperty", FBGColor.get()});
@@ -198,6 +210,19 @@ TvkPageControl::~TvkPageControl() {
         p->hide();
         p->setParent(nullptr);
     }
+}
+
+bool TvkPageControl::GetInterface(const TGUID& iid, void** obj) {
+    if (iid == ISkinControl::IID || iid == IID_IInterface) {
+        *obj = static_cast<ISkinControl*>(this);
+        return true;
+    }
+    return TvkCustomTabControl::GetInterface(iid, obj);
+}
+
+void TvkPageControl::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
+                               HMODULE ColorModule) {
+    ApplySkinToObject(this, FontModule, TextModule, ImageModule, ColorModule);
 }
 
 void TvkPageControl::InsertPage(TvkTabSheet* page) {

@@ -2,6 +2,7 @@
 // A stack of pages of which one is shown, on the owner-drawn tab row. The screens hide every tab and
 // switch pages from their own buttons by index; the tab row serves the designer-made forms.
 #include "vkTabs.h"
+#include "vkVCLUtils.h"
 
 #include <vector>
 
@@ -9,10 +10,15 @@ namespace kwo {
 
 class TvkPageControl;
 
-class TvkTabSheet : public TvkCustomControl {
+class TvkTabSheet : public TvkCustomControl, public ISkinControl {
     friend class TvkPageControl;
 
 public:
+    KWO_NO_REFCOUNT_IINTERFACE
+    bool GetInterface(const TGUID& iid, void** obj) override;
+    // Sets BGColor from its colour code.
+    void ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) override;
+
     // A page created with a page control as its parent joins it, as a page read from a form does.
     explicit TvkTabSheet(TComponent* AOwner, QWidget* AParent = nullptr);
     ~TvkTabSheet() override;
@@ -63,10 +69,15 @@ private:
     bool FDestroying = false;
 };
 
-class TvkPageControl : public TvkCustomTabControl {
+class TvkPageControl : public TvkCustomTabControl, public ISkinControl {
     friend class TvkTabSheet;
 
 public:
+    KWO_NO_REFCOUNT_IINTERFACE
+    bool GetInterface(const TGUID& iid, void** obj) override;
+    // Sets TabColors from their colour codes.
+    void ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) override;
+
     explicit TvkPageControl(TComponent* AOwner, QWidget* AParent = nullptr);
     ~TvkPageControl() override;
 

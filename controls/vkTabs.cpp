@@ -14,21 +14,7 @@
 namespace kwo {
 
 // ---------------------------------------------------------------------------------------------
-// Image list and region cache
-
-void TvkTabImageList::Add(const QImage& image) {
-    FImages.push_back(image.scaled(FWidth, FHeight));
-    for (auto& link : ChangeLinks)
-        if (link)
-            link();
-}
-
-void TvkTabImageList::Draw(QPainter& canvas, int x, int y, int index, bool enabled) const {
-    if (index < 0 || index >= Count())
-        return;
-    const QImage& img = FImages[static_cast<std::size_t>(index)];
-    canvas.drawImage(x, y, enabled ? img : img.convertToFormat(QImage::Format_Grayscale8));
-}
+// Region cache
 
 void TvkTabRegionCache::SetCapacity(int value) {
     if (value < -1 || value == 0)
@@ -221,12 +207,21 @@ void TvkCustomTabControl::SetTabHints(bool value) {
         FHotTrackTimer.stop();
 }
 
-void TvkCustomTabControl::SetImages(TvkTabImageList* value) {
+void TvkCustomTabControl::SetImages(TImageList* value) {
     if (FImages == value)
         return;
     FImages = value;
-    if (FImages)
-        FImages->ChangeLinks.push_back([this] { InvalidateTabs(); });
+    if (FImages) {
+        // Any change of the list repaints, after whatever else listens to it.
+        TNotifyEvent previous = FImages->OnChange;
+        QPointer<TvkCustomTabControl> self(this);
+        FImages->OnChange = [previous, self](TObject* sender) {
+            if (previous)
+                previous(sender);
+            if (self)
+                self->InvalidateTabs();
+        };
+    }
     TabsChanged();
 }
 

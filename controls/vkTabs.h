@@ -4,6 +4,7 @@
 // user in the program; every form hides its tabs, so what the screens show is the background and the
 // card, but the whole row works for the designer-made forms.
 #include "vkControls.h"
+#include "vkGraphics.h"
 #include "vkProperty.h"
 #include "vkTabs.Layout.h"
 
@@ -43,23 +44,6 @@ using TPaintCardBGEvent =
     std::function<void(TObject* Sender, QPainter& ACanvas, int ARow, const QRect& ARect, bool& Handled)>;
 using TGetTextColorEvent =
     std::function<void(TObject* Sender, int ATabIndex, TTextStyle AStyle, TColor& AColor, bool& Handled)>;
-
-// A list of same-sized pictures for the tabs; any change repaints the controls that show it.
-class TvkTabImageList {
-public:
-    TvkTabImageList(int width, int height) : FWidth(width), FHeight(height) {}
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    int Count() const { return static_cast<int>(FImages.size()); }
-    void Add(const QImage& image);
-    // Draws picture `index`, greyed when `enabled` is false.
-    void Draw(QPainter& canvas, int x, int y, int index, bool enabled) const;
-    std::vector<std::function<void()>> ChangeLinks;
-
-private:
-    int FWidth, FHeight;
-    std::vector<QImage> FImages;
-};
 
 class TRectClass : public TObject {
 public:
@@ -230,8 +214,8 @@ public:
     virtual void SetImageMargin(int value);
     TImagePosition ImagePosition() const { return FImagePosition; }
     virtual void SetImagePosition(TImagePosition value);
-    TvkTabImageList* Images() const { return FImages; }
-    virtual void SetImages(TvkTabImageList* value);
+    TImageList* Images() const { return FImages; }
+    virtual void SetImages(TImageList* value);
     int Margin() const { return FMargin; }
     virtual void SetMargin(int value);
     bool MultiLine() const { return FMultiLine; }
@@ -406,7 +390,7 @@ private:
     TVerticalAlignment FImageAlignmentVertical = vaCenter;
     int FImageMargin = 2;
     TImagePosition FImagePosition = ipLeft;
-    TvkTabImageList* FImages = nullptr;
+    TImageList* FImages = nullptr;
     int FMargin = 0;
     bool FMultiLine = false;
     bool FParentBackgroundColor = true;

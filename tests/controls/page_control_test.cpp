@@ -2,6 +2,7 @@
 // pages, skinning the tab colours) and the rest of its page operations.
 #include "KitTestApp.h"
 
+#include "SkinFixture.h"
 #include "controls/vkTabs.PageControl.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +289,36 @@ TEST_F(PageControlTest, ClosingTheActiveTabFreesThePageAndSelectsTheOneBefore) {
     EXPECT_EQ(pc->PageCount(), 2);
     EXPECT_EQ(pc->TabIndex(), 1);
     EXPECT_EQ(pc->ActivePage(), pages[1]);
+}
+
+TEST_F(PageControlTest, ApplySkinSetsTabColoursAndPageColours) {
+    auto skin = kwo::test::SkinBuilder()
+                    .Text("COLOR", "clr_tab", "00336699")
+                    .Text("COLOR", "clr_back", "#FFEEDD")
+                    .Text("COLOR", "clr_page", "#102030")
+                    .Build();
+    ASSERT_TRUE(skin);
+    pc->TabColors()->SetTabColorCode("clr_tab");
+    pc->TabColors()->SetTabBackGroundCode("clr_back");
+    pc->TabColors()->SetTextSelectedCode("no_such_colour");
+    pc->TabColors()->SetColResFileName("design.skn");
+    pages[1]->BGColor()->SetColorCode("clr_page");
+    pc->HideAllTabs();
+    pc->SetActivePageIndex(1);
+
+    // No colour module: nothing but the design-time file names changes.
+    ApplySkin(form.get(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(pc->TabColors()->GetTabColor(), clBtnFace);
+    EXPECT_EQ(pc->TabColors()->GetColResFileName(), "");
+
+    ApplySkin(form.get(), nullptr, nullptr, nullptr, skin.get());
+    EXPECT_EQ(pc->TabColors()->GetTabColor(), RGB(0x33, 0x66, 0x99));
+    EXPECT_EQ(pc->Color(), RGB(0x33, 0x66, 0x99)) << "the tab colour becomes the control's colour";
+    EXPECT_EQ(pc->TabColors()->GetTabBackGround(), RGB(0xFF, 0xEE, 0xDD));
+    EXPECT_FALSE(pc->ParentBackgroundColor());
+    EXPECT_EQ(pc->TabColors()->GetTextSelected(), clBlack) << "a missing colour reads as black";
+    EXPECT_EQ(pages[1]->Color(), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(pages[0]->Color(), RGB(0x33, 0x66, 0x99)) << "pages follow the control's colour";
+    const QImage img = Grab(*pc);
+    EXPECT_EQ(Px(img, 150, 100), 0x102030u) << "the shown page in its skinned colour";
 }

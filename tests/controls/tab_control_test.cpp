@@ -525,3 +525,27 @@ TEST_F(TabControlTest, DraggingATabShowsAMarkerAndMovesTheTab) {
     EXPECT_EQ(movedTo, 0);
     EXPECT_TRUE(m->DropMarkerRect().isNull());
 }
+
+TEST_F(TabControlTest, TabImagesComeFromTheImageList) {
+    TImageList images(8, 8);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    images.Add(red);
+    tc->SetImages(&images);
+    // Cut corners do not overlap, so the selected tab covers nothing of the next one.
+    tc->SetTabStyle(tsCutCorner);
+    tc->SetCaptions({"One", "Two"});
+    tc->TabsList().Items(1)->ImageIndex = 0;
+    tc->TabsChanged();
+    tc->SetTabIndex(0);
+    const QImage img = Grab(*tc);
+    const QRect two = tc->TabRectOf(1);
+    int reds = 0;
+    for (int y = two.top(); y <= two.bottom(); ++y)
+        for (int x = two.left(); x <= two.right(); ++x)
+            reds += Px(img, x, y) == 0xFF0000u ? 1 : 0;
+    EXPECT_EQ(reds, 64) << "the whole 8 x 8 picture inside the tab";
+    const QRect one = tc->TabRectOf(0);
+    EXPECT_GT(two.width(), one.width()) << "the picture widens the tab";
+    tc->SetImages(nullptr);
+}

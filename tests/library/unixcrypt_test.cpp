@@ -1,7 +1,9 @@
 #include "crypto/Lib.UnixCrypt.h"
 
+#define OPENSSL_SUPPRESS_DEPRECATED // the single-DES calls serve only as a reference here
 #include <crypt.h>
 #include <gtest/gtest.h>
+#include <openssl/des.h>
 
 #include <algorithm>
 #include <memory>
@@ -83,4 +85,27 @@ TEST(UnixCrypt, SeedAndShape) {
     EXPECT_EQ(UnixCrypt("q", 77), UnixCrypt("qA", 77));
     EXPECT_EQ(UnixCrypt("abcdef", 77), UnixCrypt("ab", 77)); // only two seed characters count
     EXPECT_NE(UnixCrypt("ab", 1234), UnixCrypt("ba", 1234));
+}
+
+// With the seed "..", crypt(3) leaves the E expansion alone: its body is then 25 plain DES
+// encryptions of the zero block under the shifted key bytes, which OpenSSL's DES computes with no
+// notion of text keys at all.
+TEST(UnixCrypt, BodyMatchesOpenSslDesForKeysHoldingZeroBytes) {
+    const std::uint32_t numbers[] = {1, 0x41, 0x100, 31337, 0x10000, 0x00FF00FF, 0xFF000000u, 0x80808080u};
+    for (std::uint32_t n : numbers) {
+        SCOPED_TRACE(n);
+        auto key = UnixCryptKey(n);
+        DES_cblock desKey;
+        for (int i = 0; i < 8; ++i)
+            desKey[i] = static_cast<unsigned char>(key[i] << 1);
+        DES_key_schedule schedule;
+        DES_set_key_unchecked(&desKey, &schedule);
+        DES_cblock block = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 25; ++i)
+            DES_ecb_encrypt(&block, &block, &schedule, DES_ENCRYPT);
+        std::uint64_t expected = 0;
+        for (unsigned char b : block)
+            expected = (expected << 8) | b;
+        EXPECT_EQ(DesCryptBody(DesKeySchedule(key), 0), expected);
+    }
 }

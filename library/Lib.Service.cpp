@@ -17,7 +17,8 @@ std::string JsonEscape(std::string_view text, JsonTextKind kind) {
         if (c == '\\' || c == '"') {
             out.push_back('\\');
             out.push_back(static_cast<char>(c));
-        } else if (kind == JsonTextKind::MultiLine && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        } else if (kind == JsonTextKind::MultiLine && c == '\r' && i + 1 < text.size() &&
+                   text[i + 1] == '\n') {
             out += "\\n";
             ++i;
         } else if (kind == JsonTextKind::MultiLine && c == '\n') {
@@ -33,11 +34,17 @@ std::string JsonEscape(std::string_view text, JsonTextKind kind) {
     return out;
 }
 
-ReqArg ReqArg::MultiLine(std::string_view text) { return ReqArg(Verbatim{}, JsonEscape(text, JsonTextKind::MultiLine)); }
+ReqArg ReqArg::MultiLine(std::string_view text) {
+    return ReqArg(Verbatim{}, JsonEscape(text, JsonTextKind::MultiLine));
+}
 
-ReqArg ReqArg::Ansi(std::string_view text) { return ReqArg(Verbatim{}, Utf8ToCp949(JsonEscape(text))); }
+ReqArg ReqArg::Ansi(std::string_view text) {
+    return ReqArg(Verbatim{}, Utf8ToCp949(JsonEscape(text)));
+}
 
-ReqArg ReqArg::Json(std::string_view json) { return ReqArg(Verbatim{}, std::string(json)); }
+ReqArg ReqArg::Json(std::string_view json) {
+    return ReqArg(Verbatim{}, std::string(json));
+}
 
 std::string FormatRequest(std::string_view format, std::initializer_list<ReqArg> args) {
     std::string out;

@@ -72,9 +72,9 @@ std::string ServiceBody(std::string_view requestJson);
 
 struct ServiceOptions {
     enum class Msg {
-        Show,          // show a non-empty "MSG"
+        Show,           // show a non-empty "MSG"
         ShowUnlessE000, // list screens show their own empty-list text when "ERRCODE" is "E000"
-        Hide,          // the caller decides (it still finds the text in TServiceReply::Msg)
+        Hide,           // the caller decides (it still finds the text in TServiceReply::Msg)
     };
     Msg msg = Msg::Show;
     // Shown when the transfer fails; empty shows nothing.

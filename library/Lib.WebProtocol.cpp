@@ -18,7 +18,9 @@ std::mutex gSettingsMutex;
 std::string gDefaultPassword = "OpTrel";
 std::string gExtraCaFile;
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
@@ -37,7 +39,6 @@ void EnsureCurl() {
 int ClampInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, 0, std::numeric_limits<int>::max()));
 }
-
 
 } // namespace
 
@@ -67,7 +68,12 @@ std::string WebExtraCaFile() {
 bool TWebURI::Parse(std::string_view url) {
     if (!Host.empty()) {
         // The referrer is the previous URL as the fields still hold it, never with its user information.
-        Referrer.assign(Protocol).append("://").append(Host).append(":").append(std::to_string(Port)).append(Path);
+        Referrer.assign(Protocol)
+            .append("://")
+            .append(Host)
+            .append(":")
+            .append(std::to_string(Port))
+            .append(Path);
         PreviousHost = Host;
     }
 
@@ -245,7 +251,8 @@ std::size_t TWebProtocol::Transfer::OnHeader(char* data, std::size_t size, std::
     } else if (line.empty()) {
         // End of one response's headers. Interim (1xx) answers, redirects curl follows and the first
         // challenge it answers with the URL's credentials are not the reply the caller waits for.
-        bool redirect = t->lineStatus >= 300 && t->lineStatus < 400 && t->lineStatus != 304 && t->lineLocation;
+        bool redirect =
+            t->lineStatus >= 300 && t->lineStatus < 400 && t->lineStatus != 304 && t->lineLocation;
         bool challenge = t->lineStatus == 401 && t->lineChallenge && t->credentials && t->challenges++ == 0;
         if (t->lineStatus >= 200 && !redirect && !challenge) {
             t->headersDone = true;
@@ -277,9 +284,13 @@ CURLcode TWebProtocol::Transfer::OnSslContext(CURL*, void* sslContext, void* use
 // ---------------------------------------------------------------------------------------------
 // TWebProtocol
 
-TWebProtocol::TWebProtocol() { EnsureCurl(); }
+TWebProtocol::TWebProtocol() {
+    EnsureCurl();
+}
 
-TWebProtocol::~TWebProtocol() { CloseHandles(); }
+TWebProtocol::~TWebProtocol() {
+    CloseHandles();
+}
 
 void TWebProtocol::CloseHandles() {
     std::shared_ptr<Transfer> t;
@@ -487,7 +498,8 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
                 std::size_t written = std::fwrite(chunk.data(), 1, chunk.size(), file);
                 total += static_cast<long long>(written);
                 if (OnProgress)
-                    OnProgress(ClampInt(static_cast<long long>(written)), ClampInt(total), ClampInt(contentLength));
+                    OnProgress(ClampInt(static_cast<long long>(written)), ClampInt(total),
+                               ClampInt(contentLength));
                 if (written != chunk.size() || t.cancelled) {
                     stopped = true;
                     break;
@@ -514,17 +526,9 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
 namespace {
 
 bool MustEncode(unsigned char c) {
-    if (c >= 0x80)
-        return true;
-    switch (c) {
-    case 0x0A: case 0x0D: case 0x20: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26:
-    case 0x28: case 0x29: case 0x2B: case 0x2C: case 0x2F: case 0x3A: case 0x3B: case 0x3C:
-    case 0x3E: case 0x3F: case 0x5B: case 0x5D: case 0x5E: case 0x60: case 0x7B: case 0x7C:
-    case 0x7D: case 0x7E:
-        return true;
-    default:
-        return false;
-    }
+    // Every byte of a code-page-949 character, and these ASCII bytes; everything else is copied.
+    static constexpr std::string_view kEncodedAscii = "\n\r \"#$%&()+,/:;<>?[]^`{|}~";
+    return c >= 0x80 || (c != 0 && kEncodedAscii.find(static_cast<char>(c)) != std::string_view::npos);
 }
 
 std::string Encode(std::string_view text, bool keepAmpersand) {
@@ -546,8 +550,12 @@ std::string Encode(std::string_view text, bool keepAmpersand) {
 
 } // namespace
 
-std::string TWebProtocol::URLEncode(std::string_view text) { return Encode(text, false); }
+std::string TWebProtocol::URLEncode(std::string_view text) {
+    return Encode(text, false);
+}
 
-std::string TWebProtocol::URLEncodeKeepAmpersand(std::string_view text) { return Encode(text, true); }
+std::string TWebProtocol::URLEncodeKeepAmpersand(std::string_view text) {
+    return Encode(text, true);
+}
 
 } // namespace kwo

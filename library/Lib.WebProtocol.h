@@ -30,7 +30,7 @@ public:
     std::string Password;   // the default password unless the URL carries one
     std::string Path;       // from the first "/" after the host, query included; "/" when none
     std::string PreviousHost;
-    std::string Referrer;   // sent with the next request
+    std::string Referrer; // sent with the next request
     bool IsHttps = false;
     // Our addition: whether the URL itself carried user information, so credentials never go out
     // for URLs that did not ask for them.
@@ -85,11 +85,12 @@ public:
     struct Transfer;
 
 private:
-    bool Run(Transfer& t, const std::string& method, const std::string& postData, const std::string& fileName);
+    bool Run(Transfer& t, const std::string& method, const std::string& postData,
+             const std::string& fileName);
 
-    mutable std::mutex mutex_;                 // guards the two pointers below against CloseHandles
-    std::shared_ptr<Connection> connection_;   // the "internet handle and connection"
-    std::shared_ptr<Transfer> transfer_;       // the request under way
+    mutable std::mutex mutex_;               // guards the two pointers below against CloseHandles
+    std::shared_ptr<Connection> connection_; // the "internet handle and connection"
+    std::shared_ptr<Transfer> transfer_;     // the request under way
 };
 
 } // namespace kwo

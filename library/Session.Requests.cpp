@@ -2,10 +2,10 @@
 
 #include "IMessageDialogs.h"
 #include "Lib.CP949.h"
-#include "crypto/Lib.Crypt.h"
 #include "Lib.Service.h"
 #include "Lib.WebProtocol.h"
 #include "Session.h"
+#include "crypto/Lib.Crypt.h"
 
 namespace kwo {
 
@@ -27,9 +27,9 @@ int CheckPasswordCycle(TWebProtocol& web, const std::string& baseUrl, const std:
                        const std::string& userId, const std::string& password) {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::Hide; // shown below, except for "E03"
-    TServiceReply reply = ServiceCall(web, baseUrl, kPasswordCycleService,
-                                      FormatRequest(R"({"USER_ENC":"%s"})", {UserEncText(userId, password, key)}),
-                                      options);
+    TServiceReply reply =
+        ServiceCall(web, baseUrl, kPasswordCycleService,
+                    FormatRequest(R"({"USER_ENC":"%s"})", {UserEncText(userId, password, key)}), options);
     if (!reply.Transferred || !reply.Parsed)
         return pcFailed;
     if (!reply.HasResult()) {

@@ -15,8 +15,8 @@ public:
     int shown = 0;
     void ShowMessageBox(const std::string&) override { ++shown; }
     int AskMessageBox(const std::string&, const std::string&, int) override { std::abort(); }
-    int ShowCertificationDialog(const std::string&, const std::string&, const std::string&, const std::string&,
-                                const std::string&, int) override {
+    int ShowCertificationDialog(const std::string&, const std::string&, const std::string&,
+                                const std::string&, const std::string&, int) override {
         std::abort();
     }
 };

@@ -1,13 +1,13 @@
-#include "Lib.Service.h"
 #include "Lib.CP949.h"
+#include "Lib.Service.h"
 #include "Lib.WebProtocol.h"
 #include "Session.Requests.h"
 #include "crypto/Lib.Crypt.h"
 
 #include "FakeService.h"
 #include "RecordingDialogs.h"
-#include "SessionFixture.h"
 #include "Session.h"
+#include "SessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,15 +70,17 @@ protected:
 TEST_F(ServiceCallTest, WireBytesFollowTheConvention) {
     fake.Reply("TULK_ADVC_002.jt", R"({"RESULT":"SUCCESS"})");
     const std::string memo = "a\"b\\c\r\nd가";
-    auto reply = ServiceCall(web, fake.BaseUrl(), "TULK_ADVC_002.jt",
-                             FormatRequest(R"({"USER_ID":"%s","MEMO":"%s"})", {"id", ReqArg::MultiLine(memo)}));
+    auto reply =
+        ServiceCall(web, fake.BaseUrl(), "TULK_ADVC_002.jt",
+                    FormatRequest(R"({"USER_ID":"%s","MEMO":"%s"})", {"id", ReqArg::MultiLine(memo)}));
     EXPECT_TRUE(reply.Success());
     auto sent = fake.Requests("TULK_ADVC_002.jt");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].path, "/TULK_ADVC_002.jt");
     EXPECT_EQ(sent[0].Header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(sent[0].body, "reqdata=%7B%22USER_ID%22%3A%22id%22%2C%22MEMO%22%3A%22a\\%22b\\\\c\\nd%EA%B0%80%22%7D");
+    EXPECT_EQ(sent[0].body,
+              "reqdata=%7B%22USER_ID%22%3A%22id%22%2C%22MEMO%22%3A%22a\\%22b\\\\c\\nd%EA%B0%80%22%7D");
     EXPECT_EQ(sent[0].Json()["MEMO"], "a\"b\\c\nd가");
     EXPECT_TRUE(dialogs.prompts.empty());
 }
@@ -114,9 +116,20 @@ TEST_F(ServiceCallTest, ReadsTheEnvelopeAndShowsMsgByTheRules) {
         {R"({"RESULT":"SUCCESS","OBJ":[]})", ServiceOptions::Msg::Show, true, true, {}},
         {R"({"RESULT":"SUCCESS","OBJ":null,"MSG":""})", ServiceOptions::Msg::Show, true, false, {}},
         {R"({"MSG":null})", ServiceOptions::Msg::Show, false, false, {}},
-        {R"({"RESULT":"FAIL","ERRCODE":"E000","MSG":"없음"})", ServiceOptions::Msg::Show, false, false, {"없음"}},
-        {R"({"RESULT":"FAIL","ERRCODE":"E000","MSG":"없음"})", ServiceOptions::Msg::ShowUnlessE000, false, false, {}},
-        {R"({"RESULT":"FAIL","ERRCODE":"E01","MSG":"오류"})", ServiceOptions::Msg::ShowUnlessE000, false, false,
+        {R"({"RESULT":"FAIL","ERRCODE":"E000","MSG":"없음"})",
+         ServiceOptions::Msg::Show,
+         false,
+         false,
+         {"없음"}},
+        {R"({"RESULT":"FAIL","ERRCODE":"E000","MSG":"없음"})",
+         ServiceOptions::Msg::ShowUnlessE000,
+         false,
+         false,
+         {}},
+        {R"({"RESULT":"FAIL","ERRCODE":"E01","MSG":"오류"})",
+         ServiceOptions::Msg::ShowUnlessE000,
+         false,
+         false,
          {"오류"}},
         {R"({"RESULT":"FAIL","MSG":"x"})", ServiceOptions::Msg::Hide, false, false, {}},
         {R"({'RESULT':'SUCCESS',OBJ:{'A':1}})", ServiceOptions::Msg::Show, true, true, {}},
@@ -184,8 +197,8 @@ TEST_F(ServiceCallTest, FailedTransferShowsTheFailureText) {
     fake.ReplyStatus("missing.jt", 404);
     fake.ReplyDelayed("slow.jt", 5s, R"({"RESULT":"SUCCESS"})");
     web.SetTimeout(300);
-    for (const std::string& url : {fake.BaseUrl() + "missing.jt", fake.BaseUrl() + "slow.jt",
-                                   FakeService::DeadUrl() + "dead.jt"}) {
+    for (const std::string& url :
+         {fake.BaseUrl() + "missing.jt", fake.BaseUrl() + "slow.jt", FakeService::DeadUrl() + "dead.jt"}) {
         SCOPED_TRACE(url);
         dialogs.prompts.clear();
         auto slash = url.rfind('/') + 1;
@@ -235,7 +248,8 @@ TEST(PasswordCycle, AnswersByTheReply) {
     const Case cases[] = {
         {R"({"RESULT":"SUCCESS"})", pcCurrent, {}},
         {R"({"RESULT":"FAIL","ERRCODE":"E03","MSG":"가입 필요"})", pcNotPartner, {}},
-        {R"({"RESULT":"FAIL","MOVEPAGE":"IMSI_CHAGE_PWD"})", pcChangeRequired,
+        {R"({"RESULT":"FAIL","MOVEPAGE":"IMSI_CHAGE_PWD"})",
+         pcChangeRequired,
          {"비밀번호 변경주기가 지났습니다. 비밀번호를 변경해 주십시오!"}},
         {R"({"RESULT":"FAIL","MSG":"잠긴 계정","MOVEPAGE":"IMSI_CHAGE_PWD"})", pcFailed, {"잠긴 계정"}},
         {R"({"RESULT":"FAIL","MOVEPAGE":null})", pcFailed, {}},

@@ -55,7 +55,8 @@ TEST(WebURI, ParsesTheUrlForms) {
         const char* path;
     };
     const Case cases[] = {
-        {"https://svc.example.com/a/b.jt", true, "HTTPS", "svc.example.com", 443, "anonymous", "OpTrel", "/a/b.jt"},
+        {"https://svc.example.com/a/b.jt", true, "HTTPS", "svc.example.com", 443, "anonymous", "OpTrel",
+         "/a/b.jt"},
         {"svc.example.com", true, "HTTP", "svc.example.com", 80, "anonymous", "OpTrel", "/"},
         {"http://u:p@host:8080/x?y=1", true, "HTTP", "host", 8080, "u", "p", "/x?y=1"},
         {"http://u@host/", true, "HTTP", "host", 80, "u", "OpTrel", "/"},
@@ -328,12 +329,33 @@ TEST_F(WebProtocolTest, CredentialsGoOutOnlyWhenTheUrlCarriesThem) {
     fake.ClearRequests();
     fake.ReplyOnce("secret.jt", challenge);
     fake.ReplyOnce("secret.jt", Body("welcome"));
-    EXPECT_TRUE(web.Request("http://u:p@127.0.0.1:" + std::to_string(fake.Port()) + "/secret.jt", "POST", "a=1"));
+    EXPECT_TRUE(
+        web.Request("http://u:p@127.0.0.1:" + std::to_string(fake.Port()) + "/secret.jt", "POST", "a=1"));
     EXPECT_EQ(web.ResponseText, "welcome");
     sent = fake.Requests("secret.jt");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].Header("Authorization"), "Basic dTpw"); // u:p
     EXPECT_EQ(sent[1].body, "a=1");
+}
+
+TEST_F(WebProtocolTest, FollowsRedirectsButNeverFromHttpsDownToHttp) {
+    FakeService::Response moved = Body("");
+    moved.status = 302;
+    moved.headers.emplace("Location", fake.Url("new.jt"));
+    fake.Reply("old.jt", moved);
+    fake.Reply("new.jt", "here");
+    EXPECT_TRUE(web.Request(fake.Url("old.jt"), "POST", "a=1"));
+    EXPECT_EQ(web.StatusCode, 200);
+    EXPECT_EQ(web.ResponseText, "here");
+
+    FakeService secure(FakeService::Https);
+    kwo::SetWebExtraCaFile(secure.CaFile());
+    secure.Reply("old.jt", moved); // points at the plain-HTTP fake
+    TWebProtocol tls;
+    tls.SetTimeout(5000);
+    EXPECT_FALSE(tls.Request(secure.Url("old.jt"), "GET"));
+    EXPECT_EQ(fake.Count("new.jt"), 1u);
+    kwo::SetWebExtraCaFile({});
 }
 
 TEST(WebProtocolFailures, DeadServerFailsWithStatus999) {
@@ -362,6 +384,7 @@ TEST(WebProtocolHttps, VerifiesTheServerAgainstTheConfiguredCa) {
     ASSERT_TRUE(web.Request(fake.Url("TULK_NOTI_001.jt"), "POST", "reqdata=%7B%7D"));
     auto sent = fake.Requests();
     EXPECT_EQ(sent[0].remotePort, sent[1].remotePort);
-    EXPECT_EQ(sent[1].Header("Referer"), "HTTPS://localhost:" + std::to_string(fake.Port()) + "/TULK_NOTI_001.jt");
+    EXPECT_EQ(sent[1].Header("Referer"),
+              "HTTPS://localhost:" + std::to_string(fake.Port()) + "/TULK_NOTI_001.jt");
     kwo::SetWebExtraCaFile({});
 }

@@ -96,7 +96,8 @@ X509* MakeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey,
     X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1,
+                               0);
     X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
     X509* signer = issuer ? issuer : cert;
     if (ca) {
@@ -163,7 +164,8 @@ std::string FakeService::Request::ReqData() const {
     std::size_t pos = 0;
     while (pos <= b.size()) {
         std::size_t end = b.find('&', pos);
-        std::string_view field = b.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view field =
+            b.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         if (field.substr(0, 8) == "reqdata=")
             return PercentDecode(field.substr(8));
         if (end == std::string_view::npos)
@@ -173,7 +175,9 @@ std::string FakeService::Request::ReqData() const {
     return {};
 }
 
-nlohmann::ordered_json FakeService::Request::Json() const { return nlohmann::ordered_json::parse(ReqData()); }
+nlohmann::ordered_json FakeService::Request::Json() const {
+    return nlohmann::ordered_json::parse(ReqData());
+}
 
 // ---- the service
 
@@ -264,7 +268,8 @@ void FakeService::ReplyStatus(const std::string& service, int status, std::strin
     Reply(service, std::move(r));
 }
 
-void FakeService::ReplyDelayed(const std::string& service, std::chrono::milliseconds delay, std::string json) {
+void FakeService::ReplyDelayed(const std::string& service, std::chrono::milliseconds delay,
+                               std::string json) {
     Response r;
     r.body = std::move(json);
     r.delay = delay;
@@ -289,7 +294,9 @@ std::vector<FakeService::Request> FakeService::Requests(const std::string& servi
     return out;
 }
 
-std::size_t FakeService::Count(const std::string& service) const { return Requests(service).size(); }
+std::size_t FakeService::Count(const std::string& service) const {
+    return Requests(service).size();
+}
 
 FakeService::Request FakeService::Last(const std::string& service) const {
     auto all = Requests(service);
@@ -298,7 +305,8 @@ FakeService::Request FakeService::Last(const std::string& service) const {
     return all.back();
 }
 
-bool FakeService::WaitFor(const std::string& service, std::size_t count, std::chrono::milliseconds timeout) const {
+bool FakeService::WaitFor(const std::string& service, std::size_t count,
+                          std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, timeout, [&] {
         std::size_t n = 0;
@@ -326,7 +334,8 @@ void FakeService::Handle(const void* request, void* response) {
     Request rec;
     rec.method = req.method;
     rec.path = req.path;
-    rec.service = req.path.compare(0, basePath_.size(), basePath_) == 0 ? req.path.substr(basePath_.size()) : req.path;
+    rec.service =
+        req.path.compare(0, basePath_.size(), basePath_) == 0 ? req.path.substr(basePath_.size()) : req.path;
     if (auto q = req.target.find('?'); q != std::string::npos)
         rec.query = req.target.substr(q + 1);
     rec.body = req.body;
@@ -390,23 +399,25 @@ void FakeService::Handle(const void* request, void* response) {
     }
     case Fault::StallBody: {
         auto size = reply.body.size() + 1;
-        res.set_content_provider(size, reply.contentType, [this](std::size_t, std::size_t, httplib::DataSink&) {
-            Sleep(std::chrono::minutes(5));
-            return false;
-        });
+        res.set_content_provider(size, reply.contentType,
+                                 [this](std::size_t, std::size_t, httplib::DataSink&) {
+                                     Sleep(std::chrono::minutes(5));
+                                     return false;
+                                 });
         break;
     }
     case Fault::NoContentLength: {
         auto body = reply.body;
-        res.set_chunked_content_provider(reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
-            if (offset < body.size()) {
-                std::size_t n = std::min<std::size_t>(body.size() - offset, 700);
-                sink.write(body.data() + offset, n);
-            } else {
-                sink.done();
-            }
-            return true;
-        });
+        res.set_chunked_content_provider(
+            reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset < body.size()) {
+                    std::size_t n = std::min<std::size_t>(body.size() - offset, 700);
+                    sink.write(body.data() + offset, n);
+                } else {
+                    sink.done();
+                }
+                return true;
+            });
         break;
     }
     }

@@ -48,12 +48,12 @@ public:
 
     struct Request {
         std::string method;
-        std::string path;    // as requested, query excluded
-        std::string service; // path after the base path ("TULK_NOTI_001.jt")
-        std::string query;   // raw query text without "?"
-        std::string body;    // raw bytes as they came over the wire
+        std::string path;                                // as requested, query excluded
+        std::string service;                             // path after the base path ("TULK_NOTI_001.jt")
+        std::string query;                               // raw query text without "?"
+        std::string body;                                // raw bytes as they came over the wire
         std::multimap<std::string, std::string> headers; // names as sent
-        int remotePort = 0;  // equal for requests that reused one connection
+        int remotePort = 0;                              // equal for requests that reused one connection
 
         std::string Header(const std::string& name) const; // case-insensitive; "" when absent
         bool HasHeader(const std::string& name) const;

@@ -141,14 +141,16 @@ TEST_F(WindowEndpointTest, PosterOfAnotherUserIsRefused) {
     });
     TWindowEndpoint window;
     ASSERT_TRUE(Listen(window));
-    EXPECT_TRUE(PostWindowMessage(window.Handle(), {5031, 0, 0})); // the line is written, then dropped
+    // The endpoint may drop the connection before the line is written, so the post's own result
+    // says nothing here; what counts is that the message is refused.
+    PostWindowMessage(window.Handle(), {5031, 0, 0});
     for (int i = 0; i < 200 && window.RefusedCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(window.RefusedCount(), 1);
 
     // A peer whose credentials cannot be read is a stranger too.
     SetPeerUidFunction([](int, uid_t&) { return false; });
-    EXPECT_TRUE(PostWindowMessage(window.Handle(), {5031, 0, 0}));
+    PostWindowMessage(window.Handle(), {5031, 0, 0});
     for (int i = 0; i < 200 && window.RefusedCount() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(window.RefusedCount(), 2);

@@ -22,14 +22,15 @@ constexpr TColor kSelectedRowColor = 0xF8F9F7;
 constexpr int kRowHeight = 30;
 
 int gOpenCount = 0;
-QPointer<TPopupPanel> gOpenHolder;
+// Cleared by the holder's destructor, before the holder stops being one.
+TPopupPanel* gOpenHolder = nullptr;
 
 // Stands in for the original's mouse hook of the main thread: sees every press of the program
 // (inside the nested loop too), and sends keys typed anywhere to the open list.
 class TPopupEventFilter : public QObject {
 public:
     bool eventFilter(QObject* Object, QEvent* Event) override {
-        if (gOpenCount <= 0 || !gOpenHolder)
+        if (gOpenCount <= 0 || gOpenHolder == nullptr)
             return false;
         TPopup* popup = gOpenHolder->PopupWindow();
         if (popup == nullptr)
@@ -48,7 +49,8 @@ public:
         case QEvent::KeyRelease: {
             auto* w = qobject_cast<QWidget*>(Object);
             QWidget* target = popup->KeyTarget();
-            if (w == nullptr || target == nullptr || w == target || target->isAncestorOf(w))
+            // Keys inside the pop-up (also those the list leaves to its parent) are its own.
+            if (w == nullptr || target == nullptr || w == popup || popup->isAncestorOf(w))
                 return false;
             auto* key = static_cast<QKeyEvent*>(Event);
             if (key->key() == Qt::Key_Escape) {
@@ -173,6 +175,8 @@ TPopupPanel::TPopupPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent
 }
 
 TPopupPanel::~TPopupPanel() {
+    if (gOpenHolder == this)
+        gOpenHolder = nullptr;
     if (FPopup != nullptr) {
         TPopup* popup = FPopup;
         FPopup = nullptr;
@@ -356,13 +360,12 @@ void TvkPopupGrid::DropDown() {
     EnsureEventFilter();
 
     QPointer<TvkPopupGrid> self(this);
-    QPointer<TPopupPanel> holder(FHolder);
     const bool r = FHolder->Popup(this);
     --gOpenCount;
-    if (gOpenHolder == holder)
-        gOpenHolder = nullptr;
     if (!self)
-        return; // the form was freed while its list was open
+        return; // the form was freed while its list was open (the holder went with it)
+    if (gOpenHolder == FHolder)
+        gOpenHolder = nullptr;
     if (r && FChosen && FChosenRow >= 0 && FChosenRow < FItems.Count() && OnSelectValue) {
         const int row = FChosenRow;
         OnSelectValue(this, row, FItems.Strings(row));
@@ -374,7 +377,7 @@ void TvkPopupGrid::DropDown() {
     FChosenRow = -1;
     FOpen = false;
     FList = nullptr;
-    delete holder.data();
+    delete FHolder;
     FHolder = nullptr;
 }
 

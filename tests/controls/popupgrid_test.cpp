@@ -1,0 +1,171 @@
+// The drop-down picker: choosing by a press on a row (the first row included), closing on an
+// outside press and on Escape, a second picker opened from inside the first one's loop, the form
+// freed while its list is open, and where the list goes on the screen.
+#include "gui/FormTestApp.h"
+
+#include "controls/vkPopupGrid.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kwo;
+using namespace kwo::test;
+
+TEST(PlacePopup, StaysInsideTheWorkArea) {
+    const QRect work(0, 0, 1280, 1000);
+    const QSize size(150, 200);
+    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taRightJustify, work), QRect(70, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taLeftJustify, work), QRect(100, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taCenter, work), QRect(85, 130, 150, 200));
+    // At the bottom it opens above the anchor; at the right edge it moves left into the area.
+    EXPECT_EQ(PlacePopup(QRect(300, 900, 120, 30), size, TAlignment::taLeftJustify, work), QRect(300, 700, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(1200, 100, 80, 30), size, TAlignment::taLeftJustify, work), QRect(1130, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(0, 100, 60, 30), size, TAlignment::taRightJustify, work), QRect(0, 130, 150, 200));
+}
+
+namespace {
+struct Picker : WithFormApp, ::testing::Test {
+    TvkForm form;
+    TvkPopupGrid* picker = nullptr;
+    std::vector<std::pair<int, std::string>> chosen;
+    void SetUp() override {
+        form.resize(600, 500);
+        form.move(50, 50);
+        picker = Make(100);
+        picker->Captions()->SetCaption("월");
+        form.show();
+    }
+    TvkPopupGrid* Make(int left) {
+        auto* p = new TvkPopupGrid(&form);
+        p->SetAutoSize(false);
+        p->SetBounds(left, 40, 120, 30);
+        for (int m = 1; m <= 12; ++m)
+            p->Items().Add(std::to_string(m) + "월");
+        p->OnSelectValue = [this](TObject*, int i, const std::string& v) { chosen.emplace_back(i, v); };
+        return p;
+    }
+    static void ClickRow(TvkPopupGrid* p, int row) {
+        auto* list = static_cast<QTableWidget*>(p->List());
+        ASSERT_NE(list, nullptr);
+        ClickOn(list->viewport(), QPoint(40, row * 30 + 15 - list->verticalScrollBar()->value() * 30));
+    }
+    // Opens `p` with `inside` queued to run in its loop.
+    void Open(TvkPopupGrid* p, std::function<void()> inside) {
+        QTimer::singleShot(0, &form, std::move(inside));
+        ClickOn(p);
+    }
+};
+} // namespace
+
+TEST_F(Picker, PressOnRowTwoOrRowZeroChoosesIt) {
+    Open(picker, [&] {
+        EXPECT_TRUE(picker->IsOpen());
+        ClickRow(picker, 2);
+    });
+    EXPECT_FALSE(picker->IsOpen());
+    EXPECT_EQ(picker->Captions()->GetCaption(), "3월");
+    EXPECT_EQ(picker->ItemIndex(), 2);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], std::make_pair(2, std::string("3월")));
+
+    // The first row is selected when the list opens; a press on it still chooses it.
+    Open(picker, [&] { ClickRow(picker, 0); });
+    EXPECT_EQ(picker->ItemIndex(), 0);
+    EXPECT_EQ(picker->Captions()->GetCaption(), "1월");
+    EXPECT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(OpenPopupCount(), 0);
+}
+
+TEST_F(Picker, OutsidePressAndEscapeCloseWithoutAChoice) {
+    Open(picker, [&] { ClickOn(&form, QPoint(500, 450)); });
+    EXPECT_FALSE(picker->IsOpen());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(picker->Captions()->GetCaption(), "월");
+
+    Open(picker, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+    EXPECT_FALSE(picker->IsOpen());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(picker->ItemIndex(), -1);
+
+    // Arrow keys typed at the form reach the list and choose the row they move to.
+    Open(picker, [&] { QTest::keyClick(&form, Qt::Key_Down); });
+    EXPECT_EQ(picker->ItemIndex(), 1);
+}
+
+TEST_F(Picker, WithoutHandlerCaptionChangesButIndexStays) {
+    picker->OnSelectValue = nullptr;
+    Open(picker, [&] { ClickRow(picker, 4); });
+    EXPECT_EQ(picker->Captions()->GetCaption(), "5월");
+    EXPECT_EQ(picker->ItemIndex(), -1);
+    picker->SetItemIndex(12);
+    picker->SetItemIndex(-1);
+    EXPECT_EQ(picker->ItemIndex(), -1);
+    picker->SetItemIndex(3);
+    EXPECT_EQ(picker->Captions()->GetCaption(), "4월");
+    picker->Captions()->SetCaption("x");
+    picker->SetItemIndex(3);
+    EXPECT_EQ(picker->Captions()->GetCaption(), "x") << "the current index changes nothing";
+}
+
+TEST_F(Picker, SecondPickerOpensInsideTheFirstLoop) {
+    TvkPopupGrid* second = Make(400);
+    second->show();
+    Open(picker, [&] {
+        QTimer::singleShot(20, &form, [&] {
+            EXPECT_FALSE(picker->IsOpen() && OpenPopupCount() == 1);
+            EXPECT_TRUE(second->IsOpen());
+            ClickRow(second, 1);
+        });
+        ClickOn(second);
+    });
+    EXPECT_FALSE(picker->IsOpen());
+    EXPECT_FALSE(second->IsOpen());
+    EXPECT_EQ(picker->ItemIndex(), -1);
+    EXPECT_EQ(second->ItemIndex(), 1);
+    EXPECT_EQ(OpenPopupCount(), 0);
+}
+
+TEST_F(Picker, ListIsSeenAndTheFormKeepsWorkingWhileOpen) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &form, [&] { ++ticks; });
+    timer.start(5);
+    Open(picker, [&] {
+        QTimer::singleShot(60, &form, [&] {
+            EXPECT_GT(ticks, 0) << "timers run while the list is open";
+            if (const char* dir = std::getenv("KWO_SCREENSHOT_DIR")) {
+                QWidget* popup = picker->List()->window();
+                QImage shot(form.size(), QImage::Format_RGB32);
+                form.render(&shot);
+                QPainter p(&shot);
+                p.drawPixmap(popup->geometry().topLeft() - form.geometry().topLeft(), popup->grab());
+                p.end();
+                shot.save(QDir(dir).filePath("open_picker.png"));
+            }
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+    });
+}
+
+TEST(PickerForm, FreedOrClosedWhileOpenDoesNotCrash) {
+    FormApp();
+    auto* form = new TvkForm;
+    form->resize(300, 300);
+    auto* picker = new TvkPopupGrid(form);
+    picker->SetBounds(10, 10, 100, 30);
+    picker->Items().Add("a");
+    form->show();
+    QTimer::singleShot(0, [&] { form->hide(); });
+    ClickOn(picker);
+    EXPECT_FALSE(picker->IsOpen());
+    form->show();
+    QPointer<TvkForm> guard(form);
+    QTimer::singleShot(0, [&] { delete form; });
+    ClickOn(picker);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(OpenPopupCount(), 0);
+}

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -42,6 +43,9 @@ void RoundedBox(QPainter& p, const QRectF& r, const QColor& fill, const QColor& 
 void Title(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int px, bool bold, int flags) {
     if (text.isEmpty())
         return;
+    // A single-line title shrinks until it fits its picture.
+    while (!(flags & Qt::TextWordWrap) && px > 8 && QFontMetrics(Face(px, bold)).horizontalAdvance(text) > r.width() - 4)
+        --px;
     p.setPen(colour);
     p.setFont(Face(px, bold));
     p.drawText(r, flags, text);
@@ -189,6 +193,17 @@ QImage Render(const ManifestEntry& e) {
         p.drawRect(r.adjusted(0, 0, -1, -1));
         Title(p, QRect(14, 0, e.Width - 28, band - 2), title, kNavy, std::max(11, band * 2 / 5), true,
               Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (s == "menu" || s == "menu-on") {
+        const bool on = s == "menu-on";
+        RoundedBox(p, r, on ? kBlue : QColor(Qt::white), on ? kBlueDark : kLine, 10);
+        const qreal d = e.Width * 0.36;
+        p.setPen(Qt::NoPen);
+        p.setBrush(on ? QColor(Qt::white) : kPanel);
+        p.drawEllipse(QRectF((e.Width - d) / 2, e.Height * 0.16, d, d));
+        p.setBrush(on ? kBlueDark : kBlue);
+        p.drawEllipse(QRectF((e.Width - d * 0.4) / 2, e.Height * 0.16 + d * 0.3, d * 0.4, d * 0.4));
+        Title(p, QRect(4, int(e.Height * 0.62), e.Width - 8, int(e.Height * 0.3)), title,
+              on ? QColor(Qt::white) : kNavy, 15, true, Qt::AlignCenter | Qt::TextWordWrap);
     } else if (s == "choice") {
         RoundedBox(p, r, Qt::white, kLine, 8);
         p.fillRect(QRect(1, e.Height - 6, e.Width - 2, 5), kBlue);

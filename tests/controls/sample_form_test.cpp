@@ -118,3 +118,69 @@ TEST(SampleForm, WithTheDefaultSkin) {
         shot.save(QString::fromLocal8Bit(dir) + "/sample_form.png");
     }
 }
+
+TEST(SampleForm, DefaultSkinGallery) {
+    // A screen-sized form laid out from the default skin's pictures by code, as the screens lay
+    // theirs out: header, menu tiles, a page bar, check and radio marks, tabs and buttons.
+    KitApp();
+    auto module = TResourceModule::FromFile(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(module);
+    TvkCustomControl form(nullptr);
+    form.SetBounds(0, 0, 1024, 560);
+    form.setAutoFillBackground(true);
+    QPalette pal;
+    pal.setColor(QPalette::Window, Qt::white);
+    form.setPalette(pal);
+    int placed = 0;
+    auto place = [&](const char* code, int x, int y) {
+        auto* img = new TvkImage(&form);
+        img->SetAutoSize(true);
+        img->SetLeft(x);
+        img->SetTop(y);
+        img->Picture()->SetImageCode(code);
+        ++placed;
+        return img;
+    };
+    place("POP_HEAD", 40, 10);
+    place("BT_LOGO", 40, 64);
+    const char* account[] = {"BT_LOGIN", "BT_MYINFO", "BT_SETTING", "BT_PAYMENT"};
+    for (int i = 0; i < 4; ++i)
+        place(account[i], 560 + 96 * i, 70);
+    const char* tiles[] = {"btn_menu_1001", "btn_menu_1010_on", "btn_menu_1031", "btn_menu_1033"};
+    for (int i = 0; i < 4; ++i)
+        place(tiles[i], 40 + 166 * i, 120);
+    const char* bar[] = {"BT_PAGE_FIRST_DIS", "BT_PAGE_PREV_DIS", "BT_PAGE_NUM_ON", "BT_PAGE_NUM", "BT_PAGE_NUM",
+                         "BT_PAGE_NEXT", "BT_PAGE_LAST"};
+    const int barX[] = {0, 48, 95, 142, 189, 236, 283};
+    for (int i = 0; i < 7; ++i)
+        place(bar[i], 720 + barX[i] - 40, 300);
+    const char* marks[] = {"CHECK", "CHECKED", "radio", "radio_checked", "btn_up", "btn_down", "ic_file"};
+    for (int i = 0; i < 7; ++i)
+        place(marks[i], 720 + 30 * i, 140);
+    place("tab_on", 720, 190);
+    place("tab_off", 840, 190);
+    place("bt_b_p", 40, 300);
+    place("bt_b_n", 240, 300);
+    place("BT_M_P_120", 440, 300);
+    place("bt_s_n_85", 570, 300);
+    place("btn_cancel03", 570, 340);
+    place("btn_lms02", 720, 360);
+    auto* line = new TvkTableLine(&form);
+    line->SetBounds(40, 380, 301, 132);
+    line->SetColumnSizes({"1=301"});
+    line->SetRowSizes({"1=132"});
+    ApplySkin(&form, nullptr, nullptr, module.get(), nullptr);
+    const QImage shot = Grab(form);
+    // Every picture found its resource: auto-sized images are no longer 0 x 0.
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        if (auto* img = dynamic_cast<TvkImage*>(form.Components(i))) {
+            EXPECT_GT(img->Width(), 0) << img->Picture()->GetImageCode();
+        }
+    }
+    EXPECT_EQ(placed, 32);
+    const char* dir = std::getenv("KWO_TEST_TMP");
+    if (dir != nullptr) {
+        QDir().mkpath(dir);
+        shot.save(QString::fromLocal8Bit(dir) + "/default_skin_gallery.png");
+    }
+}

@@ -1,10 +1,10 @@
 #include "Session.Modules.h"
 
-#include "crypto/Lib.UnixCrypt.h"
 #include "Lib.lzoUtils.h"
 #include "Processes.h"
 #include "RegistryStore.h"
 #include "Session.h"
+#include "crypto/Lib.UnixCrypt.h"
 
 #include <chrono>
 #include <random>
@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kSeedAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./";
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -30,7 +30,9 @@ std::string ReplaceNumber(std::string pattern, int number) {
 
 } // namespace
 
-std::string ModuleFileName(int menuId) { return ReplaceNumber(ResourceString(IDS_PLUGIN_FILE), menuId); }
+std::string ModuleFileName(int menuId) {
+    return ReplaceNumber(ResourceString(IDS_PLUGIN_FILE), menuId);
+}
 
 std::string LaunchToken(std::string_view seed, int processId) {
     return UnixCrypt(seed, static_cast<std::uint32_t>(processId));
@@ -39,7 +41,8 @@ std::string LaunchToken(std::string_view seed, int processId) {
 std::string RandomTokenSeed() {
     // A fresh generator for each launch, seeded from the system's entropy and the clock.
     std::random_device rd;
-    std::seed_seq seq{rd(), rd(), static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::seed_seq seq{rd(), rd(),
+                      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
     std::mt19937 gen(seq);
     std::uniform_int_distribution<size_t> pick(0, kSeedAlphabet.size() - 1);
     return {kSeedAlphabet[pick(gen)], kSeedAlphabet[pick(gen)]};
@@ -60,9 +63,11 @@ int LaunchModule(int menuId, std::int64_t hostHandle, std::int64_t hostAppHandle
     }
 
     const std::vector<std::string> argv = {
-        std::to_string(menuId),     token,
+        std::to_string(menuId),
+        token,
         ProcessExeName(static_cast<int>(::getpid())),
-        std::to_string(hostHandle), std::to_string(hostAppHandle),
+        std::to_string(hostHandle),
+        std::to_string(hostAppHandle),
         std::to_string(mainHandle),
     };
     return SpawnProcess(path, argv, /*reap=*/true);
@@ -96,7 +101,9 @@ int KillModuleProcesses(int menuId) {
     return 1;
 }
 
-bool KillProcess(int processId) { return TerminateOwnProcess(processId, 3000); }
+bool KillProcess(int processId) {
+    return TerminateOwnProcess(processId, 3000);
+}
 
 std::string ProcessExeName(int processId) {
     std::string name = ProcessExeNameOf(processId);

@@ -120,7 +120,9 @@ std::string TSettingsTable::Named(std::string_view name, std::string_view fallba
     return it == FNamed.end() ? std::string(fallback) : it->second;
 }
 
-void TSettingsTable::SetNamed(std::string_view name, std::string value) { FNamed[Lower(name)] = std::move(value); }
+void TSettingsTable::SetNamed(std::string_view name, std::string value) {
+    FNamed[Lower(name)] = std::move(value);
+}
 
 void TSettingsTable::Apply(std::string_view text, std::vector<std::string>* problems) {
     enum class Section { None, Resources, Settings } section = Section::None;
@@ -148,7 +150,9 @@ void TSettingsTable::Apply(std::string_view text, std::vector<std::string>* prob
                 continue;
             }
             std::string name = Lower(Trim(line.substr(1, line.size() - 2)));
-            section = name == "resources" ? Section::Resources : name == "settings" ? Section::Settings : Section::None;
+            section = name == "resources"  ? Section::Resources
+                      : name == "settings" ? Section::Settings
+                                           : Section::None;
             if (section == Section::None)
                 problem("unknown section");
             continue;
@@ -185,7 +189,7 @@ void TSettingsTable::Apply(std::string_view text, std::vector<std::string>* prob
 }
 
 bool TSettingsTable::LoadFile(const std::string& path, std::vector<std::string>* problems) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT;
     if (!S_ISREG(st.st_mode))

@@ -2,11 +2,11 @@
 
 #include "IMessageDialogs.h"
 #include "Lib.WebProtocol.h"
-#include "TEncJSONObject.h"
 #include "Lib.lzoUtils.h"
 #include "ResourceStrings.h"
 #include "Session.ResourceHook.h"
 #include "SingleInstance.h"
+#include "TEncJSONObject.h"
 #include "crypto/Lib.Crypt.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ std::string WithSlash(std::string dir) {
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -65,7 +65,8 @@ std::string FolderOf(int id) {
 }
 
 // Reports what is wrong with KWO.conf without quoting it: the file may hold keys.
-void ReportSettingsProblems(const std::string& path, bool readable, const std::vector<std::string>& problems) {
+void ReportSettingsProblems(const std::string& path, bool readable,
+                            const std::vector<std::string>& problems) {
     if (!readable) {
         ShowMessageBox("설정 파일을 읽을 수 없습니다. 기본 설정으로 실행합니다.\n" + path);
         return;
@@ -155,10 +156,11 @@ void SessionDone() {
     }
     for (std::string* s :
          {&gSession.ResourceKey, &gSession.LoginId, &gSession.LoginPassword, &gSession.UserName,
-          &gSession.PosProgram, &gSession.PbizYN, &gSession.KlvYN, &gSession.SedaYN, &gSession.CctvGbn,
-          &gSession.MusicYN, &gSession.TransPath, &gSession.MembId, &gSession.TrCode, &gSession.AppDir,
-          &gSession.DataDir, &gSession.ModulesDir, &gSession.SkinsDir, &gSession.LogsDir, &gSession.CacheDir,
-          &gSession.DllsDir, &gSession.LogFolder, &gSession.LogFile, &gSession.ProgramName}) {
+          &gSession.PosProgram,  &gSession.PbizYN,  &gSession.KlvYN,         &gSession.SedaYN,
+          &gSession.CctvGbn,     &gSession.MusicYN, &gSession.TransPath,     &gSession.MembId,
+          &gSession.TrCode,      &gSession.AppDir,  &gSession.DataDir,       &gSession.ModulesDir,
+          &gSession.SkinsDir,    &gSession.LogsDir, &gSession.CacheDir,      &gSession.DllsDir,
+          &gSession.LogFolder,   &gSession.LogFile, &gSession.ProgramName}) {
         // Overwritten before release: the password and the key should not linger in freed memory.
         std::fill(s->begin(), s->end(), '\0');
         s->clear();
@@ -186,10 +188,11 @@ void InitProgramFolders() {
         ::mkdir(gSession.CacheDir.c_str(), 0755);
 }
 
-bool RegWriteString(std::string_view key, std::string_view section, std::string_view name, std::string_view value) {
+bool RegWriteString(std::string_view key, std::string_view section, std::string_view name,
+                    std::string_view value) {
     try {
-        return gSession.Registry.WriteValue(RegistryHive::LocalMachine, std::string(key) + "\\" + std::string(section),
-                                            name, value);
+        return gSession.Registry.WriteValue(RegistryHive::LocalMachine,
+                                            std::string(key) + "\\" + std::string(section), name, value);
     } catch (...) {
         return false;
     }
@@ -210,8 +213,8 @@ const char* const kDefaultLayoutSettings =
     "{part1:[{index:0, class:\"pnlS11\", show:1}], part2:[{index:0, class:\"pnlS21\", show:1},"
     "{index:1, class:\"pnlS22\", show:0},{index:2, class:\"pnlS23\", show:1}]}";
 
-std::unique_ptr<TEncJSONObject> OpenDataFile(const std::string& path, const std::string& defaultText, bool* loaded,
-                                             bool* damaged) {
+std::unique_ptr<TEncJSONObject> OpenDataFile(const std::string& path, const std::string& defaultText,
+                                             bool* loaded, bool* damaged) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     std::unique_ptr<TEncJSONObject> object;
@@ -247,7 +250,8 @@ int LoadLayoutSettings() {
         gSession.Settings = OpenDataFile(path, kDefaultLayoutSettings, nullptr, &damaged);
         if (damaged) {
             // Kept for whoever wants to look at it; the next save replaces the file whole.
-            std::filesystem::copy_file(path, path + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
+            std::filesystem::copy_file(path, path + ".bad", std::filesystem::copy_options::overwrite_existing,
+                                       ec);
             ShowMessageBox("환경설정 파일을 읽을 수 없어 기본 설정으로 시작합니다.");
         }
     } catch (const std::exception&) {

@@ -87,7 +87,8 @@ void InitProgramFolders();
 std::string ResolveInFolder(const std::string& folder, std::string_view name);
 
 // HKEY_LOCAL_MACHINE\<key>\<section>, value `name`, through gSession.Registry.
-bool RegWriteString(std::string_view key, std::string_view section, std::string_view name, std::string_view value);
+bool RegWriteString(std::string_view key, std::string_view section, std::string_view name,
+                    std::string_view value);
 std::string RegReadString(std::string_view key, std::string_view section, std::string_view name,
                           std::string_view defaultValue);
 

@@ -85,7 +85,8 @@ public:
         if (n > 0) {
             std::string exe(link, static_cast<size_t>(n));
             const std::string deleted = " (deleted)";
-            if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+            if (exe.size() > deleted.size() &&
+                exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
                 exe.resize(exe.size() - deleted.size());
             info.ExeName = exe.substr(exe.find_last_of('/') + 1);
         } else {
@@ -122,8 +123,12 @@ IProcessSystem* gProcessSystem = nullptr;
 
 } // namespace
 
-IProcessSystem& ProcessSystem() { return gProcessSystem ? *gProcessSystem : gProcFs; }
-void SetProcessSystem(IProcessSystem* system) { gProcessSystem = system; }
+IProcessSystem& ProcessSystem() {
+    return gProcessSystem ? *gProcessSystem : gProcFs;
+}
+void SetProcessSystem(IProcessSystem* system) {
+    gProcessSystem = system;
+}
 
 int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap) {
     std::vector<char*> args;

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kValuesFile = ".values";
 constexpr const char* kLockFile = ".lock";
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Holds an exclusive flock for its lifetime; the descriptor never reaches a child process.
 class FileLock {
@@ -41,7 +43,7 @@ private:
 };
 
 bool IsDir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -124,22 +126,33 @@ std::vector<std::string> SplitKeyPath(std::string_view keyPath, bool& valid) {
     return parts;
 }
 
-const char* HiveFolder(RegistryHive hive) { return hive == RegistryHive::LocalMachine ? "HKLM" : "HKCU"; }
+const char* HiveFolder(RegistryHive hive) {
+    return hive == RegistryHive::LocalMachine ? "HKLM" : "HKCU";
+}
 
 void AppendEscaped(std::string& out, std::string_view s, bool isName) {
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         case '=':
             if (isName)
                 out += "\\=";
             else
                 out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
 }
@@ -157,7 +170,7 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 
 std::string FindEntryNoCase(const std::string& dir, std::string_view name) {
     std::string exact = dir + "/" + std::string(name);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(exact.c_str(), &st) == 0)
         return std::string(name);
     DIR* d = ::opendir(dir.c_str());
@@ -174,7 +187,8 @@ std::string FindEntryNoCase(const std::string& dir, std::string_view name) {
     return found;
 }
 
-RegistryStore::RegistryStore(std::string rootDir) : FRoot(rootDir.empty() ? DefaultRoot() : std::move(rootDir)) {
+RegistryStore::RegistryStore(std::string rootDir)
+    : FRoot(rootDir.empty() ? DefaultRoot() : std::move(rootDir)) {
     while (FRoot.size() > 1 && FRoot.back() == '/')
         FRoot.pop_back();
 }
@@ -188,7 +202,8 @@ std::string RegistryStore::DefaultRoot() {
     return std::string(home && *home ? home : "/tmp") + "/.config/kwo/registry";
 }
 
-std::optional<std::string> RegistryStore::KeyDir(RegistryHive hive, std::string_view keyPath, bool create) const {
+std::optional<std::string> RegistryStore::KeyDir(RegistryHive hive, std::string_view keyPath,
+                                                 bool create) const {
     bool valid = false;
     auto parts = SplitKeyPath(keyPath, valid);
     if (!valid)

@@ -27,13 +27,16 @@ public:
     // Key paths use "\" or "/" between parts ("\SOFTWARE\VORNA\KWO"); a leading separator is
     // ignored. A path with an empty, "." or ".." part names no key: every call on it fails.
     bool KeyExists(RegistryHive hive, std::string_view keyPath) const;
-    std::optional<std::string> ReadValue(RegistryHive hive, std::string_view keyPath, std::string_view name) const;
+    std::optional<std::string> ReadValue(RegistryHive hive, std::string_view keyPath,
+                                         std::string_view name) const;
     // Creates the key when needed.
-    bool WriteValue(RegistryHive hive, std::string_view keyPath, std::string_view name, std::string_view value);
+    bool WriteValue(RegistryHive hive, std::string_view keyPath, std::string_view name,
+                    std::string_view value);
     // True when the value existed and is gone.
     bool DeleteValue(RegistryHive hive, std::string_view keyPath, std::string_view name);
     // Names and values of a key in the order they were first written; empty when the key is absent.
-    std::vector<std::pair<std::string, std::string>> ReadValues(RegistryHive hive, std::string_view keyPath) const;
+    std::vector<std::pair<std::string, std::string>> ReadValues(RegistryHive hive,
+                                                                std::string_view keyPath) const;
 
     // The values file's text form, public for the fuzz target and the tests: one "name=value" line
     // per value, with backslash, line breaks, tab and "=" in names escaped.

@@ -38,7 +38,8 @@ TEST(LayoutSettings, MissingFileIsWrittenPackedWithTheDefaultLayout) {
     EXPECT_TRUE(dialogs.Messages().empty());
 
     // A file that reads is taken as it is.
-    kwo::TEncJSONObject mine(std::string(), "{part2:[{index:0, class:\"pnlS23\", show:1}], weatherinfo:{citycode:\"42\"}}");
+    kwo::TEncJSONObject mine(std::string(),
+                             "{part2:[{index:0, class:\"pnlS23\", show:1}], weatherinfo:{citycode:\"42\"}}");
     ASSERT_TRUE(mine.SaveToFile(path));
     kwo::LoadLayoutSettings();
     EXPECT_EQ(gSession.Settings->GetJSONArray("part2").Length(), 1);
@@ -58,7 +59,8 @@ TEST(LayoutSettings, DamagedFileGivesTheDefaultAndIsRewrittenWholeOnSave) {
         {"empty", ""},
         {"empty object", "{}"},
         {"cut packed file", packed.substr(0, 1024 + 10)},
-        {"packed, block overwritten", packed.substr(0, 1024 + 8) + std::string(40, '\xFF') + packed.substr(1024 + 48)},
+        {"packed, block overwritten",
+         packed.substr(0, 1024 + 8) + std::string(40, '\xFF') + packed.substr(1024 + 48)},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);

@@ -47,7 +47,9 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-std::string SelfExeName() { return fs::read_symlink("/proc/self/exe").filename().string(); }
+std::string SelfExeName() {
+    return fs::read_symlink("/proc/self/exe").filename().string();
+}
 
 class ModulesTest : public ::testing::Test {
 protected:
@@ -238,7 +240,8 @@ void WriteUpdater(const std::string& path) {
 }
 
 TEST(Updater, CheckAndUpdateModesRunTheUpdaterInTheFolderAbove) {
-    ScopedSession s({.Conf = "[Resources]\n65027=http://127.0.0.1:9/TULK\n", .MakeFolders = true, .Start = true});
+    ScopedSession s(
+        {.Conf = "[Resources]\n65027=http://127.0.0.1:9/TULK\n", .MakeFolders = true, .Start = true});
     EXPECT_EQ(kwo::UpdaterPath(), s.Root() + "/update");
     EXPECT_FALSE(kwo::CheckForUpdate()); // no updater: no update, no message
     kwo::StartUpdater("KWO.EXE");
@@ -246,7 +249,8 @@ TEST(Updater, CheckAndUpdateModesRunTheUpdaterInTheFolderAbove) {
     WriteUpdater(s.Root() + "/update");
     std::ofstream(s.Root() + "/update.code") << "100";
     EXPECT_TRUE(kwo::CheckForUpdate());
-    EXPECT_EQ(ReadLines(s.Root() + "/update.args"), (std::vector<std::string>{"http://127.0.0.1:9/TULK", "1", "1"}));
+    EXPECT_EQ(ReadLines(s.Root() + "/update.args"),
+              (std::vector<std::string>{"http://127.0.0.1:9/TULK", "1", "1"}));
     for (const char* code : {"0", "1", "101"}) {
         std::ofstream(s.Root() + "/update.code") << code;
         EXPECT_FALSE(kwo::CheckForUpdate()) << code;
@@ -261,7 +265,8 @@ TEST(Updater, CheckAndUpdateModesRunTheUpdaterInTheFolderAbove) {
     fs::remove(s.Root() + "/update.args");
     kwo::StartUpdater("");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(s.Root() + "/update.args"); }));
-    EXPECT_EQ(ReadLines(s.Root() + "/update.args"), (std::vector<std::string>{"http://127.0.0.1:9/TULK", "0", "1"}));
+    EXPECT_EQ(ReadLines(s.Root() + "/update.args"),
+              (std::vector<std::string>{"http://127.0.0.1:9/TULK", "0", "1"}));
 
     fs::remove(s.Root() + "/update.args");
     EXPECT_EQ(kwo::RunProcess(s.Root() + "/update", {"x"}, false), -1); // not waited for

@@ -1,11 +1,11 @@
 // The session's start and end, its folders, the settings table with KWO.conf over it, the registry
 // helpers and TKeyValue.
-#include "Session.h"
-#include "SessionFixture.h"
-#include "RecordingDialogs.h"
 #include "Lib.WebProtocol.h"
 #include "Lib.lzoUtils.h"
+#include "RecordingDialogs.h"
 #include "ResourceStrings.h"
+#include "Session.h"
+#include "SessionFixture.h"
 #include "crypto/Lib.Crypt.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +90,10 @@ TEST(SettingsTable, SettingsFileOverridesBuiltInValues) {
 }
 
 TEST(SettingsTable, SessionEndRestoresTheBuiltInClientSettings) {
-    { ScopedSession s({.Conf = "[Settings]\nHttpDefaultPassword=Changed\nPackingKey=0x11\n", .MakeFolders = true,
-                       .Start = true});
+    {
+        ScopedSession s({.Conf = "[Settings]\nHttpDefaultPassword=Changed\nPackingKey=0x11\n",
+                         .MakeFolders = true,
+                         .Start = true});
         EXPECT_EQ(kwo::PackingKey(), 0x11);
     }
     EXPECT_EQ(kwo::WebDefaultPassword(), "OpTrel");
@@ -120,10 +122,10 @@ TEST(SettingsTable, BadLinesAreReportedByNumberWithoutTheirContent) {
     kwo::test::RecordingDialogs dialogs;
     ScopedSession s({.Conf = "[Resources]\n"
                              "65053=http://ok/\n"
-                             "65033 SECRETKEY\n"     // no '='
-                             "abc=SECRETKEY\n"       // id not a number
-                             "[Elsewhere\n"          // unclosed
-                             "65054=SECRETKEY\n"});  // outside a section after that
+                             "65033 SECRETKEY\n"    // no '='
+                             "abc=SECRETKEY\n"      // id not a number
+                             "[Elsewhere\n"         // unclosed
+                             "65054=SECRETKEY\n"}); // outside a section after that
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_URL_SERVICE_BASE), "http://ok/");
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_KEY_CCTV_PASSWORD), "WEMBRIKOLDAPHUSTRE");
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_URL_WEATHER), "");
@@ -209,7 +211,8 @@ TEST(SettingsTable, EncipheredTextInTheSettingsFilePassesTheResourceHook) {
         ASSERT_EQ(kwo::EncryptData(2, "https://service.example/tulk/", cipher, gSession.ResourceKey), 0);
     }
     ScopedSession s({.Conf = "[Resources]\n65053=__SEED__" + cipher + "\n65054=plain text\n",
-                     .MakeFolders = true, .Start = true});
+                     .MakeFolders = true,
+                     .Start = true});
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_URL_SERVICE_BASE), "https://service.example/tulk/");
     EXPECT_EQ(kwo::ResourceString(kwo::IDS_URL_WEATHER), "plain text");
     // The loader itself sees the same texts.

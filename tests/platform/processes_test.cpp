@@ -102,7 +102,8 @@ TEST_F(ProcessesTest, ChildInheritsNoDescriptorOfOurs) {
     int leaky = ::open((FDir / "secret").c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(leaky, 0);
     const fs::path out = FDir / "fds";
-    int pid = kwo::SpawnProcess("/bin/sh", {"sh", "-c", "exec >'" + out.string() + "'; exec ls /proc/self/fd"}, false);
+    int pid = kwo::SpawnProcess("/bin/sh",
+                                {"sh", "-c", "exec >'" + out.string() + "'; exec ls /proc/self/fd"}, false);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(kwo::WaitProcess(pid), 0);
     ::close(leaky);

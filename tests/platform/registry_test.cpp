@@ -72,8 +72,8 @@ TEST_F(RegistryTest, AnyBytesSurviveInNamesAndValues) {
         ASSERT_TRUE(reg.WriteValue(RegistryHive::CurrentUser, "SOFTWARE/KWO", n, v)) << n;
     for (const auto& [n, v] : cases)
         EXPECT_EQ(reg.ReadValue(RegistryHive::CurrentUser, "SOFTWARE/KWO", n), v) << n;
-    EXPECT_EQ(RegistryStore::ParseValues(RegistryStore::FormatValues(reg.ReadValues(RegistryHive::CurrentUser,
-                                                                                    "SOFTWARE/KWO"))),
+    EXPECT_EQ(RegistryStore::ParseValues(
+                  RegistryStore::FormatValues(reg.ReadValues(RegistryHive::CurrentUser, "SOFTWARE/KWO"))),
               reg.ReadValues(RegistryHive::CurrentUser, "SOFTWARE/KWO"));
 }
 
@@ -112,7 +112,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
             bool ok = true;
             for (int i = 0; i < kValuesEach; ++i)
                 ok = reg.WriteValue(RegistryHive::LocalMachine, "SOFTWARE\\VORNA\\KWO",
-                                    "W" + std::to_string(w) + "_" + std::to_string(i), std::string(40, 'a' + w)) &&
+                                    "W" + std::to_string(w) + "_" + std::to_string(i),
+                                    std::string(40, 'a' + w)) &&
                      ok;
             ::_exit(ok ? 0 : 1);
         }

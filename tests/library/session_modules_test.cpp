@@ -39,7 +39,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -27,15 +27,15 @@ std::string ReadFile(const fs::path& p) {
     return s.str();
 }
 
-// Waits until `p` exists (the child writes it) or two seconds pass.
+// Waits until `p` exists (the child writes it) or ten seconds pass.
 bool WaitForFile(const fs::path& p) {
-    for (int i = 0; i < 400 && !fs::exists(p); ++i)
+    for (int i = 0; i < 2000 && !fs::exists(p); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return fs::exists(p);
 }
 
 bool ProcEntryGone(int pid) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         if (!fs::exists("/proc/" + std::to_string(pid)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

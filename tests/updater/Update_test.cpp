@@ -1,0 +1,383 @@
+// The update program against a real HTTP server on loopback serving real/ and pilot/ trees, a
+// stand-in KWO on a private session bus, and real files in a temporary install tree.
+#include "updater/UpdateSignature.h"
+#include "updater/UpdaterRun.h"
+#include "updater/uMain.h"
+
+#include "FakeService.h"
+#include "PrivateBus.h"
+#include "gui/FormTestApp.h"
+#include "library/Lib.MD5.h"
+#include "library/Lib.lzoUtils.h"
+#include "platform/Processes.h"
+#include "platform/UpdateExitCodes.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace kwo;
+using kwo::test::FakeService;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Entry {
+    int extract;
+    std::string md5, down, file, path;
+};
+
+std::string ListText(const std::vector<Entry>& entries) {
+    std::string s = "{\"downloadlist\":[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        s += (i ? "," : "") + std::string("{\"EXTRACT\":") + std::to_string(e.extract) + ",\"MD5\":\"" + e.md5 +
+             "\",\"SIZE\":100,\"DOWNFILENAME\":\"" + e.down + "\",\"FILENAME\":\"" + e.file + "\",\"PATH\":\"" +
+             e.path + "\"}";
+    }
+    return s + "]}";
+}
+
+FakeService::Response Bytes(std::string body, std::chrono::milliseconds delay = {}) {
+    FakeService::Response r;
+    r.body = std::move(body);
+    r.contentType = "application/octet-stream";
+    r.delay = delay;
+    return r;
+}
+
+// Everything under a folder as path -> content (logs and the updater's scratch folder left out).
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root))
+        return files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), root).string();
+        if (rel.rfind("Logs", 0) == 0 || rel.rfind("tmp", 0) == 0 || rel == "fakekwo.log" || !e.is_regular_file())
+            continue;
+        files[rel] = ReadText(e.path());
+    }
+    return files;
+}
+
+class UpdateRun : public ::testing::Test, public kwo::test::WithFormApp {
+protected:
+    static inline kwo::test::PrivateBus* Bus = nullptr;
+    static void SetUpTestSuite() { Bus = new kwo::test::PrivateBus; }
+    static void TearDownTestSuite() {
+        delete Bus;
+        Bus = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(Bus->Ok());
+        const char* base = std::getenv("KWO_TEST_TMP");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Root = fs::path(base ? base : "/tmp") / ("updater_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        fs::remove_all(Root);
+        fs::create_directories(Root / "KWO" / "DATA");
+        fs::copy_file(FAKE_KWO_PATH, Root / "KWO" / "KWO");
+        ::setenv("XDG_DATA_HOME", (Root / "xdg").c_str(), 1);
+        ASSERT_TRUE(GenerateUpdateKeyPair(Pem, Pub));
+        WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + Pub + "\n");
+        WriteText(Root / "KWO" / "a.txt", "old a");
+        WriteText(Root / "KWO" / "DATA" / "b.cfg", "old b");
+        Base = Fake.BaseUrl();
+        Base.pop_back(); // the command line names the folder without its final slash
+    }
+
+    void TearDown() override {
+        // Whatever stand-in KWO a run left behind ends with the test.
+        for (const auto& line : Lines())
+            if (line.rfind("start ", 0) == 0)
+                ::kill(std::stoi(line.substr(6)), SIGTERM);
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadText(Root / "KWO" / "fakekwo.log"));
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+
+    bool WaitForLine(const std::string& prefix, int count = 1) {
+        for (int i = 0; i < 300; ++i) {
+            int n = 0;
+            for (const auto& l : Lines())
+                n += l.find(prefix) != std::string::npos;
+            if (n >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void StartKwo() {
+        const std::string exe = (Root / "KWO" / "KWO").string();
+        ASSERT_GT(SpawnProcess(exe, {exe}, true), 0);
+        ASSERT_TRUE(WaitForLine("start "));
+    }
+
+    // Serves a list (signed with our key unless told otherwise) under `tree`.
+    void ServeList(const std::string& tree, const std::string& list, const std::string* signature = nullptr) {
+        std::string sig;
+        ASSERT_TRUE(SignUpdateList(list, Pem, sig));
+        Fake.Reply(tree + "update.jsn", Bytes(list));
+        Fake.Reply(tree + "update.jsn.sig", Bytes(signature ? *signature : sig));
+    }
+
+    // The usual list: a.txt copied into the root, b.cfg unpacked into DATA, a font.
+    std::vector<Entry> ServeFiles(const std::string& tree) {
+        const std::string packed = (Root / "b.pkg").string();
+        EXPECT_TRUE(PackBytesToFile("new b", packed, PackingKey()));
+        Fake.Reply(tree + "a.new", Bytes("new a"));
+        Fake.Reply(tree + "b.pkg", Bytes(ReadText(packed)));
+        Fake.Reply(tree + "font.bin", Bytes("font bytes"));
+        return {{0, MD5OfBytes("new a"), "a.new", "a.txt", "ROOT"},
+                {1, MD5OfBytes("new b"), "b.pkg", "b.cfg", "DATA"},
+                {0, MD5OfBytes("font bytes"), "font.bin", "update-test.ttf", "FONT"}};
+    }
+
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "update");
+        return UpdaterMain(args, (Root / "update").string());
+    }
+
+    std::string Log() const {
+        std::string all;
+        for (const auto& e : fs::directory_iterator(Root / "KWO" / "Logs"))
+            all += ReadText(e.path());
+        return all;
+    }
+
+    FakeService Fake;
+    fs::path Root;
+    std::string Base, Pem, Pub;
+};
+
+TEST_F(UpdateRun, CheckModeReportsPendingFilesOnlyAndUsesTheChosenTree) {
+    auto entries = ServeFiles("real/");
+    entries.pop_back(); // a font counts as pending while its family is absent; leave it to update mode
+    WriteText(Root / "KWO" / "a.txt", "new a");
+    WriteText(Root / "KWO" / "DATA" / "b.cfg", "new b");
+    ServeList("real/", ListText(entries));
+    EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_OK);
+
+    WriteText(Root / "KWO" / "a.txt", "old a");
+    const auto before = Snapshot(Root / "KWO");
+    EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_PENDING);
+    EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    EXPECT_FALSE(fs::exists(Root / "KWO" / "tmp" / "update.jsn"));
+    EXPECT_EQ(Fake.Count("pilot/update.jsn"), 0u);
+
+    // "0" selects the pilot tree, where nothing is pending.
+    WriteText(Root / "KWO" / "a.txt", "new a");
+    ServeList("pilot/", ListText({entries[0]}));
+    EXPECT_EQ(Run({Base, "1", "0"}), UPDATE_OK);
+    EXPECT_EQ(Fake.Count("pilot/update.jsn"), 1u);
+    EXPECT_NE(Log().find("gDownLoadURL[" + Base + "/pilot/]"), std::string::npos);
+
+    // A lower-case digest never matches, so that file is always pending.
+    auto lower = entries[0];
+    for (auto& c : lower.md5)
+        c = static_cast<char>(std::tolower(c));
+    ServeList("real/", ListText({lower}));
+    EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_PENDING);
+}
+
+TEST_F(UpdateRun, UpdateModeClosesKwoInstallsEverythingAndRestartsIt) {
+    ServeList("real/", ListText(ServeFiles("real/")));
+    StartKwo();
+    EXPECT_EQ(Run({Base, "0", "1", "kwo"}), UPDATE_OK); // the module is found whatever its letter case
+
+    EXPECT_TRUE(WaitForLine("SetForceClose"));
+    EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "new a");
+    EXPECT_EQ(ReadText(Root / "KWO" / "DATA" / "b.cfg"), "new b");
+    EXPECT_EQ(ReadText(Root / "xdg" / "fonts" / "update-test.ttf"), "font bytes");
+    ASSERT_TRUE(WaitForLine("start ", 2));
+    const auto lines = Lines();
+    EXPECT_NE(lines.back().find(" noupdate"), std::string::npos) << lines.back();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetForceClose"), 1);
+    EXPECT_FALSE(fs::exists(Root / "KWO" / "tmp" / ".stage"));
+
+    const std::string log = Log();
+    for (const char* text :
+         {"Start Update", "Parameter Seq[2] value[0]", "gUpdateType[0]", "gReal[1]", "gExecuteModule[kwo]",
+          "step decompress complete", "pData.PathName [DATA]", "WMSTARTDOWN compelte", "before running Module[",
+          "after update main release running Module", "not self updateivReturn : [1]", "End Update"})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    EXPECT_NE(log.find(std::string(71, '=')), std::string::npos);
+}
+
+TEST_F(UpdateRun, NothingPendingTouchesNothing) {
+    auto entries = ServeFiles("real/");
+    entries.pop_back();
+    WriteText(Root / "KWO" / "a.txt", "new a");
+    WriteText(Root / "KWO" / "DATA" / "b.cfg", "new b");
+    ServeList("real/", ListText(entries));
+    StartKwo();
+    EXPECT_EQ(Run({Base, "0", "1", "KWO"}), UPDATE_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Lines().size(), 1u); // not asked to close, not started again
+}
+
+// Each of these leaves the installed files exactly as they were.
+TEST_F(UpdateRun, AnUntrustworthyOrIncompleteListInstallsNothing) {
+    const auto good = ServeFiles("real/");
+    const auto before = Snapshot(Root / "KWO");
+    const std::string list = ListText(good);
+    std::string otherPem, otherPub, foreign;
+    ASSERT_TRUE(GenerateUpdateKeyPair(otherPem, otherPub));
+    ASSERT_TRUE(SignUpdateList(list, otherPem, foreign));
+
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+    };
+    const std::vector<Case> cases = {
+        {"tampered list",
+         [&] {
+             std::string sig;
+             ASSERT_TRUE(SignUpdateList(list, Pem, sig));
+             std::string changed = list;
+             changed.replace(changed.find("a.txt"), 5, "c.txt");
+             Fake.Reply("real/update.jsn", Bytes(changed));
+             Fake.Reply("real/update.jsn.sig", Bytes(sig));
+         }},
+        {"wrong signature", [&] { ServeList("real/", list, &foreign); }},
+        {"no signature",
+         [&] {
+             Fake.Reply("real/update.jsn", Bytes(list));
+             Fake.ReplyStatus("real/update.jsn.sig", 404);
+         }},
+        {"digest differs",
+         [&] {
+             auto e = good;
+             e[1].md5 = MD5OfBytes("something else");
+             ServeList("real/", ListText(e));
+         }},
+        {"path-escaping name",
+         [&] {
+             auto e = good;
+             e.push_back({0, MD5OfBytes("new a"), "a.new", "../escaped.txt", "ROOT"});
+             ServeList("real/", ListText(e));
+         }},
+        {"404 mid-list",
+         [&] {
+             ServeList("real/", ListText(good));
+             Fake.ReplyStatus("real/b.pkg", 404);
+         }},
+        {"damaged package",
+         [&] {
+             ServeList("real/", ListText(good));
+             std::string pkg = ReadText(Root / "b.pkg");
+             pkg.resize(pkg.size() - 3);
+             Fake.Reply("real/b.pkg", Bytes(pkg));
+         }},
+        {"entry without a key",
+         [&] { ServeList("real/", R"({"downloadlist":[{"EXTRACT":0,"MD5":"X","SIZE":1,"DOWNFILENAME":"a.new"}]})"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServeFiles("real/");
+        c.serve();
+        EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_OK);
+        EXPECT_EQ(Snapshot(Root / "KWO"), before);
+        EXPECT_FALSE(fs::exists(Root / "escaped.txt"));
+        EXPECT_FALSE(fs::exists(Root / "xdg" / "fonts" / "update-test.ttf"));
+    }
+}
+
+TEST_F(UpdateRun, AFailedDownloadStillRestartsKwo) {
+    ServeList("real/", ListText(ServeFiles("real/")));
+    Fake.ReplyStatus("real/font.bin", 404);
+    const auto before = Snapshot(Root / "KWO");
+    StartKwo();
+    EXPECT_EQ(Run({Base, "0", "1", "KWO"}), UPDATE_OK);
+    EXPECT_TRUE(WaitForLine("start ", 2));
+    EXPECT_NE(Lines().back().find(" noupdate"), std::string::npos);
+    EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    EXPECT_NE(Log().find("fail file download url[" + Base + "/real/font.bin] statuscode[404]"), std::string::npos);
+}
+
+TEST_F(UpdateRun, CancelDuringADownloadInstallsNothing) {
+    auto entries = ServeFiles("real/");
+    Fake.Reply("real/font.bin", Bytes("font bytes", std::chrono::seconds(20)));
+    ServeList("real/", ListText(entries));
+    const auto before = Snapshot(Root / "KWO");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (Fake.Count("real/font.bin") == 0)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TfMain*>(w); form && form->isVisible()) {
+                form->bsSkinButton1->click();
+                poll.stop();
+            }
+    });
+    poll.start(20);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_CANCELLED);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(Snapshot(Root / "KWO"), before);
+}
+
+TEST_F(UpdateRun, TheProgramEndsWithTheMappedCodes) {
+    const fs::path exe = Root / "update";
+    fs::copy_file(UPDATE_EXE_PATH, exe);
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), exe.string());
+        return WaitProcess(SpawnProcess(exe.string(), args, false));
+    };
+    auto entries = ServeFiles("real/");
+    ServeList("real/", ListText({entries[0]}));
+    EXPECT_EQ(run({Base, "1", "1"}), 100);
+    EXPECT_EQ(run({Base, "2", "1"}), 101);
+    EXPECT_EQ(run({}), 0);
+    EXPECT_NE(Log().find("Error Parameter Count Not Enough[1]"), std::string::npos);
+    EXPECT_EQ(run({Base, "x", "1"}), 0);
+}
+
+TEST_F(UpdateRun, TheSigningToolSignsWhatTheUpdaterAccepts) {
+    const std::string key = (Root / "key.pem").string();
+    const std::string pubFile = (Root / "pub.txt").string();
+    const int pid = SpawnProcess("/bin/sh", {"/bin/sh", "-c", std::string(KWO_SIGN_PATH) + " keygen " + key + " > " + pubFile}, false);
+    ASSERT_EQ(WaitProcess(pid), 0);
+    std::string pub = ReadText(pubFile);
+    pub.erase(pub.find_last_not_of("\n") + 1);
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    auto entries = ServeFiles("real/");
+    const std::string list = ListText({entries[0]});
+    WriteText(Root / "served" / "update.jsn", list);
+    ASSERT_EQ(WaitProcess(SpawnProcess(KWO_SIGN_PATH, {KWO_SIGN_PATH, "sign", key, (Root / "served" / "update.jsn").string()}, false)), 0);
+    const std::string sig = ReadText(Root / "served" / "update.jsn.sig");
+    EXPECT_TRUE(VerifyUpdateSignature(list, sig, pub));
+    WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + pub + "\n");
+    Fake.Reply("real/update.jsn", Bytes(list));
+    Fake.Reply("real/update.jsn.sig", Bytes(sig));
+    EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_PENDING);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "UpdateSignature.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+namespace kwo {
+
+namespace {
+
+using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+bool HexToBytes(std::string_view hex, std::string& out) {
+    if (hex.size() % 2 != 0)
+        return false;
+    const auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+std::string BytesToHex(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 15]);
+    }
+    return hex;
+}
+
+} // namespace
+
+bool VerifyUpdateSignature(std::string_view message, std::string_view signature, std::string_view publicKeyHex) {
+    std::string raw;
+    if (signature.size() != 64 || !HexToBytes(publicKeyHex, raw) || raw.size() != 32)
+        return false;
+    PKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                         reinterpret_cast<const unsigned char*>(raw.data()), raw.size()),
+             EVP_PKEY_free);
+    MdCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+}
+
+bool GenerateUpdateKeyPair(std::string& privatePem, std::string& publicKeyHex) {
+    PKey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
+    if (!key)
+        return false;
+    unsigned char pub[32];
+    std::size_t pubLen = sizeof pub;
+    if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32)
+        return false;
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        return false;
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(bio.get(), &data);
+    privatePem.assign(data, static_cast<std::size_t>(len));
+    publicKeyHex = BytesToHex(std::string_view(reinterpret_cast<const char*>(pub), pubLen));
+    return true;
+}
+
+bool SignUpdateList(std::string_view message, std::string_view privatePem, std::string& signature) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size())),
+                                                  BIO_free);
+    if (!bio)
+        return false;
+    PKey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    MdCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!key || !ctx || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519 ||
+        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    unsigned char sig[64];
+    std::size_t sigLen = sizeof sig;
+    if (EVP_DigestSign(ctx.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()) != 1)
+        return false;
+    signature.assign(reinterpret_cast<const char*>(sig), sigLen);
+    return true;
+}
+
+} // namespace kwo

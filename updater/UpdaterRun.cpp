@@ -1,0 +1,200 @@
+#include "UpdaterRun.h"
+
+#include "uMain.h"
+#include "uUtils.h"
+
+#include "library/Session.h"
+#include "platform/Processes.h"
+#include "platform/UpdateExitCodes.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QThread>
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace kwo {
+
+namespace {
+
+// How long the old KWO may take to end after SetForceClose (it ends itself after 500 ms).
+constexpr int kMainCloseWaitMs = 10000;
+
+std::string Fill(std::string format, const std::vector<std::string>& values) {
+    std::size_t from = 0;
+    for (const auto& v : values) {
+        const auto at = format.find('%', from);
+        if (at == std::string::npos || at + 1 >= format.size())
+            break;
+        format.replace(at, 2, v);
+        from = at + v.size();
+    }
+    return format;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+void EndLog() {
+    UpdaterLog("End Update");
+    UpdaterLog(kEqualsLine);
+}
+
+void RunModule(const std::string& modulePath) {
+    // The new program may still be on its way into place; wait about two seconds for it at most.
+    std::error_code ec;
+    for (int i = 0; i < 201 && !fs::exists(modulePath, ec); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Two copies must never run at once: the old one had its time to end after SetForceClose.
+    WaitForModuleEnd(modulePath, kMainCloseWaitMs);
+    UpdaterLog(Fill("before running Module[%s]", {modulePath}));
+    SpawnProcess(modulePath, {modulePath, "noupdate"}, true);
+    UpdaterLog(Fill("after running Module[%s]", {modulePath}));
+}
+
+void RunCopier() {
+    const std::string copier = gRootPath + gCopierName;
+    std::error_code ec;
+    if (!fs::exists(copier, ec))
+        return;
+    SpawnProcess(copier, {copier, "0", gSelfTempPath, gSelfPath}, true);
+}
+
+int RunUpdateMode() {
+    TfMain window;
+    if (!BuildDownLoadList())
+        return UPDATE_OK;
+    const std::string modulePath = gExecuteModule.empty() ? std::string() : ResolveInFolder(gRootPath, gExecuteModule);
+    RequestMainClose();
+    if (!modulePath.empty())
+        WaitForModuleEnd(modulePath, kMainCloseWaitMs);
+    const int modalResult = window.exec();
+    const bool cancelled = window.FCancel || modalResult == TfMain::mrCancelled;
+    // The program is started again whatever happened to the files: they are the new ones or,
+    // after a failure or a cancel, exactly the old ones.
+    if (!modulePath.empty())
+        RunModule(modulePath);
+    UpdaterLog("before update main release running Module");
+    window.hide();
+    UpdaterLog("after update main release running Module");
+    if (!cancelled && gSelfUpdate) {
+        UpdaterLog(Fill("self update ivReturn : [%d][%s][%s][%s]",
+                        {std::to_string(modalResult), gRootPath + gCopierName, gSelfTempPath, gSelfPath}));
+        RunCopier();
+    } else {
+        UpdaterLog(Fill("not self updateivReturn : [%d]", {std::to_string(modalResult)}));
+    }
+    return cancelled ? UPDATE_CANCELLED : UPDATE_OK;
+}
+
+} // namespace
+
+void RequestMainClose() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QThread::msleep(100);
+    QDBusMessage call = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose");
+    // Closing a program that does not run must not start it.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        UpdaterLog(Fill("request main close [%s]", {reply.errorName().toStdString()}));
+}
+
+bool WaitForModuleEnd(const std::string& modulePath, int timeoutMs) {
+    if (modulePath.empty())
+        return true;
+    const std::string name = BaseName(modulePath);
+    const unsigned uid = ProcessSystem().CurrentUid();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        bool running = false;
+        if (auto list = ProcessSystem().ListProcesses())
+            for (const auto& p : *list)
+                if (p.ExeName == name && p.RealUid == uid)
+                    running = true;
+        if (!running)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            UpdaterLog(Fill("module still running[%s]", {modulePath}));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPath) {
+    ResetUpdaterGlobals();
+    InitUpdaterPaths(selfPath);
+    UpdaterLog(kEqualsLine);
+    UpdaterLog("Start Update");
+    const int count = static_cast<int>(args.size());
+    if (count < 2) {
+        UpdaterLog(Fill("Error Parameter Count Not Enough[%d]", {std::to_string(count)}));
+        EndLog();
+        return UPDATE_OK;
+    }
+    for (int i = 0; i < count; ++i)
+        UpdaterLog(Fill("Parameter Seq[%d] value[%s]", {std::to_string(i), args[static_cast<std::size_t>(i)]}));
+    LoadUpdaterSettings();
+
+    const std::string url = args[1];
+    // A mode that is not a decimal number is a mode the program does not know: it does nothing.
+    int mode = -1;
+    if (count > 2) {
+        const std::string& m = args[2];
+        auto [end, ec] = std::from_chars(m.data(), m.data() + m.size(), mode);
+        if (ec != std::errc() || end != m.data() + m.size())
+            mode = -1;
+    }
+    gUpdateType = count > 2 ? mode : 0;
+    gReal = !(count > 3 && args[3] == "0");
+    if (count > 4)
+        gExecuteModule = args[4];
+    if (url.empty())
+        gDownLoadURL = gReal ? gDefaultUrlReal : gDefaultUrlPilot;
+    else
+        gDownLoadURL = url + (gReal ? "/real/" : "/pilot/");
+
+    UpdaterLog(Fill("gUpdateType[%d]", {std::to_string(gUpdateType)}));
+    UpdaterLog(Fill("gReal[%d]", {gReal ? "1" : "0"}));
+    UpdaterLog(Fill("gModuleCode[%s]", {gModuleCode}));
+    UpdaterLog(Fill("gExecuteModule[%s]", {gExecuteModule}));
+    UpdaterLog(Fill("gDownLoadURL[%s]", {gDownLoadURL}));
+    UpdaterLog(Fill("gRootPath[%s]", {gRootPath}));
+
+    int code = UPDATE_OK;
+    try {
+        switch (gUpdateType) {
+        case 1:
+            if (BuildDownLoadList())
+                code = UPDATE_PENDING;
+            break;
+        case 2:
+            // No command-line argument names a plug-in code, so the plug-in update never gets one.
+            if (gModuleCode.size() < 4)
+                code = UPDATE_NO_PLUGIN_CODE;
+            break;
+        case 0:
+            code = RunUpdateMode();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        UpdaterLog(Fill("except [%s]", {e.what()}));
+        code = UPDATE_OK;
+    }
+    CleanStaging();
+    EndLog();
+    // The run is over: the connection to the update server goes with it.
+    gWebProtocol.reset();
+    return code;
+}
+
+} // namespace kwo

@@ -1,0 +1,18 @@
+#pragma once
+// The update program's main routine, apart from the process so tests can run it in-process.
+#include <string>
+#include <vector>
+
+namespace kwo {
+
+// `args` as the command line gives them (args[0] the program), `selfPath` the updater's full path.
+// Needs a QApplication for update mode. Returns the program's own exit code (100, 1004, ...);
+// the process ends with UpdateExitStatus of it.
+int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPath);
+
+// Asks a running KWO to close through its automation object. KWO is not started for it.
+void RequestMainClose();
+// Waits up to `timeoutMs` until no process of ours runs the module; true when none does.
+bool WaitForModuleEnd(const std::string& modulePath, int timeoutMs);
+
+} // namespace kwo

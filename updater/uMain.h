@@ -1,0 +1,49 @@
+#pragma once
+// The progress window of an update: two bars (the file under way, the whole list) and the cancel
+// button. Showing it starts the download loop; the files are installed only after every download
+// of the list succeeded, so a cancel or a failure leaves the installed program as it was.
+#include <QDialog>
+
+#include <atomic>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace kwo {
+
+class TfMain : public QDialog {
+public:
+    // Modal results of the download loop.
+    enum { mrDone = 1, mrNothing = 2, mrCancelled = 3 };
+
+    explicit TfMain(QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    QLabel* labTitle = nullptr;
+    QLabel* lbText = nullptr;
+    QLabel* lbTextAll = nullptr;
+    QProgressBar* ProgressOne = nullptr;
+    QProgressBar* ProgressAll = nullptr;
+    QPushButton* bsSkinButton1 = nullptr;
+
+    std::atomic<bool> FCancel{false};
+    // True when every file of the list was installed.
+    bool Installed = false;
+
+    // The download loop; runs once the window is shown.
+    void WMStartDown();
+    // Bytes of the current file so far, from the HTTP client's worker.
+    void DownloadProgress(int chunk, int sofar, int length);
+    void CancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    bool FStarted = false;
+    bool FRunning = false;
+};
+
+} // namespace kwo

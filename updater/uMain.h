@@ -36,10 +36,11 @@ public:
     // Bytes of the current file so far, from the HTTP client's worker.
     void DownloadProgress(int chunk, int sofar, int length);
     void CancelClick();
+    // Escape or the window manager's close act as the cancel button.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     bool FStarted = false;

@@ -344,6 +344,23 @@ TEST_F(UpdateRun, CancelDuringADownloadInstallsNothing) {
     EXPECT_EQ(Snapshot(Root / "KWO"), before);
 }
 
+TEST_F(UpdateRun, ANewUpdaterIsHandedToTheCopier) {
+    WriteText(Root / "update", "old updater");
+    const fs::path copier = Root / "KWO" / "cp.exe";
+    WriteText(copier, "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/copier.args\"\n");
+    fs::permissions(copier, fs::perms::owner_all);
+    Fake.Reply("real/update.new", Bytes("new updater"));
+    ServeList("real/", ListText({{0, MD5OfBytes("new updater"), "update.new", "update", "UPDATE"}}));
+    EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_OK);
+    EXPECT_EQ(ReadText(Root / "KWO" / "tmp" / "update"), "new updater");
+    EXPECT_EQ(ReadText(Root / "update"), "old updater"); // the copier replaces it once we have ended
+    const fs::path args = Root / "KWO" / "copier.args";
+    for (int i = 0; i < 200 && ReadText(args).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadText(args), "0 " + (Root / "KWO" / "tmp" / "update").string() + " " + (Root / "update").string() + "\n");
+    EXPECT_NE(Log().find("self update ivReturn : [1][" + (Root / "KWO" / "cp.exe").string()), std::string::npos);
+}
+
 TEST_F(UpdateRun, TheProgramEndsWithTheMappedCodes) {
     const fs::path exe = Root / "update";
     fs::copy_file(UPDATE_EXE_PATH, exe);

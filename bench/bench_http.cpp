@@ -1,6 +1,7 @@
 // What one service request costs through TWebProtocol (worker thread, shared block, chunked read)
 // over a bare libcurl request on a kept connection, both against the same loopback server.
-// Compare the medians: run with --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.
+// Compare the medians: run a Release build with --benchmark_repetitions=30
+// --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true.
 #include "Lib.Service.h"
 #include "Lib.WebProtocol.h"
 

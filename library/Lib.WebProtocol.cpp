@@ -374,7 +374,12 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent.c_str());
-    if (!URI.Referrer.empty())
+    // The referrer comes from an earlier URL, which may have come from a server: one holding a line
+    // break would smuggle header lines into this request, so such a referrer is not sent.
+    const bool plainReferrer = std::none_of(URI.Referrer.begin(), URI.Referrer.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (!URI.Referrer.empty() && plainReferrer)
         curl_easy_setopt(h, CURLOPT_REFERER, URI.Referrer.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
     if (!Proxy.empty())

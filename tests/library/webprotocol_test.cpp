@@ -173,6 +173,18 @@ TEST_F(WebProtocolTest, SecondRequestCarriesTheFirstUrlAsReferrerAndReusesTheCon
     EXPECT_NE(sent[4].remotePort, sent[3].remotePort);
 }
 
+TEST_F(WebProtocolTest, ReferrerNeverCarriesHeaderLines) {
+    fake.Reply("a.jt", "1");
+    web.Request(fake.Url("a.jt\r\nX-Injected: 1"), "POST");
+    web.Request(fake.Url("a.jt"), "POST", "", "", "http://x/\r\nX-Injected: 2");
+    ASSERT_TRUE(web.Request(fake.Url("a.jt"), "POST"));
+    for (const auto& r : fake.Requests()) {
+        EXPECT_FALSE(r.HasHeader("X-Injected"));
+        EXPECT_EQ(r.Header("Referer").find_first_of("\r\n"), std::string::npos);
+    }
+    EXPECT_FALSE(fake.Requests().empty());
+}
+
 TEST_F(WebProtocolTest, UnusableUrlSendsNothing) {
     for (const char* url : {"", "http://", "http:///a.jt", "https://:443/x"}) {
         SCOPED_TRACE(url);

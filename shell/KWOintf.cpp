@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -51,28 +52,34 @@ bool MakeDirs(const std::string& path) {
 } // namespace
 
 TcoKWO::TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarted, TLogger logger, QObject* parent)
-    : QObject(parent), State(state), ForceClose(std::move(forceClose)), AutomationStarted(automationStarted),
+    : QObject(parent), ServedUid(::geteuid()), State(state), ForceClose(std::move(forceClose)), AutomationStarted(automationStarted),
       Logger(std::move(logger)) {
     Watcher.setConnection(QDBusConnection::sessionBus());
     Watcher.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(&Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
 }
 
-void TcoKWO::NoteCaller(const char* method) {
+bool TcoKWO::NoteCaller(const char* method) {
     if (!calledFromDBus())
-        return;
+        return true;
     QString caller = message().service();
-    if (Logger) {
-        std::string line = std::string("automation: ") + method + " from " + ToStd(caller);
-        if (auto* bus = connection().interface()) {
-            auto pid = bus->servicePid(caller);
-            auto uid = bus->serviceUid(caller);
-            if (pid.isValid())
-                line += " pid " + std::to_string(pid.value());
-            if (uid.isValid())
-                line += " uid " + std::to_string(uid.value());
-        }
-        Logger(line);
+    std::string line = std::string("automation: ") + method + " from " + ToStd(caller);
+    bool stranger = false;
+    if (auto* bus = connection().interface()) {
+        auto pid = bus->servicePid(caller);
+        auto uid = bus->serviceUid(caller);
+        if (pid.isValid())
+            line += " pid " + std::to_string(pid.value());
+        if (uid.isValid())
+            line += " uid " + std::to_string(uid.value());
+        // A session bus opened to other users must not let them drive this user's program.
+        stranger = !uid.isValid() || uid.value() != ServedUid;
+    }
+    if (Logger)
+        Logger(stranger ? line + " refused" : line);
+    if (stranger) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("KWO serves only its own user"));
+        return false;
     }
     if (!caller.isEmpty() && !Callers.contains(caller)) {
         Callers.insert(caller);
@@ -81,6 +88,7 @@ void TcoKWO::NoteCaller(const char* method) {
         if (auto* bus = connection().interface(); bus && !bus->isServiceRegistered(caller).value())
             QTimer::singleShot(0, this, [this, caller] { CallerLeft(caller); });
     }
+    return true;
 }
 
 void TcoKWO::CallerLeft(const QString& service) {
@@ -101,7 +109,8 @@ void TcoKWO::Fail(const char* method, const std::exception& e) {
 }
 
 void TcoKWO::SetForceClose() {
-    NoteCaller("SetForceClose");
+    if (!NoteCaller("SetForceClose"))
+        return;
     // The caller gets its answer at once; the program ends half a second later, whatever runs.
     TForceClose close = ForceClose;
     QTimer::singleShot(500, QCoreApplication::instance(), [close] {
@@ -117,7 +126,8 @@ int TcoKWO::InitData(const QString& aData) {
 }
 
 int TcoKWO::SeInitData(const QString& aData, int, int) {
-    NoteCaller("SeInitData");
+    if (!NoteCaller("SeInitData"))
+        return 0;
     try {
         return InitData(aData);
     } catch (const std::exception& e) {
@@ -127,7 +137,8 @@ int TcoKWO::SeInitData(const QString& aData, int, int) {
 }
 
 QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
-    NoteCaller("SetInitData");
+    if (!NoteCaller("SetInitData"))
+        return QDBusVariant(QVariant(static_cast<qint32>(0)));
     try {
         return QDBusVariant(QVariant(static_cast<qint32>(InitData(aData))));
     } catch (const std::exception& e) {
@@ -137,7 +148,8 @@ QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
 }
 
 int TcoKWO::RunMenu(const QString& aMenuID) {
-    NoteCaller("RunMenu");
+    if (!NoteCaller("RunMenu"))
+        return 0;
     try {
         int result = State.CheckInit();
         if (result == 0)
@@ -150,7 +162,8 @@ int TcoKWO::RunMenu(const QString& aMenuID) {
 }
 
 int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
-    NoteCaller("GetMenuList");
+    if (!NoteCaller("GetMenuList"))
+        return 0;
     aMenuListOut = aMenuList;
     try {
         std::string text;
@@ -165,7 +178,8 @@ int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
 }
 
 int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
-    NoteCaller("GetInitData");
+    if (!NoteCaller("GetInitData"))
+        return 0;
     aDataOut = aData;
     int result = State.CheckInit();
     if (result == 0) {
@@ -179,7 +193,8 @@ int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
 void TcoKWO::SetTerminate(int) { NoteCaller("SetTerminate"); }
 
 QString TcoKWO::GetVersion() {
-    NoteCaller("GetVersion");
+    if (!NoteCaller("GetVersion"))
+        return {};
     return QString::fromLatin1(kKwoVersion);
 }
 

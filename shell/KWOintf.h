@@ -66,6 +66,9 @@ public:
     TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarted, TLogger logger = {},
            QObject* parent = nullptr);
 
+    // The user whose calls are served: ours. Tests change it to see a stranger refused.
+    unsigned ServedUid;
+
     // Callers that have called and are still on the bus.
     int CallerCount() const { return static_cast<int>(Callers.size()); }
 
@@ -84,7 +87,8 @@ Q_SIGNALS:
     void LastCallerGone();
 
 private:
-    void NoteCaller(const char* method);
+    // Logs the call and remembers its caller; false (after an error answer) for another user.
+    bool NoteCaller(const char* method);
     void CallerLeft(const QString& service);
     void Fail(const char* method, const std::exception& e);
     int InitData(const QString& aData);

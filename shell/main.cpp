@@ -4,6 +4,7 @@
 #include "KWOintf.h"
 #include "KwoApplication.h"
 #include "PlaceholderMain.h"
+#include "PlainMessageDialogs.h"
 #include "ShellCore.h"
 #include "ShellServices.h"
 #include "library/Session.h"
@@ -43,6 +44,11 @@ int RunProgram(int argc, char** argv) {
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
     TKwoApplication app(argc, argv);
+    TPlainMessageDialogs dialogs;
+    SetMessageDialogs(&dialogs);
+    struct TDialogsGuard {
+        ~TDialogsGuard() { SetMessageDialogs(nullptr); }
+    } dialogsGuard;
 
     // The registration is refreshed at every start; only an explicit request reports a failure.
     std::string exePath = QCoreApplication::applicationFilePath().toStdString();

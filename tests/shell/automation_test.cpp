@@ -149,6 +149,21 @@ TEST_F(AutomationTest, MethodsAnswerWithTheirResultCodes) {
     EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
 }
 
+TEST_F(AutomationTest, CallersOfAnotherUserAreRefused) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    Core->Automation()->ServedUid = ::geteuid() + 1;
+    for (const char* method : {"GetVersion", "SetForceClose"}) {
+        QDBusMessage refused = Call(method);
+        EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage) << method;
+        EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied") << method;
+    }
+    EXPECT_EQ(Call("SeInitData", {"{}", 0, 0}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(Core->State().PosData.empty());
+    QTest::qWait(700);
+    EXPECT_EQ(ended, 0); // the refused SetForceClose did nothing
+    EXPECT_EQ(Core->Automation()->CallerCount(), 0);
+}
+
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
     ASSERT_TRUE(Core->PublishAutomation(false));
     QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "org.freedesktop.DBus.Introspectable",

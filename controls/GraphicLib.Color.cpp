@@ -9,9 +9,13 @@ namespace kwo::GraphicLib {
 namespace {
 
 // Halves go to the even neighbour, as the original's rounding did.
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
-std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t ClampByte(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 } // namespace
 
@@ -56,12 +60,24 @@ RGBValue HlsToRGB(int hue, int saturation, int lightness) {
     const double fall = m2 - (m2 - m1) * (f - t);
     double r, g, b;
     switch (t) {
-    case 1: r = fall, g = m2, b = m1; break;
-    case 2: r = m1, g = m2, b = rise; break;
-    case 3: r = m1, g = fall, b = m2; break;
-    case 4: r = rise, g = m1, b = m2; break;
-    case 5: r = m2, g = m1, b = fall; break;
-    default: r = m2, g = rise, b = m1; break;
+    case 1:
+        r = fall, g = m2, b = m1;
+        break;
+    case 2:
+        r = m1, g = m2, b = rise;
+        break;
+    case 3:
+        r = m1, g = fall, b = m2;
+        break;
+    case 4:
+        r = rise, g = m1, b = m2;
+        break;
+    case 5:
+        r = m2, g = m1, b = fall;
+        break;
+    default:
+        r = m2, g = rise, b = m1;
+        break;
     }
     return MakeRGB(ClampByte(RoundEven(r * 255.0)), ClampByte(RoundEven(g * 255.0)),
                    ClampByte(RoundEven(b * 255.0)));
@@ -109,7 +125,8 @@ ColorRamp::ColorRamp(RGBValue c1, RGBValue c2, int n) : count_(std::max(n, 1)) {
     for (int i = 0; i < 3; ++i) {
         start_[i] = static_cast<std::int64_t>(a[i]) << 16;
         // Integer division truncates toward zero, as the original's div did.
-        step_[i] = ((static_cast<std::int64_t>(b[i]) << 16) - (static_cast<std::int64_t>(a[i]) << 16)) / count_;
+        step_[i] =
+            ((static_cast<std::int64_t>(b[i]) << 16) - (static_cast<std::int64_t>(a[i]) << 16)) / count_;
     }
 }
 

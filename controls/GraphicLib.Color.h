@@ -10,9 +10,15 @@ using RGBValue = std::uint32_t;
 constexpr RGBValue MakeRGB(int r, int g, int b) {
     return static_cast<RGBValue>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int RedOf(RGBValue c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(RGBValue c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(RGBValue c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int RedOf(RGBValue c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GreenOf(RGBValue c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(RGBValue c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // Hue, lightness and saturation on the 0..240 scale of the colour dialog.
 void RGBToHls(RGBValue color, std::uint8_t& hue, std::uint8_t& lightness, std::uint8_t& saturation);

@@ -19,9 +19,15 @@ namespace kwo::GraphicLib {
 
 namespace {
 
-RGBValue ToRGB(TColor c) { return static_cast<RGBValue>(ColorToRGB(c).Value) & 0x00FFFFFFu; }
-TColor FromRGB(RGBValue v) { return TColor(static_cast<std::uint32_t>(v)); }
-QRgb ToQRgb(RGBValue v) { return qRgb(RedOf(v), GreenOf(v), BlueOf(v)); }
+RGBValue ToRGB(TColor c) {
+    return static_cast<RGBValue>(ColorToRGB(c).Value) & 0x00FFFFFFu;
+}
+TColor FromRGB(RGBValue v) {
+    return TColor(static_cast<std::uint32_t>(v));
+}
+QRgb ToQRgb(RGBValue v) {
+    return qRgb(RedOf(v), GreenOf(v), BlueOf(v));
+}
 
 // The colour of every ramp position after banding: a band keeps the colour it starts with and runs
 // on while the colour stays the same, and at least for the minimum band length.
@@ -136,7 +142,9 @@ void ColorToHls(TColor color, std::uint8_t& hue, std::uint8_t& lightness, std::u
     RGBToHls(ToRGB(color), hue, lightness, saturation);
 }
 
-TColor HlsToColor(int hue, int saturation, int lightness) { return FromRGB(HlsToRGB(hue, saturation, lightness)); }
+TColor HlsToColor(int hue, int saturation, int lightness) {
+    return FromRGB(HlsToRGB(hue, saturation, lightness));
+}
 
 std::uint8_t ColorHue(TColor color) {
     std::uint8_t h, l, s;
@@ -144,8 +152,12 @@ std::uint8_t ColorHue(TColor color) {
     return h;
 }
 
-TColor DarkenColor(TColor color, std::uint8_t amount) { return FromRGB(DarkenRGB(ToRGB(color), amount)); }
-TColor LightenColor(TColor color, std::uint8_t amount) { return FromRGB(LightenRGB(ToRGB(color), amount)); }
+TColor DarkenColor(TColor color, std::uint8_t amount) {
+    return FromRGB(DarkenRGB(ToRGB(color), amount));
+}
+TColor LightenColor(TColor color, std::uint8_t amount) {
+    return FromRGB(LightenRGB(ToRGB(color), amount));
+}
 
 TColor AdjustColor(TColor color, std::int32_t amount) {
     if (amount < 0)
@@ -155,9 +167,15 @@ TColor AdjustColor(TColor color, std::int32_t amount) {
     return color;
 }
 
-TColor ComplementColor(TColor color, int lightness) { return FromRGB(ComplementRGB(ToRGB(color), lightness)); }
-bool ColorsAreClose(TColor a, TColor b) { return RGBsAreClose(ToRGB(a), ToRGB(b)); }
-TColor BlendColors(TColor a, TColor b, std::uint8_t alpha) { return FromRGB(BlendRGB(ToRGB(a), ToRGB(b), alpha)); }
+TColor ComplementColor(TColor color, int lightness) {
+    return FromRGB(ComplementRGB(ToRGB(color), lightness));
+}
+bool ColorsAreClose(TColor a, TColor b) {
+    return RGBsAreClose(ToRGB(a), ToRGB(b));
+}
+TColor BlendColors(TColor a, TColor b, std::uint8_t alpha) {
+    return FromRGB(BlendRGB(ToRGB(a), ToRGB(b), alpha));
+}
 
 void DrawGradient(QPainter& canvas, const QRect& rect, int kind, int bandSize, TColor color1, TColor color2) {
     const int w = std::abs(rect.width()), h = std::abs(rect.height());
@@ -199,18 +217,26 @@ void DrawArrowGlyph(QPainter& canvas, const QRect& r, int style, bool enabled, b
     QPolygon poly;
     if (style == 0) {
         switch (direction) {
-        case adUp: poly << QPoint(cx, cy - 3) << QPoint(cx + 4, cy + 2) << QPoint(cx - 4, cy + 2); break;
-        case adDown: poly << QPoint(cx, cy + 3) << QPoint(cx - 3, cy - 1) << QPoint(cx + 4, cy - 1); break;
-        case adLeft: poly << QPoint(cx - 2, cy) << QPoint(cx + 2, cy - 4) << QPoint(cx + 2, cy + 4); break;
-        case adRight: poly << QPoint(cx + 2, cy) << QPoint(cx - 2, cy - 4) << QPoint(cx - 2, cy + 4); break;
+        case adUp:
+            poly << QPoint(cx, cy - 3) << QPoint(cx + 4, cy + 2) << QPoint(cx - 4, cy + 2);
+            break;
+        case adDown:
+            poly << QPoint(cx, cy + 3) << QPoint(cx - 3, cy - 1) << QPoint(cx + 4, cy - 1);
+            break;
+        case adLeft:
+            poly << QPoint(cx - 2, cy) << QPoint(cx + 2, cy - 4) << QPoint(cx + 2, cy + 4);
+            break;
+        case adRight:
+            poly << QPoint(cx + 2, cy) << QPoint(cx - 2, cy - 4) << QPoint(cx - 2, cy + 4);
+            break;
         }
     } else {
         // A head and a short shaft; no screen of the system uses this style.
         QTransform t;
         t.translate(cx, cy);
         t.rotate(direction == adUp ? 0 : direction == adDown ? 180 : direction == adLeft ? 270 : 90);
-        poly << QPoint(0, -4) << QPoint(4, 0) << QPoint(1, 0) << QPoint(1, 4) << QPoint(-1, 4) << QPoint(-1, 0)
-             << QPoint(-4, 0);
+        poly << QPoint(0, -4) << QPoint(4, 0) << QPoint(1, 0) << QPoint(1, 4) << QPoint(-1, 4)
+             << QPoint(-1, 0) << QPoint(-4, 0);
         poly = t.map(poly);
     }
     canvas.drawPolygon(poly);

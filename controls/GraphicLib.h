@@ -34,7 +34,8 @@ void DrawGradient(QPainter& canvas, const QRect& rect, int kind, int bandSize, T
 void PaintParentBackground(QWidget* control, QPainter& canvas, bool invalidateParent);
 
 enum TArrowDirection { adUp = 0, adDown = 1, adLeft = 2, adRight = 3 };
-void DrawArrowGlyph(QPainter& canvas, const QRect& rect, int style, bool enabled, bool pressed, int direction);
+void DrawArrowGlyph(QPainter& canvas, const QRect& rect, int style, bool enabled, bool pressed,
+                    int direction);
 
 bool FontIsTrueType(const QFont& font);
 bool HasFullColorDisplay();

@@ -74,9 +74,11 @@ void TvkTabScroller::Paint(QPainter& canvas) {
     for (int half = 0; half < 2; ++half) {
         QRect r;
         if (horizontal)
-            r = half == 0 ? QRect(0, 0, width() / 2 + 1, height()) : QRect(width() / 2, 0, width() - width() / 2, height());
+            r = half == 0 ? QRect(0, 0, width() / 2 + 1, height())
+                          : QRect(width() / 2, 0, width() - width() / 2, height());
         else
-            r = half == 1 ? QRect(0, 0, width(), height() / 2 + 1) : QRect(0, height() / 2, width(), height() - height() / 2);
+            r = half == 1 ? QRect(0, 0, width(), height() / 2 + 1)
+                          : QRect(0, height() / 2, width(), height() - height() / 2);
         const bool pressed = PressedHalf() == half;
         const int dir = horizontal ? (half == 0 ? GraphicLib::adLeft : GraphicLib::adRight)
                                    : (half == 1 ? GraphicLib::adUp : GraphicLib::adDown);
@@ -212,10 +214,18 @@ void TvkCustomTabControl::PlaceButtons() {
         int a1 = fromFar ? (vside ? A.Bottom : A.Right) - d - len : (vside ? A.Top : A.Left) + d;
         int c1 = 0;
         switch (FTabOrientation) {
-        case toTop: c1 = A.Top + e; break;
-        case toBottom: c1 = A.Bottom - e - across; break;
-        case toLeft: c1 = A.Left + e; break;
-        case toRight: c1 = A.Right - e - across; break;
+        case toTop:
+            c1 = A.Top + e;
+            break;
+        case toBottom:
+            c1 = A.Bottom - e - across;
+            break;
+        case toLeft:
+            c1 = A.Left + e;
+            break;
+        case toRight:
+            c1 = A.Right - e - across;
+            break;
         }
         return vside ? QRect(c1, a1, across, len) : QRect(a1, c1, len, across);
     };
@@ -229,7 +239,8 @@ void TvkCustomTabControl::PlaceButtons() {
                                    FScroller->height());
         } else {
             const int lessEnd = FShowCloseButton ? s + FMargin + 2 : FMargin;
-            FScroller->setGeometry(band(rowEnd - (2 * s - 1) + shadowShift - lessEnd, 2 * s - 1, th - s - 2, s));
+            FScroller->setGeometry(
+                band(rowEnd - (2 * s - 1) + shadowShift - lessEnd, 2 * s - 1, th - s - 2, s));
             FScroller->raise();
             FScroller->update();
         }
@@ -321,8 +332,8 @@ int TvkCustomTabControl::SearchSelectable(int from, int step, bool wrap) {
 void TvkCustomTabControl::keyPressEvent(QKeyEvent* event) {
     const int count = FTabs.Count();
     const int key = event->key();
-    const bool nav = key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left || key == Qt::Key_Right ||
-                     key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool nav = key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left ||
+                     key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (event->modifiers() & Qt::AltModifier) {
         if (!event->text().isEmpty() && DialogChar(event->text().at(0)))
             return;
@@ -456,7 +467,8 @@ bool TvkCustomTabControl::DragOverTab(const QPoint& pt) {
             const QRect r = TabRectOf(tab);
             const bool fromBefore = FTabIndex < tab;
             const bool vside = FTabOrientation == toLeft || FTabOrientation == toRight;
-            const bool fromFar = FTabOrientation == toLeft ? FTabSequence == tsStandard : FTabSequence == tsReverse;
+            const bool fromFar =
+                FTabOrientation == toLeft ? FTabSequence == tsStandard : FTabSequence == tsReverse;
             const bool atLow = fromBefore != fromFar;
             if (vside) {
                 const int y = atLow ? r.top() : r.bottom();

@@ -88,17 +88,24 @@ int AcceleratorIndex(const QString& line, QChar* key) {
     return -1;
 }
 
-QStringList CaptionLines(const QString& caption) { return caption.split(QStringLiteral("\r\n")); }
+QStringList CaptionLines(const QString& caption) {
+    return caption.split(QStringLiteral("\r\n"));
+}
 
 namespace {
 
-bool VerticalSide(TTabOrientation o) { return o == toLeft || o == toRight; }
+bool VerticalSide(TTabOrientation o) {
+    return o == toLeft || o == toRight;
+}
 
 int Overlap(TTabStyle style, int thickness) {
     switch (style) {
-    case tsSingleSlant: return thickness / 2;
-    case tsDoubleSlant: return thickness;
-    default: return -1;
+    case tsSingleSlant:
+        return thickness / 2;
+    case tsDoubleSlant:
+        return thickness;
+    default:
+        return -1;
     }
 }
 
@@ -116,11 +123,15 @@ QSize ContentSize(const TvkTabData& tab, const TTabLayoutParams& p, const TTabMe
         std::swap(tw, th);
     switch (p.ImagePosition) {
     case ipLeft:
-    case ipRight: return {p.ImageMargin + img.width() + tw, std::max(img.height(), th)};
+    case ipRight:
+        return {p.ImageMargin + img.width() + tw, std::max(img.height(), th)};
     case ipTop:
-    case ipBottom: return {std::max(img.width(), tw), p.ImageMargin + img.height() + th};
-    case ipBack: return {std::max(img.width(), tw), std::max(img.height(), th)};
-    case ipStretch: return {tw, th};
+    case ipBottom:
+        return {std::max(img.width(), tw), p.ImageMargin + img.height() + th};
+    case ipBack:
+        return {std::max(img.width(), tw), std::max(img.height(), th)};
+    case ipStretch:
+        return {tw, th};
     }
     return {tw, th};
 }
@@ -177,7 +188,9 @@ bool RunStartsAtFarEnd(const TTabLayoutParams& p) {
     return p.TabOrientation == toLeft ? std : !std;
 }
 
-int FrameLength(const TTabLayoutParams& p) { return VerticalSide(p.TabOrientation) ? p.Height : p.Width; }
+int FrameLength(const TTabLayoutParams& p) {
+    return VerticalSide(p.TabOrientation) ? p.Height : p.Width;
+}
 
 struct Placement {
     int x = 0;
@@ -388,7 +401,9 @@ TTabLayoutResult LayoutTabs(TvkTabDataList& tabs, const TTabLayoutParams& p, con
 TTabGeometry::TTabGeometry(const TTabLayoutParams& p, const TTabLayoutResult& r, const TvkTabDataList& tabs)
     : params_(p), result_(r), tabs_(tabs) {}
 
-bool TTabGeometry::IsVerticalSide() const { return VerticalSide(params_.TabOrientation); }
+bool TTabGeometry::IsVerticalSide() const {
+    return VerticalSide(params_.TabOrientation);
+}
 
 int TTabGeometry::TabAreaThickness() const {
     const auto& p = params_;
@@ -406,10 +421,14 @@ TTabRect TTabGeometry::TabArea() const {
     const int th = TabAreaThickness();
     const int W = p.Width, H = p.Height;
     switch (p.TabOrientation) {
-    case toTop: return {0, 0, W - 1 - (p.ShowShadow ? 2 : 0), th};
-    case toBottom: return {0, H - 1 - th, W - 1, H - 1};
-    case toLeft: return {0, 0, th, H - 1};
-    case toRight: return {W - 1 - th, 0, W - 1, H - 1};
+    case toTop:
+        return {0, 0, W - 1 - (p.ShowShadow ? 2 : 0), th};
+    case toBottom:
+        return {0, H - 1 - th, W - 1, H - 1};
+    case toLeft:
+        return {0, 0, th, H - 1};
+    case toRight:
+        return {W - 1 - th, 0, W - 1, H - 1};
     }
     return {};
 }
@@ -428,10 +447,14 @@ TTabRect TTabGeometry::CardRect(int row) const {
     if (!p.CardVisible) {
         const int th = TabAreaThickness();
         switch (p.TabOrientation) {
-        case toTop: return {-3, th, W + 2, H + 2};
-        case toBottom: return {-3, -3, W + 2, H - 1 - th};
-        case toLeft: return {th, -3, W + 2, H + 2};
-        case toRight: return {-3, -3, W - 1 - th, H + 2};
+        case toTop:
+            return {-3, th, W + 2, H + 2};
+        case toBottom:
+            return {-3, -3, W + 2, H - 1 - th};
+        case toLeft:
+            return {th, -3, W + 2, H + 2};
+        case toRight:
+            return {-3, -3, W - 1 - th, H + 2};
         }
     }
     if (tabs_.Count() == 0 || !anyVisible)
@@ -452,10 +475,18 @@ TTabRect TTabGeometry::CardRect(int row) const {
     const int a1 = fromEnd ? FL - 1 - x2 : x1, a2 = fromEnd ? FL - 1 - x1 : x2;
     TTabRect r;
     switch (p.TabOrientation) {
-    case toTop: r = {a1, y1, a2, y2}; break;
-    case toBottom: r = {a1, H - 1 - y2, a2, H - 1 - y1}; break;
-    case toLeft: r = {y1, a1, y2, a2}; break;
-    case toRight: r = {W - 1 - y2, a1, W - 1 - y1, a2}; break;
+    case toTop:
+        r = {a1, y1, a2, y2};
+        break;
+    case toBottom:
+        r = {a1, H - 1 - y2, a2, H - 1 - y1};
+        break;
+    case toLeft:
+        r = {y1, a1, y2, a2};
+        break;
+    case toRight:
+        r = {W - 1 - y2, a1, W - 1 - y1, a2};
+        break;
     }
     return r;
 }
@@ -516,10 +547,14 @@ QPoint TTabGeometry::Map(int x, int y, int O) const {
     const bool rev = params_.TabSequence == tsReverse;
     switch (params_.TabOrientation) {
     // A reversed row on top or at the bottom starts at the right end, as it does on the sides.
-    case toTop: return rev ? QPoint(A.Right + x - O, A.Top + y) : QPoint(A.Left + x - O, A.Top + y);
-    case toBottom: return rev ? QPoint(A.Right + x - O, A.Bottom - y) : QPoint(A.Left + x - O, A.Bottom - y);
-    case toLeft: return rev ? QPoint(A.Left + y, A.Top + O - x) : QPoint(A.Left + y, A.Bottom + O - x);
-    case toRight: return rev ? QPoint(A.Right - y, A.Bottom + x - O) : QPoint(A.Right - y, A.Top + x - O);
+    case toTop:
+        return rev ? QPoint(A.Right + x - O, A.Top + y) : QPoint(A.Left + x - O, A.Top + y);
+    case toBottom:
+        return rev ? QPoint(A.Right + x - O, A.Bottom - y) : QPoint(A.Left + x - O, A.Bottom - y);
+    case toLeft:
+        return rev ? QPoint(A.Left + y, A.Top + O - x) : QPoint(A.Left + y, A.Bottom + O - x);
+    case toRight:
+        return rev ? QPoint(A.Right - y, A.Bottom + x - O) : QPoint(A.Right - y, A.Top + x - O);
     }
     return {};
 }
@@ -554,12 +589,15 @@ QPolygon TTabGeometry::ShapePoints(const TTabRect& r) const {
     const int C = params_.CutCornerSize;
     QPolygon poly;
     switch (params_.TabStyle) {
-    case tsSingleSlant: poly << QPoint(L, B) << QPoint(L, T + 2) << QPoint(L + 2, T) << QPoint(R - (B - T), T)
-                             << QPoint(R, B);
+    case tsSingleSlant:
+        poly << QPoint(L, B) << QPoint(L, T + 2) << QPoint(L + 2, T) << QPoint(R - (B - T), T)
+             << QPoint(R, B);
         break;
-    case tsDoubleSlant: poly << QPoint(L, B) << QPoint(L + (B - T), T) << QPoint(R - (B - T), T) << QPoint(R, B);
+    case tsDoubleSlant:
+        poly << QPoint(L, B) << QPoint(L + (B - T), T) << QPoint(R - (B - T), T) << QPoint(R, B);
         break;
-    case tsCutCorner: poly << QPoint(L, B) << QPoint(L, T) << QPoint(R - C, T) << QPoint(R, T + C) << QPoint(R, B);
+    case tsCutCorner:
+        poly << QPoint(L, B) << QPoint(L, T) << QPoint(R - C, T) << QPoint(R, T + C) << QPoint(R, B);
         break;
     case tsRoundCorners:
         poly << QPoint(L, B) << QPoint(L, T + 2) << QPoint(L + 2, T) << QPoint(R - 2, T) << QPoint(R, T + 2)

@@ -101,15 +101,15 @@ struct TTabLayoutParams {
     int TabWidth = 0;
     int CutCornerSize = 6;
     int ImageMargin = 2;
-    QSize ImageSize;  // the image list's picture size, empty without an image list
-    int Width = 300;  // the control's size
+    QSize ImageSize; // the image list's picture size, empty without an image list
+    int Width = 300; // the control's size
     int Height = 100;
 };
 
 // Text measuring in the tab font (bold when the current tab is drawn bold).
 struct TTabMeasure {
     std::function<QSize(const QString&)> TextExtent; // one line
-    int FontHeight = 13;                            // the font's absolute height
+    int FontHeight = 13;                             // the font's absolute height
 };
 
 struct TTabLayoutResult {

@@ -13,7 +13,9 @@ namespace kwo {
 
 namespace {
 
-std::string ListIndexError(int index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
+std::string ListIndexError(int index) {
+    return "List index out of bounds (" + std::to_string(index) + ")";
+}
 
 std::string InvalidPageIndex(int value, int last) {
     // "%d is an invalid PageIndex value. PageIndex must be between 0 and %d"
@@ -24,7 +26,8 @@ std::string InvalidPageIndex(int value, int last) {
 // The first control inside `page` that takes the focus by Tab, in focus order.
 QWidget* FirstFocusable(QWidget* page) {
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus))
+        if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) &&
+            (w->focusPolicy() & Qt::TabFocus))
             return w;
     }
     return nullptr;
@@ -60,7 +63,8 @@ bool TvkTabSheet::GetInterface(const TGUID& iid, void** obj) {
     return TvkCustomControl::GetInterface(iid, obj);
 }
 
-void TvkTabSheet::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
+void TvkTabSheet::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
+                            HMODULE ColorModule) {
     ApplySkinToObject(this, FontModule, TextModule, ImageModule, ColorModule);
 }
 
@@ -123,7 +127,9 @@ void TvkTabSheet::SetTabVisible(bool value) {
         NotifyTabsChanged();
 }
 
-void TvkTabSheet::SetVisible(bool) { throw std::runtime_error(vkTabsMessages::SPageVisible); }
+void TvkTabSheet::SetVisible(bool) {
+    throw std::runtime_error(vkTabsMessages::SPageVisible);
+}
 
 void TvkTabSheet::SetPageControl(TvkPageControl* value) {
     if (FPageControl == value)
@@ -244,9 +250,13 @@ TvkTabSheet* TvkPageControl::GetPage(int index) const {
     return FPages[static_cast<std::size_t>(index)];
 }
 
-int TvkPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->GetPageIndex() : -1; }
+int TvkPageControl::ActivePageIndex() const {
+    return FActivePage ? FActivePage->GetPageIndex() : -1;
+}
 
-void TvkPageControl::SetActivePageIndex(int index) { SetActivePage(GetPage(index)); }
+void TvkPageControl::SetActivePageIndex(int index) {
+    SetActivePage(GetPage(index));
+}
 
 void TvkPageControl::SetActivePage(TvkTabSheet* page) {
     if (page && page->FPageControl != this)

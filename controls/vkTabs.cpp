@@ -64,7 +64,9 @@ TvkCustomTabControl::TvkCustomTabControl(TComponent* AOwner, QWidget* AParent)
     QObject::connect(&FHotTrackTimer, &QTimer::timeout, this, [this] { HotTrackTick(); });
 }
 
-TvkCustomTabControl::~TvkCustomTabControl() { FHotTrackTimer.stop(); }
+TvkCustomTabControl::~TvkCustomTabControl() {
+    FHotTrackTimer.stop();
+}
 
 void TvkCustomTabControl::WireTabColors() {
     FTabColors->OnChange = [this](TObject*) { InvalidateTabs(); };
@@ -97,7 +99,9 @@ void TvkCustomTabControl::TabsChanged() {
     InvalidateTabs();
 }
 
-void TvkCustomTabControl::InvalidateTabs() { update(); }
+void TvkCustomTabControl::InvalidateTabs() {
+    update();
+}
 
 void TvkCustomTabControl::SetLayoutDirty(bool value) {
     FLayoutDirty = value;
@@ -110,7 +114,9 @@ void TvkCustomTabControl::SetCardVisible(bool value) {
         TabsChanged();
 }
 
-void TvkCustomTabControl::SetRegionCacheCapacity(int value) { FRegionCache.SetCapacity(value); }
+void TvkCustomTabControl::SetRegionCacheCapacity(int value) {
+    FRegionCache.SetCapacity(value);
+}
 
 void TvkCustomTabControl::SetColor(TColor value) {
     if (SetField(FColor, value))
@@ -144,20 +150,20 @@ void TvkCustomTabControl::SetHint(const QString& value) {
     setToolTip(value);
 }
 
-#define KWO_TAB_LAYOUT_SETTER(Name, Type, Field)                                                      \
-    void TvkCustomTabControl::Set##Name(Type value) {                                                 \
-        if (SetField(Field, value))                                                                   \
-            TabsChanged();                                                                            \
+#define KWO_TAB_LAYOUT_SETTER(Name, Type, Field)                                                             \
+    void TvkCustomTabControl::Set##Name(Type value) {                                                        \
+        if (SetField(Field, value))                                                                          \
+            TabsChanged();                                                                                   \
     }
-#define KWO_TAB_LAYOUT_SETTER_POSITIVE(Name, Field)                                                   \
-    void TvkCustomTabControl::Set##Name(int value) {                                                  \
-        if (value >= 0 && SetField(Field, value))                                                     \
-            TabsChanged();                                                                            \
+#define KWO_TAB_LAYOUT_SETTER_POSITIVE(Name, Field)                                                          \
+    void TvkCustomTabControl::Set##Name(int value) {                                                         \
+        if (value >= 0 && SetField(Field, value))                                                            \
+            TabsChanged();                                                                                   \
     }
-#define KWO_TAB_REPAINT_SETTER(Name, Type, Field)                                                     \
-    void TvkCustomTabControl::Set##Name(Type value) {                                                 \
-        if (SetField(Field, value))                                                                   \
-            InvalidateTabs();                                                                         \
+#define KWO_TAB_REPAINT_SETTER(Name, Type, Field)                                                            \
+    void TvkCustomTabControl::Set##Name(Type value) {                                                        \
+        if (SetField(Field, value))                                                                          \
+            InvalidateTabs();                                                                                \
     }
 
 KWO_TAB_LAYOUT_SETTER(BoldCurrentTab, bool, FBoldCurrentTab)
@@ -405,7 +411,9 @@ QRect TvkCustomTabControl::TabRectOf(int index) {
     if (index < 0 || index >= FTabs.Count())
         return {};
     const TLayoutCache& c = FLayout;
-    return TTabGeometry(c.Params, c.Result, FTabs).DrawnRect(index, index == FTabIndex, FFirstShownTab).ToQRect();
+    return TTabGeometry(c.Params, c.Result, FTabs)
+        .DrawnRect(index, index == FTabIndex, FFirstShownTab)
+        .ToQRect();
 }
 
 void TvkCustomTabControl::Resize() {
@@ -534,7 +542,8 @@ void TvkCustomTabControl::changeEvent(QEvent* event) {
     case QEvent::ParentChange:
         ParentColorChanged();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -623,7 +632,8 @@ void TvkCustomTabControl::DoPaintCardBackground(QPainter& canvas, int row, const
         OnPaintCardBackground(this, canvas, row, rect, handled);
 }
 
-void TvkCustomTabControl::DoPaintTabBackground(QPainter& canvas, int tabIndex, const QRect& rect, bool& handled) {
+void TvkCustomTabControl::DoPaintTabBackground(QPainter& canvas, int tabIndex, const QRect& rect,
+                                               bool& handled) {
     if (OnPaintTabBackground)
         OnPaintTabBackground(this, canvas, tabIndex, rect, handled);
 }
@@ -734,10 +744,18 @@ void TvkCustomTabControl::DrawTabBackground(QPainter& canvas, int index, const Q
     if (FUseGradients && GraphicLib::HasFullColorDisplay()) {
         // Dark at the card side, light at the tab's outer edge.
         switch (FTabOrientation) {
-        case toTop: GraphicLib::DrawGradient(canvas, drawn, 2, 1, dark, light); break;
-        case toBottom: GraphicLib::DrawGradient(canvas, drawn, 2, 1, light, dark); break;
-        case toLeft: GraphicLib::DrawGradient(canvas, drawn, 5, 1, dark, light); break;
-        case toRight: GraphicLib::DrawGradient(canvas, drawn, 5, 1, light, dark); break;
+        case toTop:
+            GraphicLib::DrawGradient(canvas, drawn, 2, 1, dark, light);
+            break;
+        case toBottom:
+            GraphicLib::DrawGradient(canvas, drawn, 2, 1, light, dark);
+            break;
+        case toLeft:
+            GraphicLib::DrawGradient(canvas, drawn, 5, 1, dark, light);
+            break;
+        case toRight:
+            GraphicLib::DrawGradient(canvas, drawn, 5, 1, light, dark);
+            break;
         }
     } else {
         canvas.fillRect(drawn, ToQColor(ColorToRGB(light)));
@@ -802,10 +820,12 @@ void TvkCustomTabControl::DrawTabContent(QPainter& canvas, int index, const TTab
         imageRect.setTop(content.bottom() + 1 - img.height());
         textRect.setBottom(content.bottom() - img.height() - gap);
         break;
-    default: break;
+    default:
+        break;
     }
     if (FImages && img.width() > 0) {
-        const int chosen = t->DisabledIndex == -1 ? t->ImageIndex : (t->Enabled ? t->ImageIndex : t->DisabledIndex);
+        const int chosen =
+            t->DisabledIndex == -1 ? t->ImageIndex : (t->Enabled ? t->ImageIndex : t->DisabledIndex);
         const bool enabledLook = t->DisabledIndex == -1 ? t->Enabled : true;
         if (chosen != -1) {
             if (FImagePosition == ipStretch) {
@@ -818,9 +838,12 @@ void TvkCustomTabControl::DrawTabContent(QPainter& canvas, int index, const TTab
                 canvas.drawImage(imageRect, tmp);
             } else {
                 const int fx = imageRect.width() - img.width(), fy = imageRect.height() - img.height();
-                const int x = imageRect.left() + (FImageAlignment == haLeft ? 0 : FImageAlignment == haRight ? fx : fx / 2);
-                const int y = imageRect.top() +
-                              (FImageAlignmentVertical == vaTop ? 0 : FImageAlignmentVertical == vaBottom ? fy : fy / 2);
+                const int x = imageRect.left() + (FImageAlignment == haLeft    ? 0
+                                                  : FImageAlignment == haRight ? fx
+                                                                               : fx / 2);
+                const int y = imageRect.top() + (FImageAlignmentVertical == vaTop      ? 0
+                                                 : FImageAlignmentVertical == vaBottom ? fy
+                                                                                       : fy / 2);
                 FImages->Draw(canvas, x, y, chosen, enabledLook);
             }
         }
@@ -840,7 +863,8 @@ void TvkCustomTabControl::DrawTabContent(QPainter& canvas, int index, const TTab
     if (t->Enabled) {
         TColor color;
         if (hot) {
-            color = colorFor(tsHotTrack, FHotTrackStyle == htsText ? HotColor() : FTabColors->GetTextSelected());
+            color =
+                colorFor(tsHotTrack, FHotTrackStyle == htsText ? HotColor() : FTabColors->GetTextSelected());
             if (FHotTrackStyle == htsTab)
                 barColor = HotColor();
         } else if (selected) {
@@ -854,17 +878,25 @@ void TvkCustomTabControl::DrawTabContent(QPainter& canvas, int index, const TTab
             QRect bar = drawn.ToQRect().adjusted(-1, -1, 2, 2);
             const int depth = (FTabOrientation == toTop || FTabOrientation == toLeft) ? 6 : 4;
             switch (FTabOrientation) {
-            case toTop: bar.setHeight(depth); break;
-            case toBottom: bar.setTop(bar.bottom() + 1 - depth); break;
-            case toLeft: bar.setWidth(depth); break;
-            case toRight: bar.setLeft(bar.right() + 1 - depth); break;
+            case toTop:
+                bar.setHeight(depth);
+                break;
+            case toBottom:
+                bar.setTop(bar.bottom() + 1 - depth);
+                break;
+            case toLeft:
+                bar.setWidth(depth);
+                break;
+            case toRight:
+                bar.setLeft(bar.right() + 1 - depth);
+                break;
             }
             canvas.fillRect(bar, ToQColor(ColorToRGB(barColor)));
         }
         DrawText(canvas, index, textRect, color, bold);
     } else {
-        DrawText(canvas, index, textRect.translated(1, 1), colorFor(tsDisabledHighlight, FTabColors->GetTextDisHighlight()),
-                 bold);
+        DrawText(canvas, index, textRect.translated(1, 1),
+                 colorFor(tsDisabledHighlight, FTabColors->GetTextDisHighlight()), bold);
         DrawText(canvas, index, textRect, colorFor(tsDisabledShadow, FTabColors->GetTextDisShadow()), bold);
     }
 
@@ -883,7 +915,8 @@ void TvkCustomTabControl::DrawTabContent(QPainter& canvas, int index, const TTab
     }
 }
 
-void TvkCustomTabControl::DrawText(QPainter& canvas, int index, const QRect& textRect, TColor color, bool bold) {
+void TvkCustomTabControl::DrawText(QPainter& canvas, int index, const QRect& textRect, TColor color,
+                                   bool bold) {
     const TvkTabData* t = FTabs.Items(index);
     const QStringList lines = CaptionLines(t->Caption);
     SelectTabFont(canvas, bold);
@@ -900,12 +933,16 @@ void TvkCustomTabControl::DrawText(QPainter& canvas, int index, const QRect& tex
         if (right) {
             canvas.translate(textRect.right() + 1, textRect.top());
             canvas.rotate(90);
-            lineAlign = FTextAlignmentVertical == vaTop ? haLeft : FTextAlignmentVertical == vaBottom ? haRight : haCenter;
+            lineAlign = FTextAlignmentVertical == vaTop      ? haLeft
+                        : FTextAlignmentVertical == vaBottom ? haRight
+                                                             : haCenter;
             blockAlign = FTextAlignment == haLeft ? vaBottom : FTextAlignment == haRight ? vaTop : vaCenter;
         } else {
             canvas.translate(textRect.left(), textRect.bottom() + 1);
             canvas.rotate(-90);
-            lineAlign = FTextAlignmentVertical == vaTop ? haRight : FTextAlignmentVertical == vaBottom ? haLeft : haCenter;
+            lineAlign = FTextAlignmentVertical == vaTop      ? haRight
+                        : FTextAlignmentVertical == vaBottom ? haLeft
+                                                             : haCenter;
             blockAlign = FTextAlignment == haLeft ? vaTop : FTextAlignment == haRight ? vaBottom : vaCenter;
         }
         local = QRect(0, 0, textRect.height(), textRect.width());
@@ -978,10 +1015,12 @@ void TvkCustomTabControl::DrawCard(QPainter& canvas, int row) {
             if (along && gapFrom <= gapTo && gapTo >= lo && gapFrom <= hi) {
                 if (gapFrom - 1 >= lo) {
                     FPenCommands.push_back({3, a});
-                    FPenCommands.push_back({4, vertical ? QPoint(a.x(), gapFrom - 1) : QPoint(gapFrom - 1, a.y())});
+                    FPenCommands.push_back(
+                        {4, vertical ? QPoint(a.x(), gapFrom - 1) : QPoint(gapFrom - 1, a.y())});
                 }
                 if (gapTo + 1 <= hi) {
-                    FPenCommands.push_back({3, vertical ? QPoint(a.x(), gapTo + 1) : QPoint(gapTo + 1, a.y())});
+                    FPenCommands.push_back(
+                        {3, vertical ? QPoint(a.x(), gapTo + 1) : QPoint(gapTo + 1, a.y())});
                     FPenCommands.push_back({4, b});
                 }
                 return;
@@ -1048,9 +1087,15 @@ void TvkCustomTabControl::RunPenCommands(QPainter& canvas) {
     QPoint current;
     for (const TPenCommand& cmd : FPenCommands) {
         switch (cmd.Code) {
-        case 0: canvas.setPen(QPen(ToQColor(ColorToRGB(FLineColor)), 0)); break;
-        case 2: FLineColor = FlatLineColor(); break;
-        case 3: current = cmd.Point; break;
+        case 0:
+            canvas.setPen(QPen(ToQColor(ColorToRGB(FLineColor)), 0));
+            break;
+        case 2:
+            FLineColor = FlatLineColor();
+            break;
+        case 3:
+            current = cmd.Point;
+            break;
         case 4:
             canvas.drawLine(current, cmd.Point);
             current = cmd.Point;
@@ -1059,8 +1104,10 @@ void TvkCustomTabControl::RunPenCommands(QPainter& canvas) {
         case 6: {
             const int alpha = cmd.Code == 5 ? 30 : 15;
             const bool vertical = current.x() == cmd.Point.x();
-            const int lo = vertical ? std::min(current.y(), cmd.Point.y()) : std::min(current.x(), cmd.Point.x());
-            const int hi = vertical ? std::max(current.y(), cmd.Point.y()) : std::max(current.x(), cmd.Point.x());
+            const int lo =
+                vertical ? std::min(current.y(), cmd.Point.y()) : std::min(current.x(), cmd.Point.x());
+            const int hi =
+                vertical ? std::max(current.y(), cmd.Point.y()) : std::max(current.x(), cmd.Point.x());
             // The line is blended into a strip of its own and drawn in one step.
             QImage line(vertical ? 1 : hi - lo + 1, vertical ? hi - lo + 1 : 1, QImage::Format_RGB32);
             for (int v = lo; v <= hi; ++v) {
@@ -1068,16 +1115,19 @@ void TvkCustomTabControl::RunPenCommands(QPainter& canvas) {
                 QRgb under = 0;
                 if (x >= 0 && y >= 0 && x < FShadowBackdrop.width() && y < FShadowBackdrop.height())
                     under = FShadowBackdrop.pixel(x, y);
-                const GraphicLib::RGBValue blended = GraphicLib::BlendRGB(
-                    0, GraphicLib::MakeRGB(qRed(under), qGreen(under), qBlue(under)), static_cast<std::uint8_t>(alpha));
+                const GraphicLib::RGBValue blended =
+                    GraphicLib::BlendRGB(0, GraphicLib::MakeRGB(qRed(under), qGreen(under), qBlue(under)),
+                                         static_cast<std::uint8_t>(alpha));
                 line.setPixel(vertical ? 0 : v - lo, vertical ? v - lo : 0,
-                              qRgb(GraphicLib::RedOf(blended), GraphicLib::GreenOf(blended), GraphicLib::BlueOf(blended)));
+                              qRgb(GraphicLib::RedOf(blended), GraphicLib::GreenOf(blended),
+                                   GraphicLib::BlueOf(blended)));
             }
             canvas.drawImage(vertical ? QPoint(current.x(), lo) : QPoint(lo, current.y()), line);
             current = cmd.Point;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     canvas.restore();

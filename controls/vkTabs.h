@@ -31,13 +31,15 @@ inline constexpr const char* SRegionCacheCapacity = "Capacity must be -1 (to cac
 inline constexpr const char* SSaveDC = "Error saving device context";
 inline constexpr const char* SRestoreDC = "Error restoring device context";
 inline constexpr const char* SCreateRegion = "Error creating region";
-inline constexpr const char* SInvalidPageIndex = "%d is an invalid PageIndex value. PageIndex must be between 0 and %d";
+inline constexpr const char* SInvalidPageIndex =
+    "%d is an invalid PageIndex value. PageIndex must be between 0 and %d";
 inline constexpr const char* SPageVisible = "You cannot change the Visible property of a page";
 } // namespace vkTabsMessages
 
 using TTabCloseEvent = std::function<void(TObject* Sender, bool& AllowClose)>;
 using TTabChangingEvent = std::function<void(TObject* Sender, int NewIndex, bool& AllowChange)>;
-using TPaintBGEvent = std::function<void(TObject* Sender, QPainter& ACanvas, const QRect& ARect, bool& Handled)>;
+using TPaintBGEvent =
+    std::function<void(TObject* Sender, QPainter& ACanvas, const QRect& ARect, bool& Handled)>;
 using TPaintTabBGEvent =
     std::function<void(TObject* Sender, QPainter& ACanvas, int ATabIndex, const QRect& ARect, bool& Handled)>;
 using TPaintCardBGEvent =

@@ -18,9 +18,9 @@ struct HlsCase {
 TEST(GraphicLibColor, RgbToHlsMatchesAnIndependentConversion) {
     // Expected values from Python's colorsys scaled to 240 and rounded half to even.
     const HlsCase cases[] = {
-        {0, 128, 255, 140, 120, 240},   {255, 255, 0, 40, 120, 240},  {128, 128, 128, 0, 120, 0},
-        {10, 200, 30, 84, 99, 217},     {200, 100, 50, 13, 118, 144}, {51, 102, 153, 140, 96, 120},
-        {255, 0, 0, 0, 120, 240},       {255, 255, 255, 0, 240, 0},   {0, 0, 0, 0, 0, 0},
+        {0, 128, 255, 140, 120, 240}, {255, 255, 0, 40, 120, 240},  {128, 128, 128, 0, 120, 0},
+        {10, 200, 30, 84, 99, 217},   {200, 100, 50, 13, 118, 144}, {51, 102, 153, 140, 96, 120},
+        {255, 0, 0, 0, 120, 240},     {255, 255, 255, 0, 240, 0},   {0, 0, 0, 0, 0, 0},
         {255, 0, 255, 200, 120, 240}, // red wins the tie with blue
     };
     for (const auto& c : cases) {
@@ -38,10 +38,8 @@ TEST(GraphicLibColor, HlsToRgbDividesTheHueBy239) {
         RGBValue rgb;
     } cases[] = {
         {160, 240, 120, MakeRGB(4, 0, 255)}, // not pure blue
-        {0, 240, 120, MakeRGB(255, 0, 0)},
-        {80, 240, 120, MakeRGB(0, 255, 2)},
-        {40, 240, 120, MakeRGB(254, 255, 0)},
-        {0, 0, 240, MakeRGB(255, 255, 255)},
+        {0, 240, 120, MakeRGB(255, 0, 0)},    {80, 240, 120, MakeRGB(0, 255, 2)},
+        {40, 240, 120, MakeRGB(254, 255, 0)}, {0, 0, 240, MakeRGB(255, 255, 255)},
         {100, 200, 0, MakeRGB(0, 0, 0)},
     };
     for (const auto& c : cases)

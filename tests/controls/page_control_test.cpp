@@ -5,9 +5,9 @@
 #include "SkinFixture.h"
 #include "controls/vkTabs.PageControl.h"
 
-#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QPointer>
+#include <gtest/gtest.h>
 
 using namespace kwo;
 using kwo::test::Grab;

@@ -6,11 +6,11 @@
 #include "controls/GraphicLib.h"
 #include "controls/vkTabs.h"
 
-#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -113,15 +113,15 @@ TEST_F(TabControlTest, KeysStepAroundADisabledTab) {
         int expected;
     };
     const Case cases[] = {
-        {toTop, tsStandard, Qt::Key_Right, 0, 2},   {toTop, tsStandard, Qt::Key_Down, 0, 2},
-        {toTop, tsStandard, Qt::Key_Left, 2, 0},    {toTop, tsStandard, Qt::Key_Left, 0, 2},
-        {toTop, tsStandard, Qt::Key_Home, 2, 0},    {toTop, tsStandard, Qt::Key_End, 0, 2},
-        {toTop, tsReverse, Qt::Key_Left, 0, 2},     {toTop, tsReverse, Qt::Key_Home, 0, 2},
-        {toTop, tsReverse, Qt::Key_End, 2, 0},      {toBottom, tsStandard, Qt::Key_Right, 0, 2},
-        {toRight, tsStandard, Qt::Key_Down, 0, 2},  {toRight, tsReverse, Qt::Key_Up, 0, 2},
-        {toLeft, tsStandard, Qt::Key_Up, 0, 2},     {toLeft, tsStandard, Qt::Key_Left, 0, 2},
-        {toLeft, tsStandard, Qt::Key_Down, 2, 0},   {toLeft, tsStandard, Qt::Key_End, 2, 0},
-        {toLeft, tsStandard, Qt::Key_Home, 0, 2},   {toLeft, tsReverse, Qt::Key_Down, 0, 2},
+        {toTop, tsStandard, Qt::Key_Right, 0, 2},  {toTop, tsStandard, Qt::Key_Down, 0, 2},
+        {toTop, tsStandard, Qt::Key_Left, 2, 0},   {toTop, tsStandard, Qt::Key_Left, 0, 2},
+        {toTop, tsStandard, Qt::Key_Home, 2, 0},   {toTop, tsStandard, Qt::Key_End, 0, 2},
+        {toTop, tsReverse, Qt::Key_Left, 0, 2},    {toTop, tsReverse, Qt::Key_Home, 0, 2},
+        {toTop, tsReverse, Qt::Key_End, 2, 0},     {toBottom, tsStandard, Qt::Key_Right, 0, 2},
+        {toRight, tsStandard, Qt::Key_Down, 0, 2}, {toRight, tsReverse, Qt::Key_Up, 0, 2},
+        {toLeft, tsStandard, Qt::Key_Up, 0, 2},    {toLeft, tsStandard, Qt::Key_Left, 0, 2},
+        {toLeft, tsStandard, Qt::Key_Down, 2, 0},  {toLeft, tsStandard, Qt::Key_End, 2, 0},
+        {toLeft, tsStandard, Qt::Key_Home, 0, 2},  {toLeft, tsReverse, Qt::Key_Down, 0, 2},
         {toLeft, tsReverse, Qt::Key_Home, 2, 0},
     };
     tc->SetBounds(0, 0, 300, 300);
@@ -129,8 +129,8 @@ TEST_F(TabControlTest, KeysStepAroundADisabledTab) {
     tc->TabsList().Items(1)->Enabled = false;
     tc->TabsChanged();
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "side " << c.side << " seq " << c.seq << " key " << c.key
-                                          << " from " << c.from);
+        SCOPED_TRACE(::testing::Message()
+                     << "side " << c.side << " seq " << c.seq << " key " << c.key << " from " << c.from);
         tc->SetTabOrientation(c.side);
         tc->SetTabSequence(c.seq);
         tc->SetTabIndex(c.from);
@@ -293,14 +293,16 @@ TEST_F(TabControlTest, HotTrackingFollowsThePointer) {
     tc->SetHint(QStringLiteral("control hint"));
     tc->TabsList().Items(1)->Hint = QStringLiteral("second tab");
     const QPoint over = tc->TabRectOf(1).center();
-    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(tc, &move);
     EXPECT_EQ(tc->HotTab(), 1);
     EXPECT_TRUE(tc->HotTrackTimerActive());
     EXPECT_EQ(tc->Hint(), QStringLiteral("second tab"));
     // Over the card: no tab is hot and the control's own hint is back.
     const QPoint card(150, 100);
-    QMouseEvent away(QEvent::MouseMove, QPointF(card), QPointF(card), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, QPointF(card), QPointF(card), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(tc, &away);
     EXPECT_EQ(tc->HotTab(), -1);
     EXPECT_FALSE(tc->HotTrackTimerActive());

@@ -125,7 +125,8 @@ TEST(TabLayout, EveryStyleSideAndDirection) {
                 const auto style = static_cast<TTabStyle>(st);
                 const auto o = static_cast<TTabOrientation>(side);
                 const auto sq = static_cast<TTabSequence>(seq);
-                SCOPED_TRACE(std::string(StyleName(style)) + " " + SideName(o) + (seq ? " reverse" : " standard"));
+                SCOPED_TRACE(std::string(StyleName(style)) + " " + SideName(o) +
+                             (seq ? " reverse" : " standard"));
                 TvkTabDataList tabs = MakeTabs({"First", "B", "Third"});
                 TTabLayoutParams p;
                 p.TabStyle = style;
@@ -145,10 +146,18 @@ TEST(TabLayout, EveryStyleSideAndDirection) {
                 const bool vside = o == toLeft || o == toRight;
                 // The card begins where the tab area ends.
                 switch (o) {
-                case toTop: EXPECT_EQ(card.Top, area.Bottom); break;
-                case toBottom: EXPECT_EQ(card.Bottom, area.Top); break;
-                case toLeft: EXPECT_EQ(card.Left, area.Right); break;
-                case toRight: EXPECT_EQ(card.Right, area.Left); break;
+                case toTop:
+                    EXPECT_EQ(card.Top, area.Bottom);
+                    break;
+                case toBottom:
+                    EXPECT_EQ(card.Bottom, area.Top);
+                    break;
+                case toLeft:
+                    EXPECT_EQ(card.Left, area.Right);
+                    break;
+                case toRight:
+                    EXPECT_EQ(card.Right, area.Left);
+                    break;
                 }
                 // Which end the row starts at: standard runs left to right, bottom-up on the left and
                 // top-down on the right; reverse starts at the other end.
@@ -165,17 +174,27 @@ TEST(TabLayout, EveryStyleSideAndDirection) {
                               res.FixedDimension + (selected && style == tsRoundCorners ? 2 : 0));
                     // The tab's card side lies on the card.
                     switch (o) {
-                    case toTop: EXPECT_EQ(d.Bottom, card.Top); break;
-                    case toBottom: EXPECT_EQ(d.Top, card.Bottom); break;
-                    case toLeft: EXPECT_EQ(d.Right, card.Left); break;
-                    case toRight: EXPECT_EQ(d.Left, card.Right); break;
+                    case toTop:
+                        EXPECT_EQ(d.Bottom, card.Top);
+                        break;
+                    case toBottom:
+                        EXPECT_EQ(d.Top, card.Bottom);
+                        break;
+                    case toLeft:
+                        EXPECT_EQ(d.Right, card.Left);
+                        break;
+                    case toRight:
+                        EXPECT_EQ(d.Left, card.Right);
+                        break;
                     }
                     const int centre = vside ? (d.Top + d.Bottom) / 2 : (d.Left + d.Right) / 2;
                     if (i == 0) {
-                        const int startEdge = vside ? (fromFar ? d.Bottom : d.Top) : (fromFar ? d.Right : d.Left);
+                        const int startEdge =
+                            vside ? (fromFar ? d.Bottom : d.Top) : (fromFar ? d.Right : d.Left);
                         const int areaEdge =
                             vside ? (fromFar ? area.Bottom : area.Top) : (fromFar ? area.Right : area.Left);
-                        EXPECT_EQ(std::abs(startEdge - areaEdge), p.Margin + (style == tsRoundCorners ? 2 : 0));
+                        EXPECT_EQ(std::abs(startEdge - areaEdge),
+                                  p.Margin + (style == tsRoundCorners ? 2 : 0));
                     } else if (fromFar) {
                         EXPECT_LT(centre, prevCentre) << i;
                     } else {
@@ -184,7 +203,8 @@ TEST(TabLayout, EveryStyleSideAndDirection) {
                     prevCentre = centre;
                     const QPolygon poly = g.TabPolygon(i, selected, res.FirstShownTab);
                     for (const QPoint& pt : poly)
-                        EXPECT_TRUE(pt.x() >= d.Left && pt.x() <= d.Right && pt.y() >= d.Top && pt.y() <= d.Bottom);
+                        EXPECT_TRUE(pt.x() >= d.Left && pt.x() <= d.Right && pt.y() >= d.Top &&
+                                    pt.y() <= d.Bottom);
                 }
                 // Children get the card less its frame.
                 const TTabRect child = g.ChildArea();

@@ -518,7 +518,7 @@ TTabRect TTabGeometry::ChildArea() const {
 int TTabGeometry::ScrollOffset(int firstShownTab) const {
     const auto& p = params_;
     if (firstShownTab < 0 || firstShownTab >= tabs_.Count())
-        return p.TabSequence == tsReverse ? 0 : 0;
+        return 0;
     const TTabRect& r = tabs_.Items(firstShownTab)->TabRect;
     const int round = p.TabStyle == tsRoundCorners ? 2 : 0;
     if (p.TabSequence == tsStandard)

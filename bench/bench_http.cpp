@@ -1,4 +1,4 @@
-// What one service request costs through TWebProtocol (worker thread, shared block, chunked read)
+// What one service request costs through TWebProtocol (deadline-driven transfer, chunked read)
 // over a bare libcurl request on a kept connection, both against the same loopback server.
 // Compare the medians: run a Release build with --benchmark_repetitions=30
 // --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true.

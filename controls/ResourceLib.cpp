@@ -2,7 +2,6 @@
 
 #include "Lib.CP949.h"
 
-
 namespace kwo {
 
 namespace {
@@ -14,7 +13,8 @@ std::optional<std::string_view> Resource(HMODULE Module, const std::string& Code
     return Module->Find(Type, Code);
 }
 
-bool LoadInto(HMODULE Module, const std::string& Code, const char* Type, TGraphicKind Kind, TPicture* Target) {
+bool LoadInto(HMODULE Module, const std::string& Code, const char* Type, TGraphicKind Kind,
+              TPicture* Target) {
     auto data = Resource(Module, Code, Type);
     if (!data || Target == nullptr)
         return false;
@@ -27,7 +27,8 @@ bool LoadInto(HMODULE Module, const std::string& Code, const char* Type, TGraphi
     return true;
 }
 
-bool LoadInto(HMODULE Module, const std::string& Code, const char* Type, TGraphicKind Kind, TImageList* Target) {
+bool LoadInto(HMODULE Module, const std::string& Code, const char* Type, TGraphicKind Kind,
+              TImageList* Target) {
     auto data = Resource(Module, Code, Type);
     if (!data || Target == nullptr)
         return false;
@@ -86,7 +87,9 @@ int StrToInt(const std::string& s) {
     return neg ? int(-v) : int(uint32_t(v));
 }
 
-std::string LastChars(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
+std::string LastChars(const std::string& s, size_t n) {
+    return s.size() <= n ? s : s.substr(s.size() - n);
+}
 
 // The FONTS text split into fields: bars and line breaks end a field, spaces at a field's start
 // are skipped, empty fields dropped, and a quoted part may hold a bar.
@@ -125,17 +128,37 @@ std::vector<std::string> FontFields(const std::string& text) {
 
 } // namespace
 
-std::shared_ptr<void> LoadSkinModule(const std::string& Path) { return TResourceModule::FromFile(Path); }
+std::shared_ptr<void> LoadSkinModule(const std::string& Path) {
+    return TResourceModule::FromFile(Path);
+}
 
-bool LoadSkinJpg(HMODULE M, const std::string& C, TPicture* T) { return LoadInto(M, C, "JPG", TGraphicKind::Jpeg, T); }
-bool LoadSkinGif(HMODULE M, const std::string& C, TPicture* T) { return LoadInto(M, C, "GIF", TGraphicKind::Gif, T); }
-bool LoadSkinBmp(HMODULE M, const std::string& C, TPicture* T) { return LoadInto(M, C, "BMP", TGraphicKind::Bitmap, T); }
-bool LoadSkinPng(HMODULE M, const std::string& C, TPicture* T) { return LoadInto(M, C, "PNG", TGraphicKind::Png, T); }
-bool LoadSkinIcon(HMODULE M, const std::string& C, TPicture* T) { return LoadInto(M, C, "ICO", TGraphicKind::Icon, T); }
-bool LoadSkinJpg(HMODULE M, const std::string& C, TImageList* T) { return LoadInto(M, C, "JPG", TGraphicKind::Jpeg, T); }
-bool LoadSkinGif(HMODULE M, const std::string& C, TImageList* T) { return LoadInto(M, C, "GIF", TGraphicKind::Gif, T); }
-bool LoadSkinBmp(HMODULE M, const std::string& C, TImageList* T) { return LoadInto(M, C, "BMP", TGraphicKind::Bitmap, T); }
-bool LoadSkinPng(HMODULE M, const std::string& C, TImageList* T) { return LoadInto(M, C, "PNG", TGraphicKind::Png, T); }
+bool LoadSkinJpg(HMODULE M, const std::string& C, TPicture* T) {
+    return LoadInto(M, C, "JPG", TGraphicKind::Jpeg, T);
+}
+bool LoadSkinGif(HMODULE M, const std::string& C, TPicture* T) {
+    return LoadInto(M, C, "GIF", TGraphicKind::Gif, T);
+}
+bool LoadSkinBmp(HMODULE M, const std::string& C, TPicture* T) {
+    return LoadInto(M, C, "BMP", TGraphicKind::Bitmap, T);
+}
+bool LoadSkinPng(HMODULE M, const std::string& C, TPicture* T) {
+    return LoadInto(M, C, "PNG", TGraphicKind::Png, T);
+}
+bool LoadSkinIcon(HMODULE M, const std::string& C, TPicture* T) {
+    return LoadInto(M, C, "ICO", TGraphicKind::Icon, T);
+}
+bool LoadSkinJpg(HMODULE M, const std::string& C, TImageList* T) {
+    return LoadInto(M, C, "JPG", TGraphicKind::Jpeg, T);
+}
+bool LoadSkinGif(HMODULE M, const std::string& C, TImageList* T) {
+    return LoadInto(M, C, "GIF", TGraphicKind::Gif, T);
+}
+bool LoadSkinBmp(HMODULE M, const std::string& C, TImageList* T) {
+    return LoadInto(M, C, "BMP", TGraphicKind::Bitmap, T);
+}
+bool LoadSkinPng(HMODULE M, const std::string& C, TImageList* T) {
+    return LoadInto(M, C, "PNG", TGraphicKind::Png, T);
+}
 bool LoadSkinIcon(HMODULE M, const std::string& C, TImageList* T) {
     LoadInto(M, C, "ICO", TGraphicKind::Icon, T);
     return false;
@@ -194,7 +217,9 @@ std::unique_ptr<TFont> LoadSkinFont(HMODULE Module, const std::string& Code) {
     font->SetColor(HexRGBToColor(LastChars(f[1], 6)));
     font->SetName(f[2]);
     const int pitch = StrToInt(f[3]);
-    font->SetPitch(pitch == 1 ? TFontPitch::fpVariable : pitch == 2 ? TFontPitch::fpFixed : TFontPitch::fpDefault);
+    font->SetPitch(pitch == 1   ? TFontPitch::fpVariable
+                   : pitch == 2 ? TFontPitch::fpFixed
+                                : TFontPitch::fpDefault);
     font->SetSize(StrToInt(f[4]));
     font->SetStyle(FontStyleFromFlags(f[5]));
     return font;

@@ -75,7 +75,9 @@ int TComponent::ComponentIndex() const {
     return it == FOwner->FComponents.end() ? -1 : int(it - FOwner->FComponents.begin());
 }
 
-void TComponent::SetName(const std::string& Value) { FName = Value; }
+void TComponent::SetName(const std::string& Value) {
+    FName = Value;
+}
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
     if (AName.empty())

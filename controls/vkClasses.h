@@ -86,12 +86,16 @@ protected:
 };
 
 // The IUnknown part for an object whose interfaces are answered by its GetInterface.
-#define KWO_NO_REFCOUNT_IINTERFACE                                                                  \
-    int32_t QueryInterface(const ::kwo::TGUID& iid, void** obj) override {                          \
-        return GetInterface(iid, obj) ? ::kwo::S_OK : ::kwo::E_NOINTERFACE;                          \
-    }                                                                                                \
-    int32_t _AddRef() override { return -1; }                                                        \
-    int32_t _Release() override { return -1; }
+#define KWO_NO_REFCOUNT_IINTERFACE                                                                           \
+    int32_t QueryInterface(const ::kwo::TGUID& iid, void** obj) override {                                   \
+        return GetInterface(iid, obj) ? ::kwo::S_OK : ::kwo::E_NOINTERFACE;                                  \
+    }                                                                                                        \
+    int32_t _AddRef() override {                                                                             \
+        return -1;                                                                                           \
+    }                                                                                                        \
+    int32_t _Release() override {                                                                            \
+        return -1;                                                                                           \
+    }
 
 inline constexpr TGUID IID_IInterface = TGUID::Parse("{00000000-0000-0000-C000-000000000046}");
 

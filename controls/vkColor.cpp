@@ -2,6 +2,8 @@
 
 namespace kwo {
 
-uint32_t GetSysColor(int index) { return detail::SysColorBGR(index); }
+uint32_t GetSysColor(int index) {
+    return detail::SysColorBGR(index);
+}
 
 } // namespace kwo

@@ -21,23 +21,53 @@ struct TColor {
 constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
     return TColor(uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16));
 }
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(uint32_t(c.Value) & 0xFF); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t((uint32_t(c.Value) >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t((uint32_t(c.Value) >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(TColor c) {
+    return uint8_t(uint32_t(c.Value) & 0xFF);
+}
+constexpr uint8_t GetGValue(TColor c) {
+    return uint8_t((uint32_t(c.Value) >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(TColor c) {
+    return uint8_t((uint32_t(c.Value) >> 16) & 0xFF);
+}
 
 // System colour indexes (COLOR_xxx).
 enum TSysColorIndex : uint8_t {
-    COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3,
-    COLOR_MENU = 4, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7, COLOR_WINDOWTEXT = 8,
-    COLOR_CAPTIONTEXT = 9, COLOR_ACTIVEBORDER = 10, COLOR_INACTIVEBORDER = 11, COLOR_APPWORKSPACE = 12,
-    COLOR_HIGHLIGHT = 13, COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16,
-    COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18, COLOR_INACTIVECAPTIONTEXT = 19, COLOR_BTNHIGHLIGHT = 20,
-    COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24,
-    COLOR_HOTLIGHT = 26, COLOR_GRADIENTACTIVECAPTION = 27, COLOR_GRADIENTINACTIVECAPTION = 28,
-    COLOR_MENUHILIGHT = 29, COLOR_MENUBAR = 30,
+    COLOR_SCROLLBAR = 0,
+    COLOR_BACKGROUND = 1,
+    COLOR_ACTIVECAPTION = 2,
+    COLOR_INACTIVECAPTION = 3,
+    COLOR_MENU = 4,
+    COLOR_WINDOW = 5,
+    COLOR_WINDOWFRAME = 6,
+    COLOR_MENUTEXT = 7,
+    COLOR_WINDOWTEXT = 8,
+    COLOR_CAPTIONTEXT = 9,
+    COLOR_ACTIVEBORDER = 10,
+    COLOR_INACTIVEBORDER = 11,
+    COLOR_APPWORKSPACE = 12,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
+    COLOR_BTNFACE = 15,
+    COLOR_BTNSHADOW = 16,
+    COLOR_GRAYTEXT = 17,
+    COLOR_BTNTEXT = 18,
+    COLOR_INACTIVECAPTIONTEXT = 19,
+    COLOR_BTNHIGHLIGHT = 20,
+    COLOR_3DDKSHADOW = 21,
+    COLOR_3DLIGHT = 22,
+    COLOR_INFOTEXT = 23,
+    COLOR_INFOBK = 24,
+    COLOR_HOTLIGHT = 26,
+    COLOR_GRADIENTACTIVECAPTION = 27,
+    COLOR_GRADIENTINACTIVECAPTION = 28,
+    COLOR_MENUHILIGHT = 29,
+    COLOR_MENUBAR = 30,
 };
 
-constexpr TColor SysColor(TSysColorIndex i) { return TColor(uint32_t(0xFF000000u | i)); }
+constexpr TColor SysColor(TSysColorIndex i) {
+    return TColor(uint32_t(0xFF000000u | i));
+}
 
 // The fixed system colour table (0x00BBGGRR); an index outside it gives black.
 uint32_t GetSysColor(int index);

@@ -85,7 +85,9 @@ void TvkControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     SizeMaybeChanged();
 }
 
-void TvkControl::SetEnabled(bool Value) { setEnabled(Value); }
+void TvkControl::SetEnabled(bool Value) {
+    setEnabled(Value);
+}
 
 void TvkControl::SizeMaybeChanged() {
     if (FInResize || size() == FHandledSize)
@@ -129,7 +131,9 @@ void TvkControl::MouseMove(TShiftState Shift, int X, int Y) {
         OnMouseMove(this, Shift, X, Y);
 }
 
-void TvkControl::EnabledChanged() { update(); }
+void TvkControl::EnabledChanged() {
+    update();
+}
 
 void TvkControl::paintEvent(QPaintEvent*) {
     QPainter canvas(this);

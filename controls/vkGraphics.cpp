@@ -13,7 +13,9 @@ QColor ToQColor(TColor c) {
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-TColor FromQColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+TColor FromQColor(const QColor& c) {
+    return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
 
 namespace {
 
@@ -25,26 +27,44 @@ struct FontSubstitute {
 // Korean faces go to the Nanum families (fonts-nanum); Latin faces to DejaVu with NanumGothic
 // behind them, since the system's captions mix Korean into every face.
 const FontSubstitute kFontSubstitutes[] = {
-    {"맑은 고딕", "NanumGothic"},          {"Malgun Gothic", "NanumGothic"},
-    {"굴림", "NanumGothic"},               {"굴림체", "NanumGothicCoding,NanumGothic"},
-    {"Gulim", "NanumGothic"},              {"GulimChe", "NanumGothicCoding,NanumGothic"},
-    {"새굴림", "NanumGothic"},             {"돋움", "NanumGothic"},
-    {"돋움체", "NanumGothicCoding,NanumGothic"}, {"Dotum", "NanumGothic"},
-    {"DotumChe", "NanumGothicCoding,NanumGothic"}, {"나눔고딕", "NanumGothic"},
-    {"NanumGothic", "NanumGothic"},        {"나눔바른고딕", "NanumBarunGothic,NanumGothic"},
-    {"바탕", "NanumMyeongjo,NanumGothic"}, {"바탕체", "NanumMyeongjo,NanumGothic"},
-    {"Batang", "NanumMyeongjo,NanumGothic"}, {"궁서", "NanumMyeongjo,NanumGothic"},
-    {"궁서체", "NanumMyeongjo,NanumGothic"}, {"Gungsuh", "NanumMyeongjo,NanumGothic"},
-    {"Tahoma", "DejaVu Sans,NanumGothic"}, {"Verdana", "DejaVu Sans,NanumGothic"},
-    {"Arial", "DejaVu Sans,NanumGothic"},  {"MS Sans Serif", "DejaVu Sans,NanumGothic"},
-    {"Microsoft Sans Serif", "DejaVu Sans,NanumGothic"}, {"Segoe UI", "DejaVu Sans,NanumGothic"},
-    {"MS Shell Dlg", "DejaVu Sans,NanumGothic"}, {"MS Shell Dlg 2", "DejaVu Sans,NanumGothic"},
-    {"Courier New", "DejaVu Sans Mono,NanumGothicCoding"}, {"Courier", "DejaVu Sans Mono,NanumGothicCoding"},
-    {"Consolas", "DejaVu Sans Mono,NanumGothicCoding"}, {"Fixedsys", "DejaVu Sans Mono,NanumGothicCoding"},
+    {"맑은 고딕", "NanumGothic"},
+    {"Malgun Gothic", "NanumGothic"},
+    {"굴림", "NanumGothic"},
+    {"굴림체", "NanumGothicCoding,NanumGothic"},
+    {"Gulim", "NanumGothic"},
+    {"GulimChe", "NanumGothicCoding,NanumGothic"},
+    {"새굴림", "NanumGothic"},
+    {"돋움", "NanumGothic"},
+    {"돋움체", "NanumGothicCoding,NanumGothic"},
+    {"Dotum", "NanumGothic"},
+    {"DotumChe", "NanumGothicCoding,NanumGothic"},
+    {"나눔고딕", "NanumGothic"},
+    {"NanumGothic", "NanumGothic"},
+    {"나눔바른고딕", "NanumBarunGothic,NanumGothic"},
+    {"바탕", "NanumMyeongjo,NanumGothic"},
+    {"바탕체", "NanumMyeongjo,NanumGothic"},
+    {"Batang", "NanumMyeongjo,NanumGothic"},
+    {"궁서", "NanumMyeongjo,NanumGothic"},
+    {"궁서체", "NanumMyeongjo,NanumGothic"},
+    {"Gungsuh", "NanumMyeongjo,NanumGothic"},
+    {"Tahoma", "DejaVu Sans,NanumGothic"},
+    {"Verdana", "DejaVu Sans,NanumGothic"},
+    {"Arial", "DejaVu Sans,NanumGothic"},
+    {"MS Sans Serif", "DejaVu Sans,NanumGothic"},
+    {"Microsoft Sans Serif", "DejaVu Sans,NanumGothic"},
+    {"Segoe UI", "DejaVu Sans,NanumGothic"},
+    {"MS Shell Dlg", "DejaVu Sans,NanumGothic"},
+    {"MS Shell Dlg 2", "DejaVu Sans,NanumGothic"},
+    {"Courier New", "DejaVu Sans Mono,NanumGothicCoding"},
+    {"Courier", "DejaVu Sans Mono,NanumGothicCoding"},
+    {"Consolas", "DejaVu Sans Mono,NanumGothicCoding"},
+    {"Fixedsys", "DejaVu Sans Mono,NanumGothicCoding"},
     {"Times New Roman", "DejaVu Serif,NanumMyeongjo"},
 };
 
-int MulDiv(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
+int MulDiv(int a, int b, int c) {
+    return int(std::lround(double(a) * b / c));
+}
 
 } // namespace
 
@@ -114,8 +134,12 @@ void TFont::SetSize(int Value) {
     if (SetField(FSize, Value))
         Changed();
 }
-int TFont::Height() const { return -MulDiv(FSize, kDesignPixelsPerInch, 72); }
-void TFont::SetHeight(int Value) { SetSize(-MulDiv(Value, 72, kDesignPixelsPerInch)); }
+int TFont::Height() const {
+    return -MulDiv(FSize, kDesignPixelsPerInch, 72);
+}
+void TFont::SetHeight(int Value) {
+    SetSize(-MulDiv(Value, 72, kDesignPixelsPerInch));
+}
 void TFont::SetStyle(TFontStyles Value) {
     if (SetField(FStyle, Value))
         Changed();
@@ -158,7 +182,9 @@ const char* FormatOf(TGraphicKind Kind) {
 // The leading bytes of each format, checked before a decoder sees the data, so a resource of one
 // type holding another format is refused as the original's typed loaders refused it.
 bool LooksLike(const std::string& d, TGraphicKind Kind) {
-    auto starts = [&](const char* magic, size_t n) { return d.size() >= n && std::memcmp(d.data(), magic, n) == 0; };
+    auto starts = [&](const char* magic, size_t n) {
+        return d.size() >= n && std::memcmp(d.data(), magic, n) == 0;
+    };
     switch (Kind) {
     case TGraphicKind::Bitmap:
         return starts("BM", 2);
@@ -216,8 +242,8 @@ bool TPicture::LoadFromFile(const std::string& Path) {
         return false;
     QByteArray bytes = f.readAll();
     std::string data(bytes.constData(), size_t(bytes.size()));
-    for (TGraphicKind k : {TGraphicKind::Png, TGraphicKind::Bitmap, TGraphicKind::Jpeg, TGraphicKind::Gif,
-                           TGraphicKind::Icon})
+    for (TGraphicKind k :
+         {TGraphicKind::Png, TGraphicKind::Bitmap, TGraphicKind::Jpeg, TGraphicKind::Gif, TGraphicKind::Icon})
         if (LooksLike(data, k))
             return LoadFromData(data, k);
     return false;

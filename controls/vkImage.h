@@ -12,8 +12,8 @@
 namespace kwo {
 
 enum class TProgressStage { psStarting, psRunning, psEnding };
-using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, int PercentDone, bool RedrawNow,
-                                          const QRect& R, const std::string& Msg)>;
+using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, int PercentDone,
+                                          bool RedrawNow, const QRect& R, const std::string& Msg)>;
 
 class TvkImage : public TvkGraphicControl, public ISkinControl {
 public:

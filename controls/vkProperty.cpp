@@ -40,7 +40,9 @@ bool TCaptionProperty::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<ICaptionProperty>(this, iid, obj);
 }
 
-void TCaptionProperty::Changed() { Fire(OnChange, this); }
+void TCaptionProperty::Changed() {
+    Fire(OnChange, this);
+}
 
 void TCaptionProperty::Assign(const TPersistent& Source) {
     auto* s = dynamic_cast<const TCaptionProperty*>(&Source);
@@ -207,7 +209,9 @@ bool TImgBtnProperty::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IImgBtnProperty>(this, iid, obj);
 }
 
-void TImgBtnProperty::Changed() { Fire(OnChange, this); }
+void TImgBtnProperty::Changed() {
+    Fire(OnChange, this);
+}
 
 void TImgBtnProperty::Assign(const TPersistent& Source) {
     auto* s = dynamic_cast<const TImgBtnProperty*>(&Source);
@@ -252,7 +256,9 @@ bool TColorsProperty::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<IColorsProperty>(this, iid, obj);
 }
 
-void TColorsProperty::Changed() { Fire(OnChange, this); }
+void TColorsProperty::Changed() {
+    Fire(OnChange, this);
+}
 
 void TColorsProperty::Assign(const TPersistent& Source) {
     auto* s = dynamic_cast<const TColorsProperty*>(&Source);
@@ -338,7 +344,9 @@ bool TTabColorsProperty::GetInterface(const TGUID& iid, void** obj) {
     return AnswerInterface<ITabColorsProperty>(this, iid, obj);
 }
 
-void TTabColorsProperty::Fire(const TNotifyEvent& Event) { kwo::Fire(Event, this); }
+void TTabColorsProperty::Fire(const TNotifyEvent& Event) {
+    kwo::Fire(Event, this);
+}
 
 void TTabColorsProperty::SetTabHighlight(TColor Value) {
     if (SetField(FTabHighlight, Value))

@@ -58,10 +58,10 @@ protected:
 class IImgBtnProperty : public IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{D246E069-9772-45B8-BA94-ABA8AE2AC30A}");
-#define KWO_IMGBTN_STATE(S)                                                                          \
-    virtual void SetImg##S(const TPicture& Value) = 0;                                               \
-    virtual void SetImg##S##Code(const std::string& Value) = 0;                                      \
-    virtual TPicture* GetImg##S() = 0;                                                               \
+#define KWO_IMGBTN_STATE(S)                                                                                  \
+    virtual void SetImg##S(const TPicture& Value) = 0;                                                       \
+    virtual void SetImg##S##Code(const std::string& Value) = 0;                                              \
+    virtual TPicture* GetImg##S() = 0;                                                                       \
     virtual std::string GetImg##S##Code() = 0;
     KWO_IMGBTN_STATE(Enabled)
     KWO_IMGBTN_STATE(Disabled)
@@ -285,22 +285,38 @@ public:
     bool GetInterface(const TGUID& iid, void** obj) override;
     void Assign(const TPersistent& Source) override;
 
-#define KWO_IMGBTN_STATE(S)                                                                          \
-    void SetImg##S(const TPicture& Value) override { FImg##S.Assign(Value); }                        \
-    void SetImg##S##Code(const std::string& Value) override { FImg##S##Code = Value; }               \
-    TPicture* GetImg##S() override { return &FImg##S; }                                              \
-    std::string GetImg##S##Code() override { return FImg##S##Code; }
+#define KWO_IMGBTN_STATE(S)                                                                                  \
+    void SetImg##S(const TPicture& Value) override {                                                         \
+        FImg##S.Assign(Value);                                                                               \
+    }                                                                                                        \
+    void SetImg##S##Code(const std::string& Value) override {                                                \
+        FImg##S##Code = Value;                                                                               \
+    }                                                                                                        \
+    TPicture* GetImg##S() override {                                                                         \
+        return &FImg##S;                                                                                     \
+    }                                                                                                        \
+    std::string GetImg##S##Code() override {                                                                 \
+        return FImg##S##Code;                                                                                \
+    }
     KWO_IMGBTN_STATE(Enabled)
     KWO_IMGBTN_STATE(Disabled)
     KWO_IMGBTN_STATE(Focused)
     KWO_IMGBTN_STATE(Overed)
     KWO_IMGBTN_STATE(Downed)
 #undef KWO_IMGBTN_STATE
-    void SetImgResFileName(const std::string& Value) override { FImgResFileName = Value; }
-    std::string GetImgResFileName() override { return FImgResFileName; }
+    void SetImgResFileName(const std::string& Value) override {
+        FImgResFileName = Value;
+    }
+    std::string GetImgResFileName() override {
+        return FImgResFileName;
+    }
 
-    TMargin* GetStretchArea() { return &FStretchArea; }
-    void SetStretchArea(const TMargin& Value) { FStretchArea.Assign(Value); }
+    TMargin* GetStretchArea() {
+        return &FStretchArea;
+    }
+    void SetStretchArea(const TMargin& Value) {
+        FStretchArea.Assign(Value);
+    }
 
     TNotifyEvent OnChange;
 

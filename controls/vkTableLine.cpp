@@ -33,7 +33,9 @@ int TSizeString::FindName(const std::string& Name) const {
     return -1;
 }
 
-void TSizeString::AddSize(int Size) { FLines.push_back(std::to_string(Count() + 1) + "=" + std::to_string(Size)); }
+void TSizeString::AddSize(int Size) {
+    FLines.push_back(std::to_string(Count() + 1) + "=" + std::to_string(Size));
+}
 
 int TSizeString::GetSize(int Index) const {
     if (FLines.empty())
@@ -130,7 +132,8 @@ bool TvkTableLine::GetInterface(const TGUID& iid, void** obj) {
     return TvkGraphicControl::GetInterface(iid, obj);
 }
 
-void TvkTableLine::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
+void TvkTableLine::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
+                             HMODULE ColorModule) {
     ApplySkinToObject(this, FontModule, TextModule, ImageModule, ColorModule);
 }
 
@@ -291,7 +294,7 @@ void TvkTableLine::Paint(QPainter& Canvas) {
             FillRect(Canvas, ColumnPos(i), 0, right, h, brush);
         }
     } else {
-        const bool fixed = FRotation == TRotation::raVertical ? FColumnFixed >= 1
+        const bool fixed = FRotation == TRotation::raVertical  ? FColumnFixed >= 1
                            : FRotation == TRotation::raHolizon ? FRowFixed >= 1
                                                                : false;
         FillRect(Canvas, 0, 0, w + 1, h, fixed ? FColors.GetFixedColor() : FColors.GetOddColor());

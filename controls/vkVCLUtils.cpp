@@ -81,8 +81,8 @@ void ApplyImgBtnProperty(TComponent* Control, const std::string& PropName, HMODU
     p->SetImgResFileName("");
 }
 
-void ApplyImageProperty(TComponent* Control, const std::string& PropName, HMODULE, HMODULE, HMODULE ImageModule,
-                        HMODULE) {
+void ApplyImageProperty(TComponent* Control, const std::string& PropName, HMODULE, HMODULE,
+                        HMODULE ImageModule, HMODULE) {
     auto* p = PropertyOf<IImageProperty>(Control, PropName);
     if (p == nullptr)
         return;
@@ -158,7 +158,8 @@ void DrawParentBackground(QWidget* Control, QPainter& Canvas, bool InvalidatePar
     const QRect under = QRect(Control->pos(), Control->size()).intersected(parent->rect());
     if (!under.isEmpty()) {
         Canvas.setClipRect(under.translated(-Control->pos()), Qt::IntersectClip);
-        parent->render(&Canvas, -Control->pos() + under.topLeft(), QRegion(under), QWidget::DrawWindowBackground);
+        parent->render(&Canvas, -Control->pos() + under.topLeft(), QRegion(under),
+                       QWidget::DrawWindowBackground);
     }
     Canvas.restore();
     // The original also invalidated some parents here. Qt draws a parent's children over it on

@@ -15,7 +15,8 @@ namespace kwo {
 class ISkinControl : public IInterface {
 public:
     static constexpr TGUID IID = TGUID::Parse("{962B7EDF-B0AE-44A2-857C-E9264C1C7744}");
-    virtual void ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) = 0;
+    virtual void ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
+                           HMODULE ColorModule) = 0;
 
 protected:
     ~ISkinControl() = default;

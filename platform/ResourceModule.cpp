@@ -24,12 +24,14 @@ bool Get16(const std::string& b, size_t off, uint16_t& v) {
 bool Get32(const std::string& b, size_t off, uint32_t& v) {
     if (off > b.size() || b.size() - off < 4)
         return false;
-    v = uint32_t(uint8_t(b[off])) | (uint32_t(uint8_t(b[off + 1])) << 8) | (uint32_t(uint8_t(b[off + 2])) << 16) |
-        (uint32_t(uint8_t(b[off + 3])) << 24);
+    v = uint32_t(uint8_t(b[off])) | (uint32_t(uint8_t(b[off + 1])) << 8) |
+        (uint32_t(uint8_t(b[off + 2])) << 16) | (uint32_t(uint8_t(b[off + 3])) << 24);
     return true;
 }
 
-char UpperAscii(char16_t c) { return c >= 'a' && c <= 'z' ? char(c - 32) : char(c); }
+char UpperAscii(char16_t c) {
+    return c >= 'a' && c <= 'z' ? char(c - 32) : char(c);
+}
 
 // "#123" -> 123; anything else is no id.
 std::optional<uint32_t> IdOf(std::string_view s) {
@@ -106,14 +108,15 @@ std::shared_ptr<TResourceModule> TResourceModule::FromBytes(std::string bytes) {
         return nullptr;
     uint32_t nDirs = 0, rsrcRva = 0, rsrcSize = 0;
     if (!Get32(b, opt + countOff, nDirs) || nDirs < 3 || dirsOff + 3 * 8 > optSize ||
-        !Get32(b, opt + dirsOff + 2 * 8, rsrcRva) || !Get32(b, opt + dirsOff + 2 * 8 + 4, rsrcSize) || rsrcRva == 0)
+        !Get32(b, opt + dirsOff + 2 * 8, rsrcRva) || !Get32(b, opt + dirsOff + 2 * 8 + 4, rsrcSize) ||
+        rsrcRva == 0)
         return nullptr;
     const size_t secTable = opt + optSize;
     for (uint16_t i = 0; i < nSections; ++i) {
         const size_t s = secTable + size_t(i) * 40;
         Section sec{};
-        if (!Get32(b, s + 8, sec.VirtualSize) || !Get32(b, s + 12, sec.Va) || !Get32(b, s + 16, sec.RawSize) ||
-            !Get32(b, s + 20, sec.RawOffset))
+        if (!Get32(b, s + 8, sec.VirtualSize) || !Get32(b, s + 12, sec.Va) ||
+            !Get32(b, s + 16, sec.RawSize) || !Get32(b, s + 20, sec.RawOffset))
             return nullptr;
         // Only the part of a section that is really in the file can be read.
         if (sec.RawOffset >= b.size())
@@ -318,7 +321,9 @@ void Put32(std::string& b, size_t off, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[off + size_t(i)] = char((v >> (8 * i)) & 0xFF);
 }
-size_t Align(size_t v, size_t a) { return (v + a - 1) / a * a; }
+size_t Align(size_t v, size_t a) {
+    return (v + a - 1) / a * a;
+}
 
 } // namespace
 
@@ -401,24 +406,24 @@ std::string BuildResourceModule(const std::vector<TResourceItem>& resources) {
     b[1] = 'Z';
     Put32(b, 0x3C, peOff);
     std::memcpy(b.data() + peOff, "PE\0\0", 4);
-    Put16(b, coff + 0, 0x14C);              // i386
-    Put16(b, coff + 2, 1);                  // one section
+    Put16(b, coff + 0, 0x14C); // i386
+    Put16(b, coff + 2, 1);     // one section
     Put16(b, coff + 16, optSize);
-    Put16(b, coff + 18, 0x2102);            // executable image, 32-bit, DLL
-    Put16(b, opt + 0, 0x10B);               // PE32
-    Put32(b, opt + 28, 0x10000000);         // image base
+    Put16(b, coff + 18, 0x2102);    // executable image, 32-bit, DLL
+    Put16(b, opt + 0, 0x10B);       // PE32
+    Put32(b, opt + 28, 0x10000000); // image base
     Put32(b, opt + 32, kSectionAlign);
     Put32(b, opt + 36, kFileAlign);
-    Put16(b, opt + 40, 4);                  // OS version
-    Put16(b, opt + 48, 4);                  // subsystem version
+    Put16(b, opt + 40, 4);                                                         // OS version
+    Put16(b, opt + 48, 4);                                                         // subsystem version
     Put32(b, opt + 56, uint32_t(kSectionRva + Align(rsrc.size(), kSectionAlign))); // size of image
     Put32(b, opt + 60, uint32_t(headers));
-    Put16(b, opt + 68, 2);                  // GUI subsystem
-    Put32(b, opt + 72, 0x100000);           // stack reserve
+    Put16(b, opt + 68, 2);        // GUI subsystem
+    Put32(b, opt + 72, 0x100000); // stack reserve
     Put32(b, opt + 76, 0x1000);
-    Put32(b, opt + 80, 0x100000);           // heap reserve
+    Put32(b, opt + 80, 0x100000); // heap reserve
     Put32(b, opt + 84, 0x1000);
-    Put32(b, opt + 92, 16);                 // data directories
+    Put32(b, opt + 92, 16); // data directories
     Put32(b, opt + 96 + 2 * 8, kSectionRva);
     Put32(b, opt + 96 + 2 * 8 + 4, uint32_t(rsrc.size()));
     std::memcpy(b.data() + sec, ".rsrc\0\0\0", 8);
@@ -426,7 +431,7 @@ std::string BuildResourceModule(const std::vector<TResourceItem>& resources) {
     Put32(b, sec + 12, kSectionRva);
     Put32(b, sec + 16, uint32_t(rawSize));
     Put32(b, sec + 20, uint32_t(headers));
-    Put32(b, sec + 36, 0x40000040);         // initialised data, readable
+    Put32(b, sec + 36, 0x40000040); // initialised data, readable
     std::memcpy(b.data() + headers, rsrc.data(), rsrc.size());
     return b;
 }

@@ -24,8 +24,8 @@ public:
     std::optional<std::string_view> Find(std::string_view type, std::string_view name) const;
 
     struct Entry {
-        std::string Type;  // a string type, or "#<id>"
-        std::string Name;  // a string name, or "#<id>"
+        std::string Type; // a string type, or "#<id>"
+        std::string Name; // a string name, or "#<id>"
         uint32_t Language = 0;
         std::string_view Data;
     };
@@ -36,9 +36,9 @@ private:
     TResourceModule() = default;
     struct Dir;
     std::string FBytes;
-    size_t FSectionOffset = 0;  // file offset of the resource directory
-    size_t FSectionSize = 0;    // bytes of it that lie in the file
-    uint32_t FSectionRva = 0;   // its address in the image
+    size_t FSectionOffset = 0; // file offset of the resource directory
+    size_t FSectionSize = 0;   // bytes of it that lie in the file
+    uint32_t FSectionRva = 0;  // its address in the image
     struct Section {
         uint32_t Va, VirtualSize, RawOffset, RawSize;
     };

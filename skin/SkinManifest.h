@@ -23,7 +23,9 @@ struct ManifestEntry {
     int Line = 0;
 };
 
-inline bool IsPictureType(const std::string& t) { return t == "PNG" || t == "BMP" || t == "JPG"; }
+inline bool IsPictureType(const std::string& t) {
+    return t == "PNG" || t == "BMP" || t == "JPG";
+}
 
 // A quoted text may hold spaces; \" and \\ stand for themselves.
 inline std::string ReadQuoted(std::istringstream& in) {

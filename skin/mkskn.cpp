@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("line " + std::to_string(e.Line) + ": " + e.Code + " given twice");
             std::string data;
             if (kwo::skin::IsPictureType(e.Type)) {
-                const std::string path = std::string(argv[2]) + "/" + e.Code + kwo::skin::FileExtension(e.Type);
+                const std::string path =
+                    std::string(argv[2]) + "/" + e.Code + kwo::skin::FileExtension(e.Type);
                 std::ifstream in(path, std::ios::binary);
                 if (!in)
                     throw std::runtime_error("missing picture " + path);

@@ -40,11 +40,13 @@ void RoundedBox(QPainter& p, const QRectF& r, const QColor& fill, const QColor& 
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
-void Title(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int px, bool bold, int flags) {
+void Title(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int px, bool bold,
+           int flags) {
     if (text.isEmpty())
         return;
     // A single-line title shrinks until it fits its picture.
-    while (!(flags & Qt::TextWordWrap) && px > 8 && QFontMetrics(Face(px, bold)).horizontalAdvance(text) > r.width() - 4)
+    while (!(flags & Qt::TextWordWrap) && px > 8 &&
+           QFontMetrics(Face(px, bold)).horizontalAdvance(text) > r.width() - 4)
         --px;
     p.setPen(colour);
     p.setFont(Face(px, bold));
@@ -213,8 +215,11 @@ QImage Render(const ManifestEntry& e) {
         std::exit(1);
     }
     // A button picture with a title carries it (the page picture buttons draw no caption of their own).
-    if ((s == "btn-p" || s == "btn-n" || s == "btn-on" || s == "btn-dis" || s == "home") && !title.isEmpty()) {
-        const QColor c = s == "btn-p" || s == "btn-on" ? QColor(Qt::white) : s == "btn-dis" ? kGreyText : kText;
+    if ((s == "btn-p" || s == "btn-n" || s == "btn-on" || s == "btn-dis" || s == "home") &&
+        !title.isEmpty()) {
+        const QColor c = s == "btn-p" || s == "btn-on" ? QColor(Qt::white)
+                         : s == "btn-dis"              ? kGreyText
+                                                       : kText;
         Title(p, r, title, c, std::min(14, std::max(10, e.Height / 2 - 2)), s != "btn-dis", Qt::AlignCenter);
     }
     p.end();
@@ -236,7 +241,8 @@ int main(int argc, char** argv) {
         for (const ManifestEntry& e : entries) {
             if (!kwo::skin::IsPictureType(e.Type))
                 continue;
-            const QString file = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::fromStdString(e.Code) +
+            const QString file = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') +
+                                 QString::fromStdString(e.Code) +
                                  QString::fromStdString(kwo::skin::FileExtension(e.Type));
             QImage img = Render(e);
             if (e.Type != "PNG") // formats without alpha get the white the screens are painted on

@@ -1,9 +1,9 @@
 #pragma once
 // Skin modules made in memory for the kit's tests: coloured-band pictures of each format, texts,
 // colours and fonts, written as a real resource-only module and read back through the reader.
-#include "controls/ResourceLib.h"
 #include "Lib.CP949.h"
 #include "ResourceModule.h"
+#include "controls/ResourceLib.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -122,7 +122,11 @@ inline std::string Encode(const QImage& img, const char* format) {
 class SkinBuilder {
 public:
     SkinBuilder& Picture(const std::string& type, const std::string& code, const QImage& img) {
-        const char* fmt = type == "JPG" ? "JPG" : type == "BMP" ? "BMP" : type == "ICO" ? "ICO" : type == "GIF" ? "GIF" : "PNG";
+        const char* fmt = type == "JPG"   ? "JPG"
+                          : type == "BMP" ? "BMP"
+                          : type == "ICO" ? "ICO"
+                          : type == "GIF" ? "GIF"
+                                          : "PNG";
         Items.push_back({type, code, Encode(img, fmt)});
         return *this;
     }
@@ -135,7 +139,9 @@ public:
         Items.push_back({type, code, Utf8ToCp949(utf8)});
         return *this;
     }
-    std::shared_ptr<TResourceModule> Build() const { return TResourceModule::FromBytes(BuildResourceModule(Items)); }
+    std::shared_ptr<TResourceModule> Build() const {
+        return TResourceModule::FromBytes(BuildResourceModule(Items));
+    }
     std::vector<TResourceItem> Items;
 };
 

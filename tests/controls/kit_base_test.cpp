@@ -7,10 +7,10 @@
 #include "controls/vkControls.h"
 #include "controls/vkGraphics.h"
 
-#include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace kwo;
@@ -22,7 +22,8 @@ namespace {
 // Records the order in which components finish loading and whether they were still loading
 // when a property was set.
 struct Probe : TComponent {
-    Probe(TComponent* owner, std::vector<std::string>* log, const std::string& name) : TComponent(owner), Log(log) {
+    Probe(TComponent* owner, std::vector<std::string>* log, const std::string& name)
+        : TComponent(owner), Log(log) {
         SetName(name);
     }
     ~Probe() override {
@@ -208,8 +209,8 @@ TEST(KitControls, SetBoundsRunsResizeAtOnceAndClickNeedsPressAndReleaseInside) {
     EXPECT_EQ(c->Height(), 20);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent releaseIn(QEvent::MouseButtonRelease, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::NoButton,
-                          Qt::NoModifier);
+    QMouseEvent releaseIn(QEvent::MouseButtonRelease, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
     QMouseEvent releaseOut(QEvent::MouseButtonRelease, QPointF(40, 4), QPointF(40, 4), Qt::LeftButton,
                            Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(c, &press);

@@ -4,9 +4,9 @@
 
 #include "controls/vkProperty.h"
 
-#include <gtest/gtest.h>
 #include <QPainter>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace kwo;
 

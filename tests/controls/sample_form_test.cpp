@@ -149,8 +149,8 @@ TEST(SampleForm, DefaultSkinGallery) {
     const char* tiles[] = {"btn_menu_1001", "btn_menu_1010_on", "btn_menu_1031", "btn_menu_1033"};
     for (int i = 0; i < 4; ++i)
         place(tiles[i], 40 + 166 * i, 120);
-    const char* bar[] = {"BT_PAGE_FIRST_DIS", "BT_PAGE_PREV_DIS", "BT_PAGE_NUM_ON", "BT_PAGE_NUM", "BT_PAGE_NUM",
-                         "BT_PAGE_NEXT", "BT_PAGE_LAST"};
+    const char* bar[] = {"BT_PAGE_FIRST_DIS", "BT_PAGE_PREV_DIS", "BT_PAGE_NUM_ON", "BT_PAGE_NUM",
+                         "BT_PAGE_NUM",       "BT_PAGE_NEXT",     "BT_PAGE_LAST"};
     const int barX[] = {0, 48, 95, 142, 189, 236, 283};
     for (int i = 0; i < 7; ++i)
         place(bar[i], 720 + barX[i] - 40, 300);

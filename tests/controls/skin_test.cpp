@@ -26,7 +26,9 @@ public:
         }
         return TvkCustomControl::GetInterface(iid, obj);
     }
-    void ApplySkin(HMODULE f, HMODULE t, HMODULE i, HMODULE c) override { ApplySkinToObject(this, f, t, i, c); }
+    void ApplySkin(HMODULE f, HMODULE t, HMODULE i, HMODULE c) override {
+        ApplySkinToObject(this, f, t, i, c);
+    }
     void DefinePublishedObjects(std::vector<TPublishedObject>& list) override {
         list.push_back({"Captions", "TCaptionProperty", &Captions});
         list.push_back({"ButtonImg", "TImgBtnProperty", &ButtonImg});

@@ -96,7 +96,9 @@ std::string HandBuiltModule() {
     return b;
 }
 
-std::string Str(std::optional<std::string_view> v) { return v ? std::string(*v) : std::string("<none>"); }
+std::string Str(std::optional<std::string_view> v) {
+    return v ? std::string(*v) : std::string("<none>");
+}
 
 std::vector<TResourceItem> SampleItems() {
     std::vector<TResourceItem> items;
@@ -221,7 +223,7 @@ TEST(ResourceModule, DamagedModulesGiveNotFoundNeverAFault) {
 TEST(ResourceModule, DirectoriesPointingAtThemselvesEndQuickly) {
     std::string b = HandBuiltModule();
     constexpr uint32_t H = 0x80000000u;
-    Put32(b, 0x400 + 0x14, 0 | H);  // type "png" -> the root again
+    Put32(b, 0x400 + 0x14, 0 | H);    // type "png" -> the root again
     Put32(b, 0x400 + 0x34, 0x20 | H); // name "Logo" -> its own type directory
     Put16(b, 0x400 + 0x0C, 0xFFFF);   // and counts far beyond the section
     auto m = TResourceModule::FromBytes(b);

@@ -13,11 +13,16 @@ inline constexpr int UPDATE_PLUGIN_FAILED = 9999;  // plug-in mode: the package 
 // The status the process ends with for one of the codes above.
 constexpr int UpdateExitStatus(int code) {
     switch (code) {
-    case UPDATE_NO_PLUGIN_CODE: return 101;
-    case UPDATE_CANCELLED: return 104;
-    case UPDATE_PLUGIN_FOLDER: return 201;
-    case UPDATE_PLUGIN_FAILED: return 199;
-    default: return code & 0xFF;
+    case UPDATE_NO_PLUGIN_CODE:
+        return 101;
+    case UPDATE_CANCELLED:
+        return 104;
+    case UPDATE_PLUGIN_FOLDER:
+        return 201;
+    case UPDATE_PLUGIN_FAILED:
+        return 199;
+    default:
+        return code & 0xFF;
     }
 }
 

@@ -11,6 +11,8 @@ TMD5Digest MD5OfFile(const std::string& fileName) {
     return MD5OfStream(in);
 }
 
-std::string MD5TextOfFile(const std::string& fileName) { return MD5DigestToHex(MD5OfFile(fileName)); }
+std::string MD5TextOfFile(const std::string& fileName) {
+    return MD5DigestToHex(MD5OfFile(fileName));
+}
 
 } // namespace kwo

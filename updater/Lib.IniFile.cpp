@@ -105,8 +105,9 @@ void TEncryptIni::EraseSection(std::string_view section) {
 
 void TEncryptIni::DeleteKey(std::string_view section, std::string_view ident) {
     if (Section* s = Find(section))
-        std::erase_if(s->Lines,
-                      [&](const std::string& l) { return l.find('=') != std::string::npos && NameOf(l) == ident; });
+        std::erase_if(s->Lines, [&](const std::string& l) {
+            return l.find('=') != std::string::npos && NameOf(l) == ident;
+        });
 }
 
 void TEncryptIni::SetText(std::string_view text) {

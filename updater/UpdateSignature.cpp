@@ -47,7 +47,8 @@ std::string BytesToHex(std::string_view bytes) {
 
 } // namespace
 
-bool VerifyUpdateSignature(std::string_view message, std::string_view signature, std::string_view publicKeyHex) {
+bool VerifyUpdateSignature(std::string_view message, std::string_view signature,
+                           std::string_view publicKeyHex) {
     std::string raw;
     if (signature.size() != 64 || !HexToBytes(publicKeyHex, raw) || raw.size() != 32)
         return false;
@@ -57,8 +58,9 @@ bool VerifyUpdateSignature(std::string_view message, std::string_view signature,
     MdCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                            signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                            message.size()) == 1;
 }
 
 bool GenerateUpdateKeyPair(std::string& privatePem, std::string& publicKeyHex) {
@@ -80,8 +82,8 @@ bool GenerateUpdateKeyPair(std::string& privatePem, std::string& publicKeyHex) {
 }
 
 bool SignUpdateList(std::string_view message, std::string_view privatePem, std::string& signature) {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size())),
-                                                  BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size())), BIO_free);
     if (!bio)
         return false;
     PKey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);

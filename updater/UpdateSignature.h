@@ -10,7 +10,8 @@ namespace kwo {
 inline constexpr std::string_view UpdateListSignatureSuffix = ".sig";
 
 // True only when `publicKeyHex` is a well-formed Ed25519 key and `signature` verifies `message`.
-bool VerifyUpdateSignature(std::string_view message, std::string_view signature, std::string_view publicKeyHex);
+bool VerifyUpdateSignature(std::string_view message, std::string_view signature,
+                           std::string_view publicKeyHex);
 
 // For the signing tool and tests: a new key pair (private key as PKCS#8 PEM, public key as hex),
 // and a signature with a PEM private key. False when OpenSSL refuses.

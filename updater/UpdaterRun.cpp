@@ -37,7 +37,23 @@ std::string Fill(std::string format, const std::vector<std::string>& values) {
     return format;
 }
 
-std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+// Only the KWO of this install counts: another install's copy may run on beside it.
+bool RunsFile(int pid, const std::string& path) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec)
+        return true; // cannot tell: treat it as ours and wait
+    // A program whose file was replaced under it shows its old path with " (deleted)".
+    std::string running = exe.string();
+    constexpr std::string_view deleted = " (deleted)";
+    if (running.ends_with(deleted))
+        running.resize(running.size() - deleted.size());
+    return running == fs::weakly_canonical(path, ec).string();
+}
+
+std::string BaseName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 void EndLog() {
     UpdaterLog("End Update");
@@ -68,7 +84,8 @@ int RunUpdateMode() {
     TfMain window;
     if (!BuildDownLoadList())
         return UPDATE_OK;
-    const std::string modulePath = gExecuteModule.empty() ? std::string() : ResolveInFolder(gRootPath, gExecuteModule);
+    const std::string modulePath =
+        gExecuteModule.empty() ? std::string() : ResolveInFolder(gRootPath, gExecuteModule);
     RequestMainClose();
     if (!modulePath.empty())
         WaitForModuleEnd(modulePath, kMainCloseWaitMs);
@@ -98,7 +115,8 @@ void RequestMainClose() {
     if (!bus.isConnected())
         return;
     QThread::msleep(100);
-    QDBusMessage call = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose");
     // Closing a program that does not run must not start it.
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
@@ -116,7 +134,7 @@ bool WaitForModuleEnd(const std::string& modulePath, int timeoutMs) {
         bool running = false;
         if (auto list = ProcessSystem().ListProcesses())
             for (const auto& p : *list)
-                if (p.ExeName == name && p.RealUid == uid)
+                if (p.ExeName == name && p.RealUid == uid && RunsFile(p.Pid, modulePath))
                     running = true;
         if (!running)
             return true;
@@ -140,7 +158,8 @@ int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPat
         return UPDATE_OK;
     }
     for (int i = 0; i < count; ++i)
-        UpdaterLog(Fill("Parameter Seq[%d] value[%s]", {std::to_string(i), args[static_cast<std::size_t>(i)]}));
+        UpdaterLog(
+            Fill("Parameter Seq[%d] value[%s]", {std::to_string(i), args[static_cast<std::size_t>(i)]}));
     LoadUpdaterSettings();
 
     const std::string url = args[1];

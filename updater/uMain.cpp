@@ -37,7 +37,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const QString
 }
 
 // Progress bars count in int; a list larger than that is shown in kilobytes.
-int Scaled(std::int64_t bytes) { return static_cast<int>(gTotalSize > 0x7FFFFFFF ? bytes / 1024 : bytes); }
+int Scaled(std::int64_t bytes) {
+    return static_cast<int>(gTotalSize > 0x7FFFFFFF ? bytes / 1024 : bytes);
+}
 
 } // namespace
 
@@ -96,7 +98,8 @@ void TfMain::CancelClick() {
 void TfMain::DownloadProgress(int, int sofar, int) {
     // Called on the download's worker: the bar is set on the window's own thread.
     QMetaObject::invokeMethod(
-        this, [this, sofar] { ProgressOne->setValue(std::min(sofar, ProgressOne->maximum())); }, Qt::QueuedConnection);
+        this, [this, sofar] { ProgressOne->setValue(std::min(sofar, ProgressOne->maximum())); },
+        Qt::QueuedConnection);
 }
 
 void TfMain::WMStartDown() {
@@ -105,7 +108,9 @@ void TfMain::WMStartDown() {
         return;
     }
     FRunning = true;
-    gWebProtocol->OnProgress = [this](int chunk, int sofar, int length) { DownloadProgress(chunk, sofar, length); };
+    gWebProtocol->OnProgress = [this](int chunk, int sofar, int length) {
+        DownloadProgress(chunk, sofar, length);
+    };
     ProgressAll->setRange(0, std::max(1, Scaled(gTotalSize)));
     ProgressAll->setValue(0);
     const int count = static_cast<int>(gDownLoadList.size());
@@ -124,7 +129,8 @@ void TfMain::WMStartDown() {
         QEventLoop loop;
         std::thread worker([&] {
             ok = DownloadRecord(record, StagedFileOf(static_cast<std::size_t>(i)), FCancel);
-            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
         loop.exec();
         worker.join();

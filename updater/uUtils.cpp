@@ -68,7 +68,9 @@ void CreateLastLevel(const std::string& folder) {
     fs::create_directory(folder, ec);
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/') + 1);
+}
 
 std::string FontFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -252,7 +254,8 @@ bool BuildDownLoadList() {
         r.PathName = entry.GetString("PATH");
         // One entry that points outside its folder makes the whole list suspect.
         if (!IsSafeListName(r.DownFileName) || !IsSafeListName(r.FileName) || !IsSafeListName(r.PathName)) {
-            UpdaterLog(Format("unsafe name in download list[%s]", r.PathName + "|" + r.DownFileName + "|" + r.FileName));
+            UpdaterLog(Format("unsafe name in download list[%s]",
+                              r.PathName + "|" + r.DownFileName + "|" + r.FileName));
             return false;
         }
         r.TargetPath = TargetFolderOf(r.PathName);
@@ -276,7 +279,9 @@ bool BuildDownLoadList() {
     return !gDownLoadList.empty();
 }
 
-std::string StagedFileOf(std::size_t index) { return gTempPath + ".stage/" + std::to_string(index); }
+std::string StagedFileOf(std::size_t index) {
+    return gTempPath + ".stage/" + std::to_string(index);
+}
 
 std::string FinalFileOf(const TDownLoadList& record) {
     if (record.PathName == "UPDATE")
@@ -284,7 +289,8 @@ std::string FinalFileOf(const TDownLoadList& record) {
     return record.TargetPath + record.FileName;
 }
 
-bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile, const std::atomic<bool>& cancelled) {
+bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile,
+                    const std::atomic<bool>& cancelled) {
     const std::string url = gDownLoadURL + record.DownFileName;
     const std::string tempFile = gTempPath + record.DownFileName;
     CreateLastLevel(gTempPath);

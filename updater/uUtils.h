@@ -19,11 +19,11 @@ struct TDownLoadList {
     bool Extract = false;
     std::string TargetPath; // folder the file is installed into, ending in "/"
     std::string FileName;
-    std::string Reserved;   // kept for the record's layout; nothing fills it
+    std::string Reserved; // kept for the record's layout; nothing fills it
     std::string DownFileName;
     std::string TempPath;
-    std::string PathName;   // the entry's "PATH"
-    std::string MD5;        // our addition: the list's digest, checked before anything is replaced
+    std::string PathName; // the entry's "PATH"
+    std::string MD5;      // our addition: the list's digest, checked before anything is replaced
 };
 
 extern std::string gSelfPath;
@@ -54,7 +54,8 @@ extern std::string gFontPath;
 
 inline constexpr const char* kUpdateListName = "update.jsn";
 inline constexpr const char* kFontFamily = "맑은 고딕";
-inline constexpr const char* kEqualsLine = "=======================================================================";
+inline constexpr const char* kEqualsLine =
+    "=======================================================================";
 
 // Sets every value above back to its start (a run, or a test, begins from here) and creates the
 // HTTP client with its 60-second time-out.
@@ -80,7 +81,8 @@ bool BuildDownLoadList();
 
 // Downloads the record's file and prepares it in the staging folder (unpacked when it is a
 // package); true when the prepared file's digest matches the list. `cancelled` breaks off early.
-bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile, const std::atomic<bool>& cancelled);
+bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile,
+                    const std::atomic<bool>& cancelled);
 // The staging file of the record at `index`.
 std::string StagedFileOf(std::size_t index);
 // The file the record installs.

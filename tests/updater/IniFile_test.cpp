@@ -25,7 +25,8 @@ namespace {
 
 std::string TempDir(const std::string& name) {
     const char* base = std::getenv("KWO_TEST_TMP");
-    fs::path dir = fs::path(base ? base : "/tmp") / ("updater_ini_" + name + "_" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::path(base ? base : "/tmp") / ("updater_ini_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
@@ -111,10 +112,10 @@ TEST(UpdateSignature, VerifiesOnlyTheSignedBytesWithTheRightKey) {
     const std::string list = R"({"downloadlist":[]})";
     ASSERT_TRUE(SignUpdateList(list, pem, sig));
     EXPECT_TRUE(VerifyUpdateSignature(list, sig, pub));
-    EXPECT_FALSE(VerifyUpdateSignature(list + " ", sig, pub));       // tampered list
-    EXPECT_FALSE(VerifyUpdateSignature(list, sig, otherPub));        // another key
-    EXPECT_FALSE(VerifyUpdateSignature(list, sig.substr(1), pub));   // cut signature
-    EXPECT_FALSE(VerifyUpdateSignature(list, sig, ""));              // no key configured
+    EXPECT_FALSE(VerifyUpdateSignature(list + " ", sig, pub));     // tampered list
+    EXPECT_FALSE(VerifyUpdateSignature(list, sig, otherPub));      // another key
+    EXPECT_FALSE(VerifyUpdateSignature(list, sig.substr(1), pub)); // cut signature
+    EXPECT_FALSE(VerifyUpdateSignature(list, sig, ""));            // no key configured
     EXPECT_FALSE(VerifyUpdateSignature(list, sig, pub.substr(2) + "ZZ"));
     EXPECT_FALSE(SignUpdateList(list, "not a key", sig));
 }

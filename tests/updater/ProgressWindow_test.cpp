@@ -25,8 +25,9 @@ TEST_F(ProgressWindow, KeepsItsGivenLayout) {
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     const std::pair<const char*, QRect> layout[] = {
-        {"lbText", {16, 70, 417, 23}},      {"lbTextAll", {18, 144, 417, 23}}, {"ProgressOne", {16, 93, 760, 42}},
-        {"ProgressAll", {16, 167, 760, 40}}, {"bsSkinButton1", {690, 3, 108, 37}},
+        {"lbText", {16, 70, 417, 23}},        {"lbTextAll", {18, 144, 417, 23}},
+        {"ProgressOne", {16, 93, 760, 42}},   {"ProgressAll", {16, 167, 760, 40}},
+        {"bsSkinButton1", {690, 3, 108, 37}},
     };
     for (const auto& [name, rect] : layout) {
         auto* w = form.findChild<QWidget*>(name);

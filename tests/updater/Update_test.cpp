@@ -52,9 +52,9 @@ std::string ListText(const std::vector<Entry>& entries) {
     std::string s = "{\"downloadlist\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        s += (i ? "," : "") + std::string("{\"EXTRACT\":") + std::to_string(e.extract) + ",\"MD5\":\"" + e.md5 +
-             "\",\"SIZE\":100,\"DOWNFILENAME\":\"" + e.down + "\",\"FILENAME\":\"" + e.file + "\",\"PATH\":\"" +
-             e.path + "\"}";
+        s += (i ? "," : "") + std::string("{\"EXTRACT\":") + std::to_string(e.extract) + ",\"MD5\":\"" +
+             e.md5 + "\",\"SIZE\":100,\"DOWNFILENAME\":\"" + e.down + "\",\"FILENAME\":\"" + e.file +
+             "\",\"PATH\":\"" + e.path + "\"}";
     }
     return s + "]}";
 }
@@ -74,7 +74,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         return files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         const std::string rel = fs::relative(e.path(), root).string();
-        if (rel.rfind("Logs", 0) == 0 || rel.rfind("tmp", 0) == 0 || rel == "fakekwo.log" || !e.is_regular_file())
+        if (rel.rfind("Logs", 0) == 0 || rel.rfind("tmp", 0) == 0 || rel == "fakekwo.log" ||
+            !e.is_regular_file())
             continue;
         files[rel] = ReadText(e.path());
     }
@@ -94,7 +95,8 @@ protected:
         ASSERT_TRUE(Bus->Ok());
         const char* base = std::getenv("KWO_TEST_TMP");
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Root = fs::path(base ? base : "/tmp") / ("updater_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        Root = fs::path(base ? base : "/tmp") /
+               ("updater_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(Root);
         fs::create_directories(Root / "KWO" / "DATA");
         fs::copy_file(FAKE_KWO_PATH, Root / "KWO" / "KWO");
@@ -225,8 +227,9 @@ TEST_F(UpdateRun, UpdateModeClosesKwoInstallsEverythingAndRestartsIt) {
     const std::string log = Log();
     for (const char* text :
          {"Start Update", "Parameter Seq[2] value[0]", "gUpdateType[0]", "gReal[1]", "gExecuteModule[kwo]",
-          "step decompress complete", "pData.PathName [DATA]", "WMSTARTDOWN compelte", "before running Module[",
-          "after update main release running Module", "not self updateivReturn : [1]", "End Update"})
+          "step decompress complete", "pData.PathName [DATA]", "WMSTARTDOWN compelte",
+          "before running Module[", "after update main release running Module",
+          "not self updateivReturn : [1]", "End Update"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
     EXPECT_NE(log.find(std::string(71, '=')), std::string::npos);
 }
@@ -297,7 +300,10 @@ TEST_F(UpdateRun, AnUntrustworthyOrIncompleteListInstallsNothing) {
              Fake.Reply("real/b.pkg", Bytes(pkg));
          }},
         {"entry without a key",
-         [&] { ServeList("real/", R"({"downloadlist":[{"EXTRACT":0,"MD5":"X","SIZE":1,"DOWNFILENAME":"a.new"}]})"); }},
+         [&] {
+             ServeList("real/",
+                       R"({"downloadlist":[{"EXTRACT":0,"MD5":"X","SIZE":1,"DOWNFILENAME":"a.new"}]})");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +325,8 @@ TEST_F(UpdateRun, AFailedDownloadStillRestartsKwo) {
     EXPECT_TRUE(WaitForLine("start ", 2));
     EXPECT_NE(Lines().back().find(" noupdate"), std::string::npos);
     EXPECT_EQ(Snapshot(Root / "KWO"), before);
-    EXPECT_NE(Log().find("fail file download url[" + Base + "/real/font.bin] statuscode[404]"), std::string::npos);
+    EXPECT_NE(Log().find("fail file download url[" + Base + "/real/font.bin] statuscode[404]"),
+              std::string::npos);
 }
 
 TEST_F(UpdateRun, CancelDuringADownloadInstallsNothing) {
@@ -357,8 +364,10 @@ TEST_F(UpdateRun, ANewUpdaterIsHandedToTheCopier) {
     const fs::path args = Root / "KWO" / "copier.args";
     for (int i = 0; i < 200 && ReadText(args).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(ReadText(args), "0 " + (Root / "KWO" / "tmp" / "update").string() + " " + (Root / "update").string() + "\n");
-    EXPECT_NE(Log().find("self update ivReturn : [1][" + (Root / "KWO" / "cp.exe").string()), std::string::npos);
+    EXPECT_EQ(ReadText(args),
+              "0 " + (Root / "KWO" / "tmp" / "update").string() + " " + (Root / "update").string() + "\n");
+    EXPECT_NE(Log().find("self update ivReturn : [1][" + (Root / "KWO" / "cp.exe").string()),
+              std::string::npos);
 }
 
 TEST_F(UpdateRun, TheProgramEndsWithTheMappedCodes) {
@@ -380,7 +389,8 @@ TEST_F(UpdateRun, TheProgramEndsWithTheMappedCodes) {
 TEST_F(UpdateRun, TheSigningToolSignsWhatTheUpdaterAccepts) {
     const std::string key = (Root / "key.pem").string();
     const std::string pubFile = (Root / "pub.txt").string();
-    const int pid = SpawnProcess("/bin/sh", {"/bin/sh", "-c", std::string(KWO_SIGN_PATH) + " keygen " + key + " > " + pubFile}, false);
+    const int pid = SpawnProcess(
+        "/bin/sh", {"/bin/sh", "-c", std::string(KWO_SIGN_PATH) + " keygen " + key + " > " + pubFile}, false);
     ASSERT_EQ(WaitProcess(pid), 0);
     std::string pub = ReadText(pubFile);
     pub.erase(pub.find_last_not_of("\n") + 1);
@@ -388,7 +398,10 @@ TEST_F(UpdateRun, TheSigningToolSignsWhatTheUpdaterAccepts) {
     auto entries = ServeFiles("real/");
     const std::string list = ListText({entries[0]});
     WriteText(Root / "served" / "update.jsn", list);
-    ASSERT_EQ(WaitProcess(SpawnProcess(KWO_SIGN_PATH, {KWO_SIGN_PATH, "sign", key, (Root / "served" / "update.jsn").string()}, false)), 0);
+    ASSERT_EQ(
+        WaitProcess(SpawnProcess(
+            KWO_SIGN_PATH, {KWO_SIGN_PATH, "sign", key, (Root / "served" / "update.jsn").string()}, false)),
+        0);
     const std::string sig = ReadText(Root / "served" / "update.jsn.sig");
     EXPECT_TRUE(VerifyUpdateSignature(list, sig, pub));
     WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + pub + "\n");

@@ -3,6 +3,10 @@ include_guard(GLOBAL)
 
 add_library(kwo_options INTERFACE)
 target_compile_options(kwo_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports -Wrestrict on std::string inlined at -O2 where no overlap exists (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(kwo_options INTERFACE -Wno-restrict)
+endif()
 target_compile_definitions(kwo_options INTERFACE QT_NO_KEYWORDS)
 if(KWO_SANITIZE)
     target_compile_options(kwo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -207,6 +207,16 @@ TEST_F(UpdateRun, CheckModeReportsPendingFilesOnlyAndUsesTheChosenTree) {
         c = static_cast<char>(std::tolower(c));
     ServeList("real/", ListText({lower}));
     EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_PENDING);
+
+    // A packed list is signed as it is served, packed.
+    const std::string packedList = (Root / "update.pkg").string();
+    ASSERT_TRUE(PackBytesToFile(ListText({entries[0]}), packedList, PackingKey()));
+    WriteText(Root / "KWO" / "a.txt", "old a");
+    ServeList("real/", ReadText(packedList));
+    EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_PENDING);
+
+    // A server that does not answer means nothing is pending.
+    EXPECT_EQ(Run({FakeService::DeadUrl(), "1", "1"}), UPDATE_OK);
 }
 
 TEST_F(UpdateRun, UpdateModeClosesKwoInstallsEverythingAndRestartsIt) {

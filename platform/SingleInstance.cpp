@@ -11,7 +11,9 @@ namespace kwo {
 
 TSingleInstance::TSingleInstance(std::string name) : Name(std::move(name)) {}
 
-TSingleInstance::~TSingleInstance() { Release(); }
+TSingleInstance::~TSingleInstance() {
+    Release();
+}
 
 TSingleInstance::TResult TSingleInstance::Acquire() {
     if (Fd >= 0)

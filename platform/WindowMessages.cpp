@@ -78,7 +78,8 @@ bool Alive(const std::string& path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return true; // cannot tell; leave it
-    bool alive = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 || errno != ECONNREFUSED;
+    bool alive =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 || errno != ECONNREFUSED;
     ::close(fd);
     return alive;
 }
@@ -190,7 +191,9 @@ void RemoveStaleWindowSockets() {
     ::closedir(d);
 }
 
-TWindowEndpoint::~TWindowEndpoint() { Close(); }
+TWindowEndpoint::~TWindowEndpoint() {
+    Close();
+}
 
 bool TWindowEndpoint::Listen(TDispatcher dispatcher, TLogger logger, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -294,7 +297,8 @@ void TWindowEndpoint::Serve(int client) {
     std::size_t total = 0;
     char buf[512];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return;
         pollfd fds[2] = {{client, POLLIN, 0}, {WakeFd[0], POLLIN, 0}};

@@ -13,8 +13,8 @@ public:
     // Posts `postData` (already form-encoded, sent as application/x-www-form-urlencoded) to `url`
     // in a new window. Width and height 0 maximise the window; `hideBars` strips menu, address,
     // status and tool bars and fixes the size.
-    virtual bool OpenPostPage(const std::string& url, const std::string& postData, int left, int top, int width,
-                              int height, bool hideBars) = 0;
+    virtual bool OpenPostPage(const std::string& url, const std::string& postData, int left, int top,
+                              int width, int height, bool hideBars) = 0;
     // Shows `url` in a normal browser window.
     virtual bool OpenPage(const std::string& url) = 0;
     // Shows `url` in an application-mode window (no browser bars) at the given place and size.

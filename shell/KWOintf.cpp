@@ -20,8 +20,12 @@ namespace kwo {
 
 namespace {
 
-std::string ToStd(const QString& s) { return s.toStdString(); }
-QString ToQt(const std::string& s) { return QString::fromStdString(s); }
+std::string ToStd(const QString& s) {
+    return s.toStdString();
+}
+QString ToQt(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Quotes a path for the service file's Exec line, which the bus splits as a shell would.
 std::string QuoteExec(const std::string& path) {
@@ -51,9 +55,10 @@ bool MakeDirs(const std::string& path) {
 
 } // namespace
 
-TcoKWO::TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarted, TLogger logger, QObject* parent)
-    : QObject(parent), ServedUid(::geteuid()), State(state), ForceClose(std::move(forceClose)), AutomationStarted(automationStarted),
-      Logger(std::move(logger)) {
+TcoKWO::TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarted, TLogger logger,
+               QObject* parent)
+    : QObject(parent), ServedUid(::geteuid()), State(state), ForceClose(std::move(forceClose)),
+      AutomationStarted(automationStarted), Logger(std::move(logger)) {
     Watcher.setConnection(QDBusConnection::sessionBus());
     Watcher.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(&Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
@@ -190,7 +195,9 @@ int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
     return result;
 }
 
-void TcoKWO::SetTerminate(int) { NoteCaller("SetTerminate"); }
+void TcoKWO::SetTerminate(int) {
+    NoteCaller("SetTerminate");
+}
 
 QString TcoKWO::GetVersion() {
     if (!NoteCaller("GetVersion"))

@@ -17,6 +17,8 @@ bool TKwoApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-void ShowApplicationException(const std::exception& e) { ShowMessageBox(e.what()); }
+void ShowApplicationException(const std::exception& e) {
+    ShowMessageBox(e.what());
+}
 
 } // namespace kwo

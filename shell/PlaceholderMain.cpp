@@ -56,7 +56,9 @@ void TPlaceholderMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TPlaceholderMain::ShowLoginPage() { Note("login page"); }
+void TPlaceholderMain::ShowLoginPage() {
+    Note("login page");
+}
 
 void TPlaceholderMain::OpenScreen(const std::string& className, const TScreenFactory& factory) {
     Note("screen " + className);
@@ -68,8 +70,12 @@ void TPlaceholderMain::OpenScreen(const std::string& className, const TScreenFac
 void TPlaceholderMain::OpenMyInfo(bool askPasswordChange) {
     Note(askPasswordChange ? "my info (password change)" : "my info");
 }
-void TPlaceholderMain::OpenPaymentMenu() { Note("payment menu"); }
-void TPlaceholderMain::OfferPartnerJoin() { Note("affiliated service sign-up"); }
+void TPlaceholderMain::OpenPaymentMenu() {
+    Note("payment menu");
+}
+void TPlaceholderMain::OfferPartnerJoin() {
+    Note("affiliated service sign-up");
+}
 int TPlaceholderMain::ChooseSubMenu(const std::string& menuId) {
     Note("sub-menu " + menuId);
     return 0;
@@ -78,14 +84,22 @@ void TPlaceholderMain::ShowHome() {
     Note("home");
     CoreValue.State().RunPendingAction();
 }
-void TPlaceholderMain::ReloadWeather() { Note("weather reload"); }
-void TPlaceholderMain::Relogin() { Note("relogin"); }
-void TPlaceholderMain::ShowNoticeList() { Note("notice list"); }
+void TPlaceholderMain::ReloadWeather() {
+    Note("weather reload");
+}
+void TPlaceholderMain::Relogin() {
+    Note("relogin");
+}
+void TPlaceholderMain::ShowNoticeList() {
+    Note("notice list");
+}
 void TPlaceholderMain::RestoreApp() {
     showNormal();
     raise();
     activateWindow();
 }
-void TPlaceholderMain::RaisePluginWindow(const std::string& title) { Note("plug-in " + title + " runs already"); }
+void TPlaceholderMain::RaisePluginWindow(const std::string& title) {
+    Note("plug-in " + title + " runs already");
+}
 
 } // namespace kwo

@@ -6,7 +6,8 @@
 namespace kwo {
 
 void TPlainMessageDialogs::ShowMessageBox(const std::string& text) {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("TULK"), QString::fromStdString(text));
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("TULK"),
+                             QString::fromStdString(text));
 }
 
 int TPlainMessageDialogs::AskMessageBox(const std::string& caption, const std::string& text, int buttons) {
@@ -34,8 +35,9 @@ int TPlainMessageDialogs::AskMessageBox(const std::string& caption, const std::s
     }
 }
 
-int TPlainMessageDialogs::ShowCertificationDialog(const std::string&, const std::string& text, const std::string&,
-                                                  const std::string&, const std::string&, int) {
+int TPlainMessageDialogs::ShowCertificationDialog(const std::string&, const std::string& text,
+                                                  const std::string&, const std::string&, const std::string&,
+                                                  int) {
     ShowMessageBox(text);
     return 0;
 }

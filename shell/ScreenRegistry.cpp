@@ -19,7 +19,8 @@ std::vector<TEntry>& Entries() {
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -44,7 +45,9 @@ void UnregisterScreenClass(const std::string& className) {
         Entries().erase(it);
 }
 
-bool IsScreenClassRegistered(const std::string& className) { return Find(className) != Entries().end(); }
+bool IsScreenClassRegistered(const std::string& className) {
+    return Find(className) != Entries().end();
+}
 
 TScreenFactory FindScreenClass(const std::string& className) {
     auto it = Find(className);

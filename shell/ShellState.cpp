@@ -31,19 +31,21 @@ std::string FillMenuId(int resourceId, int menuId) {
     return pattern.replace(at, 2, std::to_string(menuId));
 }
 
-std::string PluginWindowTitle(int menuId) { return FillMenuId(IDS_PLUGIN_TITLE, menuId); }
+std::string PluginWindowTitle(int menuId) {
+    return FillMenuId(IDS_PLUGIN_TITLE, menuId);
+}
 
 bool IsHostName(const std::string& host) {
     if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.')
         return false;
-    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '-';
-    });
+    return std::all_of(host.begin(), host.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
 }
 
 } // namespace
 
-TShellState::TShellState(IShellHost& host, TShellServices services) : Host(host), Services(std::move(services)) {}
+TShellState::TShellState(IShellHost& host, TShellServices services)
+    : Host(host), Services(std::move(services)) {}
 
 void TShellState::SetMenuFile(const TJSONObject& menuFile) {
     MenuFileValue = menuFile;
@@ -229,7 +231,9 @@ void TShellState::OpenDirectRun(const TJSONObject&) {
         ShowMessageBox("매출관리 서비스에 가입된 회원만 이용이 가능 합니다.");
         return;
     }
-    int cycle = Services.CheckPasswordCycle ? Services.CheckPasswordCycle(gSession.LoginId, gSession.LoginPassword) : 0;
+    int cycle = Services.CheckPasswordCycle
+                    ? Services.CheckPasswordCycle(gSession.LoginId, gSession.LoginPassword)
+                    : 0;
     if (cycle == 1) {
         ShowMyInfo(true);
         return;
@@ -269,9 +273,9 @@ void TShellState::OpenPartnerMall() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     options.failureText = "POSMALL 고객정보 조회 통신에 실패하였습니다.";
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      "TULK_POSMALL_001.jt",
-                                      FormatRequest(R"({"USER_ID":"%s"})", {gSession.LoginId}), options);
+    TServiceReply reply =
+        ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), "TULK_POSMALL_001.jt",
+                    FormatRequest(R"({"USER_ID":"%s"})", {gSession.LoginId}), options);
     if (!reply.Success() || !reply.HasObj())
         return;
     TJSONObject obj = reply.Json.GetJSONObject("OBJ");
@@ -362,7 +366,8 @@ void TShellState::HandleWindowMessage(const TWindowMessage& message) {
     }
 }
 
-std::string TShellState::BackOfficeAddress(const std::string& ip, const std::string& port, const std::string& path) {
+std::string TShellState::BackOfficeAddress(const std::string& ip, const std::string& port,
+                                           const std::string& path) {
     if (!IsHostName(ip))
         return {};
     int number = 0;

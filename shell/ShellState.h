@@ -111,7 +111,8 @@ public:
 
     // The back-office address http://<ip>:<port>/<path>, or empty when the stored values are not a
     // plain host and port (they come from outside the program and end up on a command line).
-    static std::string BackOfficeAddress(const std::string& ip, const std::string& port, const std::string& path);
+    static std::string BackOfficeAddress(const std::string& ip, const std::string& port,
+                                         const std::string& path);
     // The direct-run page's stored id and password forms: doubled backslashes made single, then
     // escaped double quotes made plain.
     static std::string UnescapeStoredText(const std::string& text);

@@ -6,7 +6,9 @@ namespace kwo {
 
 TWindowChannel::TWindowChannel(QObject* parent) : QObject(parent) {}
 
-TWindowChannel::~TWindowChannel() { Close(); }
+TWindowChannel::~TWindowChannel() {
+    Close();
+}
 
 bool TWindowChannel::Open(TWindowEndpoint::TLogger logger, std::string* error) {
     return Endpoint.Listen(
@@ -18,6 +20,8 @@ bool TWindowChannel::Open(TWindowEndpoint::TLogger logger, std::string* error) {
         std::move(logger), error);
 }
 
-void TWindowChannel::Close() { Endpoint.Close(); }
+void TWindowChannel::Close() {
+    Endpoint.Close();
+}
 
 } // namespace kwo

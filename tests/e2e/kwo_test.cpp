@@ -132,12 +132,13 @@ protected:
         for (int id : {1005, 1013, 1014})
             fs::copy_file(kTools + "kwo-plugin-standin", App + "MODULES/A" + std::to_string(id) + ".plu");
         // The updater stand-in: notes each call, answers the check with the code in update.answer.
-        std::ofstream(Dir + "/update") << "#!/bin/sh\n"
-                                          "echo \"$*\" >> \"$(dirname \"$0\")/update.calls\"\n"
-                                          "if [ \"$2\" = 1 ] && [ -f \"$(dirname \"$0\")/update.answer\" ]; then\n"
-                                          "  exit $(cat \"$(dirname \"$0\")/update.answer\")\n"
-                                          "fi\n"
-                                          "exit 0\n";
+        std::ofstream(Dir + "/update")
+            << "#!/bin/sh\n"
+               "echo \"$*\" >> \"$(dirname \"$0\")/update.calls\"\n"
+               "if [ \"$2\" = 1 ] && [ -f \"$(dirname \"$0\")/update.answer\" ]; then\n"
+               "  exit $(cat \"$(dirname \"$0\")/update.answer\")\n"
+               "fi\n"
+               "exit 0\n";
         fs::permissions(Dir + "/update", fs::perms::owner_all);
     }
 

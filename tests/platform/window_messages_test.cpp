@@ -26,16 +26,11 @@ TEST(WindowMessageLine, ParsesOnlyThreeDecimalNumbers) {
         std::uint32_t msg;
         std::int64_t w, l;
     } cases[] = {
-        {"5031 0 0", true, 5031, 0, 0},
-        {"99789 12 -7\r", true, 99789, 12, -7},
-        {"  5026   1  2 ", true, 5026, 1, 2},
-        {"5031 0", false, 0, 0, 0},
-        {"5031 0 0 0", false, 0, 0, 0},
-        {"5031 0x1 0", false, 0, 0, 0},
-        {"-5 0 0", false, 0, 0, 0},
-        {"4294967296 0 0", false, 0, 0, 0},
-        {"abc 0 0", false, 0, 0, 0},
-        {"", false, 0, 0, 0},
+        {"5031 0 0", true, 5031, 0, 0},       {"99789 12 -7\r", true, 99789, 12, -7},
+        {"  5026   1  2 ", true, 5026, 1, 2}, {"5031 0", false, 0, 0, 0},
+        {"5031 0 0 0", false, 0, 0, 0},       {"5031 0x1 0", false, 0, 0, 0},
+        {"-5 0 0", false, 0, 0, 0},           {"4294967296 0 0", false, 0, 0, 0},
+        {"abc 0 0", false, 0, 0, 0},          {"", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         TWindowMessage m;

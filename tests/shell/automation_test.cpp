@@ -80,13 +80,16 @@ protected:
 
     // A POS program's view: its own connection, calls answered through the event loop.
     QDBusMessage Call(QDBusConnection client, const QString& method, const QVariantList& args = {}) {
-        QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
         msg.setArguments(args);
         QDBusPendingCall pending = client.asyncCall(msg, 5000);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000)) << method.toStdString();
         return pending.reply();
     }
-    QDBusMessage Call(const QString& method, const QVariantList& args = {}) { return Call(Client(), method, args); }
+    QDBusMessage Call(const QString& method, const QVariantList& args = {}) {
+        return Call(Client(), method, args);
+    }
     static QDBusConnection Client() {
         return QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos");
     }
@@ -166,8 +169,8 @@ TEST_F(AutomationTest, CallersOfAnotherUserAreRefused) {
 
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
     ASSERT_TRUE(Core->PublishAutomation(false));
-    QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "org.freedesktop.DBus.Introspectable",
-                                                      "Introspect");
+    QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO",
+                                                      "org.freedesktop.DBus.Introspectable", "Introspect");
     QDBusPendingCall pending = Client().asyncCall(msg);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000));
     QString live = pending.reply().arguments().value(0).toString();
@@ -191,8 +194,9 @@ TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
             else if (inInterface && reader.isStartElement() && reader.name() == u"arg") {
                 auto a = reader.attributes();
                 QString direction = a.hasAttribute("direction") ? a.value("direction").toString() : "in";
-                out.back() += (direction + " " + a.value("type").toString() + " " + a.value("name").toString() + ";")
-                                  .toStdString();
+                out.back() +=
+                    (direction + " " + a.value("type").toString() + " " + a.value("name").toString() + ";")
+                        .toStdString();
             }
         }
         return out;

@@ -42,7 +42,9 @@ struct FakeHost final : IShellHost {
     int subMenuTag = 0;
     TShellState* state = nullptr;
     void ShowLoginPage() override { calls.push_back("login"); }
-    void OpenScreen(const std::string& name, const TScreenFactory&) override { calls.push_back("screen " + name); }
+    void OpenScreen(const std::string& name, const TScreenFactory&) override {
+        calls.push_back("screen " + name);
+    }
     void OpenMyInfo(bool flag) override { calls.push_back(flag ? "myinfo pw" : "myinfo"); }
     void OpenPaymentMenu() override { calls.push_back("payment"); }
     void OfferPartnerJoin() override { calls.push_back("partner join"); }
@@ -104,7 +106,8 @@ protected:
     void InstallPlugin(int id) {
         namespace fs = std::filesystem;
         fs::path target = fs::path(Session.AppDir()) / "MODULES" / ("A" + std::to_string(id) + ".plu");
-        fs::copy_file(KWO_BINARY_DIR "/tools/kwo-plugin-standin", target, fs::copy_options::overwrite_existing);
+        fs::copy_file(KWO_BINARY_DIR "/tools/kwo-plugin-standin", target,
+                      fs::copy_options::overwrite_existing);
     }
     std::vector<std::string> LaunchArgs(int id) {
         std::string path = Session.AppDir() + "MODULES/A" + std::to_string(id) + ".plu.args";
@@ -185,9 +188,9 @@ TEST_F(ShellStateTest, InitialisedOnlyWithMenuAndMerchantData) {
 
 TEST_F(ShellStateTest, FindsTopLevelEntriesAndSubEntriesOfSubMenus) {
     EXPECT_EQ(State.FindMenu("1005")->GetInt("isplug"), 1);
-    EXPECT_EQ(State.FindMenu("1032")->GetInt("isplug"), 1); // issub written as the text "1"
+    EXPECT_EQ(State.FindMenu("1032")->GetInt("isplug"), 1);            // issub written as the text "1"
     EXPECT_EQ(State.FindMenu("1042")->GetString("plugin"), "TfOther"); // issub written as 1
-    EXPECT_FALSE(State.FindMenu("1051")); // its parent is no sub-menu
+    EXPECT_FALSE(State.FindMenu("1051"));                              // its parent is no sub-menu
     EXPECT_FALSE(State.FindMenu("9999"));
     EXPECT_FALSE(State.FindMenu(""));
 
@@ -214,7 +217,8 @@ TEST_F(ShellStateTest, RunMenuStartsOncePerPluginAndForgetsEndedOnes) {
     EXPECT_EQ(args[0], "1005");
     EXPECT_EQ(args[1].size(), 13u);
     EXPECT_EQ(args[2], ProcessExeName(::getpid()));
-    EXPECT_EQ((std::vector<std::string>{args[3], args[4], args[5]}), (std::vector<std::string>{"11", "22", "11"}));
+    EXPECT_EQ((std::vector<std::string>{args[3], args[4], args[5]}),
+              (std::vector<std::string>{"11", "22", "11"}));
 
     EXPECT_EQ(State.RunMenu("1005"), ERR_MENU_ALEADY_RUNNING);
     EXPECT_EQ(Host.calls.back(), "raise A1005");
@@ -274,7 +278,8 @@ TEST_F(ShellStateTest, ScreensAndPartnerMallOpenOnlyRegisteredClasses) {
     } catch (const EClassNotFound& e) {
         EXPECT_STREQ(e.what(), "Class TfNowhere not found");
     }
-    EXPECT_THROW(State.OpenMenu(TJSONObject(R"({"menuID":"1","isplug":3,"plugin":"TfNowhere"})")), EClassNotFound);
+    EXPECT_THROW(State.OpenMenu(TJSONObject(R"({"menuID":"1","isplug":3,"plugin":"TfNowhere"})")),
+                 EClassNotFound);
 
     // Kind 0 without the login flag opens before initialisation; kind 3 needs it only with the flag.
     State.OpenMenu(Entry("1031"));
@@ -329,7 +334,8 @@ TEST_F(ShellStateTest, DirectRunPageFollowsThePasswordCycleAnswer) {
         int answer;
         std::string host;
         std::string message;
-    } cases[] = {{1, "myinfo pw", ""}, {2, "partner join", ""}, {-1, "", "매출관리 연동이 실패하였습니다. [-1]"}};
+    } cases[] = {
+        {1, "myinfo pw", ""}, {2, "partner join", ""}, {-1, "", "매출관리 연동이 실패하였습니다. [-1]"}};
     for (const auto& c : cases) {
         cycle = c.answer;
         Host.calls.clear();
@@ -348,8 +354,9 @@ TEST_F(ShellStateTest, DirectRunPageFollowsThePasswordCycleAnswer) {
     EXPECT_EQ(gSession.LoginId, R"(sh\op)");
     EXPECT_EQ(gSession.LoginPassword, R"(p"w)");
     ASSERT_EQ(Browser.opened.size(), 1u);
-    std::string expected = "page https://klv.example/RunService_directly.do?ID=" +
-                           TWebProtocol::URLEncode(R"(E[sh\op]+/)") + "&EPD=" + TWebProtocol::URLEncode(R"(E[p"w]+/)");
+    std::string expected =
+        "page https://klv.example/RunService_directly.do?ID=" + TWebProtocol::URLEncode(R"(E[sh\op]+/)") +
+        "&EPD=" + TWebProtocol::URLEncode(R"(E[p"w]+/)");
     EXPECT_EQ(Browser.opened[0], expected);
 }
 
@@ -362,7 +369,7 @@ TEST_F(ShellStateTest, BackOfficeButtonOpensTheStoredAddressOnly) {
     ASSERT_EQ(Browser.opened.size(), 1u);
     EXPECT_EQ(Browser.opened[0], "app http://192.168.0.7:8080/bos 1024x768");
     EXPECT_TRUE(State.PendingMenu.has_value()); // remembered while not initialised
-    EXPECT_TRUE(Host.calls.empty());             // no login needed
+    EXPECT_TRUE(Host.calls.empty());            // no login needed
 
     RegWriteString("SOFTWARE", "KWO", "BOS_IP", "1.2.3.4 --disable-web-security");
     State.MenuClick(bos);
@@ -405,11 +412,11 @@ TEST_F(ShellStateTest, WindowMessagesRunTheirActions) {
     EXPECT_EQ(usage, (std::vector<std::string>{"55555"}));
 
     Host.calls.clear();
-    for (std::uint32_t m : {WM_WEATHER_RELOAD, WM_RELOGIN, WM_SHOW_NOTICE_LIST, WM_SHOW_MYINFO, WM_RESTORE_APP,
-                            WM_OPEN_PASSWORD_CHANGE, 1234u})
+    for (std::uint32_t m : {WM_WEATHER_RELOAD, WM_RELOGIN, WM_SHOW_NOTICE_LIST, WM_SHOW_MYINFO,
+                            WM_RESTORE_APP, WM_OPEN_PASSWORD_CHANGE, 1234u})
         State.HandleWindowMessage({m, 0, 0});
-    EXPECT_EQ(Host.calls, (std::vector<std::string>{"weather", "home", "relogin", "notices", "home", "myinfo pw",
-                                                    "restore"}));
+    EXPECT_EQ(Host.calls, (std::vector<std::string>{"weather", "home", "relogin", "notices", "home",
+                                                    "myinfo pw", "restore"}));
 }
 
 TEST(ShellStateHelpers, BackOfficeAddressAndStoredTextForms) {

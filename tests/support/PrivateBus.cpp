@@ -25,8 +25,8 @@ PrivateBus::PrivateBus() {
     posix_spawn_file_actions_init(&actions);
     // The daemon writes its address to descriptor 3.
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    char* args[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                    const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"),
+    char* args[] = {const_cast<char*>("dbus-daemon"),       const_cast<char*>("--session"),
+                    const_cast<char*>("--nofork"),          const_cast<char*>("--nopidfile"),
                     const_cast<char*>("--print-address=3"), nullptr};
     int rc = ::posix_spawnp(&Pid, "dbus-daemon", &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);

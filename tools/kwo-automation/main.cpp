@@ -22,22 +22,33 @@ struct Method {
 };
 
 const std::map<std::string, Method> kMethods = {
-    {"SetForceClose", {"", 0}}, {"SeInitData", {"sii", 1}}, {"SetInitData", {"sii", 1}}, {"RunMenu", {"s", 1}},
-    {"GetMenuList", {"s", 0}},  {"GetInitData", {"s", 0}},  {"SetTerminate", {"i", 1}},  {"GetVersion", {"", 0}},
+    {"SetForceClose", {"", 0}}, {"SeInitData", {"sii", 1}}, {"SetInitData", {"sii", 1}},
+    {"RunMenu", {"s", 1}},      {"GetMenuList", {"s", 0}},  {"GetInitData", {"s", 0}},
+    {"SetTerminate", {"i", 1}}, {"GetVersion", {"", 0}},
 };
 
 const char* CodeName(qint32 code) {
     switch (static_cast<quint32>(code)) {
-    case 0: return "OK";
-    case 0x80001001u: return "ERR_JSON_DATA";
-    case 0x80001002u: return "ERR_MENU_PARAM";
-    case 0x80001003u: return "ERR_NOT_INIT";
-    case 0x80001004u: return "ERR_MENU_NOT_FOUND";
-    case 0x80001005u: return "ERR_MENU_ALEADY_RUNNING";
-    case 0x80001006u: return "ERR_MENU_NOT_EXISTS";
-    case 0x80001007u: return "ERR_MENU_CREATE_PROCESS";
-    case 0x80001008u: return "ERR_JSON_FORMAT";
-    default: return nullptr;
+    case 0:
+        return "OK";
+    case 0x80001001u:
+        return "ERR_JSON_DATA";
+    case 0x80001002u:
+        return "ERR_MENU_PARAM";
+    case 0x80001003u:
+        return "ERR_NOT_INIT";
+    case 0x80001004u:
+        return "ERR_MENU_NOT_FOUND";
+    case 0x80001005u:
+        return "ERR_MENU_ALEADY_RUNNING";
+    case 0x80001006u:
+        return "ERR_MENU_NOT_EXISTS";
+    case 0x80001007u:
+        return "ERR_MENU_CREATE_PROCESS";
+    case 0x80001008u:
+        return "ERR_JSON_FORMAT";
+    default:
+        return nullptr;
     }
 }
 
@@ -76,7 +87,8 @@ int main(int argc, char** argv) {
     int given = argc - first - 1;
     int wanted = static_cast<int>(std::string(method.args).size());
     if (given < method.required || given > wanted) {
-        std::fprintf(stderr, "kwo-automation: %s takes %d to %d arguments\n", name.c_str(), method.required, wanted);
+        std::fprintf(stderr, "kwo-automation: %s takes %d to %d arguments\n", name.c_str(), method.required,
+                     wanted);
         return 2;
     }
     QVariantList args;
@@ -100,9 +112,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kwo-automation: no session bus\n");
         return 1;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.vorna.KWO"), QStringLiteral("/KWO"),
-                                                       QStringLiteral("com.vorna.KWO.IcoKWO"),
-                                                       QString::fromStdString(name));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("com.vorna.KWO"), QStringLiteral("/KWO"),
+                                       QStringLiteral("com.vorna.KWO.IcoKWO"), QString::fromStdString(name));
     call.setArguments(args);
     call.setAutoStartService(!noStart);
     QDBusMessage reply = bus.call(call, QDBus::Block, 30000);

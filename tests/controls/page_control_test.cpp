@@ -322,3 +322,28 @@ TEST_F(PageControlTest, ApplySkinSetsTabColoursAndPageColours) {
     const QImage img = Grab(*pc);
     EXPECT_EQ(Px(img, 150, 100), 0x102030u) << "the shown page in its skinned colour";
 }
+
+TEST_F(PageControlTest, NestedPageControlsSwitchIndependently) {
+    // Screens put page controls on pages of a main page control.
+    pc->HideAllTabs();
+    pc->SetActivePageIndex(1);
+    auto* inner = new TvkPageControl(form.get(), pages[1]);
+    inner->SetBounds(5, 5, 200, 120);
+    TvkTabSheet* innerPages[2] = {new TvkTabSheet(form.get(), inner), new TvkTabSheet(form.get(), inner)};
+    inner->HideAllTabs();
+    inner->SetActivePageIndex(1);
+    EXPECT_EQ(inner->ActivePage(), innerPages[1]);
+    EXPECT_TRUE(innerPages[1]->isVisibleTo(form.get()));
+    // Switching the outer control hides the inner one with its page, and keeps its choice.
+    pc->SetActivePageIndex(0);
+    EXPECT_FALSE(innerPages[1]->isVisibleTo(form.get()));
+    EXPECT_EQ(inner->ActivePageIndex(), 1);
+    pc->SetActivePageIndex(1);
+    EXPECT_TRUE(innerPages[1]->isVisibleTo(form.get()));
+    EXPECT_FALSE(innerPages[0]->isVisibleTo(form.get()));
+    // The form's skin pass reaches the inner control and its pages too: the form owns them.
+    bool innerOwned = false;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        innerOwned = innerOwned || form->Components(i) == inner;
+    EXPECT_TRUE(innerOwned);
+}

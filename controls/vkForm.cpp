@@ -48,8 +48,10 @@ int TvkForm::ShowModal() {
     show();
     raise();
     activateWindow();
+    // exec answers -1 once the application is quitting: the dialog then gives up its wait.
     while (self && self->FModalResult == 0 && self->isVisible())
-        loop.exec();
+        if (loop.exec() == -1)
+            break;
     if (!self)
         return *result;
     FModalLoop = nullptr;

@@ -280,8 +280,10 @@ bool TPopup::Run(QWidget* Anchor, TAlignment Alignment) {
             self->Place(anchor, Alignment);
     });
     follow.start();
+    // exec answers -1 once the application is quitting: the list then stops waiting.
     while (state->Running)
-        loop.exec();
+        if (loop.exec() == -1)
+            break;
     state->Loop = nullptr;
     return true;
 }

@@ -4,10 +4,10 @@
 #include "KWOintf.h"
 #include "KwoApplication.h"
 #include "PlaceholderMain.h"
-#include "PlainMessageDialogs.h"
 #include "ShellCore.h"
 #include "ShellServices.h"
 #include "library/Session.h"
+#include "library/dialogs/SkinnedMessageDialogs.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -44,11 +44,12 @@ int RunProgram(int argc, char** argv) {
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
     TKwoApplication app(argc, argv);
-    TPlainMessageDialogs dialogs;
+    // Messages and questions show in the skinned dialogs while the application lives.
+    TSkinnedMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
-    struct TDialogsGuard {
-        ~TDialogsGuard() { SetMessageDialogs(nullptr); }
-    } dialogsGuard;
+    struct Uninstall {
+        ~Uninstall() { SetMessageDialogs(nullptr); }
+    } uninstall;
 
     // The registration is refreshed at every start; only an explicit request reports a failure.
     std::string exePath = QCoreApplication::applicationFilePath().toStdString();

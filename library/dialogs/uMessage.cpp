@@ -50,6 +50,10 @@ QLabel* MakeCaption(QFrame* Panel) {
     label->setGeometry(16, 15, 857, 31);
     label->setFont(DialogFont(23, true));
     label->setContentsMargins(12, 0, 0, 0);
+    // The title is written on the title bar's picture.
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
     return label;
 }
 
@@ -73,7 +77,8 @@ TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Lef
     b->Captions()->SetVertical(TVertical::tvCenter);
     b->Captions()->GetEnableFont()->SetName("맑은 고딕");
     b->Captions()->GetEnableFont()->SetHeight(-16);
-    b->Captions()->GetEnableFont()->SetColor(clWhite);
+    // Light text on the positive (filled) picture, dark text on the negative (outlined) one.
+    b->Captions()->GetEnableFont()->SetColor(std::string(Picture) == "bt_b_n" ? TColor(0x333333) : clWhite);
     b->SetModalResult(Result);
     b->ButtonImg()->SetImgEnabledCode(Picture);
     return b;

@@ -5,6 +5,8 @@
 #include "gui/ScriptedDialogs.h"
 
 #include "Lib.WebProtocol.h"
+#include "Session.h"
+#include "controls/ResourceLib.h"
 #include "library/dialogs/uLMSMessage.h"
 #include "library/dialogs/uMessage.h"
 
@@ -95,11 +97,24 @@ TEST(MessageBox, AnswersByClick) {
         EXPECT_EQ(form.labCaption->text(), "TULK");
         EXPECT_FALSE(form.btnShow1->isHidden());
         EXPECT_EQ(ClickModal(form, form.btnClose), mrOk);
-        if (const char* dir = std::getenv("KWO_SCREENSHOT_DIR")) {
-            form.show();
-            form.grab().save(QDir(dir).filePath("message_box.png"));
-        }
     }
+}
+
+TEST(MessageBox, TakesItsPicturesFromTheSkinWhenShown) {
+    FormApp();
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    TfMessage form;
+    form.Prepare("TULK", "TULK를 종료 하시겠습니까?", mbYes | mbNo);
+    form.show();
+    EXPECT_FALSE(form.Image2->Picture()->GetImage()->Empty());
+    EXPECT_EQ(form.btnconfirm1->size(), QSize(180, 50));
+    EXPECT_NE(form.btnconfirm1->StatePicture(), nullptr);
+    EXPECT_NE(form.btnconfirm2->StatePicture(), nullptr);
+    if (const char* dir = std::getenv("KWO_SCREENSHOT_DIR"))
+        form.grab().save(QDir(dir).filePath("message_box.png"));
+    form.hide();
+    gSession.SkinModule.reset();
 }
 
 namespace {

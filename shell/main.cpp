@@ -3,7 +3,8 @@
 // through the updater, the POS program's code, then the event loop.
 #include "KWOintf.h"
 #include "KwoApplication.h"
-#include "PlaceholderMain.h"
+#include "WebBrowserWindows.h"
+#include "uMain.h"
 #include "ShellCore.h"
 #include "ShellServices.h"
 #include "library/Session.h"
@@ -43,6 +44,8 @@ int RunProgram(int argc, char** argv) {
     gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
+    // The web engine shares its GL contexts; the attribute must be set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TKwoApplication app(argc, argv);
     // Messages and questions show in the skinned dialogs while the application lives.
     TSkinnedMessageDialogs dialogs;
@@ -74,10 +77,13 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("TULK"));
     QApplication::setApplicationName(QStringLiteral("TULK"));
 
-    std::unique_ptr<TPlaceholderMain> fMain;
+    TWebBrowserWindows browserWindows;
+    std::unique_ptr<TfMain> fMain;
     if (!gSession.RegisterOnly) {
         gSession.ProgramName = ResourceString(IDS_PROGRAM_FILE);
-        fMain = std::make_unique<TPlaceholderMain>(DefaultShellServices());
+        TShellServices services = DefaultShellServices();
+        services.Browser = &browserWindows;
+        fMain = std::make_unique<TfMain>(std::move(services));
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.
         QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });

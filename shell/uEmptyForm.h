@@ -1,0 +1,45 @@
+#pragma once
+// The dimming backdrop behind the modal screens, and the one way every opener shows a screen over
+// it: backdrop first, then the screen modally; results are read only on modal result 1; the screen
+// is freed before the backdrop, also when making, filling or running the screen raises.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kwo {
+
+class TFEmpty : public QWidget {
+    Q_OBJECT
+public:
+    // Borderless, 1024x768, grey 115/115/115 at alpha 200 of 255, centred on `owner`.
+    explicit TFEmpty(QWidget* owner);
+};
+
+// Runs `dialog` modally: QDialog::exec for a dialog, otherwise an application-modal window with a
+// local event loop that ends when the window hides. The result is the dialog's result, or the
+// "ModalResult" property of a plain widget (0 when unset).
+int ExecModal(QWidget& dialog);
+
+// Counts of backdrops alive, for tests that check nothing is left behind.
+int LiveBackdropCount();
+
+// Shows `make(owner)` modally over a fresh backdrop. `readOnOk` runs only when the modal result is
+// 1, before anything is freed. Exceptions from make, the screen or readOnOk pass to the caller
+// after the screen and then the backdrop are gone.
+int ShowOverBackdrop(QWidget* owner, const std::function<QWidget*(QWidget* owner)>& make,
+                     const std::function<void(QWidget& dialog)>& readOnOk = {});
+
+// The same with the screen's own type, for openers that fill public fields and read results.
+template <class TDialog>
+int ShowOverBackdrop(QWidget* owner, const std::function<TDialog*(QWidget* owner)>& make,
+                     const std::function<void(TDialog& dialog)>& readOnOk) {
+    return ShowOverBackdrop(
+        owner, [&](QWidget* o) -> QWidget* { return make(o); },
+        [&](QWidget& d) {
+            if (readOnOk)
+                readOnOk(static_cast<TDialog&>(d));
+        });
+}
+
+} // namespace kwo

@@ -1,0 +1,167 @@
+#pragma once
+// The main window: a borderless 1024x768 window with the menu buttons of the menu file, the
+// weather, news/memo and notice panels, the clock, the account buttons and a dock for the account
+// pages. It owns the shell core (state, window handles, automation) and draws for it.
+//
+// What other screens add to it comes in through seams, so this window needs none of them to run:
+// - the start-up loads (weather, news, notices, memos, today's notices, automatic login) are
+//   isolated steps in StartupLoads: one that raises is logged and the others still run;
+// - the panels take their rows through setters (SetNewsRows, SetNoticeRows, SetMemoRows, ...);
+// - the account pages and the screens the window opens by name come from SetScreenFactory and
+//   SetAccountPageFactory; a screen nobody supplied says "서비스 준비중 입니다.".
+#include "ScreenRegistry.h"
+#include "ShellCore.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kwo {
+
+class TMainButton;
+
+class TfMain : public QWidget, public IShellHost {
+    Q_OBJECT
+public:
+    explicit TfMain(TShellServices services, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    TShellCore& Core() { return CoreValue; }
+    TShellState& State() { return CoreValue.State(); }
+
+    // Published state (kept in the shell state, which the automation object shares).
+    std::string& PosData() { return State().PosData; }
+    bool IsLogin() const { return const_cast<TfMain*>(this)->State().IsLogin; }
+    int CheckInit() const { return const_cast<TfMain*>(this)->State().CheckInit(); }
+    int GetPosData(std::string& data) const { return const_cast<TfMain*>(this)->State().GetPosData(data); }
+    int SetPosData(const std::string& data) { return State().SetPosData(data); }
+    int& PendingAction() { return State().PendingAction; }
+
+    // --- start-up seams -------------------------------------------------------------------------
+    struct TStartupLoads {
+        std::function<void(TfMain&)> Weather, News, Notices, Memos, TodayNotices, AutoLogin;
+    };
+    TStartupLoads StartupLoads;
+    // Names of the start-up steps that raised in the last first showing (tests and the log).
+    std::vector<std::string> FailedStartupSteps;
+
+    // --- screens and account pages ----------------------------------------------------------------
+    // Screens the window opens itself: "TFMyInfo" (properties MemberData, AskPasswordChange),
+    // "TfPaymentMenu" (property PosData), "TfNewsList", "TfMemo", "TfNoticeList", "TfTaskSv4"
+    // (result property SelectedTag).
+    void SetScreenFactory(const std::string& className, TScreenFactory factory);
+    // The docked account pages by tag: 3001 login, 3005 sign-up, 3006 find ID, 3007 password reset.
+    using TAccountPageFactory = std::function<QWidget*(int tag, bool openPasswordChange, QWidget* dock)>;
+    void SetAccountPageFactory(TAccountPageFactory factory) { AccountPages = std::move(factory); }
+    // Logout and the window's own login (automatic and after sign-up): Part of the login screens.
+    std::function<void(TfMain&)> Logout;
+    std::function<void(TfMain&, const std::string& id, const std::string& password)> Login;
+
+    // --- panels -----------------------------------------------------------------------------------
+    struct TWeatherView {
+        std::string Area, Date, Week, Temperature, Humidity, Wind, Pressure, Blow;
+    };
+    void SetWeather(const TWeatherView& view);
+    // The docked weather detail (made by the first successful weather load); the window owns it.
+    void SetWeatherDetail(QWidget* detail);
+    QWidget* WeatherDetail() const { return WeatherDetailWidget; }
+    QWidget* WeatherPanel() const { return WeatherPanelWidget; }
+    struct TListRow {
+        std::string Id;
+        std::string Text;
+        std::string Extra; // memo grid's second column
+    };
+    void SetNewsRows(const std::vector<TListRow>& rows);
+    void SetNoticeRows(const std::vector<TListRow>& rows); // empty: "공지사항 가져오지 못하였습니다..."
+    void SetMemoRows(const std::vector<TListRow>& rows);
+    // A click on a news row opens the viewer; notice and memo rows go to these when set.
+    std::function<void(TfMain&, const TListRow&)> OnNoticeRow, OnMemoRow;
+
+    // --- operations -------------------------------------------------------------------------------
+    void FormShow();
+    void BuildMenuButtons();
+    void FreeMenuButtons();
+    void UpdateBosButtons();
+    void UpdateLoginButton();
+    void ApplyPanelLayout();
+    void ApplySkinToWindow();
+    void ShowAccountForm(int tag);
+    void ShowLogin(bool openPasswordChange);
+    void CloseDockedForms();
+    void UpdateClock();
+    void ShowSettings();
+    void ShowSecondPanelPage(int page);
+    TMainButton* MenuButton(const std::string& menuId) const;
+    std::vector<TMainButton*> MenuButtons() const;
+    QWidget* DockPanel() const { return DockPanelWidget; }
+    // The normal close: the question, then PRO_CODE removed and the window closed.
+    void btnCloseClick();
+
+    // IShellHost
+    void ShowLoginPage() override { ShowAccountForm(3001); }
+    void OpenScreen(const std::string& className, const TScreenFactory& factory) override;
+    void OpenMyInfo(bool askPasswordChange) override;
+    void OpenPaymentMenu() override;
+    void OfferPartnerJoin() override;
+    int ChooseSubMenu(const std::string& menuId) override;
+    void HideWeatherDetail() override;
+    void ShowHome() override { CloseDockedForms(); }
+    void ReloadWeather() override;
+    void Relogin() override;
+    void ShowNoticeList() override;
+    void RestoreApp() override;
+    void RaisePluginWindow(const std::string& title) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void RunStartupStep(const char* name, const std::function<void()>& step);
+    // Opens a screen supplied through SetScreenFactory over the backdrop; -1 when nobody supplied it.
+    int OpenNamedScreen(const std::string& className, const std::function<void(QWidget&)>& fill,
+                        const std::function<void(QWidget&)>& readOnOk = {});
+    void NotReady();
+    void DockPage(QWidget* page);
+    void OpenNewsItem(const std::string& id);
+
+    TShellCore CoreValue;
+    std::map<std::string, TScreenFactory> Screens;
+    TAccountPageFactory AccountPages;
+    bool Shown = false;
+    bool CloseConfirmed = false;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* lblTime = nullptr;
+    QLabel* lblExtDate = nullptr;
+    QLabel* lblDebug = nullptr;
+    QWidget* panMenus = nullptr;
+    QWidget* panHome = nullptr;
+    TMainButton* btnLogin = nullptr;
+    TMainButton* btnFram = nullptr;
+    QLabel* WeatherLabels[8] = {};
+    QStackedWidget* vkPageControl2 = nullptr;
+    QTableWidget* gridNews = nullptr;
+    QTableWidget* gridMemo = nullptr;
+    QTableWidget* gridNotice = nullptr;
+    QLabel* pnlNoNoticData = nullptr;
+    QLabel* pnlNoNewsData = nullptr;
+    QFrame* imgRedLine = nullptr;
+    TMainButton* TabButtons[3] = {};
+    QWidget* DockPanelWidget = nullptr;
+    QWidget* WeatherPanelWidget = nullptr;
+    QWidget* WeatherDetailWidget = nullptr;
+    QTimer Timer1;
+    std::vector<TListRow> NewsRows, NoticeRows, MemoRows;
+};
+
+} // namespace kwo

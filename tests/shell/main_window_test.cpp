@@ -1,0 +1,377 @@
+// The main window on the offscreen platform: menu buttons from the menu file, back-office buttons,
+// screens over the backdrop (freed also when they fail), the kinds of entry with the deferred
+// action, the sub-menu chooser, the panel layout and its persistence, isolated start-up steps, and
+// the shared viewer.
+#include "FakeService.h"
+#include "RecordingDialogs.h"
+#include "SessionFixture.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
+#include "library/TEncJSONObject.h"
+#include "shell/IWebView.h"
+#include "shell/ShellMessages.h"
+#include "shell/uComomWeb.h"
+#include "shell/uEmptyForm.h"
+#include "shell/uMain.h"
+#include "shell/uMainButton.h"
+#include "shell/uSetting.Model.h"
+#include "shell/uSetting.h"
+#include "shell/uSubMenu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace kwo {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "main_window_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr char kMenuFile[] = R"({"menulist":[
+  {"menuID":"1001","x":24,"y":120,"img":"btn_menu_1001","issub":0,"plugin":"TfWinScreen","isplug":0,"isLgin":"1","log_code":""},
+  {"menuID":"1010","x":190,"y":120,"img":"btn_menu_1010","issub":1,"isplug":0,"submenu":[
+     {"menuID":"1011","isplug":0,"plugin":"TfFirstSub","isLgin":"0"},
+     {"menuID":"1012","isplug":0,"plugin":"TfWinScreen","isLgin":"0"}]},
+  {"menuID":"1015","x":190,"y":286,"img":"btn_menu_1015","issub":0,"isplug":1},
+  {"menuID":"1021","x":356,"y":286,"img":"btn_menu_1021","issub":0,"isplug":9},
+  {"menuID":"1022","x":356,"y":286,"img":"btn_menu_1022","issub":0,"isplug":4},
+  {"menuID":"1023","x":522,"y":286,"img":"btn_menu_1023","issub":0,"isplug":2},
+  {"menuID":"1033","x":522,"y":452,"img":"btn_menu_1033","issub":0,"plugin":"TfWinOther","isplug":3,"isLgin":"0"},
+  {"menuID":"1040","x":24,"y":452,"img":"btn_menu_1040","issub":0,"plugin":"TfBroken","isplug":0,"isLgin":"0"}
+]})";
+
+// A screen that closes itself with `result` as soon as its modal loop runs, noting what it saw.
+struct TScreenLog {
+    int Opened = 0;
+    int BackdropsSeen = -1;
+};
+
+TScreenFactory AnsweringScreen(TScreenLog& log, int result) {
+    return [&log, result](QWidget* owner) -> QWidget* {
+        auto* dialog = new QDialog(owner);
+        ++log.Opened;
+        QTimer::singleShot(0, dialog, [&log, dialog, result] {
+            log.BackdropsSeen = LiveBackdropCount();
+            dialog->done(result);
+        });
+        return dialog;
+    };
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        session.WriteFile("DATA/menuList.cfg", kMenuFile);
+        RegisterScreenClass("TfWinScreen", AnsweringScreen(screen, 1));
+        RegisterScreenClass("TfFirstSub", AnsweringScreen(firstSub, 1));
+        RegisterScreenClass("TfWinOther", AnsweringScreen(other, 1));
+        RegisterScreenClass("TfBroken", [](QWidget*) -> QWidget* { throw std::runtime_error("screen failed"); });
+        gSession.HxpYN = gSession.HxpYNStored = false;
+        gSession.KlvYN.clear();
+    }
+    void TearDown() override {
+        for (const char* name : {"TfWinScreen", "TfFirstSub", "TfWinOther", "TfBroken"})
+            UnregisterScreenClass(name);
+    }
+
+    std::unique_ptr<TfMain> MakeMain() {
+        auto main = std::make_unique<TfMain>(TShellServices{});
+        main->SetAccountPageFactory([this](int tag, bool, QWidget* dock) -> QWidget* {
+            accountTags.push_back(tag);
+            return new QWidget(dock);
+        });
+        main->show();
+        return main;
+    }
+
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    test::RecordingDialogs dialogs;
+    TScreenLog screen, firstSub, other;
+    std::vector<int> accountTags;
+};
+
+TEST_F(MainWindowTest, MenuButtonsSitWhereTheMenuFileSaysAndBackOfficeFollowsHxp) {
+    auto main = MakeMain();
+    ASSERT_EQ(main->MenuButtons().size(), 8u);
+    struct {
+        const char* id;
+        int x, y, tag;
+    } expected[] = {{"1001", 24, 120, 9000}, {"1010", 190, 120, 9001}, {"1023", 522, 286, 9005}, {"1040", 24, 452, 9007}};
+    for (const auto& e : expected) {
+        TMainButton* b = main->MenuButton(e.id);
+        ASSERT_NE(b, nullptr) << e.id;
+        EXPECT_EQ(b->pos(), QPoint(e.x, e.y)) << e.id;
+        EXPECT_EQ(b->Tag(), e.tag) << e.id;
+        EXPECT_TRUE(b->isVisible()) << e.id;
+    }
+    EXPECT_FALSE(main->MenuButton("1015")->isVisible());
+    EXPECT_FALSE(main->MenuButton("1022")->isVisible());
+    EXPECT_TRUE(main->MenuButton("1021")->isVisible());
+    EXPECT_EQ(main->size(), QSize(1024, 768));
+
+    // HXP_YN "Y" in the registry before any login: the back-office button replaces the partner one.
+    main.reset();
+    gSession.Registry.WriteValue(RegistryHive::LocalMachine, "SOFTWARE\\KWO", "HXP_YN", " Y ");
+    main = MakeMain();
+    EXPECT_TRUE(gSession.HxpYNStored);
+    EXPECT_TRUE(main->MenuButton("1022")->isVisible());
+    EXPECT_FALSE(main->MenuButton("1021")->isVisible());
+    main->FreeMenuButtons();
+    EXPECT_TRUE(main->MenuButtons().empty());
+}
+
+TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScreenFails) {
+    auto main = MakeMain();
+    main->SetPosData(R"({"USER_ID":"shop"})");
+    ASSERT_EQ(main->CheckInit(), 0);
+
+    main->MenuButton("1001")->click();
+    EXPECT_EQ(screen.Opened, 1);
+    EXPECT_EQ(screen.BackdropsSeen, 1);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // The screen cannot be made: the failure reaches the one handler, nothing is left behind.
+    EXPECT_THROW(main->State().MenuClick(TJSONObject(R"({"menuID":"1040","isplug":0,"plugin":"TfBroken"})")),
+                 std::runtime_error);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // The screen ran and the result reading raised: the screen and then the backdrop are freed.
+    QPointer<QWidget> made;
+    TScreenLog log;
+    TScreenFactory factory = AnsweringScreen(log, 1);
+    EXPECT_THROW(ShowOverBackdrop(
+                     main.get(), [&](QWidget* o) { return made = factory(o), made.data(); },
+                     [](QWidget&) { throw std::runtime_error("reading failed"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // Results are read only on 1.
+    bool read = false;
+    TScreenLog cancelled;
+    EXPECT_EQ(ShowOverBackdrop(main.get(), AnsweringScreen(cancelled, 2), [&](QWidget&) { read = true; }), 2);
+    EXPECT_FALSE(read);
+}
+
+TEST_F(MainWindowTest, DeferredMenuRunsOnceAfterTheNextReturnHome) {
+    auto main = MakeMain();
+    main->MenuButton("1001")->click(); // needs a login: the login page docks instead
+    EXPECT_EQ(screen.Opened, 0);
+    EXPECT_EQ(main->PendingAction(), paOpenMenu);
+    EXPECT_EQ(accountTags, std::vector<int>{3001});
+    EXPECT_TRUE(main->findChild<QWidget*>("panHome")->isVisible());
+    EXPECT_FALSE(main->findChild<QWidget*>("panMenus")->isVisible());
+
+    main->SetPosData(R"({"USER_ID":"shop"})");
+    main->State().HandleWindowMessage({WM_SHOW_HOME, 0, 0});
+    EXPECT_EQ(screen.Opened, 1);
+    EXPECT_EQ(main->PendingAction(), paNone);
+    EXPECT_FALSE(main->findChild<QWidget*>("panHome")->isVisible());
+    EXPECT_TRUE(main->DockPanel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+
+    main->CloseDockedForms(); // runs once only
+    EXPECT_EQ(screen.Opened, 1);
+
+    // btnHome forgets the deferred action.
+    main->SetPosData("{}");
+    main->State().PosData.clear();
+    main->MenuButton("1001")->click();
+    EXPECT_EQ(main->PendingAction(), paOpenMenu);
+    main->findChild<QAbstractButton*>("btnHome")->click();
+    EXPECT_EQ(screen.Opened, 1);
+}
+
+TEST_F(MainWindowTest, OtherKindsAndTheSubMenuChooser) {
+    auto main = MakeMain();
+    main->SetPosData(R"({"USER_ID":"shop"})");
+
+    // Kind 2 without the affiliated service: the message, nothing opened.
+    main->MenuButton("1023")->click();
+    ASSERT_FALSE(dialogs.Messages().empty());
+    EXPECT_EQ(dialogs.Messages().back(), "매출관리 서비스에 가입된 회원만 이용이 가능 합니다.");
+    // Kind 3 with a class other than the partner mall: nothing beyond the look-up.
+    main->MenuButton("1033")->click();
+    EXPECT_EQ(other.Opened, 0);
+
+    // The chooser: its one button yields the second sub-entry, over a backdrop of its own.
+    int backdropsWhileChoosing = -1;
+    QTimer::singleShot(0, main.get(), [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chooser = qobject_cast<TfSubMenu*>(w); chooser && chooser->isVisible()) {
+                backdropsWhileChoosing = LiveBackdropCount();
+                chooser->findChild<QAbstractButton*>("btnMenu2")->click();
+            }
+    });
+    main->MenuButton("1010")->click();
+    EXPECT_EQ(backdropsWhileChoosing, 1);
+    EXPECT_EQ(firstSub.Opened, 0);
+    EXPECT_EQ(screen.Opened, 1);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // Closed with its close button: nothing runs.
+    QTimer::singleShot(0, main.get(), [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chooser = qobject_cast<TfSubMenu*>(w); chooser && chooser->isVisible())
+                chooser->findChild<QAbstractButton*>("btnClose")->click();
+    });
+    main->MenuButton("1010")->click();
+    EXPECT_EQ(screen.Opened, 1);
+}
+
+TEST_F(MainWindowTest, StartupStepsAreIsolated) {
+    auto main = std::make_unique<TfMain>(TShellServices{});
+    std::vector<std::string> ran;
+    main->StartupLoads.Weather = [&](TfMain&) { ran.push_back("weather"); };
+    main->StartupLoads.News = [&](TfMain&) -> void { throw std::runtime_error("bad news reply"); };
+    main->StartupLoads.Notices = [&](TfMain&) -> void { throw std::runtime_error("bad notice reply"); };
+    main->StartupLoads.Memos = [&](TfMain&) { ran.push_back("memos"); };
+    main->StartupLoads.AutoLogin = [&](TfMain&) { ran.push_back("auto login"); };
+    main->show();
+    EXPECT_EQ(main->FailedStartupSteps, (std::vector<std::string>{"news", "notices"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"weather", "memos", "auto login"}));
+    EXPECT_EQ(main->MenuButtons().size(), 8u);
+    EXPECT_TRUE(main->findChild<QWidget*>("btn21")->isVisible());
+    // The main window's start-up never starts the web engine.
+    EXPECT_FALSE(WebEngineStarted());
+}
+
+TEST(PanelLayoutModel, DefaultPlacesNewsThenMemoAndKeepsOneRowShown) {
+    TJSONObject settings(kDefaultLayoutSettings);
+    auto rows = ReadPanelRows(settings, kLayoutGroup2);
+    ASSERT_EQ(rows.size(), 3u);
+    auto placed = LayoutTabButtons(rows, [](const std::string&) { return 78; });
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].Number, "21");
+    EXPECT_EQ(placed[0].Left, 16);
+    EXPECT_FALSE(placed[1].Visible); // business information starts hidden
+    EXPECT_EQ(placed[2].Number, "23");
+    EXPECT_EQ(placed[2].Left, 94);
+
+    EXPECT_TRUE(SetRowShown(rows, "pnlS21", false));
+    EXPECT_FALSE(SetRowShown(rows, "pnlS23", false)); // the last shown row stays
+    EXPECT_TRUE(rows[2].Show);
+    EXPECT_FALSE(SetRowShown(rows, "pnlS99", true));
+
+    // Memo from 2 to 0: news to 1, business information to 2; the same place changes nothing.
+    EXPECT_TRUE(MoveRow(rows, "pnlS23", 0));
+    EXPECT_EQ(rows[0].Index, 1);
+    EXPECT_EQ(rows[1].Index, 2);
+    EXPECT_EQ(rows[2].Index, 0);
+    EXPECT_FALSE(MoveRow(rows, "pnlS23", 0));
+    EXPECT_TRUE(MoveRow(rows, "pnlS23", 2));
+    EXPECT_EQ(rows[0].Index, 0);
+    EXPECT_EQ(rows[1].Index, 1);
+    EXPECT_EQ(rows[2].Index, 2);
+
+    auto weather = ReadPanelRows(settings, kLayoutGroup1);
+    ASSERT_EQ(weather.size(), 1u);
+    EXPECT_FALSE(SetRowShown(weather, "pnlS11", false)); // the single weather row never hides
+}
+
+TEST_F(MainWindowTest, LayoutChangesPersistAcrossARestart) {
+    {
+        auto main = MakeMain();
+        TfSetting dialog(*gSession.Settings, main.get());
+        EXPECT_EQ(dialog.CloseResult(), 2);
+        dialog.OnSelectValue("23", 0); // memo first
+        auto* news = dialog.findChild<TMainButton*>("btnS21");
+        news->click(); // hide news
+        EXPECT_EQ(dialog.CloseResult(), 1);
+        auto* memo = dialog.findChild<TMainButton*>("btnS23");
+        memo->click(); // the last shown row: refused
+        EXPECT_TRUE(memo->isChecked());
+        EXPECT_EQ(dialogs.Messages().back(), "하나 이상은 메뉴가 선택 되어야 합니다.");
+        EXPECT_EQ(dialog.findChild<QWidget*>("pnlS23")->y(), 228);
+        EXPECT_EQ(dialog.findChild<QWidget*>("pnlS21")->y(), 275);
+    }
+    // A new start reads the saved file.
+    gSession.Settings.reset();
+    auto main = MakeMain();
+    auto* memo = main->findChild<QWidget*>("btn23");
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->x(), 16);
+    EXPECT_FALSE(main->findChild<QWidget*>("btn21")->isVisible());
+    EXPECT_EQ(main->findChild<QWidget*>("imgRedLine")->x(), 16);
+    auto* pages = main->findChild<QStackedWidget*>("vkPageControl2");
+    EXPECT_EQ(pages->currentIndex(), 2);
+}
+
+class RecordingWebView : public IWebView {
+public:
+    explicit RecordingWebView(QWidget* parent, std::vector<std::string>& log) : W(new QWidget(parent)), Log(log) {}
+    QWidget* Widget() override { return W; }
+    void SetHtml(const std::string& html) override { Log.push_back("html:" + html); }
+    void Navigate(const std::string& url) override { Log.push_back("go:" + url); }
+    QWidget* W;
+    std::vector<std::string>& Log;
+};
+
+TEST_F(MainWindowTest, SharedViewerShowsANewsItemOrAPage) {
+    std::vector<std::string> web;
+    SetWebViewFactory([&](QWidget* parent) { return std::make_unique<RecordingWebView>(parent, web); });
+
+    fake.Reply("TULK_NEWS_002.jt",
+               R"({"RESULT":"SUCCESS","OBJ":{"ID_TITLE":"제목","SUB_TITLE":"부제","ID_TEXT":"<p>본문</p>","ID_DATE":"20240105"}})");
+    {
+        TfComomWeb viewer;
+        viewer.Mode = "1";
+        viewer.NewsId = "77";
+        viewer.LoadContent();
+        EXPECT_EQ(fake.Last("TULK_NEWS_002.jt").Json()["ID_NO"], "77");
+        EXPECT_EQ(viewer.labCaption->text(), QStringLiteral("제목"));
+        EXPECT_EQ(viewer.lblDate->text(), QStringLiteral("2024.01.05"));
+        EXPECT_TRUE(viewer.lblName->text().isEmpty()); // no sponsor without ID_NAME
+        EXPECT_EQ(web, std::vector<std::string>{"html:<p>본문</p>"});
+    }
+    fake.Reply("TULK_NEWS_002.jt", R"({"RESULT":"FAIL","MSG":"없는 뉴스입니다.","OBJ":null})");
+    {
+        TfComomWeb viewer;
+        viewer.Mode = "1";
+        viewer.LoadContent();
+        EXPECT_EQ(dialogs.Messages().back(), "없는 뉴스입니다.");
+        EXPECT_TRUE(viewer.labCaption->text().isEmpty());
+    }
+    web.clear();
+    fake.ClearRequests();
+    {
+        TfComomWeb viewer;
+        viewer.Mode = "2";
+        viewer.Title = "이용약관";
+        viewer.Url = gSession.DataDir + "TULK_1.html";
+        viewer.LoadContent();
+        EXPECT_EQ(fake.Count(), 0u);
+        EXPECT_EQ(viewer.labCaption->text(), QStringLiteral("이용약관"));
+        EXPECT_EQ(web, std::vector<std::string>{"go:" + gSession.DataDir + "TULK_1.html"});
+    }
+    SetWebViewFactory({});
+}
+
+TEST(WebNavigation, OnlyWebAddressesAndAllowedLocalFiles) {
+    struct {
+        const char* url;
+        bool local, allowed;
+    } cases[] = {
+        {"https://example.com/a", false, true}, {"http://127.0.0.1:8080/", false, true},
+        {"file:///etc/passwd", false, false},   {"file:///opt/KWO/DATA/TULK_1.html", true, true},
+        {"mailto:a@b.c", false, false},         {"ms-settings:privacy", false, false},
+        {"javascript:alert(1)", false, false},  {"about:blank", false, true},
+        {"about:config", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAllowedNavigation(c.url, c.local), c.allowed) << c.url;
+}
+
+} // namespace
+} // namespace kwo

@@ -1,0 +1,100 @@
+// kwo-standin: answers the services the main window needs at start (weather, news, notices, login,
+// logout, usage log) from fixture files, so KWO can run on a machine without the company's
+// servers. It listens on 127.0.0.1 only.
+//
+//   kwo-standin [--port N] [--fixtures DIR]
+//
+// A POST to /<service>.jt is answered with DIR/<service>.json; the weather page with
+// DIR/weather.json. A service without a fixture gets a failure envelope with an empty message, so
+// the program shows nothing for it. Each request is logged on standard error (bodies are not:
+// the login request carries the password).
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+httplib::Server* gServer = nullptr;
+
+void Stop(int) {
+    if (gServer)
+        gServer->stop();
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+// Service names are letters, digits and underscores; anything else never reaches the file system.
+bool IsServiceName(const std::string& name) {
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int port = 18080;
+    std::filesystem::path fixtures = std::filesystem::path(argv[0]).parent_path() / "standin";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+        else if (arg == "--fixtures" && i + 1 < argc)
+            fixtures = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: kwo-standin [--port N] [--fixtures DIR]\n");
+            return 2;
+        }
+    }
+
+    httplib::Server server;
+    gServer = &server;
+    auto answer = [&](const std::string& name, httplib::Response& res) {
+        std::string body;
+        if (IsServiceName(name) && ReadFile(fixtures / (name + ".json"), body)) {
+            res.set_content(body, "application/json; charset=utf-8");
+            return;
+        }
+        res.set_content(R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"","MOVEPAGE":null,"OBJ":null})",
+                        "application/json; charset=utf-8");
+    };
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.jt)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        answer(req.matches[1], res);
+    });
+    server.Post(R"(/(?:.*/)?weather\.do)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        answer("weather", res);
+    });
+    server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
+        res.set_content("not found", "text/plain");
+    });
+
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
+    if (!server.bind_to_port("127.0.0.1", port)) {
+        std::fprintf(stderr, "kwo-standin: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::fprintf(stderr, "kwo-standin: listening on http://127.0.0.1:%d/ with %s\n", port, fixtures.c_str());
+    server.listen_after_bind();
+    return 0;
+}

@@ -19,6 +19,7 @@ namespace kwo {
 class TWebProtocol;
 class TEncJSONObject;
 class TSingleInstance;
+class TMemTable;
 
 struct TSession {
     TSession();
@@ -36,6 +37,8 @@ struct TSession {
     std::unique_ptr<TEncJSONObject> MetaData;
     // The skin module, opened and owned by the main window; opaque to the library.
     std::shared_ptr<void> SkinModule;
+    // DATA/cityList.db and DATA/weatherIconList.db, loaded by the main window at start.
+    std::shared_ptr<TMemTable> CityTable, WeatherIconTable;
 
     std::string LoginId, LoginPassword, UserName;
     std::string PosProgram;

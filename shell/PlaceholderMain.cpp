@@ -1,5 +1,7 @@
 #include "PlaceholderMain.h"
 
+#include "uLoginModel.h"
+
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 
@@ -47,6 +49,7 @@ void TPlaceholderMain::showEvent(QShowEvent* event) {
     std::string error;
     if (!CoreValue.OpenWindowHandles(&error))
         TShellCore::Log("window handles unavailable: " + error);
+    AutoLoginAtStart(CoreValue.State());
 }
 
 void TPlaceholderMain::closeEvent(QCloseEvent* event) {

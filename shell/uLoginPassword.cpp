@@ -1,0 +1,121 @@
+#include "uLoginPassword.h"
+
+#include "library/crypto/Lib.Crypt.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kwo {
+namespace {
+
+constexpr size_t kKeySize = 32, kNonceSize = 12, kTagSize = 16;
+
+bool ReadKey(const std::string& path, std::string& key) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[kKeySize + 1];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(kKeySize))
+        return false;
+    key.assign(buf, kKeySize);
+    return true;
+}
+
+// The key of this user; made (0600, exclusive create) when the file does not exist yet.
+bool LoadOrMakeKey(const std::string& path, std::string& key) {
+    if (ReadKey(path, key))
+        return true;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    unsigned char fresh[kKeySize];
+    if (RAND_bytes(fresh, sizeof fresh) != 1)
+        return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST && ReadKey(path, key); // another start made it first
+    bool ok = ::write(fd, fresh, sizeof fresh) == static_cast<ssize_t>(sizeof fresh);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    key.assign(reinterpret_cast<char*>(fresh), kKeySize);
+    return true;
+}
+
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+} // namespace
+
+std::string DefaultLoginKeyFile() {
+    if (const char* p = std::getenv("KWO_LOGIN_KEY_FILE"); p && *p)
+        return p;
+    std::string base;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.config";
+    else
+        base = "/tmp";
+    return base + "/kwo/login.key";
+}
+
+std::string SealPassword(const std::string& plain, const std::string& keyFile) {
+    std::string key;
+    if (!LoadOrMakeKey(keyFile, key))
+        return {};
+    unsigned char nonce[kNonceSize];
+    if (RAND_bytes(nonce, sizeof nonce) != 1)
+        return {};
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    std::string out(reinterpret_cast<char*>(nonce), kNonceSize);
+    out.resize(kNonceSize + plain.size() + kTagSize);
+    auto* dst = reinterpret_cast<unsigned char*>(out.data()) + kNonceSize;
+    int len = 0, fin = 0;
+    if (!ctx ||
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key.data()), nonce) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), dst, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), dst + len, &fin) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, dst + len + fin) != 1)
+        return {};
+    return kSealedPrefix + Base64Encode(out);
+}
+
+std::string UnsealPassword(const std::string& stored, const std::string& keyFile) {
+    const std::string prefix(kSealedPrefix);
+    if (stored.compare(0, prefix.size(), prefix) != 0)
+        return stored;
+    const std::string raw = Base64Decode(stored.substr(prefix.size()));
+    std::string key;
+    if (raw.size() < kNonceSize + kTagSize || !ReadKey(keyFile, key))
+        return {};
+    const size_t n = raw.size() - kNonceSize - kTagSize;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+    std::string plain(n, '\0');
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    int len = 0, fin = 0;
+    std::string tag = raw.substr(kNonceSize + n);
+    if (!ctx ||
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key.data()), bytes) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes + kNonceSize,
+                          static_cast<int>(n)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &fin) != 1)
+        return {};
+    return plain;
+}
+
+} // namespace kwo

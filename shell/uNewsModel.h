@@ -1,0 +1,30 @@
+#pragma once
+// The news and notice panels' requests and replies without a window, and the choice of the
+// notices that pop up at start.
+#include "library/Lib.JSON.h"
+
+#include <string>
+#include <vector>
+
+namespace kwo {
+
+inline constexpr const char* kNewsService = "TULK_NEWS_001.jt";
+inline constexpr const char* kNoticeService = "TULK_NOTI_001.jt";
+inline constexpr const char* kNoNewsText =
+    "뉴스 정보를 가져오지 못하였습니다. 잠시후 다시 시도하여 주십시오.";
+inline constexpr const char* kNoNoticeText = "공지사항 가져오지 못하였습니다. 잠시후 다시 시도하여 주십시오.";
+
+std::string NewsRequest(int size, int page);
+// The main window's notice panel request (five newest notices).
+std::string MainNoticeRequest();
+
+// The news list's page total: TOTPAGE of the last item + 1, or 1 without items.
+int NewsPageTotal(const TJSONArray& items);
+
+// ID_NO of each notice flagged "Y" that was not set aside today in `notitodayIni` ("Today" section).
+std::vector<std::string> NoticesToPopUp(const TJSONArray& notices, const std::string& notitodayIni,
+                                        const std::string& todayYmd);
+// Today as "YYYYMMDD".
+std::string TodayYmd();
+
+} // namespace kwo

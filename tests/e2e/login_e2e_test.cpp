@@ -1,0 +1,127 @@
+// KWO started against the service stand-in with a saved automatic login: it logs in by itself,
+// and a POS program then reads the merchant data over the bus.
+#include "FakeService.h"
+#include "PrivateBus.h"
+#include "library/Lib.JSON.h"
+#include "shell/uLoginModel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kwo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program to its end and gives its standard output ("" when it could not start).
+std::string Output(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    if (rc == 0) {
+        char buf[4096];
+        pollfd p{fds[0], POLLIN, 0};
+        while (::poll(&p, 1, 20000) > 0) {
+            ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::close(fds[0]);
+    return out;
+}
+
+TEST(KwoLogin, LogsInAutomaticallyAndHandsTheMerchantDataToAPosProgram) {
+    char tmpl[] = "/tmp/kwo-login-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl, app = root + "/KWO/";
+    fs::create_directories(root + "/run");
+    ::chmod((root + "/run").c_str(), 0700);
+    fs::create_directories(root + "/data/dbus-1/services");
+    ::setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    ::setenv("KWO_REGISTRY_DIR", (root + "/reg").c_str(), 1);
+    ::setenv("KWO_LOGIN_KEY_FILE", (root + "/login.key").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.Ok());
+
+    test::FakeService fake;
+    const std::string userInfo =
+        R"({"USER_ID":"shop1","USER_NAME":"가게","COMPNO":"1234567890","MEMBID":"M9","HXP_YN":"N"})";
+    fake.Reply(kLoginService, R"({"RESULT":"SUCCESS","OBJ":{"USER_INFO":)" + userInfo + "}}");
+
+    fs::create_directories(app + "DATA");
+    fs::copy_file(KWO_BINARY_DIR "/stage/KWO/KWO", app + "KWO");
+    fs::copy_file(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", app + "DATA/menuList.cfg");
+    std::ofstream(app + "KWO.conf") << "[Resources]\n65053=" << fake.BaseUrl() << "\n";
+    // A plain password, as an older version saved it, still logs in.
+    std::ofstream(app + "DATA/setting.cfg")
+        << R"({"autoinfo":{"saveID":1,"id":"shop1","passwd":"p\"w","autoLogin":1}})";
+
+    std::vector<std::string> argv = {app + "KWO", "noupdate"};
+    std::vector<char*> raw;
+    for (auto& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (root + "/kwo.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    EXPECT_TRUE(fake.WaitFor(kLoginService, 1, std::chrono::seconds(60)));
+    const std::string tool = KWO_BINARY_DIR "/tools/kwo-automation";
+    std::string out;
+    for (int i = 0; i < 200 && out.rfind("0 OK", 0) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        out = Output({tool, "--no-start", "GetInitData"});
+    }
+    EXPECT_EQ(out, "0 OK\n" + BuildPosData(TJSONObject(userInfo), "") + "\n");
+    if (fake.Count(kLoginService) > 0) {
+        auto sent = fake.Last(kLoginService).Json();
+        EXPECT_EQ(sent["USER_ID"], "");
+        EXPECT_FALSE(sent["USER_ENC"].get<std::string>().empty());
+    }
+
+    Output({tool, "--no-start", "SetForceClose"});
+    for (int i = 0; i < 100 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    fs::remove_all(root);
+}
+
+} // namespace
+} // namespace kwo

@@ -148,9 +148,13 @@ bool TMemTable::LoadFromCsvText(const std::string& cp949Text) {
 std::string TMemTable::SaveToCsvText() const {
     std::string out;
     auto line = [&](const Row& r) {
+        std::string text;
         for (size_t i = 0; i < r.size(); ++i)
-            out += (i ? "," : "") + CsvQuote(r[i]);
-        out += "\r\n";
+            text += (i ? "," : "") + CsvQuote(r[i]);
+        // A line of blanks reads as no record at all; quoting keeps the one-field record.
+        if (text.find_first_not_of(" \t") == std::string::npos)
+            text = "\"" + text + "\"";
+        out += text + "\r\n";
     };
     line(FFields);
     for (const auto& r : FRows)

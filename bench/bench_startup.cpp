@@ -5,6 +5,7 @@
 //
 // Run from a release build: bench_startup [--benchmark_repetitions=N]
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -37,7 +38,9 @@ class TBareWindow : public QWidget {
 protected:
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
-        QFile marker(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kwo/wnd-bare"));
+        const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kwo");
+        QDir().mkpath(folder);
+        QFile marker(folder + QStringLiteral("/wnd-bare"));
         (void)marker.open(QIODevice::WriteOnly);
     }
 };

@@ -246,8 +246,6 @@ void TShellState::OpenDirectRun(const TJSONObject&) {
         ShowMessageBox("매출관리 연동이 실패하였습니다. [-1]");
         return;
     }
-    gSession.LoginId = UnescapeStoredText(gSession.LoginId);
-    gSession.LoginPassword = UnescapeStoredText(gSession.LoginPassword);
     if (!Services.EncryptDirectRun || !Services.URLEncode || !Services.Browser)
         return;
     std::string base = ResourceString(IDS_URL_DIRECT_RUN);
@@ -380,22 +378,6 @@ std::string TShellState::BackOfficeAddress(const std::string& ip, const std::str
     if (!plainPath)
         return {};
     return "http://" + ip + ":" + std::to_string(number) + "/" + path;
-}
-
-std::string TShellState::UnescapeStoredText(const std::string& text) {
-    std::string once;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        once += text[i];
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\')
-            ++i;
-    }
-    std::string result;
-    for (std::size_t i = 0; i < once.size(); ++i) {
-        if (once[i] == '\\' && i + 1 < once.size() && once[i + 1] == '"')
-            continue;
-        result += once[i];
-    }
-    return result;
 }
 
 } // namespace kwo

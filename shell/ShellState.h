@@ -113,9 +113,6 @@ public:
     // plain host and port (they come from outside the program and end up on a command line).
     static std::string BackOfficeAddress(const std::string& ip, const std::string& port,
                                          const std::string& path);
-    // The direct-run page's stored id and password forms: doubled backslashes made single, then
-    // escaped double quotes made plain.
-    static std::string UnescapeStoredText(const std::string& text);
 
 private:
     void DeferToLogin(const TJSONObject& entry);

@@ -328,8 +328,9 @@ TEST_F(ShellStateTest, DirectRunPageFollowsThePasswordCycleAnswer) {
     EXPECT_EQ(Dialogs.Messages().back(), "매출관리 서비스에 가입된 회원만 이용이 가능 합니다.");
 
     gSession.KlvYN = "Y";
-    gSession.LoginId = R"(sh\\op)";
-    gSession.LoginPassword = R"(p\"w)";
+    // The session keeps the id and password exactly as typed; only request bodies escape them.
+    gSession.LoginId = R"(sh\op)";
+    gSession.LoginPassword = R"(p"w)";
     struct Case {
         int answer;
         std::string host;
@@ -350,7 +351,7 @@ TEST_F(ShellStateTest, DirectRunPageFollowsThePasswordCycleAnswer) {
     }
     cycle = 0;
     State.OpenMenu(Entry("1023"));
-    EXPECT_EQ(cycleArgs, R"(sh\\op|p\"w)");
+    EXPECT_EQ(cycleArgs, R"(sh\op|p"w)");
     EXPECT_EQ(gSession.LoginId, R"(sh\op)");
     EXPECT_EQ(gSession.LoginPassword, R"(p"w)");
     ASSERT_EQ(Browser.opened.size(), 1u);
@@ -438,11 +439,6 @@ TEST(ShellStateHelpers, BackOfficeAddressAndStoredTextForms) {
     for (const auto& c : cases)
         EXPECT_EQ(TShellState::BackOfficeAddress(c.ip, c.port, "bos"), c.url) << c.ip << ":" << c.port;
     EXPECT_EQ(TShellState::BackOfficeAddress("h", "1", "b o"), "");
-
-    EXPECT_EQ(TShellState::UnescapeStoredText(R"(a\\b)"), R"(a\b)");
-    EXPECT_EQ(TShellState::UnescapeStoredText(R"(a\"b)"), R"(a"b)");
-    EXPECT_EQ(TShellState::UnescapeStoredText(R"(a\\"b)"), R"(a"b)"); // both steps, in that order
-    EXPECT_EQ(TShellState::UnescapeStoredText("plain"), "plain");
 
     EXPECT_TRUE(IsOpenableWebAddress("https://a.example/x?y=1"));
     EXPECT_FALSE(IsOpenableWebAddress("file:///etc/passwd"));

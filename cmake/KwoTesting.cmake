@@ -1,4 +1,4 @@
-# kwo_add_tests(LABEL <unit|gui|e2e> [TIMEOUT s] LINKS ...)
+# kwo_add_tests(LABEL <unit|gui|e2e> [TIMEOUT s] [RESOURCE_LOCK name...] LINKS ...)
 # One test program per *_test.cpp in the calling folder; ctest runs each with its label and a
 # time-out so a hung test fails instead of stalling the run.
 include_guard(GLOBAL)
@@ -6,7 +6,7 @@ include_guard(GLOBAL)
 set(KWO_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
 
 function(kwo_add_tests)
-    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LINKS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LINKS;ENV;RESOURCE_LOCK" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
@@ -31,5 +31,8 @@ function(kwo_add_tests)
                             "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")
         endif()
         set_tests_properties(${exe} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+        if(T_RESOURCE_LOCK)
+            set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+        endif()
     endforeach()
 endfunction()

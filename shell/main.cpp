@@ -4,6 +4,7 @@
 #include "KWOintf.h"
 #include "KwoApplication.h"
 #include "WebBrowserWindows.h"
+#include "uLoginModel.h"
 #include "uMain.h"
 #include "ShellCore.h"
 #include "ShellServices.h"
@@ -84,6 +85,7 @@ int RunProgram(int argc, char** argv) {
         TShellServices services = DefaultShellServices();
         services.Browser = &browserWindows;
         fMain = std::make_unique<TfMain>(std::move(services));
+        fMain->StartupLoads.AutoLogin = [](TfMain& main) { AutoLoginAtStart(main.State()); };
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.
         QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });

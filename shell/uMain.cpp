@@ -3,6 +3,7 @@
 #include "KwoApplication.h"
 #include "controls/ResourceLib.h"
 #include "library/IMessageDialogs.h"
+#include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "uComomWeb.h"
@@ -299,6 +300,9 @@ void TfMain::RunStartupStep(const char* name, const std::function<void()>& step)
 
 void TfMain::FormShow() {
     FailedStartupSteps.clear();
+    // The day's log file is fixed at the first showing: a run that passes midnight keeps one file.
+    gSession.LogFolder = ResolveInFolder(gSession.AppDir, "Logs") + "/";
+    gSession.LogFile = LogFileName(ResolveInFolder(gSession.AppDir, "Logs"), "KWO_Client");
     ShowSecondPanelPage(0);
     panHome->hide();
     UpdateClock();

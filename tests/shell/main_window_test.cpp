@@ -238,8 +238,11 @@ TEST_F(MainWindowTest, StartupStepsAreIsolated) {
     main->StartupLoads.Notices = [&](TfMain&) -> void { throw std::runtime_error("bad notice reply"); };
     main->StartupLoads.Memos = [&](TfMain&) { ran.push_back("memos"); };
     main->StartupLoads.AutoLogin = [&](TfMain&) { ran.push_back("auto login"); };
+    gSession.LogFile.clear();
     main->show();
     EXPECT_EQ(main->FailedStartupSteps, (std::vector<std::string>{"news", "notices"}));
+    // The day's log file is fixed at the first showing.
+    EXPECT_NE(gSession.LogFile.find("/Logs/KWO_Client"), std::string::npos) << gSession.LogFile;
     EXPECT_EQ(ran, (std::vector<std::string>{"weather", "memos", "auto login"}));
     EXPECT_EQ(main->MenuButtons().size(), 8u);
     EXPECT_TRUE(main->findChild<QWidget*>("btn21")->isVisible());

@@ -97,7 +97,7 @@ QImage Render(const ManifestEntry& e) {
     } else if (s == "btn-dis") {
         RoundedBox(p, r, kGreyFill, kLine);
     } else if (s == "logo") {
-        Title(p, r, title, kNavy, e.Height * 3 / 5, true, Qt::AlignLeft | Qt::AlignVCenter);
+        Title(p, r, title, Qt::white, e.Height * 3 / 5, true, Qt::AlignLeft | Qt::AlignVCenter);
     } else if (s == "page-num") {
         p.fillRect(r, Qt::white);
         p.setPen(kLine);

@@ -29,10 +29,15 @@ if [[ "$base" =~ ^http://127\.0\.0\.1:([0-9]+)/ ]]; then
   done
 fi
 
+# The POS program reaches KWO over the session bus; without one (a bare console) KWO gets its own.
+launch=("$program" "$@")
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
+  launch=(dbus-run-session -- "${launch[@]}")
+fi
 status=0
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${launch[@]}" || status=$?
 else
-  "$program" "$@" || status=$?
+  "${launch[@]}" || status=$?
 fi
 exit "$status"

@@ -1,4 +1,5 @@
 #include "Processes.h"
+#include "FileRead.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,28 +19,10 @@ extern char** environ;
 namespace kwo {
 namespace {
 
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string data;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return data;
-}
-
 // State letter and command name from /proc/<pid>/stat; the name sits in parentheses and may
 // itself hold spaces or parentheses, so the last ")" ends it.
 bool ReadStat(int pid, char& state, std::string& comm) {
-    auto stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+    auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
     if (!stat)
         return false;
     auto open = stat->find('(');
@@ -93,7 +76,7 @@ public:
             // Another user's process: the kernel's command name, cut at 15 characters.
             info.ExeName = comm;
         }
-        auto status = ReadSmallFile(base + "/status");
+        auto status = ReadFileBytes(base + "/status");
         if (!status)
             return std::nullopt;
         auto uidLine = status->find("\nUid:");

@@ -1,4 +1,5 @@
 #include "RegistryStore.h"
+#include "FileRead.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,24 +55,6 @@ bool MakeDirs(const std::string& path) {
     if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash)))
         return false;
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string data;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return data;
 }
 
 // Writes beside the target and renames over it, so a reader sees the old file or the new one.
@@ -246,7 +229,7 @@ std::vector<std::pair<std::string, std::string>> RegistryStore::ReadValues(Regis
     auto dir = KeyDir(hive, keyPath, false);
     if (!dir)
         return {};
-    auto text = ReadWholeFile(*dir + "/" + kValuesFile);
+    auto text = ReadFileBytes(*dir + "/" + kValuesFile);
     return text ? ParseValues(*text) : std::vector<std::pair<std::string, std::string>>{};
 }
 
@@ -269,7 +252,7 @@ bool RegistryStore::WriteValue(RegistryHive hive, std::string_view keyPath, std:
     if (!lock.Held())
         return false;
     const std::string path = *dir + "/" + kValuesFile;
-    auto values = ParseValues(ReadWholeFile(path).value_or(std::string()));
+    auto values = ParseValues(ReadFileBytes(path).value_or(std::string()));
     bool replaced = false;
     for (auto& [n, v] : values) {
         if (SameTextAscii(n, name)) {
@@ -291,7 +274,7 @@ bool RegistryStore::DeleteValue(RegistryHive hive, std::string_view keyPath, std
     if (!lock.Held())
         return false;
     const std::string path = *dir + "/" + kValuesFile;
-    auto values = ParseValues(ReadWholeFile(path).value_or(std::string()));
+    auto values = ParseValues(ReadFileBytes(path).value_or(std::string()));
     auto before = values.size();
     std::erase_if(values, [&](const auto& p) { return SameTextAscii(p.first, name); });
     if (values.size() == before)

@@ -6,6 +6,7 @@
 #include "WebBrowserWindows.h"
 #include "uLoginModel.h"
 #include "uMain.h"
+#include "uMainLoads.h"
 #include "ShellCore.h"
 #include "ShellServices.h"
 #include "library/Session.h"
@@ -85,6 +86,7 @@ int RunProgram(int argc, char** argv) {
         TShellServices services = DefaultShellServices();
         services.Browser = &browserWindows;
         fMain = std::make_unique<TfMain>(std::move(services));
+        InstallStartupLoads(*fMain);
         fMain->StartupLoads.AutoLogin = [](TfMain& main) { AutoLoginAtStart(main.State()); };
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.

@@ -1,0 +1,108 @@
+// The main window's start-up loads against a real HTTP server: the panels fill from the replies,
+// and a failing weather server leaves the other panels filled.
+#include "FakeService.h"
+#include "RecordingDialogs.h"
+#include "SessionFixture.h"
+#include "library/Lib.MemTable.h"
+#include "library/Session.h"
+#include "shell/uMain.h"
+#include "shell/uMainLoads.h"
+#include "shell/uNewsModel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace kwo {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "main_loads_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr char kWeather[] = R"({"today":{"comment":"맑음","temp":"3.5","hum":"45","press":"1021","wspd":"2.1",
+  "wdir":"290","wx":"1"},"city":{"state_ko":"서울특별시","city_ko":"강서구"},
+  "ampm":[{"ampm0":{"wx":"1","wx_t":"맑음","temp":4,"pop":"10"}}],"daily":[{"daily0":{}}]})";
+constexpr char kNews[] = R"({"RESULT":"SUCCESS","ERRCODE":"","MSG":"","OBJ":[
+  {"ID_NO":"105","id_TITLE":"연말 카드 매출 동향","TOTPAGE":"0"},{"ID_NO":"104","id_TITLE":"부가세 신고 안내","TOTPAGE":"0"}]})";
+constexpr char kNotices[] = R"({"RESULT":"SUCCESS","ERRCODE":"","MSG":"","OBJ":[
+  {"ID_NO":"31","ID_TITLE":"[안내] 12월 정기 점검 안내","NOTIC_FLAG":"N","TOTPAGE":"0"}]})";
+
+class MainLoadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        session.WriteFile("DATA/cityList.db", "city,parent,region_key\r\nA,NA,11\r\n");
+        gSession.CityTable.reset();
+        gSession.WeatherIconTable.reset();
+    }
+
+    std::unique_ptr<TfMain> ShowMain() {
+        auto main = std::make_unique<TfMain>(TShellServices{});
+        InstallStartupLoads(*main);
+        main->show();
+        return main;
+    }
+    static QString Label(TfMain& main, const char* name) { return main.findChild<QLabel*>(name)->text(); }
+    static QStringList Column(TfMain& main, const char* grid) {
+        QStringList texts;
+        auto* g = main.findChild<QTableWidget*>(grid);
+        for (int r = 0; r < g->rowCount(); ++r)
+            texts << (g->item(r, 0) ? g->item(r, 0)->text() : QString());
+        return texts;
+    }
+
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n65054=" +
+                                 fake.Url("weather/weather.do") + "\n"}};
+    test::RecordingDialogs dialogs;
+};
+
+TEST_F(MainLoadsTest, PanelsFillFromTheRepliesAndTablesLoadFromData) {
+    fake.Reply("weather/weather.do", kWeather);
+    fake.Reply("TULK_NEWS_001.jt", kNews);
+    fake.Reply("TULK_NOTI_001.jt", kNotices);
+    auto main = ShowMain();
+    EXPECT_EQ(main->FailedStartupSteps, std::vector<std::string>{});
+    EXPECT_EQ(Label(*main, "lblWeatherArea"), "서울특별시 강서구");
+    EXPECT_EQ(Label(*main, "lblWeatherTemperature"), "3.5℃");
+    EXPECT_EQ(Label(*main, "lblWeatherWind"), "서풍");
+    EXPECT_EQ(Label(*main, "lblWeatherPressure"), "1021hpa");
+    EXPECT_EQ(Column(*main, "gridNews"), (QStringList{"연말 카드 매출 동향", "부가세 신고 안내"}));
+    EXPECT_EQ(Column(*main, "gridNotice"), (QStringList{"[안내] 12월 정기 점검 안내"}));
+    EXPECT_EQ(Column(*main, "gridMemo"), (QStringList{"등록된 메모가 없습니다."}));
+    // The weather went to its own server with the city code in the form body.
+    auto sent = fake.Requests("weather/weather.do");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "loc=1147000000");
+    ASSERT_TRUE(gSession.CityTable);
+    EXPECT_EQ(gSession.CityTable->RecordCount(), 1);
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+}
+
+TEST_F(MainLoadsTest, FailingWeatherLeavesTheOtherPanelsAndFailedListsShowNoDataTexts) {
+    test::FakeService::Response broken;
+    broken.status = 500;
+    fake.Reply("weather/weather.do", broken);
+    fake.Reply("TULK_NEWS_001.jt", kNews);
+    fake.Reply("TULK_NOTI_001.jt", R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"x"})");
+    auto main = ShowMain();
+    EXPECT_EQ(main->FailedStartupSteps, std::vector<std::string>{});
+    EXPECT_EQ(Label(*main, "lblWeatherArea"), "");
+    EXPECT_EQ(Column(*main, "gridNews"), (QStringList{"연말 카드 매출 동향", "부가세 신고 안내"}));
+    EXPECT_TRUE(main->findChild<QWidget*>("pnlNoNoticData")->isVisibleTo(main.get()));
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+
+    // A news server that answers with no list shows the news panel's own text.
+    fake.Reply("TULK_NEWS_001.jt", "not json");
+    LoadMainNews(*main);
+    EXPECT_EQ(Column(*main, "gridNews"), (QStringList{QString::fromUtf8(kNoNewsText)}));
+}
+
+} // namespace
+} // namespace kwo

@@ -19,11 +19,15 @@ TMainButton::TMainButton(QWidget* parent, const QString& name, const std::string
 void TMainButton::SetPictureCode(const std::string& code, const std::string& pressedCode) {
     Code = code;
     PressedCode = pressedCode.empty() ? code + "_on" : pressedCode;
+    SkinnedFrom = nullptr;
 }
 
 void TMainButton::ApplySkin(HMODULE module) {
-    if (!module)
+    // The window re-applies its skin several times while it starts; decoding the same pictures
+    // from the same module again only costs start-up time.
+    if (!module || module == SkinnedFrom)
         return;
+    SkinnedFrom = module;
     TPicture picture;
     if (LoadSkinPicture(module, Code, &picture)) {
         Released = picture.DrawImage();

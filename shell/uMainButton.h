@@ -36,6 +36,8 @@ private:
     int TagValue = 0;
     QImage Released;
     QImage Pressed;
+    // The module the pictures of the current codes were last loaded from.
+    HMODULE SkinnedFrom = nullptr;
     bool Hovered = false;
 };
 

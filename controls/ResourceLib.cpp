@@ -165,18 +165,26 @@ bool LoadSkinIcon(HMODULE M, const std::string& C, TImageList* T) {
 }
 
 bool LoadSkinPicture(HMODULE Module, const std::string& Code, TPicture* Target) {
+    // A form re-applies its skin several times while it starts (after the menus, after the panel
+    // layout, after each login-button swap); a picture already decoded from this very module and
+    // code is kept instead of being decoded again.
+    if (Module != nullptr && Target != nullptr && Target->IsFromSkin(Module->Serial(), Code))
+        return true;
+    bool loaded = false;
     // The first type that holds the code decides, even when its data cannot be decoded.
     if (Resource(Module, Code, "JPG"))
-        return LoadSkinJpg(Module, Code, Target);
-    if (Resource(Module, Code, "GIF"))
-        return LoadSkinGif(Module, Code, Target);
-    if (Resource(Module, Code, "BMP"))
-        return LoadSkinBmp(Module, Code, Target);
-    if (Resource(Module, Code, "PNG"))
-        return LoadSkinPng(Module, Code, Target);
-    if (Resource(Module, Code, "ICO"))
-        return LoadSkinIcon(Module, Code, Target);
-    return false;
+        loaded = LoadSkinJpg(Module, Code, Target);
+    else if (Resource(Module, Code, "GIF"))
+        loaded = LoadSkinGif(Module, Code, Target);
+    else if (Resource(Module, Code, "BMP"))
+        loaded = LoadSkinBmp(Module, Code, Target);
+    else if (Resource(Module, Code, "PNG"))
+        loaded = LoadSkinPng(Module, Code, Target);
+    else if (Resource(Module, Code, "ICO"))
+        loaded = LoadSkinIcon(Module, Code, Target);
+    if (loaded && Target != nullptr)
+        Target->SetSkinSource(Module->Serial(), Code);
+    return loaded;
 }
 
 std::string LoadSkinText(HMODULE Module, const std::string& Code, const std::string& ResType) {

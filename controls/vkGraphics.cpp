@@ -205,8 +205,15 @@ bool LooksLike(const std::string& d, TGraphicKind Kind) {
 
 void TPicture::Changed() {
     FDrawCacheValid = false;
+    FSkinSerial = 0;
+    FSkinCode.clear();
     if (OnChange)
         OnChange(this);
+}
+
+void TPicture::SetSkinSource(uint64_t ModuleSerial, const std::string& Code) {
+    FSkinSerial = ModuleSerial;
+    FSkinCode = Code;
 }
 
 void TPicture::Assign(const TPersistent& Source) {

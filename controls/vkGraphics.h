@@ -112,8 +112,17 @@ public:
 
     TNotifyEvent OnChange;
 
+    // Where the picture was last decoded from: the skin module's serial and the resource code.
+    // Any later change of the picture forgets it.
+    void SetSkinSource(uint64_t ModuleSerial, const std::string& Code);
+    bool IsFromSkin(uint64_t ModuleSerial, const std::string& Code) const {
+        return ModuleSerial != 0 && FSkinSerial == ModuleSerial && FSkinCode == Code;
+    }
+
 private:
     void Changed();
+    uint64_t FSkinSerial = 0;
+    std::string FSkinCode;
     QImage FImage;
     TGraphicKind FKind = TGraphicKind::None;
     bool FTransparent = false;

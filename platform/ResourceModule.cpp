@@ -1,5 +1,7 @@
 #include "ResourceModule.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -79,6 +81,11 @@ std::shared_ptr<TResourceModule> TResourceModule::FromFile(const std::string& pa
     if (!in.read(bytes.data(), size))
         return nullptr;
     return FromBytes(std::move(bytes));
+}
+
+TResourceModule::TResourceModule() {
+    static std::atomic<uint64_t> next{0};
+    FSerial = ++next;
 }
 
 std::shared_ptr<TResourceModule> TResourceModule::FromBytes(std::string bytes) {

@@ -32,8 +32,14 @@ public:
     // Every resource that can be reached without leaving the data, in directory order.
     std::vector<Entry> Entries() const;
 
+    // A number no other module loaded in this process carries, also after this one is freed: a
+    // cache that remembers what it took from a module cannot mistake a later module at the same
+    // address for it.
+    uint64_t Serial() const { return FSerial; }
+
 private:
-    TResourceModule() = default;
+    TResourceModule();
+    uint64_t FSerial = 0;
     struct Dir;
     std::string FBytes;
     size_t FSectionOffset = 0; // file offset of the resource directory

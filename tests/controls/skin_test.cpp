@@ -4,6 +4,7 @@
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
 #include "controls/vkTableLine.h"
 #include "controls/vkVCLUtils.h"
 
@@ -236,4 +237,52 @@ TEST(SkinApplication, ParentBackgroundShowsThroughAtTheControlsPlace) {
     DrawParentBackground(&parent, canvas, true); // no parent: nothing
     canvas.end();
     EXPECT_EQ(Px(none, 0, 0), 0xFFFFFFu);
+}
+
+TEST(SkinApplication, ReapplyingKeepsDecodedPicturesUntilTheCodeOrTheModuleChanges) {
+    KitApp();
+    auto m = SampleSkin();
+    TvkCustomControl form(nullptr);
+    auto* b = new TvkImgButton(&form);
+    b->ButtonImg()->SetImgEnabledCode("BT_LOGIN");
+    b->ButtonImg()->SetImgDownedCode("BT_LOGIN_ON");
+    auto* img = new TvkImage(&form);
+    img->Picture()->SetImageCode("photo");
+    // A decode makes a new image; the same image after a re-apply means nothing was decoded.
+    auto keys = [&] {
+        return std::vector<qint64>{b->ButtonImg()->GetImgEnabled()->Image().cacheKey(),
+                                   b->ButtonImg()->GetImgDowned()->Image().cacheKey(),
+                                   img->Picture()->GetImage()->Image().cacheKey()};
+    };
+
+    ApplySkin(&form, nullptr, nullptr, m.get(), nullptr);
+    const auto first = keys();
+    ASSERT_EQ(b->ButtonImg()->GetImgEnabled()->Width(), 10);
+    ApplySkin(&form, nullptr, nullptr, m.get(), nullptr);
+    b->RefreshSkin(nullptr, nullptr, m.get(), nullptr);
+    EXPECT_EQ(keys(), first);
+
+    // A new code under the same module loads; the old code again loads the old picture back.
+    b->ButtonImg()->SetImgEnabledCode("both");
+    ApplySkin(&form, nullptr, nullptr, m.get(), nullptr);
+    EXPECT_EQ(b->ButtonImg()->GetImgEnabled()->Width(), 4);
+    EXPECT_EQ(b->ButtonImg()->GetImgEnabled()->Kind(), TGraphicKind::Gif);
+    b->ButtonImg()->SetImgEnabledCode("BT_LOGIN");
+    ApplySkin(&form, nullptr, nullptr, m.get(), nullptr);
+    EXPECT_EQ(b->ButtonImg()->GetImgEnabled()->Width(), 10);
+
+    // A picture changed in code is no longer the module's: the next application decodes it again.
+    img->Picture()->GetImage()->SetImage(Bands({Qt::gray}, 2, 2));
+    ApplySkin(&form, nullptr, nullptr, m.get(), nullptr);
+    EXPECT_EQ(img->Picture()->GetImage()->Width(), 16);
+
+    // Another module, even one freed before and built from the same bytes, is decoded afresh.
+    const auto before = keys();
+    m.reset();
+    auto other = SampleSkin();
+    ApplySkin(&form, nullptr, nullptr, other.get(), nullptr);
+    const auto after = keys();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i], before[i]) << i;
+    EXPECT_EQ(b->ButtonImg()->GetImgEnabled()->Width(), 10);
 }

@@ -174,6 +174,9 @@ public:
 
     const std::string& Name() const { return FName; }
     virtual void SetName(const std::string& Value);
+    // A number the form gives the component for its own use (button groups, menu indexes).
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
     // The owned component of that name (compared without case), or nullptr.
     TComponent* FindComponent(std::string_view AName) const;
 
@@ -208,6 +211,7 @@ private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     std::string FName;
+    int FTag = 0;
     TComponentState FComponentState;
     int FLoadingDepth = 0;
 };

@@ -5,7 +5,7 @@
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
-#include "uMainButton.h"
+#include "controls/vkImgButton.h"
 
 #include <QShowEvent>
 
@@ -37,9 +37,12 @@ TfComomWeb::TfComomWeb(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     lblName->setGeometry(460, 640, 500, 24);
     lblName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* close = new TMainButton(this, QStringLiteral("btnClose"), "header_close", 0, QStringLiteral("X"));
-    close->setGeometry(932, 12, 32, 32);
-    connect(close, &QAbstractButton::clicked, this, [this] { done(2); });
+    btnClose = new TvkImgButton(nullptr, this);
+    btnClose->SetName("btnClose");
+    btnClose->SetBounds(932, 12, 30, 30);
+    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
+    btnClose->SetTransparent(true);
+    btnClose->OnClick = [this](TObject*) { done(2); };
     if (parent) {
         QWidget* top = parent->window();
         move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -62,8 +65,7 @@ void TfComomWeb::EnsureWeb() {
 void TfComomWeb::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    for (TMainButton* button : findChildren<TMainButton*>())
-        button->ApplySkin(skin);
+    btnClose->RefreshSkin(nullptr, skin, skin, nullptr);
     if (!Loaded)
         LoadContent();
 }

@@ -10,6 +10,8 @@
 
 namespace kwo {
 
+class TvkImgButton;
+
 class TfComomWeb : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     QLabel* labSubTitle = nullptr;
     QLabel* lblDate = nullptr;
     QLabel* lblName = nullptr;
+    TvkImgButton* btnClose = nullptr;
 
     // What the first showing does; public so tests can run it without a modal loop.
     void LoadContent();

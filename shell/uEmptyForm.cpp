@@ -1,5 +1,7 @@
 #include "uEmptyForm.h"
 
+#include "controls/vkForm.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -65,6 +67,8 @@ int LiveBackdropCount() { return gLiveBackdrops.load(); }
 int ExecModal(QWidget& dialog) {
     if (auto* d = qobject_cast<QDialog*>(&dialog))
         return d->exec();
+    if (auto* form = dynamic_cast<TvkForm*>(&dialog))
+        return form->ShowModal();
     QPointer<QWidget> guard(&dialog);
     dialog.setWindowFlag(Qt::Dialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);

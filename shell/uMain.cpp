@@ -2,13 +2,16 @@
 
 #include "KwoApplication.h"
 #include "controls/ResourceLib.h"
+#include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkTableLine.h"
+#include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "uComomWeb.h"
 #include "uEmptyForm.h"
-#include "uMainButton.h"
 #include "uSetting.Model.h"
 #include "uSetting.h"
 #include "uSubMenu.h"
@@ -19,7 +22,9 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWindow>
 
@@ -28,6 +33,9 @@ namespace kwo {
 namespace {
 
 constexpr int kMenuTagBase = 9000;
+// The grids' colours as the form gives them: 15461355 (235, 235, 235) and 43690 (170, 170, 0).
+constexpr TColor kGridBackground = 15461355;
+constexpr TColor kGridFocusedText = 43690;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, parent);
@@ -44,7 +52,7 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, cons
     return panel;
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths) {
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths, TMainGridPainter* painter) {
     auto* grid = new QTableWidget(0, static_cast<int>(widths.size()), parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->horizontalHeader()->hide();
@@ -52,14 +60,14 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>
     grid->verticalHeader()->setDefaultSectionSize(28);
     grid->setShowGrid(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setFrameShape(QFrame::NoFrame);
-    // One look for the three grids: light grey cells, black text, the chosen row's text in olive.
-    grid->setStyleSheet(QStringLiteral("QTableWidget { background: rgb(235,235,235); color: black; }"
-                                       "QTableWidget::item { padding-left: 20px; }"
-                                       "QTableWidget::item:selected { background: rgb(235,235,235); color: rgb(170,170,0); }"));
+    grid->setItemDelegate(painter);
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Base, ToQColor(kGridBackground));
+    grid->setPalette(pal);
     for (std::size_t i = 0; i < widths.size(); ++i)
         grid->setColumnWidth(static_cast<int>(i), widths[i]);
     return grid;
@@ -74,11 +82,45 @@ void FillGrid(QTableWidget* grid, const std::vector<TfMain::TListRow>& rows) {
     }
 }
 
+// A page of a panel whose one child fills it.
+TvkTabSheet* MakeSheet(TfMain* owner, TvkPageControl* pages, const char* name) {
+    auto* sheet = new TvkTabSheet(owner, pages);
+    sheet->SetName(name);
+    sheet->BGColor()->SetColor(clWhite);
+    auto* fill = new QVBoxLayout(sheet);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
+    return sheet;
+}
+
+TvkPageControl* MakePages(TfMain* owner, const char* name, const QRect& place) {
+    auto* pages = new TvkPageControl(owner);
+    pages->SetName(name);
+    pages->SetBounds(place.x(), place.y(), place.width(), place.height());
+    return pages;
+}
+
 } // namespace
 
+void PaintMainGridCell(QPainter& canvas, const QRect& cell, const QString& text, bool focused) {
+    canvas.save();
+    canvas.fillRect(cell, ToQColor(kGridBackground));
+    canvas.setPen(focused ? ToQColor(kGridFocusedText) : QColor(Qt::black));
+    const QRect textArea = cell.adjusted(20, 8, 0, 0);
+    canvas.setClipRect(cell);
+    canvas.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    canvas.restore();
+}
+
+void TMainGridPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    PaintMainGridCell(*painter, option.rect, index.data(Qt::DisplayRole).toString(),
+                      option.state.testFlag(QStyle::State_HasFocus));
+}
+
 TfMain::TfMain(TShellServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), CoreValue(*this, std::move(services)) {
-    setObjectName(QStringLiteral("fMain"));
+    : TvkForm(nullptr, parent), CoreValue(*this, std::move(services)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    SetName("fMain");
     setWindowTitle(QStringLiteral("TULK"));
     setFixedSize(1024, 768);
     PendingAction() = paNone;
@@ -103,18 +145,39 @@ TfMain::TfMain(TShellServices services, QWidget* parent)
 
 TfMain::~TfMain() { FreeMenuButtons(); }
 
+TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* code, int tag, const QRect& place,
+                                 const QString& caption) {
+    auto* button = new TvkImgButton(this, parent);
+    button->SetName(name);
+    button->SetTag(tag);
+    button->SetBounds(place.x(), place.y(), place.width(), place.height());
+    button->ButtonImg()->SetImgEnabledCode(code);
+    button->ButtonImg()->SetImgDownedCode(std::string(code) + "_ON");
+    // Buttons the skin has no picture for show their caption on the panel they sit on.
+    button->SetTransparent(true);
+    if (!caption.isEmpty())
+        button->Captions()->SetCaption(caption.toStdString());
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
 void TfMain::BuildForm() {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xF3, 0xF4, 0xF6));
     setPalette(pal);
+    GridPainter = new TMainGridPainter(this);
 
     Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 1024, 64), QStringLiteral("background: #1f2d3d;"));
-    auto* logo = new TMainButton(Panel1, QStringLiteral("Image11"), "BT_LOGO", 0, QStringLiteral("TULK"));
-    logo->setGeometry(20, 9, 180, 46);
-    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* Image11 = new TvkImage(this, Panel1);
+    Image11->SetName("Image11");
+    Image11->SetBounds(20, 9, 180, 46);
+    Image11->Picture()->SetImageCode("BT_LOGO");
     lblDebug = MakeLabel(Panel1, "lblDebug", QStringLiteral("Debug 모드 입니다."), QRect(220, 20, 160, 24));
     auto* panTime = MakePanel(Panel1, "panTime", QRect(220, 8, 150, 48), QStringLiteral("background: transparent;"));
+    auto* Image1 = new TvkImage(this, panTime);
+    Image1->SetName("Image1");
+    Image1->SetBounds(0, 0, 150, 48);
     lblExtDate = MakeLabel(panTime, "lblExtDate", {}, QRect(0, 14, 40, 24));
     lblTime = MakeLabel(panTime, "lblTime", {}, QRect(40, 6, 110, 36));
     QFont clock = lblTime->font();
@@ -125,136 +188,153 @@ void TfMain::BuildForm() {
         l->setStyleSheet(QStringLiteral("color: white;"));
     auto* lblVer = MakeLabel(Panel1, "lblVer", QStringLiteral("2018.01.29_01"), QRect(380, 36, 100, 20));
     lblVer->setStyleSheet(QStringLiteral("color: #8899aa;"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Panel1, panTime, lblTime, lblExtDate, lblVer})
+    for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Image11, panTime, Image1, lblTime, lblExtDate, lblVer})
         w->installEventFilter(this);
 
     panMenus = MakePanel(Panel1, "panMenus", QRect(536, 16, 380, 32), QStringLiteral("background: transparent;"));
-    btnLogin = new TMainButton(panMenus, QStringLiteral("btnLogin"), "BT_LOGIN", 3001, QStringLiteral("로그인"));
-    btnLogin->setGeometry(0, 0, 90, 32);
-    auto* btnMyInfo = new TMainButton(panMenus, QStringLiteral("btnMyInfo"), "BT_MYINFO", 3002, QStringLiteral("내정보"));
-    btnMyInfo->setGeometry(95, 0, 90, 32);
-    auto* btnSetting = new TMainButton(panMenus, QStringLiteral("btnSetting"), "BT_SETTING", 3003, QStringLiteral("환경설정"));
-    btnSetting->setGeometry(190, 0, 90, 32);
-    auto* btnPayment = new TMainButton(panMenus, QStringLiteral("btnPayment"), "BT_PAYMENT", 3004, QStringLiteral("유료서비스"));
-    btnPayment->setGeometry(285, 0, 90, 32);
-    connect(btnLogin, &QAbstractButton::clicked, this, [this] { ShowAccountForm(btnLogin->Tag()); });
-    connect(btnMyInfo, &QAbstractButton::clicked, this, [this] { State().ShowMyInfo(false); });
-    connect(btnSetting, &QAbstractButton::clicked, this, &TfMain::ShowSettings);
-    connect(btnPayment, &QAbstractButton::clicked, this, [this] { State().ShowPaymentMenu(); });
+    btnLogin = MakeButton(panMenus, "btnLogin", "BT_LOGIN", 3001, QRect(0, 0, 90, 32));
+    auto* btnMyInfo = MakeButton(panMenus, "btnMyInfo", "BT_MYINFO", 3002, QRect(95, 0, 90, 32));
+    auto* btnSetting = MakeButton(panMenus, "btnSetting", "BT_SETTING", 3003, QRect(190, 0, 90, 32));
+    auto* btnPayment = MakeButton(panMenus, "btnPayment", "BT_PAYMENT", 3004, QRect(285, 0, 90, 32));
+    btnLogin->OnClick = [this](TObject*) { ShowAccountForm(btnLogin->Tag()); };
+    btnMyInfo->OnClick = [this](TObject*) { State().ShowMyInfo(false); };
+    btnSetting->OnClick = [this](TObject*) { ShowSettings(); };
+    btnPayment->OnClick = [this](TObject*) { State().ShowPaymentMenu(); };
 
     panHome = MakePanel(Panel1, "panHome", QRect(826, 16, 90, 32), QStringLiteral("background: transparent;"));
-    auto* btnHome = new TMainButton(panHome, QStringLiteral("btnHome"), "BT_HOME", 0, QStringLiteral("홈"));
-    btnHome->setGeometry(0, 0, 90, 32);
-    connect(btnHome, &QAbstractButton::clicked, this, [this] {
+    auto* btnHome = MakeButton(panHome, "btnHome", "BT_HOME", 0, QRect(0, 0, 90, 32));
+    btnHome->OnClick = [this](TObject*) {
         PendingAction() = paNone;
         CloseDockedForms();
-    });
+    };
 
     auto* penClose = MakePanel(Panel1, "penClose", QRect(930, 17, 80, 30), QStringLiteral("background: transparent;"));
-    auto* btnMin = new TMainButton(penClose, QStringLiteral("btnMin"), "BT_MIN", 0, QStringLiteral("_"));
-    btnMin->setGeometry(8, 0, 30, 30);
-    auto* btnClose = new TMainButton(penClose, QStringLiteral("btnClose"), "BT_CLOSE", 0, QStringLiteral("X"));
-    btnClose->setGeometry(44, 0, 30, 30);
-    connect(btnMin, &QAbstractButton::clicked, this, [this] { showMinimized(); });
-    connect(btnClose, &QAbstractButton::clicked, this, &TfMain::btnCloseClick);
+    auto* btnMin = MakeButton(penClose, "btnMin", "BT_MIN", 0, QRect(8, 0, 30, 30));
+    auto* btnClose = MakeButton(penClose, "btnClose", "BT_CLOSE", 0, QRect(44, 0, 30, 30));
+    btnMin->OnClick = [this](TObject*) { showMinimized(); };
+    btnClose->OnClick = [this](TObject*) { btnCloseClick(); };
 
-    // Weather panel.
-    const QString card = QStringLiteral("background: white; border: 1px solid #dde1e6;");
-    auto* weather = MakePanel(this, "vkPageControl1", QRect(688, 80, 316, 220), card);
-    auto* Panel2 = MakePanel(weather, "Panel2", QRect(1, 1, 314, 36), QStringLiteral("background: #eef1f5;"));
-    auto* btnWeather = new TMainButton(Panel2, QStringLiteral("btnWeather"), "BT_WEATHER", 0, QStringLiteral("날씨"));
-    btnWeather->setGeometry(8, 4, 80, 28);
-    btnFram = new TMainButton(Panel2, QStringLiteral("btnFram"), "BT_FRAM", 0, QStringLiteral("농산물시세"));
-    btnFram->setGeometry(92, 4, 90, 28);
-    auto* btnStep1More = new TMainButton(Panel2, QStringLiteral("btnStep1More"), "BT_MORE", 0, QStringLiteral("+"));
-    btnStep1More->setGeometry(278, 4, 28, 28);
-    connect(btnWeather, &QAbstractButton::clicked, this, &TfMain::ReloadWeather);
-    connect(btnStep1More, &QAbstractButton::clicked, this, [this] {
+    const QString header = QStringLiteral("background: #eef1f5; border: 1px solid #dde1e6;");
+    const QColor headerText(0x33, 0x3d, 0x4a);
+
+    // Weather panel: the header, then the weather page and the never-opened price table page.
+    auto* Panel2 = MakePanel(this, "Panel2", QRect(688, 80, 316, 36), header);
+    auto* btnWeather = MakeButton(Panel2, "btnWeather", "BT_WEATHER", 0, QRect(8, 4, 80, 28), QStringLiteral("날씨"));
+    btnFram = MakeButton(Panel2, "btnFram", "BT_FRAM", 0, QRect(92, 4, 90, 28), QStringLiteral("농산물시세"));
+    auto* btnStep1More = MakeButton(Panel2, "btnStep1More", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
+    btnWeather->OnClick = [this](TObject*) {
+        vkPageControl1->SetActivePageIndex(0);
+        ReloadWeather();
+    };
+    btnFram->OnClick = [this](TObject*) { vkPageControl1->SetActivePageIndex(1); };
+    btnStep1More->OnClick = [this](TObject*) {
         if (!WeatherDetailWidget) {
             ShowMessageBox("날씨 데이터를 가져오지 못했습니다. 잠시후 다시 실행 하여 주십시오.");
             return;
         }
         WeatherPanelWidget->show();
         WeatherPanelWidget->raise();
-    });
+    };
+    vkPageControl1 = MakePages(this, "vkPageControl1", QRect(688, 116, 316, 184));
+    TvkTabSheet* TvkTabSheet1 = MakeSheet(this, vkPageControl1, "TvkTabSheet1");
+    TvkTabSheet* TvkTabSheet2 = MakeSheet(this, vkPageControl1, "TvkTabSheet2");
     const char* weatherNames[8] = {"lblWeatherArea",        "lblWeatherDate",     "lblWeatherWeek",
                                    "lblWeatherTemperature", "lblWeatherHumidity", "lblWeatherWind",
                                    "lblWeatherPressure",    "lblWeatherBlow"};
-    const QRect weatherPlaces[8] = {QRect(16, 46, 180, 22),  QRect(16, 70, 120, 20),  QRect(140, 70, 60, 20),
-                                    QRect(16, 96, 160, 54),  QRect(16, 156, 140, 20), QRect(160, 156, 140, 20),
-                                    QRect(16, 180, 140, 20), QRect(160, 180, 140, 20)};
+    const QRect weatherPlaces[8] = {QRect(16, 10, 180, 22),  QRect(16, 34, 120, 20),  QRect(140, 34, 60, 20),
+                                    QRect(16, 60, 160, 54),  QRect(16, 120, 140, 20), QRect(160, 120, 140, 20),
+                                    QRect(16, 144, 140, 20), QRect(160, 144, 140, 20)};
     for (int i = 0; i < 8; ++i)
-        WeatherLabels[i] = MakeLabel(weather, weatherNames[i], {}, weatherPlaces[i]);
+        WeatherLabels[i] = MakeLabel(TvkTabSheet1, weatherNames[i], {}, weatherPlaces[i]);
     QFont temperature = WeatherLabels[3]->font();
     temperature.setPointSize(26);
     temperature.setBold(true);
     WeatherLabels[3]->setFont(temperature);
-    MakeLabel(weather, "imgWearher", {}, QRect(200, 60, 100, 90));
+    auto* imgWearher = new TvkImage(this, TvkTabSheet1);
+    imgWearher->SetName("imgWearher");
+    imgWearher->SetBounds(200, 24, 100, 90);
+    imgWearher->SetCenter(true);
+    vkTableLine1 = new TvkTableLine(this, TvkTabSheet2);
+    vkTableLine1->SetName("vkTableLine1");
+    vkTableLine1->SetBounds(8, 8, 298, 160);
+    vkPageControl1->HideAllTabs();
+    vkPageControl1->SetActivePageIndex(0);
 
-    // News / business information / memo panel.
-    auto* second = MakePanel(this, "panSecond", QRect(688, 314, 316, 210), card);
-    auto* Panel3 = MakePanel(second, "Panel3", QRect(1, 1, 314, 36), QStringLiteral("background: #eef1f5;"));
+    // News / business information / memo panel: the tab buttons with their marker, then the pages.
+    auto* Panel3 = MakePanel(this, "Panel3", QRect(688, 314, 316, 36), header);
     const char* tabNames[3] = {"btn21", "btn22", "btn23"};
     const char* tabCodes[3] = {"BT_NEWS", "BT_BIZINFO", "BT_MEMO"};
     const QString tabTexts[3] = {QStringLiteral("뉴스"), QStringLiteral("경영정보"), QStringLiteral("메모장")};
     for (int i = 0; i < 3; ++i) {
-        TabButtons[i] = new TMainButton(Panel3, QString::fromLatin1(tabNames[i]), tabCodes[i], i, tabTexts[i]);
-        TabButtons[i]->setGeometry(16 + i * 80, 4, 78, 28);
-        TMainButton* tab = TabButtons[i];
-        connect(tab, &QAbstractButton::clicked, this, [this, tab] {
+        TvkImgButton* tab = MakeButton(Panel3, tabNames[i], tabCodes[i], i, QRect(16 + i * 80, 4, 78, 28), tabTexts[i]);
+        TabButtons[i] = tab;
+        tab->OnClick = [this, tab](TObject*) {
             pnlNoNewsData->hide();
             ShowSecondPanelPage(tab->Tag());
-            imgRedLine->move(tab->x(), imgRedLine->y());
-            imgRedLine->resize(tab->width(), imgRedLine->height());
+            imgRedLine->SetBounds(tab->x(), imgRedLine->y(), tab->width(), imgRedLine->height());
             if (tab->Tag() == 0 && StartupLoads.News)
                 StartupLoads.News(*this);
-        });
+        };
     }
-    imgRedLine = MakePanel(Panel3, "imgRedLine", QRect(16, 32, 78, 3), QStringLiteral("background: #e53935;"));
-    auto* btnStep2More = new TMainButton(Panel3, QStringLiteral("btnStep2More"), "BT_MORE", 0, QStringLiteral("+"));
-    btnStep2More->setGeometry(278, 4, 28, 28);
-    connect(btnStep2More, &QAbstractButton::clicked, this, [this] {
-        int page = vkPageControl2->currentIndex();
+    imgRedLine = new TvkImage(this, Panel3);
+    imgRedLine->SetName("imgRedLine");
+    imgRedLine->SetBounds(16, 32, 78, 3);
+    imgRedLine->SetStretch(true);
+    QImage red(1, 1, QImage::Format_RGB32);
+    red.fill(QColor(0xE5, 0x39, 0x35));
+    imgRedLine->Picture()->GetImage()->SetImage(red);
+    auto* btnStep2More = MakeButton(Panel3, "btnStep2More", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
+    btnStep2More->OnClick = [this](TObject*) {
+        int page = SecondPanelPage();
         if (page == 0)
             OpenNamedScreen("TfNewsList", {});
         else if (page == 2 && OpenNamedScreen("TfMemo", {}) == 1 && StartupLoads.Memos)
             StartupLoads.Memos(*this);
-    });
-    vkPageControl2 = new QStackedWidget(second);
-    vkPageControl2->setObjectName(QStringLiteral("vkPageControl2"));
-    vkPageControl2->setGeometry(1, 38, 314, 171);
-    gridNews = MakeGrid(vkPageControl2, "gridNews", {314});
-    auto* Panel5 = new QLabel(QStringLiteral("서비스 준비중입니다."), vkPageControl2);
+    };
+    vkPageControl2 = MakePages(this, "vkPageControl2", QRect(688, 350, 316, 174));
+    TvkTabSheet* newsPage = MakeSheet(this, vkPageControl2, "TvkTabSheet3");
+    TvkTabSheet* bizPage = MakeSheet(this, vkPageControl2, "TvkTabSheet4");
+    TvkTabSheet* memoPage = MakeSheet(this, vkPageControl2, "TvkTabSheet5");
+    gridNews = MakeGrid(newsPage, "gridNews", {314}, GridPainter);
+    newsPage->layout()->addWidget(gridNews);
+    auto* Panel5 = new QLabel(QStringLiteral("서비스 준비중입니다."), bizPage);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setAlignment(Qt::AlignCenter);
-    gridMemo = MakeGrid(vkPageControl2, "gridMemo", {250, 64});
-    vkPageControl2->addWidget(gridNews);
-    vkPageControl2->addWidget(Panel5);
-    vkPageControl2->addWidget(gridMemo);
-    pnlNoNewsData = MakeLabel(second, "pnlNoNewsData", QStringLiteral("뉴스를 가져오지 못하였습니다."), QRect(1, 38, 314, 171));
-    pnlNoNewsData->setAlignment(Qt::AlignCenter);
+    bizPage->layout()->addWidget(Panel5);
+    gridMemo = MakeGrid(memoPage, "gridMemo", {250, 64}, GridPainter);
+    memoPage->layout()->addWidget(gridMemo);
+    vkPageControl2->HideAllTabs();
+    vkPageControl2->SetActivePageIndex(0);
+    pnlNoNewsData = MakeLabel(this, "pnlNoNewsData", {}, QRect(688, 350, 316, 174));
+    pnlNoNewsData->setAutoFillBackground(true);
+    auto* lblNoData = MakeLabel(pnlNoNewsData, "lblNoData", QStringLiteral("뉴스를 가져오지 못하였습니다."),
+                                QRect(0, 0, 316, 174));
+    lblNoData->setAlignment(Qt::AlignCenter);
     pnlNoNewsData->hide();
 
     // Notice panel.
-    auto* notice = MakePanel(this, "vkPageControl3", QRect(688, 536, 316, 210), card);
-    auto* Panel4 = MakePanel(notice, "Panel4", QRect(1, 1, 314, 36), QStringLiteral("background: #eef1f5;"));
-    MakeLabel(Panel4, "lblNotice", QStringLiteral("공지사항"), QRect(16, 4, 120, 28));
-    auto* btnNoticeReLoad = new TMainButton(Panel4, QStringLiteral("btnNoticeReLoad"), "BT_RELOAD", 0, QStringLiteral("↻"));
-    btnNoticeReLoad->setGeometry(244, 4, 28, 28);
-    auto* btnNotice = new TMainButton(Panel4, QStringLiteral("btnNotice"), "BT_MORE", 0, QStringLiteral("+"));
-    btnNotice->setGeometry(278, 4, 28, 28);
-    connect(btnNoticeReLoad, &QAbstractButton::clicked, this, [this] {
+    auto* Panel4 = MakePanel(this, "Panel4", QRect(688, 536, 316, 36), header);
+    auto* lblNotice = MakeLabel(Panel4, "lblNotice", QStringLiteral("공지사항"), QRect(16, 4, 120, 28));
+    lblNotice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(headerText.name()));
+    auto* btnNoticeReLoad = MakeButton(Panel4, "btnNoticeReLoad", "BT_RELOAD", 0, QRect(244, 4, 28, 28), QStringLiteral("↻"));
+    auto* btnNotice = MakeButton(Panel4, "btnNotice", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
+    btnNoticeReLoad->OnClick = [this](TObject*) {
         if (StartupLoads.Notices)
             StartupLoads.Notices(*this);
-    });
-    connect(btnNotice, &QAbstractButton::clicked, this, &TfMain::ShowNoticeList);
-    gridNotice = MakeGrid(notice, "gridNotice", {314});
-    gridNotice->setGeometry(1, 38, 314, 171);
-    pnlNoNoticData = MakeLabel(notice, "pnlNoNoticData",
+    };
+    btnNotice->OnClick = [this](TObject*) { ShowNoticeList(); };
+    vkPageControl3 = MakePages(this, "vkPageControl3", QRect(688, 572, 316, 174));
+    TvkTabSheet* noticePage = MakeSheet(this, vkPageControl3, "TvkTabSheet6");
+    gridNotice = MakeGrid(noticePage, "gridNotice", {314}, GridPainter);
+    noticePage->layout()->addWidget(gridNotice);
+    pnlNoNoticData = MakeLabel(noticePage, "pnlNoNoticData",
                                QStringLiteral("공지사항 가져오지 못하였습니다. 잠시후 다시 시도하여 주십시오."),
-                               QRect(1, 38, 314, 171));
+                               QRect(0, 0, 316, 174));
     pnlNoNoticData->setWordWrap(true);
     pnlNoNoticData->setAlignment(Qt::AlignCenter);
+    noticePage->layout()->addWidget(pnlNoNoticData);
+    vkPageControl3->HideAllTabs();
+    vkPageControl3->SetActivePageIndex(0);
 
     connect(gridNews, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < static_cast<int>(NewsRows.size()))
@@ -281,7 +361,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfMain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    TvkForm::showEvent(event);
     if (Shown)
         return;
     Shown = true;
@@ -360,105 +440,110 @@ void TfMain::BuildMenuButtons() {
     const auto& list = State().MenuList();
     if (!list)
         return;
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
     for (int i = 0; i < list->Length(); ++i) {
         const JsonValue& item = list->Json().at(static_cast<std::size_t>(i));
         if (!item.is_object())
             continue;
         TJSONObject entry = TJSONObject::FromJson(item);
         std::string id = entry.OptString("menuID");
-        auto* button = new TMainButton(this, QString::fromStdString("bt_" + id), entry.OptString("img"), kMenuTagBase + i,
-                                       QString::fromStdString(id));
-        button->setGeometry(entry.OptInt("x"), entry.OptInt("y"), 150, 150);
-        button->ApplySkin(skin);
+        std::string img = entry.OptString("img");
+        auto* button = new TvkImgButton(this, this);
+        button->SetName("bt_" + id);
+        button->SetTag(kMenuTagBase + i);
+        button->SetBounds(entry.OptInt("x"), entry.OptInt("y"), button->Width(), button->Height());
+        button->ButtonImg()->SetImgEnabledCode(img);
+        button->ButtonImg()->SetImgDownedCode(img + "_on");
+        button->SetTransparent(true);
+        button->setFocusPolicy(Qt::NoFocus);
         if (id == "1022" || id == "1015")
             button->hide();
         else
             button->show();
-        connect(button, &QAbstractButton::clicked, this, [this, button] {
+        button->OnClick = [this, button](TObject*) {
             const auto& menus = State().MenuList();
             int index = button->Tag() - kMenuTagBase;
             if (!menus || index < 0 || index >= menus->Length())
                 return;
             State().MenuClick(TJSONObject::FromJson(menus->Json().at(static_cast<std::size_t>(index))));
-        });
+        };
     }
 }
 
 void TfMain::FreeMenuButtons() {
-    for (TMainButton* button : MenuButtons())
+    for (TvkImgButton* button : MenuButtons())
         delete button;
 }
 
-std::vector<TMainButton*> TfMain::MenuButtons() const {
-    std::vector<TMainButton*> buttons;
-    for (TMainButton* b : findChildren<TMainButton*>(QString(), Qt::FindDirectChildrenOnly))
-        if (b->Tag() > 8999)
+std::vector<TvkImgButton*> TfMain::MenuButtons() const {
+    std::vector<TvkImgButton*> buttons;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<TvkImgButton*>(Components(i)); b && b->Tag() > 8999)
             buttons.push_back(b);
     return buttons;
 }
 
-TMainButton* TfMain::MenuButton(const std::string& menuId) const {
-    for (TMainButton* b : MenuButtons())
-        if (b->objectName().toStdString() == "bt_" + menuId)
+TvkImgButton* TfMain::MenuButton(const std::string& menuId) const {
+    for (TvkImgButton* b : MenuButtons())
+        if (SameText(b->Name(), "bt_" + menuId))
             return b;
     return nullptr;
 }
 
 void TfMain::UpdateBosButtons() {
     bool backOffice = gSession.HxpYN || gSession.HxpYNStored;
-    if (TMainButton* bos = MenuButton("1022")) {
+    if (TvkImgButton* bos = MenuButton("1022")) {
         bos->setVisible(backOffice);
         if (backOffice)
             bos->raise();
     }
-    if (TMainButton* partner = MenuButton("1021"))
+    if (TvkImgButton* partner = MenuButton("1021"))
         partner->setVisible(!backOffice);
 }
 
 void TfMain::UpdateLoginButton() {
-    if (IsLogin())
-        btnLogin->SetPictureCode("BT_LOGOUT", "BT_LOGOUT_ON");
-    else
-        btnLogin->SetPictureCode("BT_LOGIN", "BT_LOGIN_ON");
-    btnLogin->setText(IsLogin() ? QStringLiteral("로그아웃") : QStringLiteral("로그인"));
+    const char* code = IsLogin() ? "BT_LOGOUT" : "BT_LOGIN";
+    btnLogin->ButtonImg()->SetImgEnabledCode(code);
+    btnLogin->ButtonImg()->SetImgDownedCode(std::string(code) + "_ON");
     UpdateBosButtons();
-    btnLogin->ApplySkin(SkinModuleHandle(gSession.SkinModule));
+    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
+    btnLogin->RefreshSkin(nullptr, skin, skin, nullptr);
 }
 
 void TfMain::ApplySkinToWindow() {
+    // Texts and pictures only: the window's fonts and colours stay as the form sets them.
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    for (TMainButton* button : findChildren<TMainButton*>())
-        button->ApplySkin(skin);
+    ApplySkin(this, nullptr, skin, skin, nullptr);
 }
 
 void TfMain::ShowSecondPanelPage(int page) {
-    if (page >= 0 && page < vkPageControl2->count())
-        vkPageControl2->setCurrentIndex(page);
+    if (page >= 0 && page < vkPageControl2->PageCount())
+        vkPageControl2->SetActivePageIndex(page);
 }
+
+int TfMain::SecondPanelPage() const { return vkPageControl2->ActivePageIndex(); }
 
 void TfMain::ApplyPanelLayout() {
     if (gSession.Settings && gSession.Settings->Has(kLayoutGroup2)) {
         std::vector<TPanelRow> rows = ReadPanelRows(*gSession.Settings, kLayoutGroup2);
-        auto button = [this](const std::string& number) -> TMainButton* {
-            for (TMainButton* b : TabButtons)
-                if (b->objectName().toStdString() == "btn" + number)
+        auto button = [this](const std::string& number) -> TvkImgButton* {
+            for (TvkImgButton* b : TabButtons)
+                if (b->Name() == "btn" + number)
                     return b;
             return nullptr;
         };
         bool first = true;
         for (const TTabPlacement& tab : LayoutTabButtons(rows, [&](const std::string& n) {
-                 TMainButton* b = button(n);
+                 TvkImgButton* b = button(n);
                  return b ? b->width() : -1;
              })) {
-            TMainButton* b = button(tab.Number);
+            TvkImgButton* b = button(tab.Number);
             b->setVisible(tab.Visible);
             if (!tab.Visible)
                 continue;
-            b->move(tab.Left, b->y());
+            b->SetLeft(tab.Left);
             if (first) {
                 first = false;
-                imgRedLine->setGeometry(b->x(), imgRedLine->y(), b->width(), imgRedLine->height());
+                imgRedLine->SetBounds(b->x(), imgRedLine->y(), b->width(), imgRedLine->height());
                 ShowSecondPanelPage(b->Tag());
             }
         }
@@ -547,7 +632,7 @@ void TfMain::closeEvent(QCloseEvent* event) {
         return;
     }
     CloseConfirmed = true;
-    event->accept();
+    TvkForm::closeEvent(event);
 }
 
 void TfMain::SetScreenFactory(const std::string& className, TScreenFactory factory) {

@@ -11,10 +11,11 @@
 //   SetAccountPageFactory; a screen nobody supplied says "서비스 준비중 입니다.".
 #include "ScreenRegistry.h"
 #include "ShellCore.h"
+#include "controls/vkForm.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
@@ -25,9 +26,22 @@
 
 namespace kwo {
 
-class TMainButton;
+class TvkImgButton;
+class TvkImage;
+class TvkPageControl;
+class TvkTableLine;
 
-class TfMain : public QWidget, public IShellHost {
+// The one cell painter of the window's three grids: a light grey cell, black text, the focused
+// cell's text in olive, the text 20 pixels in from the left and 8 down from the top.
+void PaintMainGridCell(QPainter& canvas, const QRect& cell, const QString& text, bool focused);
+
+class TMainGridPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class TfMain : public TvkForm, public IShellHost {
     Q_OBJECT
 public:
     explicit TfMain(TShellServices services, QWidget* parent = nullptr);
@@ -98,8 +112,10 @@ public:
     void UpdateClock();
     void ShowSettings();
     void ShowSecondPanelPage(int page);
-    TMainButton* MenuButton(const std::string& menuId) const;
-    std::vector<TMainButton*> MenuButtons() const;
+    TvkImgButton* MenuButton(const std::string& menuId) const;
+    std::vector<TvkImgButton*> MenuButtons() const;
+    // The second panel's page now shown (0 news, 1 business information, 2 memo).
+    int SecondPanelPage() const;
     QWidget* DockPanel() const { return DockPanelWidget; }
     // The normal close: the question, then PRO_CODE removed and the window closed.
     void btnCloseClick();
@@ -140,23 +156,30 @@ private:
     bool Shown = false;
     bool CloseConfirmed = false;
 
+    TvkImgButton* MakeButton(QWidget* parent, const char* name, const char* code, int tag, const QRect& place,
+                             const QString& caption = {});
+
     QFrame* Panel1 = nullptr;
     QLabel* lblTime = nullptr;
     QLabel* lblExtDate = nullptr;
     QLabel* lblDebug = nullptr;
     QWidget* panMenus = nullptr;
     QWidget* panHome = nullptr;
-    TMainButton* btnLogin = nullptr;
-    TMainButton* btnFram = nullptr;
+    TvkImgButton* btnLogin = nullptr;
+    TvkImgButton* btnFram = nullptr;
     QLabel* WeatherLabels[8] = {};
-    QStackedWidget* vkPageControl2 = nullptr;
+    TvkPageControl* vkPageControl1 = nullptr;
+    TvkPageControl* vkPageControl2 = nullptr;
+    TvkPageControl* vkPageControl3 = nullptr;
+    TvkTableLine* vkTableLine1 = nullptr;
     QTableWidget* gridNews = nullptr;
     QTableWidget* gridMemo = nullptr;
     QTableWidget* gridNotice = nullptr;
     QLabel* pnlNoNoticData = nullptr;
     QLabel* pnlNoNewsData = nullptr;
-    QFrame* imgRedLine = nullptr;
-    TMainButton* TabButtons[3] = {};
+    TvkImage* imgRedLine = nullptr;
+    TvkImgButton* TabButtons[3] = {};
+    TMainGridPainter* GridPainter = nullptr;
     QWidget* DockPanelWidget = nullptr;
     QWidget* WeatherPanelWidget = nullptr;
     QWidget* WeatherDetailWidget = nullptr;

@@ -1,14 +1,13 @@
 #include "uSetting.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkPopupGrid.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "uMainButton.h"
 #include "uSetting.Model.h"
 
 #include <QLabel>
-#include <QShowEvent>
 
 namespace kwo {
 
@@ -34,9 +33,9 @@ QFrame* HeaderPanel(QWidget* parent, const QString& name, int top) {
 
 } // namespace
 
-TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Settings(settings) {
-    setObjectName(QStringLiteral("fSetting"));
+TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent) : TvkForm(nullptr, parent), Settings(settings) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    SetName("fSetting");
     setWindowTitle(QStringLiteral("환경설정"));
     setFixedSize(655, 387);
     setAutoFillBackground(true);
@@ -59,9 +58,12 @@ TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
     AddRow("22", QStringLiteral("경영정보"), 3, 22);
     AddRow("23", QStringLiteral("메모장"), 3, 23);
 
-    auto* close = new TMainButton(this, QStringLiteral("btnClose"), "header_close", 0, QStringLiteral("X"));
-    close->setGeometry(615, 12, 28, 28);
-    connect(close, &QAbstractButton::clicked, this, [this] { done(CloseResultValue); });
+    btnClose = new TvkImgButton(this);
+    btnClose->SetName("btnClose");
+    btnClose->SetBounds(613, 12, 30, 30);
+    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
+    btnClose->SetTransparent(true);
+    btnClose->SetModalResult(mrCancel);
 
     if (parent) {
         QWidget* top = parent->window();
@@ -70,43 +72,65 @@ TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
     LayoutRows();
 }
 
+int TfSetting::CloseResult() const { return btnClose->ModalResult(); }
+
 void TfSetting::AddRow(const std::string& number, const QString& title, int items, int tag) {
     TRow row;
     QString n = QString::fromStdString(number);
     row.Panel = new QFrame(this);
     row.Panel->setObjectName(QStringLiteral("pnlS") + n);
     row.Panel->setGeometry(24, 0, 607, 47);
-    row.Panel->setProperty("Tag", tag);
-    row.Picker = new QComboBox(row.Panel);
-    row.Picker->setObjectName(QStringLiteral("popS") + n);
-    row.Picker->setProperty("Tag", tag);
-    row.Picker->setGeometry(30, 10, 60, 26);
+    row.Panel->setStyleSheet(QStringLiteral("QFrame#pnlS%1 { border-bottom: 1px solid #e3e3e3; }").arg(n));
+
+    row.Picker = new TvkPopupGrid(this, row.Panel);
+    row.Picker->SetName("popS" + number);
+    row.Picker->SetTag(tag);
+    row.Picker->SetBounds(30, 11, 60, 25);
+    row.Picker->ButtonImg()->SetImgEnabledCode("select");
+    row.Picker->SetTransparent(true);
     for (int i = 1; i <= items; ++i)
-        row.Picker->addItem(QString::number(i));
+        row.Picker->Items().Add(std::to_string(i));
+    row.Picker->OnSelectValue = [this, number](TObject*, int selectIndex, const std::string&) {
+        OnSelectValue(number, selectIndex);
+    };
+
     auto* label = new QLabel(title, row.Panel);
     label->setGeometry(120, 0, 300, 47);
     label->setAlignment(Qt::AlignCenter);
-    row.Check = new TMainButton(row.Panel, QStringLiteral("btnS") + n, "bt_s_p_85", tag);
-    row.Check->SetPictureCode("bt_s_p_85", "bt_s_n_85");
-    row.Check->setCheckable(true);
-    row.Check->setGeometry(470, 10, 85, 27);
-    row.Check->ApplySkin(SkinModuleHandle(gSession.SkinModule));
-    TMainButton* check = row.Check;
-    connect(check, &QAbstractButton::toggled, this, [this, check] {
-        if (!Updating)
-            btnS11Click(check);
-    });
-    connect(row.Picker, &QComboBox::activated, this, [this, number](int index) { OnSelectValue(number, index); });
+
+    row.Check = new TvkImgButton(this, row.Panel);
+    row.Check->SetName("btnS" + number);
+    row.Check->SetTag(tag);
+    row.Check->SetBounds(470, 10, 85, 27);
+    row.Check->ButtonImg()->SetImgEnabledCode("bt_s_p_85");
+    row.Check->ButtonImg()->SetImgDownedCode("bt_s_n_85");
+    row.Check->SetButtonType(TButtonType::btCheck);
+    // A group of its own: the check buttons never release one another.
+    row.Check->SetGroupIndex(tag);
+    row.Check->SetTransparent(true);
+    TvkImgButton* check = row.Check;
+    check->OnClick = [this, check](TObject*) { btnS11Click(check); };
     Rows[number] = row;
 }
 
-void TfSetting::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+TvkImgButton* TfSetting::CheckButton(const std::string& number) const {
+    auto it = Rows.find(number);
+    return it == Rows.end() ? nullptr : it->second.Check;
+}
+
+TvkPopupGrid* TfSetting::OrderPicker(const std::string& number) const {
+    auto it = Rows.find(number);
+    return it == Rows.end() ? nullptr : it->second.Picker;
+}
+
+void TfSetting::DoShow() {
+    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
+    ApplySkin(this, nullptr, skin, skin, nullptr);
     LayoutRows();
+    TvkForm::DoShow();
 }
 
 void TfSetting::LayoutRows() {
-    Updating = true;
     for (const char* group : {kLayoutGroup1, kLayoutGroup2}) {
         int base = std::string(group) == kLayoutGroup1 ? 98 : 228;
         for (const TPanelRow& entry : ReadPanelRows(Settings, group)) {
@@ -115,32 +139,30 @@ void TfSetting::LayoutRows() {
                 continue;
             TRow& row = it->second;
             row.Panel->move(24, entry.Index * 47 + base);
-            row.Check->setChecked(entry.Show);
-            row.Check->setText(entry.Show ? QStringLiteral("메뉴숨기기") : QStringLiteral("메뉴보이기"));
-            row.Picker->setCurrentIndex(entry.Index);
+            row.Check->SetDowned(entry.Show);
+            row.Check->Captions()->SetCaption(entry.Show ? "메뉴숨기기" : "메뉴보이기");
+            row.Picker->SetItemIndex(entry.Index);
+            row.Picker->Captions()->SetCaption(std::to_string(entry.Index + 1));
         }
     }
-    Updating = false;
 }
 
-void TfSetting::btnS11Click(TMainButton* button) {
-    bool show = button->isChecked();
-    button->setText(show ? QStringLiteral("메뉴 숨기기") : QStringLiteral("메뉴 보이기"));
-    std::string cls = "pnl" + button->objectName().toStdString().substr(3);
+void TfSetting::btnS11Click(TvkImgButton* button) {
+    bool show = button->Downed();
+    button->Captions()->SetCaption(show ? "메뉴 숨기기" : "메뉴 보이기");
+    std::string cls = "pnl" + button->Name().substr(3);
     std::string group = GroupOf(button->Tag());
     std::vector<TPanelRow> rows = ReadPanelRows(Settings, group);
     if (!SetRowShown(rows, cls, show)) {
         if (!show) {
-            Updating = true;
-            button->setChecked(true);
-            Updating = false;
-            button->setText(QStringLiteral("메뉴 숨기기"));
+            button->SetDowned(true);
+            button->Captions()->SetCaption("메뉴 숨기기");
             ShowMessageBox("하나 이상은 메뉴가 선택 되어야 합니다.");
         }
         return;
     }
     WritePanelRows(Settings, group, rows);
-    CloseResultValue = 1;
+    btnClose->SetModalResult(mrOk);
     Save();
 }
 
@@ -148,12 +170,12 @@ void TfSetting::OnSelectValue(const std::string& number, int position) {
     auto it = Rows.find(number);
     if (it == Rows.end())
         return;
-    std::string group = GroupOf(it->second.Picker->property("Tag").toInt());
+    std::string group = GroupOf(it->second.Picker->Tag());
     std::vector<TPanelRow> rows = ReadPanelRows(Settings, group);
     if (!MoveRow(rows, "pnlS" + number, position))
         return;
     WritePanelRows(Settings, group, rows);
-    CloseResultValue = 1;
+    btnClose->SetModalResult(mrOk);
     LayoutRows();
     Save();
 }

@@ -1,15 +1,17 @@
 #include "uSubMenu.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkImgButton.h"
+#include "library/IMessageDialogs.h"
 #include "library/Session.h"
-#include "uMainButton.h"
 
 #include <QLabel>
 
 namespace kwo {
 
-TfSubMenu::TfSubMenu(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("fSubMenu"));
+TfSubMenu::TfSubMenu(QWidget* parent) : TvkForm(nullptr, parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    SetName("fSubMenu");
     setWindowTitle(QStringLiteral("마케팅서비스"));
     setFixedSize(360, 220);
     setAutoFillBackground(true);
@@ -25,27 +27,32 @@ TfSubMenu::TfSubMenu(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     big.setBold(true);
     caption->setFont(big);
 
-    auto* close = new TMainButton(this, QStringLiteral("btnClose"), "header_close", 0, QStringLiteral("X"));
-    close->setGeometry(320, 12, 28, 28);
-    connect(close, &QAbstractButton::clicked, this, [this] { done(2); });
+    btnClose = new TvkImgButton(this);
+    btnClose->SetName("btnClose");
+    btnClose->SetBounds(318, 12, 30, 30);
+    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
+    btnClose->SetModalResult(mrCancel);
+    btnClose->SetTransparent(true);
 
-    auto* menu2 = new TMainButton(this, QStringLiteral("btnMenu2"), "btn_lms02", 2, QStringLiteral("가맹점 LMS"));
-    menu2->setGeometry(100, 80, 160, 100);
-    connect(menu2, &QAbstractButton::clicked, this, [this, menu2] {
-        SelectedTag = menu2->Tag();
-        done(1);
-    });
+    btnMenu2 = new TvkImgButton(this);
+    btnMenu2->SetName("btnMenu2");
+    btnMenu2->SetTag(2);
+    btnMenu2->SetBounds(80, 70, 200, 120);
+    btnMenu2->ButtonImg()->SetImgEnabledCode("btn_lms02");
+    btnMenu2->SetModalResult(mrOk);
+    btnMenu2->SetTransparent(true);
+    btnMenu2->OnClick = [this](TObject*) { SelectedTag = btnMenu2->Tag(); };
+    SelectedTag = 0;
     if (parent) {
         QWidget* top = parent->window();
         move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
 
-void TfSubMenu::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+void TfSubMenu::DoShow() {
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    for (TMainButton* button : findChildren<TMainButton*>())
-        button->ApplySkin(skin);
+    ApplySkin(this, nullptr, skin, skin, nullptr);
+    TvkForm::DoShow();
 }
 
 } // namespace kwo

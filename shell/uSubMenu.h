@@ -1,18 +1,23 @@
 #pragma once
 // The marketing-service chooser a menu entry with sub-entries opens. The one choice button stores
 // its Tag (2) in SelectedTag and closes with 1; the close button closes with 2.
-#include <QDialog>
+#include "controls/vkForm.h"
 
 namespace kwo {
 
-class TfSubMenu : public QDialog {
+class TvkImgButton;
+
+class TfSubMenu : public TvkForm {
     Q_OBJECT
 public:
     explicit TfSubMenu(QWidget* parent = nullptr);
     int SelectedTag = 0;
 
+    TvkImgButton* btnClose = nullptr;
+    TvkImgButton* btnMenu2 = nullptr;
+
 protected:
-    void showEvent(QShowEvent* event) override;
+    void DoShow() override;
 };
 
 } // namespace kwo

@@ -3,7 +3,8 @@
 #include "gui/FormTestApp.h"
 
 #include "controls/ResourceLib.h"
-#include "shell/uMainButton.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkVCLUtils.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,25 +18,30 @@ TEST(MainButton, ReapplyingTheSameSkinKeepsAndACodeChangeReloadsThePicture) {
     ASSERT_TRUE(module);
     HMODULE skin = SkinModuleHandle(module);
 
-    TMainButton button(nullptr, QStringLiteral("btnLogin"), "BT_LOGIN");
-    button.ApplySkin(skin);
-    ASSERT_TRUE(button.HasPicture());
-    const QSize size = button.size();
-    const QImage login = button.grab().toImage();
+    TvkCustomControl form(nullptr);
+    auto* button = new TvkImgButton(&form);
+    button->ButtonImg()->SetImgEnabledCode("BT_LOGIN");
+    button->ButtonImg()->SetImgDownedCode("BT_LOGIN_ON");
+    ApplySkin(&form, nullptr, skin, skin, nullptr);
+    ASSERT_FALSE(button->ButtonImg()->GetImgEnabled()->Empty());
+    EXPECT_EQ(button->size(), QSize(90, 32)) << "the button takes its picture's size";
+    const qint64 decoded = button->ButtonImg()->GetImgEnabled()->Image().cacheKey();
+    const QImage login = button->grab().toImage();
 
-    button.ApplySkin(skin);
-    EXPECT_EQ(button.size(), size);
-    EXPECT_EQ(button.grab().toImage(), login);
+    ApplySkin(&form, nullptr, skin, skin, nullptr);
+    EXPECT_EQ(button->size(), QSize(90, 32));
+    EXPECT_EQ(button->ButtonImg()->GetImgEnabled()->Image().cacheKey(), decoded) << "decoded again";
+    EXPECT_EQ(button->grab().toImage(), login);
 
-    button.SetPictureCode("BT_LOGOUT", "BT_LOGOUT_ON");
-    button.ApplySkin(skin);
-    ASSERT_TRUE(button.HasPicture());
-    EXPECT_NE(button.grab().toImage(), login);
+    button->ButtonImg()->SetImgEnabledCode("BT_LOGOUT");
+    button->RefreshSkin(nullptr, skin, skin, nullptr);
+    EXPECT_NE(button->grab().toImage(), login);
 
-    // A button without a skin keeps its flat face and takes the pictures once one comes.
-    TMainButton bare(nullptr, QStringLiteral("btnBare"), "BT_LOGIN");
-    bare.ApplySkin(nullptr);
-    EXPECT_FALSE(bare.HasPicture());
-    bare.ApplySkin(skin);
-    EXPECT_TRUE(bare.HasPicture());
+    // A button without a skin keeps its designed face and takes the pictures once one comes.
+    auto* bare = new TvkImgButton(&form);
+    bare->ButtonImg()->SetImgEnabledCode("BT_LOGIN");
+    bare->RefreshSkin(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(bare->ButtonImg()->GetImgEnabled()->Empty());
+    bare->RefreshSkin(nullptr, skin, skin, nullptr);
+    EXPECT_FALSE(bare->ButtonImg()->GetImgEnabled()->Empty());
 }

@@ -8,12 +8,13 @@
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkTabs.PageControl.h"
 #include "shell/IWebView.h"
 #include "shell/ShellMessages.h"
 #include "shell/uComomWeb.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
-#include "shell/uMainButton.h"
 #include "shell/uSetting.Model.h"
 #include "shell/uSetting.h"
 #include "shell/uSubMenu.h"
@@ -49,6 +50,13 @@ constexpr char kMenuFile[] = R"({"menulist":[
   {"menuID":"1033","x":522,"y":452,"img":"btn_menu_1033","issub":0,"plugin":"TfWinOther","isplug":3,"isLgin":"0"},
   {"menuID":"1040","x":24,"y":452,"img":"btn_menu_1040","issub":0,"plugin":"TfBroken","isplug":0,"isLgin":"0"}
 ]})";
+
+// A kit button of the window by its name.
+TvkImgButton* Button(QWidget& root, const char* name) {
+    auto* button = dynamic_cast<TvkImgButton*>(root.findChild<QWidget*>(QString::fromLatin1(name)));
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+}
 
 // A screen that closes itself with `result` as soon as its modal loop runs, noting what it saw.
 struct TScreenLog {
@@ -110,7 +118,7 @@ TEST_F(MainWindowTest, MenuButtonsSitWhereTheMenuFileSaysAndBackOfficeFollowsHxp
         int x, y, tag;
     } expected[] = {{"1001", 24, 120, 9000}, {"1010", 190, 120, 9001}, {"1023", 522, 286, 9005}, {"1040", 24, 452, 9007}};
     for (const auto& e : expected) {
-        TMainButton* b = main->MenuButton(e.id);
+        TvkImgButton* b = main->MenuButton(e.id);
         ASSERT_NE(b, nullptr) << e.id;
         EXPECT_EQ(b->pos(), QPoint(e.x, e.y)) << e.id;
         EXPECT_EQ(b->Tag(), e.tag) << e.id;
@@ -137,7 +145,7 @@ TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScree
     main->SetPosData(R"({"USER_ID":"shop"})");
     ASSERT_EQ(main->CheckInit(), 0);
 
-    main->MenuButton("1001")->click();
+    main->MenuButton("1001")->Click();
     EXPECT_EQ(screen.Opened, 1);
     EXPECT_EQ(screen.BackdropsSeen, 1);
     EXPECT_EQ(LiveBackdropCount(), 0);
@@ -167,7 +175,7 @@ TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScree
 
 TEST_F(MainWindowTest, DeferredMenuRunsOnceAfterTheNextReturnHome) {
     auto main = MakeMain();
-    main->MenuButton("1001")->click(); // needs a login: the login page docks instead
+    main->MenuButton("1001")->Click(); // needs a login: the login page docks instead
     EXPECT_EQ(screen.Opened, 0);
     EXPECT_EQ(main->PendingAction(), paOpenMenu);
     EXPECT_EQ(accountTags, std::vector<int>{3001});
@@ -187,9 +195,9 @@ TEST_F(MainWindowTest, DeferredMenuRunsOnceAfterTheNextReturnHome) {
     // btnHome forgets the deferred action.
     main->SetPosData("{}");
     main->State().PosData.clear();
-    main->MenuButton("1001")->click();
+    main->MenuButton("1001")->Click();
     EXPECT_EQ(main->PendingAction(), paOpenMenu);
-    main->findChild<QAbstractButton*>("btnHome")->click();
+    Button(*main, "btnHome")->Click();
     EXPECT_EQ(screen.Opened, 1);
 }
 
@@ -198,11 +206,11 @@ TEST_F(MainWindowTest, OtherKindsAndTheSubMenuChooser) {
     main->SetPosData(R"({"USER_ID":"shop"})");
 
     // Kind 2 without the affiliated service: the message, nothing opened.
-    main->MenuButton("1023")->click();
+    main->MenuButton("1023")->Click();
     ASSERT_FALSE(dialogs.Messages().empty());
     EXPECT_EQ(dialogs.Messages().back(), "매출관리 서비스에 가입된 회원만 이용이 가능 합니다.");
     // Kind 3 with a class other than the partner mall: nothing beyond the look-up.
-    main->MenuButton("1033")->click();
+    main->MenuButton("1033")->Click();
     EXPECT_EQ(other.Opened, 0);
 
     // The chooser: its one button yields the second sub-entry, over a backdrop of its own.
@@ -211,10 +219,10 @@ TEST_F(MainWindowTest, OtherKindsAndTheSubMenuChooser) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* chooser = qobject_cast<TfSubMenu*>(w); chooser && chooser->isVisible()) {
                 backdropsWhileChoosing = LiveBackdropCount();
-                chooser->findChild<QAbstractButton*>("btnMenu2")->click();
+                chooser->btnMenu2->Click();
             }
     });
-    main->MenuButton("1010")->click();
+    main->MenuButton("1010")->Click();
     EXPECT_EQ(backdropsWhileChoosing, 1);
     EXPECT_EQ(firstSub.Opened, 0);
     EXPECT_EQ(screen.Opened, 1);
@@ -224,9 +232,9 @@ TEST_F(MainWindowTest, OtherKindsAndTheSubMenuChooser) {
     QTimer::singleShot(0, main.get(), [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* chooser = qobject_cast<TfSubMenu*>(w); chooser && chooser->isVisible())
-                chooser->findChild<QAbstractButton*>("btnClose")->click();
+                chooser->btnClose->Click();
     });
-    main->MenuButton("1010")->click();
+    main->MenuButton("1010")->Click();
     EXPECT_EQ(screen.Opened, 1);
 }
 
@@ -289,12 +297,12 @@ TEST_F(MainWindowTest, LayoutChangesPersistAcrossARestart) {
         TfSetting dialog(*gSession.Settings, main.get());
         EXPECT_EQ(dialog.CloseResult(), 2);
         dialog.OnSelectValue("23", 0); // memo first
-        auto* news = dialog.findChild<TMainButton*>("btnS21");
-        news->click(); // hide news
+        auto* news = dialog.CheckButton("21");
+        news->Click(); // hide news
         EXPECT_EQ(dialog.CloseResult(), 1);
-        auto* memo = dialog.findChild<TMainButton*>("btnS23");
-        memo->click(); // the last shown row: refused
-        EXPECT_TRUE(memo->isChecked());
+        auto* memo = dialog.CheckButton("23");
+        memo->Click(); // the last shown row: refused
+        EXPECT_TRUE(memo->Downed());
         EXPECT_EQ(dialogs.Messages().back(), "하나 이상은 메뉴가 선택 되어야 합니다.");
         EXPECT_EQ(dialog.findChild<QWidget*>("pnlS23")->y(), 228);
         EXPECT_EQ(dialog.findChild<QWidget*>("pnlS21")->y(), 275);
@@ -307,8 +315,7 @@ TEST_F(MainWindowTest, LayoutChangesPersistAcrossARestart) {
     EXPECT_EQ(memo->x(), 16);
     EXPECT_FALSE(main->findChild<QWidget*>("btn21")->isVisible());
     EXPECT_EQ(main->findChild<QWidget*>("imgRedLine")->x(), 16);
-    auto* pages = main->findChild<QStackedWidget*>("vkPageControl2");
-    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_EQ(main->SecondPanelPage(), 2);
 }
 
 class RecordingWebView : public IWebView {

@@ -52,7 +52,8 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, cons
     return panel;
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths, TMainGridPainter* painter) {
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths,
+                       TMainGridPainter* painter) {
     auto* grid = new QTableWidget(0, static_cast<int>(widths.size()), parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->horizontalHeader()->hide();
@@ -112,7 +113,8 @@ void PaintMainGridCell(QPainter& canvas, const QRect& cell, const QString& text,
     canvas.restore();
 }
 
-void TMainGridPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TMainGridPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     PaintMainGridCell(*painter, option.rect, index.data(Qt::DisplayRole).toString(),
                       option.state.testFlag(QStyle::State_HasFocus));
 }
@@ -143,10 +145,12 @@ TfMain::TfMain(TShellServices services, QWidget* parent)
     Timer1.start();
 }
 
-TfMain::~TfMain() { FreeMenuButtons(); }
+TfMain::~TfMain() {
+    FreeMenuButtons();
+}
 
-TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* code, int tag, const QRect& place,
-                                 const QString& caption) {
+TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* code, int tag,
+                                 const QRect& place, const QString& caption) {
     auto* button = new TvkImgButton(this, parent);
     button->SetName(name);
     button->SetTag(tag);
@@ -174,7 +178,8 @@ void TfMain::BuildForm() {
     Image11->SetBounds(20, 9, 180, 46);
     Image11->Picture()->SetImageCode("BT_LOGO");
     lblDebug = MakeLabel(Panel1, "lblDebug", QStringLiteral("Debug 모드 입니다."), QRect(220, 20, 160, 24));
-    auto* panTime = MakePanel(Panel1, "panTime", QRect(220, 8, 150, 48), QStringLiteral("background: transparent;"));
+    auto* panTime =
+        MakePanel(Panel1, "panTime", QRect(220, 8, 150, 48), QStringLiteral("background: transparent;"));
     auto* Image1 = new TvkImage(this, panTime);
     Image1->SetName("Image1");
     Image1->SetBounds(0, 0, 150, 48);
@@ -188,10 +193,11 @@ void TfMain::BuildForm() {
         l->setStyleSheet(QStringLiteral("color: white;"));
     auto* lblVer = MakeLabel(Panel1, "lblVer", QStringLiteral("2018.01.29_01"), QRect(380, 36, 100, 20));
     lblVer->setStyleSheet(QStringLiteral("color: #8899aa;"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Image11, panTime, Image1, lblTime, lblExtDate, lblVer})
+    for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Image11, panTime, Image1, lblTime, lblExtDate})
         w->installEventFilter(this);
 
-    panMenus = MakePanel(Panel1, "panMenus", QRect(536, 16, 380, 32), QStringLiteral("background: transparent;"));
+    panMenus =
+        MakePanel(Panel1, "panMenus", QRect(536, 16, 380, 32), QStringLiteral("background: transparent;"));
     btnLogin = MakeButton(panMenus, "btnLogin", "BT_LOGIN", 3001, QRect(0, 0, 90, 32));
     auto* btnMyInfo = MakeButton(panMenus, "btnMyInfo", "BT_MYINFO", 3002, QRect(95, 0, 90, 32));
     auto* btnSetting = MakeButton(panMenus, "btnSetting", "BT_SETTING", 3003, QRect(190, 0, 90, 32));
@@ -201,14 +207,16 @@ void TfMain::BuildForm() {
     btnSetting->OnClick = [this](TObject*) { ShowSettings(); };
     btnPayment->OnClick = [this](TObject*) { State().ShowPaymentMenu(); };
 
-    panHome = MakePanel(Panel1, "panHome", QRect(826, 16, 90, 32), QStringLiteral("background: transparent;"));
+    panHome =
+        MakePanel(Panel1, "panHome", QRect(826, 16, 90, 32), QStringLiteral("background: transparent;"));
     auto* btnHome = MakeButton(panHome, "btnHome", "BT_HOME", 0, QRect(0, 0, 90, 32));
     btnHome->OnClick = [this](TObject*) {
         PendingAction() = paNone;
         CloseDockedForms();
     };
 
-    auto* penClose = MakePanel(Panel1, "penClose", QRect(930, 17, 80, 30), QStringLiteral("background: transparent;"));
+    auto* penClose =
+        MakePanel(Panel1, "penClose", QRect(930, 17, 80, 30), QStringLiteral("background: transparent;"));
     auto* btnMin = MakeButton(penClose, "btnMin", "BT_MIN", 0, QRect(8, 0, 30, 30));
     auto* btnClose = MakeButton(penClose, "btnClose", "BT_CLOSE", 0, QRect(44, 0, 30, 30));
     btnMin->OnClick = [this](TObject*) { showMinimized(); };
@@ -219,9 +227,11 @@ void TfMain::BuildForm() {
 
     // Weather panel: the header, then the weather page and the never-opened price table page.
     auto* Panel2 = MakePanel(this, "Panel2", QRect(688, 80, 316, 36), header);
-    auto* btnWeather = MakeButton(Panel2, "btnWeather", "BT_WEATHER", 0, QRect(8, 4, 80, 28), QStringLiteral("날씨"));
+    auto* btnWeather =
+        MakeButton(Panel2, "btnWeather", "BT_WEATHER", 0, QRect(8, 4, 80, 28), QStringLiteral("날씨"));
     btnFram = MakeButton(Panel2, "btnFram", "BT_FRAM", 0, QRect(92, 4, 90, 28), QStringLiteral("농산물시세"));
-    auto* btnStep1More = MakeButton(Panel2, "btnStep1More", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
+    auto* btnStep1More =
+        MakeButton(Panel2, "btnStep1More", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
     btnWeather->OnClick = [this](TObject*) {
         vkPageControl1->SetActivePageIndex(0);
         ReloadWeather();
@@ -241,9 +251,9 @@ void TfMain::BuildForm() {
     const char* weatherNames[8] = {"lblWeatherArea",        "lblWeatherDate",     "lblWeatherWeek",
                                    "lblWeatherTemperature", "lblWeatherHumidity", "lblWeatherWind",
                                    "lblWeatherPressure",    "lblWeatherBlow"};
-    const QRect weatherPlaces[8] = {QRect(16, 10, 180, 22),  QRect(16, 34, 120, 20),  QRect(140, 34, 60, 20),
-                                    QRect(16, 60, 160, 54),  QRect(16, 120, 140, 20), QRect(160, 120, 140, 20),
-                                    QRect(16, 144, 140, 20), QRect(160, 144, 140, 20)};
+    const QRect weatherPlaces[8] = {
+        QRect(16, 10, 180, 22),  QRect(16, 34, 120, 20),   QRect(140, 34, 60, 20),  QRect(16, 60, 160, 54),
+        QRect(16, 120, 140, 20), QRect(160, 120, 140, 20), QRect(16, 144, 140, 20), QRect(160, 144, 140, 20)};
     for (int i = 0; i < 8; ++i)
         WeatherLabels[i] = MakeLabel(TvkTabSheet1, weatherNames[i], {}, weatherPlaces[i]);
     QFont temperature = WeatherLabels[3]->font();
@@ -264,9 +274,11 @@ void TfMain::BuildForm() {
     auto* Panel3 = MakePanel(this, "Panel3", QRect(688, 314, 316, 36), header);
     const char* tabNames[3] = {"btn21", "btn22", "btn23"};
     const char* tabCodes[3] = {"BT_NEWS", "BT_BIZINFO", "BT_MEMO"};
-    const QString tabTexts[3] = {QStringLiteral("뉴스"), QStringLiteral("경영정보"), QStringLiteral("메모장")};
+    const QString tabTexts[3] = {QStringLiteral("뉴스"), QStringLiteral("경영정보"),
+                                 QStringLiteral("메모장")};
     for (int i = 0; i < 3; ++i) {
-        TvkImgButton* tab = MakeButton(Panel3, tabNames[i], tabCodes[i], i, QRect(16 + i * 80, 4, 78, 28), tabTexts[i]);
+        TvkImgButton* tab =
+            MakeButton(Panel3, tabNames[i], tabCodes[i], i, QRect(16 + i * 80, 4, 78, 28), tabTexts[i]);
         TabButtons[i] = tab;
         tab->OnClick = [this, tab](TObject*) {
             pnlNoNewsData->hide();
@@ -283,7 +295,8 @@ void TfMain::BuildForm() {
     QImage red(1, 1, QImage::Format_RGB32);
     red.fill(QColor(0xE5, 0x39, 0x35));
     imgRedLine->Picture()->GetImage()->SetImage(red);
-    auto* btnStep2More = MakeButton(Panel3, "btnStep2More", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
+    auto* btnStep2More =
+        MakeButton(Panel3, "btnStep2More", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
     btnStep2More->OnClick = [this](TObject*) {
         int page = SecondPanelPage();
         if (page == 0)
@@ -316,8 +329,10 @@ void TfMain::BuildForm() {
     auto* Panel4 = MakePanel(this, "Panel4", QRect(688, 536, 316, 36), header);
     auto* lblNotice = MakeLabel(Panel4, "lblNotice", QStringLiteral("공지사항"), QRect(16, 4, 120, 28));
     lblNotice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(headerText.name()));
-    auto* btnNoticeReLoad = MakeButton(Panel4, "btnNoticeReLoad", "BT_RELOAD", 0, QRect(244, 4, 28, 28), QStringLiteral("↻"));
-    auto* btnNotice = MakeButton(Panel4, "btnNotice", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
+    auto* btnNoticeReLoad =
+        MakeButton(Panel4, "btnNoticeReLoad", "BT_RELOAD", 0, QRect(244, 4, 28, 28), QStringLiteral("↻"));
+    auto* btnNotice =
+        MakeButton(Panel4, "btnNotice", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
     btnNoticeReLoad->OnClick = [this](TObject*) {
         if (StartupLoads.Notices)
             StartupLoads.Notices(*this);
@@ -327,9 +342,10 @@ void TfMain::BuildForm() {
     TvkTabSheet* noticePage = MakeSheet(this, vkPageControl3, "TvkTabSheet6");
     gridNotice = MakeGrid(noticePage, "gridNotice", {314}, GridPainter);
     noticePage->layout()->addWidget(gridNotice);
-    pnlNoNoticData = MakeLabel(noticePage, "pnlNoNoticData",
-                               QStringLiteral("공지사항 가져오지 못하였습니다. 잠시후 다시 시도하여 주십시오."),
-                               QRect(0, 0, 316, 174));
+    pnlNoNoticData =
+        MakeLabel(noticePage, "pnlNoNoticData",
+                  QStringLiteral("공지사항 가져오지 못하였습니다. 잠시후 다시 시도하여 주십시오."),
+                  QRect(0, 0, 316, 174));
     pnlNoNoticData->setWordWrap(true);
     pnlNoNoticData->setAlignment(Qt::AlignCenter);
     noticePage->layout()->addWidget(pnlNoNoticData);
@@ -352,7 +368,8 @@ void TfMain::BuildForm() {
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     // The title bar moves the borderless window.
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (QWindow* handle = windowHandle())
             handle->startSystemMove();
         return true;
@@ -520,7 +537,9 @@ void TfMain::ShowSecondPanelPage(int page) {
         vkPageControl2->SetActivePageIndex(page);
 }
 
-int TfMain::SecondPanelPage() const { return vkPageControl2->ActivePageIndex(); }
+int TfMain::SecondPanelPage() const {
+    return vkPageControl2->ActivePageIndex();
+}
 
 void TfMain::ApplyPanelLayout() {
     if (gSession.Settings && gSession.Settings->Has(kLayoutGroup2)) {
@@ -557,12 +576,15 @@ void TfMain::ApplyPanelLayout() {
 void TfMain::ShowSettings() {
     if (!gSession.Settings)
         return;
-    int result = ShowOverBackdrop(this, [](QWidget* owner) -> QWidget* { return new TfSetting(*gSession.Settings, owner); });
+    int result = ShowOverBackdrop(
+        this, [](QWidget* owner) -> QWidget* { return new TfSetting(*gSession.Settings, owner); });
     if (result == 1)
         ApplyPanelLayout();
 }
 
-void TfMain::NotReady() { ShowMessageBox("서비스 준비중 입니다."); }
+void TfMain::NotReady() {
+    ShowMessageBox("서비스 준비중 입니다.");
+}
 
 void TfMain::DockPage(QWidget* page) {
     panHome->show();
@@ -658,7 +680,9 @@ int TfMain::OpenNamedScreen(const std::string& className, const std::function<vo
         readOnOk);
 }
 
-void TfMain::OpenScreen(const std::string&, const TScreenFactory& factory) { ShowOverBackdrop(this, factory); }
+void TfMain::OpenScreen(const std::string&, const TScreenFactory& factory) {
+    ShowOverBackdrop(this, factory);
+}
 
 void TfMain::OpenMyInfo(bool askPasswordChange) {
     int result = OpenNamedScreen("TFMyInfo", [&](QWidget& screen) {
@@ -670,16 +694,20 @@ void TfMain::OpenMyInfo(bool askPasswordChange) {
 }
 
 void TfMain::OpenPaymentMenu() {
-    OpenNamedScreen("TfPaymentMenu",
-                    [&](QWidget& screen) { screen.setProperty("PosData", QString::fromStdString(PosData())); });
+    OpenNamedScreen("TfPaymentMenu", [&](QWidget& screen) {
+        screen.setProperty("PosData", QString::fromStdString(PosData()));
+    });
 }
 
-void TfMain::OfferPartnerJoin() { OpenNamedScreen("TfJoinVelboBiz", {}); }
+void TfMain::OfferPartnerJoin() {
+    OpenNamedScreen("TfJoinVelboBiz", {});
+}
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;
     if (menuId == "1021" && Screens.count("TfTaskSv4")) {
-        OpenNamedScreen("TfTaskSv4", {}, [&](QWidget& chooser) { selected = chooser.property("SelectedTag").toInt(); });
+        OpenNamedScreen("TfTaskSv4", {},
+                        [&](QWidget& chooser) { selected = chooser.property("SelectedTag").toInt(); });
         return selected;
     }
     ShowOverBackdrop<TfSubMenu>(
@@ -706,7 +734,9 @@ void TfMain::Relogin() {
     UpdateLoginButton();
 }
 
-void TfMain::ShowNoticeList() { OpenNamedScreen("TfNoticeList", {}); }
+void TfMain::ShowNoticeList() {
+    OpenNamedScreen("TfNoticeList", {});
+}
 
 void TfMain::RestoreApp() {
     showNormal();
@@ -755,15 +785,14 @@ void TfMain::SetMemoRows(const std::vector<TListRow>& rows) {
 }
 
 void TfMain::OpenNewsItem(const std::string& id) {
-    ShowOverBackdrop<TfComomWeb>(
-        this,
-        [&](QWidget* owner) {
-            auto* viewer = new TfComomWeb(owner);
-            viewer->Mode = "1";
-            viewer->NewsId = id;
-            return viewer;
-        },
-        {});
+    ShowOverBackdrop<TfComomWeb>(this,
+                                 [&](QWidget* owner) {
+                                     auto* viewer = new TfComomWeb(owner);
+                                     viewer->Mode = "1";
+                                     viewer->NewsId = id;
+                                     return viewer;
+                                 },
+                                 {});
 }
 
 } // namespace kwo

@@ -38,7 +38,8 @@ void PaintMainGridCell(QPainter& canvas, const QRect& cell, const QString& text,
 class TMainGridPainter : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 class TfMain : public TvkForm, public IShellHost {

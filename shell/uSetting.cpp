@@ -24,7 +24,8 @@ QFrame* HeaderPanel(QWidget* parent, const QString& name, int top) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setGeometry(24, top, 607, 36);
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: #f2f2f2; border-top: 2px solid #555; }").arg(name));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #f2f2f2; border-top: 2px solid #555; }").arg(name));
     HeaderLabel(panel, QStringLiteral("순서"), 0, 120);
     HeaderLabel(panel, QStringLiteral("메뉴"), 120, 300);
     HeaderLabel(panel, QStringLiteral("관리"), 420, 187);
@@ -33,7 +34,8 @@ QFrame* HeaderPanel(QWidget* parent, const QString& name, int top) {
 
 } // namespace
 
-TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent) : TvkForm(nullptr, parent), Settings(settings) {
+TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
+    : TvkForm(nullptr, parent), Settings(settings) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     SetName("fSetting");
     setWindowTitle(QStringLiteral("환경설정"));
@@ -72,7 +74,9 @@ TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent) : TvkForm(nullpt
     LayoutRows();
 }
 
-int TfSetting::CloseResult() const { return btnClose->ModalResult(); }
+int TfSetting::CloseResult() const {
+    return btnClose->ModalResult();
+}
 
 void TfSetting::AddRow(const std::string& number, const QString& title, int items, int tag) {
     TRow row;
@@ -180,7 +184,9 @@ void TfSetting::OnSelectValue(const std::string& number, int position) {
     Save();
 }
 
-std::string TfSetting::GroupOf(int tag) { return tag >= 20 ? kLayoutGroup2 : kLayoutGroup1; }
+std::string TfSetting::GroupOf(int tag) {
+    return tag >= 20 ? kLayoutGroup2 : kLayoutGroup1;
+}
 
 void TfSetting::Save() {
     // A file that cannot be written keeps the change in memory for this run.

@@ -5,11 +5,12 @@
 #include "FakeService.h"
 #include "RecordingDialogs.h"
 #include "SessionFixture.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkPopupGrid.h"
+#include "controls/vkTabs.PageControl.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "controls/vkImgButton.h"
-#include "controls/vkTabs.PageControl.h"
 #include "shell/IWebView.h"
 #include "shell/ShellMessages.h"
 #include "shell/uComomWeb.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -84,7 +86,8 @@ protected:
         RegisterScreenClass("TfWinScreen", AnsweringScreen(screen, 1));
         RegisterScreenClass("TfFirstSub", AnsweringScreen(firstSub, 1));
         RegisterScreenClass("TfWinOther", AnsweringScreen(other, 1));
-        RegisterScreenClass("TfBroken", [](QWidget*) -> QWidget* { throw std::runtime_error("screen failed"); });
+        RegisterScreenClass("TfBroken",
+                            [](QWidget*) -> QWidget* { throw std::runtime_error("screen failed"); });
         gSession.HxpYN = gSession.HxpYNStored = false;
         gSession.KlvYN.clear();
     }
@@ -116,7 +119,8 @@ TEST_F(MainWindowTest, MenuButtonsSitWhereTheMenuFileSaysAndBackOfficeFollowsHxp
     struct {
         const char* id;
         int x, y, tag;
-    } expected[] = {{"1001", 24, 120, 9000}, {"1010", 190, 120, 9001}, {"1023", 522, 286, 9005}, {"1040", 24, 452, 9007}};
+    } expected[] = {
+        {"1001", 24, 120, 9000}, {"1010", 190, 120, 9001}, {"1023", 522, 286, 9005}, {"1040", 24, 452, 9007}};
     for (const auto& e : expected) {
         TvkImgButton* b = main->MenuButton(e.id);
         ASSERT_NE(b, nullptr) << e.id;
@@ -318,9 +322,150 @@ TEST_F(MainWindowTest, LayoutChangesPersistAcrossARestart) {
     EXPECT_EQ(main->SecondPanelPage(), 2);
 }
 
+TEST_F(MainWindowTest, SettingsDialogRunsOverTheBackdropAndItsPickerReordersTheTabs) {
+    auto main = MakeMain();
+    ASSERT_FALSE(main->findChild<QWidget*>("btn22")->isVisible());
+
+    // Closed without a change: 2, and the window's tabs stay as they were.
+    int backdrops = -1;
+    QTimer::singleShot(0, main.get(), [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TfSetting*>(w); dialog && dialog->isVisible()) {
+                backdrops = LiveBackdropCount();
+                dialog->btnClose->Click();
+            }
+    });
+    main->ShowSettings();
+    EXPECT_EQ(backdrops, 1);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // Business information shown and moved first through its own picker: the dialog closes with
+    // 1 and the window lays its tabs out again.
+    QTimer::singleShot(0, main.get(), [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TfSetting*>(w); dialog && dialog->isVisible()) {
+                TvkImgButton* show = dialog->CheckButton("22");
+                EXPECT_FALSE(show->Downed());
+                show->Click();
+                EXPECT_TRUE(show->Downed());
+                EXPECT_EQ(show->Captions()->GetCaption(), "메뉴 숨기기");
+                TvkPopupGrid* order = dialog->OrderPicker("22");
+                EXPECT_EQ(order->Captions()->GetCaption(), "2");
+                QTimer::singleShot(0, dialog, [order] { order->ChooseRow(0); });
+                order->Click();
+                EXPECT_EQ(order->Captions()->GetCaption(), "1");
+                EXPECT_EQ(dialog->findChild<QWidget*>("pnlS22")->y(), 228);
+                EXPECT_EQ(dialog->findChild<QWidget*>("pnlS21")->y(), 275);
+                EXPECT_EQ(dialog->OrderPicker("21")->Captions()->GetCaption(), "2");
+                EXPECT_EQ(dialog->CloseResult(), 1);
+                dialog->btnClose->Click();
+            }
+    });
+    main->ShowSettings();
+    auto* biz = main->findChild<QWidget*>("btn22");
+    EXPECT_TRUE(biz->isVisible());
+    EXPECT_EQ(biz->x(), 16);
+    EXPECT_EQ(main->findChild<QWidget*>("btn21")->x(), 16 + biz->width());
+    EXPECT_EQ(main->findChild<QWidget*>("imgRedLine")->x(), 16);
+    EXPECT_EQ(main->SecondPanelPage(), 1);
+    // Saved at once: the file holds the new order.
+    auto rows = ReadPanelRows(TEncJSONObject(gSession.Settings->FileName), kLayoutGroup2);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].Index, 0);
+    EXPECT_TRUE(rows[1].Show);
+}
+
+TEST_F(MainWindowTest, PanelsAreKitPagesSwitchedByTheirHeaderButtons) {
+    auto main = MakeMain();
+    auto* second = dynamic_cast<TvkPageControl*>(main->findChild<QWidget*>("vkPageControl2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->PageCount(), 3);
+    auto* weather = dynamic_cast<TvkPageControl*>(main->findChild<QWidget*>("vkPageControl1"));
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->ActivePageIndex(), 0);
+    EXPECT_NE(weather->GetPage(1)->findChild<QWidget*>("vkTableLine1"), nullptr);
+    EXPECT_FALSE(main->findChild<QWidget*>("btnFram")->isVisible());
+    EXPECT_FALSE(main->findChild<QWidget*>("lblDebug")->isVisible());
+
+    // A tab button shows its page and moves the red marker under itself; the news tab reloads.
+    int newsLoads = 0;
+    main->StartupLoads.News = [&](TfMain&) { ++newsLoads; };
+    QWidget* marker = main->findChild<QWidget*>("imgRedLine");
+    Button(*main, "btn23")->Click();
+    EXPECT_EQ(main->SecondPanelPage(), 2);
+    EXPECT_EQ(second->ActivePage()->findChild<QWidget*>("gridMemo"), main->findChild<QWidget*>("gridMemo"));
+    EXPECT_EQ(marker->x(), main->findChild<QWidget*>("btn23")->x());
+    EXPECT_EQ(newsLoads, 0);
+    Button(*main, "btn21")->Click();
+    EXPECT_EQ(main->SecondPanelPage(), 0);
+    EXPECT_EQ(marker->x(), 16);
+    EXPECT_EQ(newsLoads, 1);
+
+    // The weather detail before any weather reply: the message, no panel.
+    Button(*main, "btnStep1More")->Click();
+    EXPECT_EQ(dialogs.Messages().back(),
+              "날씨 데이터를 가져오지 못했습니다. 잠시후 다시 실행 하여 주십시오.");
+    EXPECT_FALSE(main->WeatherPanel()->isVisible());
+
+    // The login button swaps its pictures with the login state.
+    auto* login = Button(*main, "btnLogin");
+    EXPECT_EQ(login->ButtonImg()->GetImgEnabledCode(), "BT_LOGIN");
+    main->State().IsLogin = true;
+    main->UpdateLoginButton();
+    EXPECT_EQ(login->ButtonImg()->GetImgEnabledCode(), "BT_LOGOUT");
+    main->State().IsLogin = false;
+    main->UpdateLoginButton();
+    EXPECT_EQ(login->ButtonImg()->GetImgEnabledCode(), "BT_LOGIN");
+}
+
+TEST(MainGridCells, OneLookForEveryGridWithTheFocusedTextInOlive) {
+    App();
+    const QRect cell(0, 0, 200, 28);
+    auto paint = [&](bool focused) {
+        QImage canvas(cell.size(), QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        PaintMainGridCell(p, cell, QStringLiteral("가맹점 공지 WWW"), focused);
+        return canvas;
+    };
+    for (bool focused : {false, true}) {
+        QImage img = paint(focused);
+        const QColor text = focused ? QColor(170, 170, 0) : QColor(Qt::black);
+        EXPECT_EQ(img.pixelColor(2, 2), QColor(235, 235, 235)) << focused;
+        EXPECT_EQ(img.pixelColor(199, 27), QColor(235, 235, 235)) << focused;
+        int inked = 0, before = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) != QColor(235, 235, 235)) {
+                    ++inked;
+                    if (x < 20 || y < 8)
+                        ++before;
+                    // Anti-aliased edges blend with the background; the strokes' cores are the
+                    // text colour itself.
+                }
+        EXPECT_GT(inked, 30) << focused;
+        EXPECT_EQ(before, 0) << "the text starts 20 right and 8 down";
+        bool core = false;
+        for (int y = 0; y < img.height() && !core; ++y)
+            for (int x = 0; x < img.width() && !core; ++x)
+                core = img.pixelColor(x, y) == text;
+        EXPECT_TRUE(core) << focused;
+    }
+
+    // The three grids of the window share the one painter.
+    test::ScopedSession session{{}};
+    test::RecordingDialogs dialogs;
+    TfMain main{TShellServices{}};
+    QAbstractItemDelegate* shared = main.findChild<QTableWidget*>("gridNews")->itemDelegate();
+    EXPECT_NE(dynamic_cast<TMainGridPainter*>(shared), nullptr);
+    for (const char* grid : {"gridMemo", "gridNotice"})
+        EXPECT_EQ(main.findChild<QTableWidget*>(grid)->itemDelegate(), shared) << grid;
+}
+
 class RecordingWebView : public IWebView {
 public:
-    explicit RecordingWebView(QWidget* parent, std::vector<std::string>& log) : W(new QWidget(parent)), Log(log) {}
+    explicit RecordingWebView(QWidget* parent, std::vector<std::string>& log)
+        : W(new QWidget(parent)), Log(log) {}
     QWidget* Widget() override { return W; }
     void SetHtml(const std::string& html) override { Log.push_back("html:" + html); }
     void Navigate(const std::string& url) override { Log.push_back("go:" + url); }
@@ -332,8 +477,9 @@ TEST_F(MainWindowTest, SharedViewerShowsANewsItemOrAPage) {
     std::vector<std::string> web;
     SetWebViewFactory([&](QWidget* parent) { return std::make_unique<RecordingWebView>(parent, web); });
 
-    fake.Reply("TULK_NEWS_002.jt",
-               R"({"RESULT":"SUCCESS","OBJ":{"ID_TITLE":"제목","SUB_TITLE":"부제","ID_TEXT":"<p>본문</p>","ID_DATE":"20240105"}})");
+    fake.Reply(
+        "TULK_NEWS_002.jt",
+        R"({"RESULT":"SUCCESS","OBJ":{"ID_TITLE":"제목","SUB_TITLE":"부제","ID_TEXT":"<p>본문</p>","ID_DATE":"20240105"}})");
     {
         TfComomWeb viewer;
         viewer.Mode = "1";

@@ -159,8 +159,10 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
     button->ButtonImg()->SetImgDownedCode(std::string(code) + "_ON");
     // Buttons the skin has no picture for show their caption on the panel they sit on.
     button->SetTransparent(true);
-    if (!caption.isEmpty())
+    if (!caption.isEmpty()) {
         button->Captions()->SetCaption(caption.toStdString());
+        button->Captions()->SetHorizon(THorizon::thCenter);
+    }
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }

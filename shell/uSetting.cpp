@@ -92,6 +92,8 @@ void TfSetting::AddRow(const std::string& number, const QString& title, int item
     row.Picker->SetBounds(30, 11, 60, 25);
     row.Picker->ButtonImg()->SetImgEnabledCode("select");
     row.Picker->SetTransparent(true);
+    // The number sits in the picture's field, left of its drop-down arrow.
+    row.Picker->Captions()->GetMargin()->SetLeft(8);
     for (int i = 1; i <= items; ++i)
         row.Picker->Items().Add(std::to_string(i));
     row.Picker->OnSelectValue = [this, number](TObject*, int selectIndex, const std::string&) {
@@ -112,6 +114,7 @@ void TfSetting::AddRow(const std::string& number, const QString& title, int item
     // A group of its own: the check buttons never release one another.
     row.Check->SetGroupIndex(tag);
     row.Check->SetTransparent(true);
+    row.Check->Captions()->SetHorizon(THorizon::thCenter);
     TvkImgButton* check = row.Check;
     check->OnClick = [this, check](TObject*) { btnS11Click(check); };
     Rows[number] = row;

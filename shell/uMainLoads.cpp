@@ -3,6 +3,7 @@
 #include "uMain.h"
 #include "uMemoBook.h"
 #include "uNewsModel.h"
+#include "uWeatherConfig.h"
 #include "uWeatherRules.h"
 
 #include "library/Lib.JSON.h"
@@ -11,6 +12,7 @@
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 
+#include <QLabel>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -66,7 +68,18 @@ void LoadWeatherTables() {
 }
 
 void LoadMainWeather(TfMain& main) {
+    // Every label keeps its text unless this load has a value for it.
     TfMain::TWeatherView view;
+    std::string* fields[8] = {&view.Area,     &view.Date, &view.Week,     &view.Temperature,
+                              &view.Humidity, &view.Wind, &view.Pressure, &view.Blow};
+    static const char* const names[8] = {"lblWeatherArea",        "lblWeatherDate",     "lblWeatherWeek",
+                                         "lblWeatherTemperature", "lblWeatherHumidity", "lblWeatherWind",
+                                         "lblWeatherPressure",    "lblWeatherBlow"};
+    for (int i = 0; i < 8; ++i)
+        if (auto* label = main.findChild<QLabel*>(QString::fromLatin1(names[i])))
+            *fields[i] = label->text().toStdString();
+
+    // Today's date shows even when the weather server does not answer.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -74,6 +87,7 @@ void LoadMainWeather(TfMain& main) {
     std::snprintf(date, sizeof date, "%02d/%02d", local.tm_mon + 1, local.tm_mday);
     view.Date = date;
     view.Week = WeekdayName(local.tm_wday);
+    main.SetWeather(view);
 
     const std::string url = ResourceString(IDS_URL_WEATHER);
     if (url.empty())
@@ -83,21 +97,46 @@ void LoadMainWeather(TfMain& main) {
     web.SetTimeout(30000);
     if (!web.Request(url, "POST", WeatherRequestBody(WeatherCityCode(gSession.Settings.get()))))
         return; // a dead weather server leaves the panel as it was
+
     TWeatherToday today;
+    TJSONArray ampm, daily;
+    bool whole = false;
     try {
-        ReadWeatherToday(TJSONObject(web.ResponseText), &today);
+        const TJSONObject reply(web.ResponseText);
+        ReadWeatherToday(reply, &today);
+        ampm = reply.GetJSONArray("ampm");
+        daily = reply.GetJSONArray("daily");
+        whole = true;
     } catch (const std::exception&) {
         LogUnreadableWeather(web.ResponseText); // what was read before the fault still shows
     }
-    if (!today.HasToday && !today.Area)
-        return;
-    view.Area = today.Area.value_or("");
-    view.Temperature = today.Temperature;
-    view.Humidity = today.Humidity;
-    view.Wind = today.Wind;
-    view.Pressure = today.Pressure;
-    view.Blow = today.Blow;
+    // A "today" that broke off part-way changes only the labels read before the fault.
+    for (auto [value, field] : {std::pair{&today.Temperature, &view.Temperature},
+                                {&today.Humidity, &view.Humidity},
+                                {&today.Pressure, &view.Pressure},
+                                {&today.Blow, &view.Blow}})
+        if (!value->empty())
+            *field = *value;
+    if (today.TodayRead) {
+        view.Wind = today.Wind;
+        SetWeatherIcon(main, today.Wx);
+    }
+    if (today.Area)
+        view.Area = *today.Area;
     main.SetWeather(view);
+    if (!whole)
+        return;
+
+    // A reply without "today" keeps the comment the detail shows.
+    std::string comment = today.Comment;
+    if (!today.HasToday)
+        if (auto* detail = dynamic_cast<TfWeatherConfig*>(main.WeatherDetail()))
+            comment = detail->Comment;
+    try {
+        ShowWeatherForecast(main, comment, ampm, daily);
+    } catch (const std::exception&) {
+        LogUnreadableWeather(web.ResponseText);
+    }
 }
 
 void LoadMainNews(TfMain& main) {

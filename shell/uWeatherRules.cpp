@@ -113,6 +113,7 @@ TWeatherToday ReadWeatherToday(const TJSONObject& reply, TWeatherToday* partial)
         const int dir = today.GetInt("wdir");
         out.Wx = OptWx(today);
         out.Wind = WindWord(dir);
+        out.TodayRead = true;
     }
     if (reply.Has("city")) {
         TJSONObject city = reply.GetJSONObject("city");
@@ -145,6 +146,22 @@ TWeatherDay ReadWeatherDay(const TJSONArray& daily, int k) {
     d.MaxText = "최고기온 : " + day.GetString("maxt") + "℃";
     d.MinText = "최저기온 : " + day.GetString("mint") + "℃";
     return d;
+}
+
+TButtonPlace CityButtonPlace(int index, int step, int lastLeft) {
+    TButtonPlace place{20, 84};
+    for (int i = 0; i < index; ++i) {
+        place.Left += step;
+        if (place.Left > lastLeft) {
+            place.Left = 20;
+            place.Top += 32;
+        }
+    }
+    return place;
+}
+
+std::function<bool(const std::vector<std::string>&)> CityLevelFilter(const std::string& parent) {
+    return [parent](const std::vector<std::string>& row) { return row.size() > 1 && row[1] == parent; };
 }
 
 void LogUnreadableWeather(const std::string& replyText) {

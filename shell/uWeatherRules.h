@@ -3,8 +3,10 @@
 // forecast slots and day cards, and the icon table look-up. The forms copy these into widgets.
 #include "library/Lib.JSON.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kwo {
 
@@ -47,6 +49,7 @@ std::optional<TWeatherIcon> FindWeatherIcon(TMemTable& icons, const std::string&
 // The main panel's values read from a reply; missing parts stay unset.
 struct TWeatherToday {
     bool HasToday = false;
+    bool TodayRead = false; // every value of "today" was read (the wind word is set last)
     std::string Comment, Temperature, Humidity, Pressure, Blow, Wind = "-", Wx;
     std::optional<std::string> Area;
 };
@@ -65,6 +68,17 @@ struct TWeatherDay {
     std::string Wx, MaxText, MinText;
 };
 TWeatherDay ReadWeatherDay(const TJSONArray& daily, int k);
+
+// Where the city picker puts button `index` (0-based): rows from (20, 84), `step` apart, a new row
+// 32 lower once the next left would pass `lastLeft` (490 for the provinces, 500 for the districts).
+struct TButtonPlace {
+    int Left, Top;
+};
+TButtonPlace CityButtonPlace(int index, int step, int lastLeft);
+// The city table's filter for a picker level: the second field "NA" for the provinces, else the
+// name of the province whose districts are shown. The field is read by position, as the table's
+// second column has no fixed name.
+std::function<bool(const std::vector<std::string>&)> CityLevelFilter(const std::string& parent);
 
 // "Weather Res Data : [%s]" appended to the session's log file.
 void LogUnreadableWeather(const std::string& replyText);

@@ -11,7 +11,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <cstdio>
+#include <stdexcept>
 
 using kwo::skin::ManifestEntry;
 
@@ -70,6 +72,99 @@ void Arrow(QPainter& p, const QPointF& c, qreal s, int dx, int dy, const QColor&
     p.drawPath(path);
 }
 
+// The weather pictures: a sun, clouds and what falls from them, drawn in a 64-unit box and scaled
+// to the picture, so one drawing serves every size the screens ask for.
+void Sun(QPainter& p, const QPointF& c, qreal radius) {
+    p.setPen(QPen(QColor(0xF5, 0xA6, 0x23), radius * 0.22, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        QTransform t;
+        t.translate(c.x(), c.y());
+        t.rotate(i * 45.0);
+        p.drawLine(t.map(QPointF(0, -radius * 1.35)), t.map(QPointF(0, -radius * 1.75)));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xC1, 0x2E));
+    p.drawEllipse(c, radius, radius);
+}
+
+void Cloud(QPainter& p, const QRectF& box, const QColor& fill) {
+    QPainterPath path;
+    const qreal w = box.width(), h = box.height();
+    path.addRoundedRect(QRectF(box.left(), box.top() + h * 0.45, w, h * 0.55), h * 0.27, h * 0.27);
+    path.addEllipse(QRectF(box.left() + w * 0.12, box.top() + h * 0.2, w * 0.42, h * 0.6));
+    path.addEllipse(QRectF(box.left() + w * 0.36, box.top(), w * 0.5, h * 0.75));
+    p.setPen(QPen(fill.darker(125), 1.5));
+    p.setBrush(fill);
+    p.drawPath(path.simplified());
+}
+
+void Drops(QPainter& p, qreal top, int count, bool flakes, bool mixed) {
+    for (int i = 0; i < count; ++i) {
+        const qreal x = 20 + i * 12;
+        const bool flake = flakes || (mixed && i % 2 == 1);
+        if (flake) {
+            p.setPen(QPen(QColor(0x6F, 0xA8, 0xDC), 2, Qt::SolidLine, Qt::RoundCap));
+            const QPointF c(x, top + 6 + (i % 2) * 5);
+            for (int k = 0; k < 3; ++k) {
+                QTransform t;
+                t.translate(c.x(), c.y());
+                t.rotate(k * 60.0);
+                p.drawLine(t.map(QPointF(-4, 0)), t.map(QPointF(4, 0)));
+            }
+        } else {
+            p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), 2.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(x + 2, top + (i % 2) * 5), QPointF(x - 2, top + 9 + (i % 2) * 5));
+        }
+    }
+}
+
+void Weather(QPainter& p, const QRect& r, const std::string& kind) {
+    p.save();
+    p.scale(r.width() / 64.0, r.height() / 64.0);
+    const QColor white(0xF4, 0xF6, 0xF9), grey(0xB8, 0xC0, 0xCC), dark(0x7D, 0x87, 0x96);
+    if (kind == "clear") {
+        Sun(p, QPointF(32, 32), 13);
+    } else if (kind == "partly") {
+        Sun(p, QPointF(24, 24), 11);
+        Cloud(p, QRectF(22, 30, 36, 24), white);
+    } else if (kind == "cloudy") {
+        Sun(p, QPointF(20, 20), 9);
+        Cloud(p, QRectF(8, 22, 50, 32), white);
+    } else if (kind == "overcast") {
+        Cloud(p, QRectF(18, 10, 40, 26), grey);
+        Cloud(p, QRectF(6, 24, 50, 32), dark);
+    } else if (kind == "rain" || kind == "sleet" || kind == "snow") {
+        Cloud(p, QRectF(8, 6, 48, 32), kind == "rain" ? grey : white);
+        Drops(p, 42, 3, kind == "snow", kind == "sleet");
+    } else if (kind == "shower") {
+        Sun(p, QPointF(20, 16), 9);
+        Cloud(p, QRectF(12, 14, 46, 28), grey);
+        Drops(p, 46, 3, false, false);
+    } else if (kind == "thunder") {
+        Cloud(p, QRectF(8, 4, 48, 32), dark);
+        QPainterPath bolt;
+        bolt.moveTo(34, 34);
+        bolt.lineTo(24, 48);
+        bolt.lineTo(31, 48);
+        bolt.lineTo(27, 60);
+        bolt.lineTo(40, 43);
+        bolt.lineTo(33, 43);
+        bolt.closeSubpath();
+        p.setPen(QPen(QColor(0xD9, 0x8C, 0x00), 1));
+        p.setBrush(QColor(0xFF, 0xC1, 0x2E));
+        p.drawPath(bolt);
+    } else if (kind == "fog") {
+        Cloud(p, QRectF(10, 4, 44, 28), white);
+        p.setPen(QPen(grey, 3.5, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(10 + (i % 2) * 6, 40 + i * 8), QPointF(54 - (i % 2) * 6, 40 + i * 8));
+    } else {
+        p.restore();
+        throw std::runtime_error("unknown weather kind " + kind);
+    }
+    p.restore();
+}
+
 QImage Render(const ManifestEntry& e) {
     QImage img(e.Width, e.Height, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -94,6 +189,8 @@ QImage Render(const ManifestEntry& e) {
         RoundedBox(p, r, Qt::white, kLine);
     } else if (s == "btn-on") {
         RoundedBox(p, r, kBlueDark, kNavy);
+    } else if (s == "btn-sel") {
+        RoundedBox(p, r, QColor(0xE3, 0xED, 0xFB), kBlue);
     } else if (s == "btn-dis") {
         RoundedBox(p, r, kGreyFill, kLine);
     } else if (s == "logo") {
@@ -210,6 +307,10 @@ QImage Render(const ManifestEntry& e) {
         RoundedBox(p, r, Qt::white, kLine, 8);
         p.fillRect(QRect(1, e.Height - 6, e.Width - 2, 5), kBlue);
         Title(p, r.adjusted(0, 0, 0, -6), title, kNavy, 16, true, Qt::AlignCenter);
+    } else if (s == "slot") {
+        RoundedBox(p, r, kPanel, kLine, 6);
+    } else if (s.rfind("weather-", 0) == 0) {
+        Weather(p, r, s.substr(8));
     } else {
         std::fprintf(stderr, "line %d: unknown style %s\n", e.Line, s.c_str());
         std::exit(1);

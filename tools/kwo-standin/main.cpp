@@ -5,7 +5,7 @@
 //   kwo-standin [--port N] [--fixtures DIR]
 //
 // A POST to /<service>.jt is answered with DIR/<service>.json; the weather page with
-// DIR/weather.json. A service without a fixture gets a failure envelope with an empty message, so
+// DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a failure envelope with an empty message, so
 // the program shows nothing for it. Each request is logged on standard error (bodies are not:
 // the login request carries the password).
 #include <httplib.h>
@@ -81,6 +81,13 @@ int main(int argc, char** argv) {
     });
     server.Post(R"(/(?:.*/)?weather\.do)", [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        // A city with a fixture of its own (weather_<code>.json) gets it; every other city the default.
+        const std::string loc = req.get_param_value("loc");
+        std::string body;
+        if (!loc.empty() && IsServiceName(loc) && ReadFile(fixtures / ("weather_" + loc + ".json"), body)) {
+            res.set_content(body, "application/json; charset=utf-8");
+            return;
+        }
         answer("weather", res);
     });
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {

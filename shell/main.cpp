@@ -4,7 +4,7 @@
 #include "KWOintf.h"
 #include "KwoApplication.h"
 #include "WebBrowserWindows.h"
-#include "uLoginModel.h"
+#include "uLogin.h"
 #include "uMain.h"
 #include "uMainLoads.h"
 #include "ShellCore.h"
@@ -87,7 +87,7 @@ int RunProgram(int argc, char** argv) {
         services.Browser = &browserWindows;
         fMain = std::make_unique<TfMain>(std::move(services));
         InstallStartupLoads(*fMain);
-        fMain->StartupLoads.AutoLogin = [](TfMain& main) { AutoLoginAtStart(main.State()); };
+        InstallLoginPages(*fMain);
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.
         QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });

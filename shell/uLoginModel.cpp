@@ -128,6 +128,7 @@ TLoginReply ReadLoginReply(const TServiceReply& reply, LoginSender sender) {
     r.Outcome = TLoginReply::Succeeded;
     if (!reply.HasObj())
         return r;
+    r.HasObj = true;
     const TJSONObject obj = reply.Json.GetJSONObject("OBJ");
     if (sender == LoginSender::Page && obj.OptString("TULK_YN") == "N") {
         r.Outcome = TLoginReply::TermsAgreement;
@@ -269,7 +270,7 @@ TLoginReply RunLogin(TWebProtocol& web, const std::string& baseUrl, LoginSender 
 }
 
 void RunLogout(TWebProtocol& web, const std::string& baseUrl, TLoginTargets targets,
-               const std::string& cacheDir) {
+               const std::function<void()>& clearUrlCache) {
     if (targets.Shell)
         targets.Shell->PendingAction = paNone;
     // Posted without a body; its reply and its failure change nothing here.
@@ -278,19 +279,16 @@ void RunLogout(TWebProtocol& web, const std::string& baseUrl, TLoginTargets targ
         targets.Shell->PosData.clear();
         targets.Shell->IsLogin = false;
     }
-    // Our HTTP cache stands where the browser cache of the original stood: pages and downloads of
-    // the logged-out user must not stay behind for the next one.
-    std::error_code ec;
-    if (!cacheDir.empty())
-        for (const auto& entry : std::filesystem::directory_iterator(cacheDir, ec))
-            std::filesystem::remove_all(entry.path(), ec);
+    // Pages the logged-out user saw must not stay in the browser's cache for the next one.
+    if (clearUrlCache)
+        clearUrlCache();
 }
 
 } // namespace kwo
 
 namespace kwo {
 
-void AutoLoginAtStart(TShellState& shell) {
+void AutoLoginAtStart(TShellState& shell, const TLoginCall& login) {
     try {
         // Until the main window loads the settings file itself, a file that is there is read here;
         // without one there is nothing saved to log in with.
@@ -302,6 +300,10 @@ void AutoLoginAtStart(TShellState& shell) {
         const TAutoInfo info = ReadAutoInfo(*gSession.Settings, DefaultLoginKeyFile());
         if (!info.AutoLogin || info.Id.empty() || info.Password.empty())
             return;
+        if (login) {
+            login(info.Id, info.Password);
+            return;
+        }
         RunLogin(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), LoginSender::Main, info.Id,
                  info.Password, "", {gSession, &shell});
     } catch (const std::exception& e) {

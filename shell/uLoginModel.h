@@ -11,6 +11,7 @@
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,7 @@ struct TLoginReply {
     } Outcome = TransferFailed;
     bool MessageShown = false;
     bool ChangePasswordAfter = false; // a MOVEPAGE that asks for my info with the password change
+    bool HasObj = false;              // a successful reply carried a non-null OBJ
     // Flags of OBJ, each only when present and not null.
     std::optional<std::string> MusicYN, CctvGbn, PbizYN, SedaYN;
     // USER_INFO, when present and not null.
@@ -99,17 +101,20 @@ TLoginReply RunLogin(TWebProtocol& web, const std::string& baseUrl, LoginSender 
                      const std::string& password, const std::string& tulkYn, TLoginTargets targets);
 
 // Logout: the request (its failure ignored), the merchant data emptied, IsLogin false, pending
-// action cleared, our HTTP cache folder emptied. The session's login values stay.
+// action cleared, then `clearUrlCache` (the embedded browser's cache). The session's login values
+// stay, and so does the CACHE folder: it is where the user saves downloaded files.
 void RunLogout(TWebProtocol& web, const std::string& baseUrl, TLoginTargets targets,
-               const std::string& cacheDir);
+               const std::function<void()>& clearUrlCache);
 
 } // namespace kwo
 
 namespace kwo {
 
 // The automatic login at start: with "autoinfo" autoLogin 1, TfMain.Login with the saved id and
-// password on the session's client. Loads the settings file when nobody has yet. Nothing raises
-// out of it: a reply that cannot be read is logged and the program starts logged out.
-void AutoLoginAtStart(TShellState& shell);
+// password (`login`, or RunLogin on the session's client when none is given). Loads the settings
+// file when nobody has yet. Nothing raises out of it: a reply that cannot be read is shown and the
+// program starts logged out.
+using TLoginCall = std::function<void(const std::string& id, const std::string& password)>;
+void AutoLoginAtStart(TShellState& shell, const TLoginCall& login = {});
 
 } // namespace kwo

@@ -12,6 +12,7 @@
 #include "library/TEncJSONObject.h"
 #include "uComomWeb.h"
 #include "uEmptyForm.h"
+#include "uLogin.h"
 #include "uSetting.Model.h"
 #include "uSetting.h"
 #include "uSubMenu.h"
@@ -701,9 +702,7 @@ void TfMain::OpenPaymentMenu() {
     });
 }
 
-void TfMain::OfferPartnerJoin() {
-    OpenNamedScreen("TfJoinVelboBiz", {});
-}
+void TfMain::OfferPartnerJoin() { RunPartnerJoinOffer(*this); }
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;

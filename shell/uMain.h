@@ -72,6 +72,9 @@ public:
     // "TfPaymentMenu" (property PosData), "TfNewsList", "TfMemo", "TfNoticeList", "TfTaskSv4"
     // (result property SelectedTag).
     void SetScreenFactory(const std::string& className, TScreenFactory factory);
+    // Opens a screen supplied through SetScreenFactory over the backdrop; -1 when nobody supplied it.
+    int OpenNamedScreen(const std::string& className, const std::function<void(QWidget&)>& fill,
+                        const std::function<void(QWidget&)>& readOnOk = {});
     // The docked account pages by tag: 3001 login, 3005 sign-up, 3006 find ID, 3007 password reset.
     using TAccountPageFactory = std::function<QWidget*(int tag, bool openPasswordChange, QWidget* dock)>;
     void SetAccountPageFactory(TAccountPageFactory factory) { AccountPages = std::move(factory); }
@@ -144,9 +147,6 @@ protected:
 private:
     void BuildForm();
     void RunStartupStep(const char* name, const std::function<void()>& step);
-    // Opens a screen supplied through SetScreenFactory over the backdrop; -1 when nobody supplied it.
-    int OpenNamedScreen(const std::string& className, const std::function<void(QWidget&)>& fill,
-                        const std::function<void(QWidget&)>& readOnOk = {});
     void NotReady();
     void DockPage(QWidget* page);
     void OpenNewsItem(const std::string& id);

@@ -260,21 +260,24 @@ TEST_F(LoginTest, TransferFailureAndMissingHxpFollowTheSendersRules) {
     EXPECT_EQ(RegReadString("SOFTWARE", "KWO", "HXP_YN", ""), "N");
 }
 
-TEST_F(LoginTest, LogoutEmptiesMerchantDataAndCacheEvenWhenTheServerIsGone) {
+TEST_F(LoginTest, LogoutEmptiesMerchantDataAndBrowserCacheButKeepsSavedFilesEvenWhenTheServerIsGone) {
     fake.Reply(kLoginService, Reply(R"({"USER_INFO":)" + UserInfoJson() + "}"));
     Login(LoginSender::Main);
     ASSERT_TRUE(shell.IsLogin);
     shell.PendingAction = paMyInfo;
+    // CACHE is where the user saves attachments: a logout must not take them along.
     std::filesystem::create_directories(gSession.CacheDir + "sub");
-    std::ofstream(gSession.CacheDir + "sub/page.html") << "x";
-    RunLogout(web, FakeService::DeadUrl(), {gSession, &shell}, gSession.CacheDir);
+    std::ofstream(gSession.CacheDir + "sub/notice.pdf") << "x";
+    int cacheClears = 0;
+    RunLogout(web, FakeService::DeadUrl(), {gSession, &shell}, [&] { ++cacheClears; });
     EXPECT_FALSE(shell.IsLogin);
     EXPECT_TRUE(shell.PosData.empty());
     EXPECT_EQ(shell.PendingAction, paNone);
-    EXPECT_TRUE(std::filesystem::is_empty(gSession.CacheDir));
+    EXPECT_EQ(cacheClears, 1);
+    EXPECT_TRUE(std::filesystem::exists(gSession.CacheDir + "sub/notice.pdf"));
     EXPECT_TRUE(dialogs.prompts.empty());
     EXPECT_EQ(gSession.LoginId, "shop1"); // stays until the next login
-    RunLogout(web, fake.BaseUrl(), {gSession, &shell}, gSession.CacheDir);
+    RunLogout(web, fake.BaseUrl(), {gSession, &shell}, {});
     EXPECT_EQ(fake.Last(kLogoutService).body, "");
 }
 

@@ -57,16 +57,18 @@ void TEncJSONObject::Load(const std::string& fileName, const std::string_view* d
     }
 
     FileName = fileName;
+    // One read: the kind is decided on the bytes already in memory, so the data files opened at
+    // every start cost one open each.
     std::string bytes;
-    const int kind = GetFilePackKind(fileName);
+    ReadFileBytes(fileName, bytes);
+    const int kind = GetPackKind(bytes);
     if (kind == pkLZOBlock || kind == pkPacked) {
         WasPacked = 1;
-        std::stringstream stream;
-        if (ConvertFileToStream(fileName, stream, PackingKey()))
-            bytes = stream.str();
+        std::string data;
+        UnpackBytes(bytes, data, PackingKey(), false);
+        bytes = std::move(data);
     } else {
         WasPacked = 0;
-        ReadFileBytes(fileName, bytes);
     }
 
     const std::string text = JoinLines(DecodeFileText(bytes));

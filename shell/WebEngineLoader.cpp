@@ -1,0 +1,127 @@
+// The screens' way to the web engine: the module is loaded on the first page and kept for the rest
+// of the run. Without it a page shows why, and the program goes on.
+#include "IWebEngineModule.h"
+#include "IWebView.h"
+#include "ShellCore.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLibrary>
+#include <QUrl>
+#include <QWidget>
+#include <atomic>
+#include <mutex>
+
+namespace kwo {
+
+namespace {
+
+TWebViewFactory& Factory() {
+    static TWebViewFactory factory;
+    return factory;
+}
+std::atomic<bool> gEngineStarted{false};
+
+struct TModuleState {
+    std::mutex Lock;
+    std::string File; // empty: beside the program
+    bool Tried = false;
+    IWebEngineModule* Module = nullptr;
+};
+TModuleState& ModuleState() {
+    static TModuleState state;
+    return state;
+}
+
+std::string ModuleFile(const TModuleState& state) {
+    if (!state.File.empty())
+        return state.File;
+    return (QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+            QLatin1String(WebEngineModuleFileName))
+        .toStdString();
+}
+
+// Shown where the page would be when the module cannot be used.
+class TMissingEngineView : public IWebView {
+public:
+    explicit TMissingEngineView(QWidget* parent) : Label(new QLabel(parent)) {
+        Label->setObjectName(QStringLiteral("lblWebEngineMissing"));
+        Label->setAlignment(Qt::AlignCenter);
+        Label->setWordWrap(true);
+        Label->setText(QString::fromStdString(WebEngineMissingText()));
+    }
+    QWidget* Widget() override { return Label; }
+    void SetHtml(const std::string&) override {}
+    void Navigate(const std::string&) override {}
+
+private:
+    QLabel* Label;
+};
+
+} // namespace
+
+bool IsAllowedNavigation(const std::string& url, bool allowLocalFiles) {
+    QUrl u(QString::fromStdString(url));
+    QString scheme = u.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    if (scheme == QLatin1String("file"))
+        return allowLocalFiles;
+    if (scheme == QLatin1String("about"))
+        return u.path() == QLatin1String("blank");
+    if (scheme == QLatin1String("data"))
+        return true;
+    return false;
+}
+
+std::string WebEngineMissingText() {
+    return "웹 페이지를 표시할 수 없습니다. 프로그램 폴더의 " + std::string(WebEngineModuleFileName) +
+           " 파일을 확인하십시오.";
+}
+
+IWebEngineModule* WebEngineModule() {
+    TModuleState& state = ModuleState();
+    std::lock_guard lock(state.Lock);
+    if (state.Tried)
+        return state.Module;
+    state.Tried = true;
+    const std::string file = ModuleFile(state);
+    // Never unloaded: views and windows made by the module live until the program ends.
+    QLibrary library(QString::fromStdString(file));
+    auto entry = reinterpret_cast<TWebEngineModuleEntry>(library.resolve(WebEngineModuleEntryName));
+    if (!entry) {
+        TShellCore::Log("web engine module not usable: " + library.errorString().toStdString());
+        return nullptr;
+    }
+    state.Module = entry(WebEngineModuleVersion, &IsAllowedNavigation);
+    if (!state.Module)
+        TShellCore::Log("web engine module " + file + " is from another build; pages are not shown");
+    return state.Module;
+}
+
+void SetWebEngineModuleFile(const std::string& file) {
+    TModuleState& state = ModuleState();
+    std::lock_guard lock(state.Lock);
+    state.File = file;
+    state.Tried = false;
+    state.Module = nullptr;
+}
+
+std::unique_ptr<IWebView> MakeWebView(QWidget* parent) {
+    if (Factory())
+        return Factory()(parent);
+    gEngineStarted = true;
+    if (IWebEngineModule* module = WebEngineModule())
+        return module->MakeView(parent);
+    return std::make_unique<TMissingEngineView>(parent);
+}
+
+void SetWebViewFactory(TWebViewFactory factory) {
+    Factory() = std::move(factory);
+}
+
+bool WebEngineStarted() {
+    return gEngineStarted.load();
+}
+
+} // namespace kwo

@@ -1,0 +1,202 @@
+// The web engine as KWO uses it: its module loaded late from a file, after the application exists,
+// against pages on a loopback server. The viewer shows the server's news text and its pages never
+// hand an unknown scheme to the desktop; a browser window posts its form body; without the module a
+// page says why instead of failing.
+#include "FakeService.h"
+#include "RecordingDialogs.h"
+#include "SessionFixture.h"
+#include "library/Session.h"
+#include "shell/IWebEngineModule.h"
+#include "shell/IWebView.h"
+#include "shell/WebBrowserWindows.h"
+#include "shell/uComomWeb.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine's own code frees some objects through a base of another size; that is inside the
+// engine's libraries, not ours, and would stop every sanitized run at the first page.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
+namespace kwo {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "web_engine_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        // As in main: the engine, loaded later, shares its contexts with the application's.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Stands in for the desktop's handler of a scheme no page may reach.
+class TDesktopHandler : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QString> Opened;
+    Q_INVOKABLE void open(const QUrl& url) { Opened.push_back(url.toString()); }
+};
+
+test::FakeService::Response Page(const std::string& title) {
+    test::FakeService::Response page;
+    page.body = "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
+    page.contentType = "text/html; charset=utf-8";
+    // The engine would keep the connection for later and hold up the server's end for its whole
+    // keep-alive time.
+    page.headers.emplace("Connection", "close");
+    return page;
+}
+
+QString TitleOf(QWidget* view) {
+    return view ? view->property("title").toString() : QString();
+}
+
+// The engine runs only where its module was built; the reason is printed when it is not.
+#define REQUIRE_ENGINE()                                                                                     \
+    do {                                                                                                     \
+        if (std::string why = EngineUnavailable(); !why.empty())                                             \
+            GTEST_SKIP() << why;                                                                             \
+    } while (0)
+
+std::string EngineUnavailable() {
+#ifndef KWO_WEBENGINE_MODULE
+    return "this build has no web engine module (Qt WebEngine development files were not found)";
+#else
+    return {};
+#endif
+}
+
+class WebEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+#ifdef KWO_WEBENGINE_MODULE
+        SetWebEngineModuleFile(KWO_WEBENGINE_MODULE);
+#endif
+        SetWebViewFactory({});
+    }
+    void TearDown() override {
+        SetWebEngineModuleFile({});
+    }
+
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    test::RecordingDialogs dialogs;
+};
+
+constexpr int kPageTimeoutMs = 20000;
+
+TEST_F(WebEngineTest, ViewerShowsServerTextAndNoPageReachesTheDesktop) {
+    REQUIRE_ENGINE();
+    TDesktopHandler desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("kwotest"), &desktop, "open");
+    struct Unset {
+        ~Unset() { QDesktopServices::unsetUrlHandler(QStringLiteral("kwotest")); }
+    } unset;
+
+    fake.Reply("after.html", Page("after"));
+    fake.Reply("favicon.ico", Page("no icon"));
+    // The server's text holds a link to a scheme another program would take. The user clicks it
+    // (the engine hands such a scheme to the desktop only on a click); the click also sends the
+    // page on to a web page a moment later, which it reaches only if it was still there. The
+    // desktop must never have been asked.
+    const std::string news =
+        "<html><head><title>news-77</title></head><body style='margin:0'>"
+        "<a href='kwotest:open?id=1' style='display:block;height:2000px' onclick=\"setTimeout("
+        "function(){ location.href = '" +
+        fake.Url("after.html") + "'; }, 300);\">본문</a></body></html>";
+    nlohmann::ordered_json reply = {
+        {"RESULT", "SUCCESS"}, {"OBJ", {{"ID_TITLE", "제목"}, {"ID_TEXT", news}, {"ID_DATE", "20240105"}}}};
+    fake.Reply("TULK_NEWS_002.jt", reply.dump());
+
+    TfComomWeb viewer;
+    viewer.Mode = "1";
+    viewer.NewsId = "77";
+    viewer.show();
+    QWidget* view = viewer.eWeb()->Widget();
+    ASSERT_EQ(view->findChild<QLabel*>(QStringLiteral("lblWebEngineMissing")), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TitleOf(view) == QStringLiteral("news-77"); }, kPageTimeoutMs))
+        << TitleOf(view).toStdString();
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, surface->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(view) == QStringLiteral("after"); }, kPageTimeoutMs))
+        << TitleOf(view).toStdString();
+    EXPECT_TRUE(desktop.Opened.empty()) << desktop.Opened.front().toStdString();
+    EXPECT_EQ(fake.Count("after.html"), 1u);
+
+    // The terms pages are local files; the viewer shows them.
+    const std::string terms = gSession.DataDir + "TULK_1.html";
+    std::ofstream(terms) << "<html><head><title>terms</title></head><body>약관</body></html>";
+    viewer.eWeb()->Navigate(terms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(view) == QStringLiteral("terms"); }, kPageTimeoutMs))
+        << TitleOf(view).toStdString();
+}
+
+TEST_F(WebEngineTest, BrowserWindowPostsItsFormBody) {
+    REQUIRE_ENGINE();
+    fake.Reply("mall.do", Page("mall"));
+    TWebBrowserWindows windows;
+    ASSERT_TRUE(windows.OpenPostPage(fake.Url("mall.do"), "reqdata=a%2Bb%3D&x=1", 10, 20, 400, 300, true));
+    // The engine works from the event loop: wait while it runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Count("mall.do") > 0; }, kPageTimeoutMs));
+    const auto request = fake.Last("mall.do");
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "reqdata=a%2Bb%3D&x=1");
+    EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+    ASSERT_EQ(windows.OpenWindows().size(), 1u);
+    QWidget* window = windows.OpenWindows().front();
+    EXPECT_EQ(window->size(), QSize(400, 300));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()); // no bars, no resizing
+    QWidget* view = window->findChild<QWidget*>(QStringLiteral("webView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(view) == QStringLiteral("mall"); }, kPageTimeoutMs));
+    delete window;
+}
+
+TEST_F(WebEngineTest, WithoutAUsableModuleAPageSaysWhy) {
+    const std::filesystem::path folder = std::filesystem::path(session.Root()) / "no-engine";
+    std::filesystem::create_directories(folder);
+    const std::string garbage = (folder / WebEngineModuleFileName).string();
+    std::ofstream(garbage) << "not a shared object";
+    for (const std::string& file : {(folder / "missing" / WebEngineModuleFileName).string(), garbage}) {
+        SCOPED_TRACE(file);
+        SetWebEngineModuleFile(file);
+        EXPECT_EQ(WebEngineModule(), nullptr);
+
+        QWidget parent;
+        auto web = MakeWebView(&parent);
+        auto* label = qobject_cast<QLabel*>(web->Widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), WebEngineMissingText());
+        web->SetHtml("<p>x</p>"); // nothing to show it in; nothing breaks
+        web->Navigate("https://example.com/");
+
+        TWebBrowserWindows windows;
+        EXPECT_FALSE(windows.OpenAppWindow(fake.Url("page.html"), 0, 0, 640, 480));
+        ASSERT_EQ(windows.OpenWindows().size(), 1u);
+        QWidget* window = windows.OpenWindows().front();
+        EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("lblWebEngineMissing")), nullptr);
+        delete window;
+    }
+    EXPECT_EQ(fake.Count(), 0u);
+}
+
+} // namespace
+} // namespace kwo
+
+#include "web_engine_test.moc"

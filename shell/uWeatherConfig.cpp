@@ -270,25 +270,13 @@ void SetWeatherIcon(QWidget& main, const std::string& wx) {
     auto icon = FindWeatherIcon(*gSession.WeatherIconTable, wx);
     if (!icon)
         return;
-    QWidget* target = main.findChild<QWidget*>(QStringLiteral("imgWearher"));
-    if (!target)
+    auto* image = dynamic_cast<TvkImage*>(main.findChild<QWidget*>(QStringLiteral("imgWearher")));
+    if (!image)
         return;
     HMODULE skin = WeatherSkin();
-    if (auto* image = dynamic_cast<TvkImage*>(target)) {
-        image->Picture()->SetImageCode(icon->ImgCode);
-        image->ApplySkin(nullptr, skin, skin, nullptr);
-        image->update();
-        return;
-    }
-    if (auto* label = qobject_cast<QLabel*>(target)) {
-        TPicture picture;
-        if (!LoadSkinPicture(skin, icon->ImgCode, &picture))
-            return;
-        QPixmap pixmap = QPixmap::fromImage(picture.DrawImage());
-        label->setPixmap(pixmap.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        label->setAlignment(Qt::AlignCenter);
-        label->setProperty("ImageCode", Q(icon->ImgCode));
-    }
+    image->Picture()->SetImageCode(icon->ImgCode);
+    image->ApplySkin(nullptr, skin, skin, nullptr);
+    image->update();
 }
 
 void ShowWeatherForecast(TfMain& main, const std::string& comment, const TJSONArray& ampm,

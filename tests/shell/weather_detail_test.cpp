@@ -115,13 +115,9 @@ protected:
         auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<none>");
     }
-    // The main window's weather picture, whichever control draws it.
     static bool ShowsWeatherPicture(TfMain& main) {
-        QWidget* w = main.findChild<QWidget*>(QStringLiteral("imgWearher"));
-        if (auto* image = dynamic_cast<TvkImage*>(w))
-            return !image->Picture()->GetImage()->Empty();
-        auto* label = qobject_cast<QLabel*>(w);
-        return label && !label->pixmap().isNull();
+        auto* image = dynamic_cast<TvkImage*>(main.findChild<QWidget*>(QStringLiteral("imgWearher")));
+        return image && !image->Picture()->GetImage()->Empty();
     }
     static void Click(QWidget* w) {
         ASSERT_NE(w, nullptr);

@@ -213,9 +213,11 @@ void TLogin::SendLogin(const std::string& tulkYn) {
         return;
     switch (reply.Outcome) {
     case TLoginReply::TermsAgreement: {
+        // The terms screen runs a modal loop; the page may be gone (home) when it ends.
+        QPointer<TLogin> self(this);
         const int result = Main.OpenNamedScreen(
             "TfJoinVelboBiz", [](QWidget& screen) { screen.setProperty("Mode", QStringLiteral("2")); });
-        if (result == 1)
+        if (result == 1 && self)
             SendLogin("Y");
         return;
     }

@@ -313,6 +313,27 @@ TEST_F(LoginPageTest, TermsReAgreementSendsAgainWithTheFlagOrLeavesTheUserLogged
     }
 }
 
+TEST_F(LoginPageTest, TermsAgreedAfterThePageWentAwaySendsNothingMore) {
+    MakeMain();
+    // The window goes home while the terms screen runs (a plug-in's message): the page is freed.
+    main->SetScreenFactory("TfJoinVelboBiz", [this](QWidget* owner) -> QWidget* {
+        auto* dialog = new QDialog(owner);
+        QTimer::singleShot(0, dialog, [this, dialog] {
+            main->ShowHome();
+            dialog->done(1);
+        });
+        return dialog;
+    });
+    fake.Reply(kLoginService, R"({"RESULT":"SUCCESS","OBJ":{"TULK_YN":"N"}})");
+    TLogin* page = OpenPage();
+    Type(page, "shop1", "pw1");
+    page->btnLogin->Click();
+    Settle();
+    EXPECT_EQ(Page(), nullptr);
+    EXPECT_EQ(fake.Count(kLoginService), 1u);
+    EXPECT_FALSE(main->IsLogin());
+}
+
 TEST_F(LoginPageTest, SavedIdAndPasswordSurviveARestartAndLogInTheSameTwice) {
     // A password holding a quote and a backslash reaches the server as typed on every login.
     const QString id = QStringLiteral("shop1"), password = QStringLiteral(R"(p"a\ss)");

@@ -215,13 +215,14 @@ QImage Render(const ManifestEntry& e) {
             Arrow(p, mid + QPointF(4, 0), 5, dx, 0, c);
         } else
             Arrow(p, mid, 5, dx, 0, c);
-    } else if (s == "close" || s == "glyph-delete") {
-        p.setPen(QPen(s == "close" ? kNavy : kGreyText, 2, Qt::SolidLine, Qt::RoundCap));
+    } else if (s == "close" || s == "close-light" || s == "glyph-delete") {
+        const QColor pen = s == "close" ? kNavy : s == "close-light" ? QColor(Qt::white) : kGreyText;
+        p.setPen(QPen(pen, 2, Qt::SolidLine, Qt::RoundCap));
         const qreal m = e.Width * 0.3;
         p.drawLine(QPointF(m, m), QPointF(e.Width - m, e.Height - m));
         p.drawLine(QPointF(e.Width - m, m), QPointF(m, e.Height - m));
-    } else if (s == "min") {
-        p.setPen(QPen(kNavy, 2, Qt::SolidLine, Qt::RoundCap));
+    } else if (s == "min" || s == "min-light") {
+        p.setPen(QPen(s == "min" ? kNavy : QColor(Qt::white), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(e.Width * 0.3, e.Height * 0.65), QPointF(e.Width * 0.7, e.Height * 0.65));
     } else if (s == "home") {
         RoundedBox(p, r, Qt::white, kLine);

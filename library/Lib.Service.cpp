@@ -100,7 +100,8 @@ TServiceReply ReadServiceReply(const std::string& responseText, const ServiceOpt
     try {
         reply.Json = TJSONObject(reply.Text);
     } catch (const JSONException& e) {
-        ShowMessageBox(e.what());
+        if (options.showParseError)
+            ShowMessageBox(e.what());
         return reply;
     }
     reply.Parsed = true;

@@ -77,6 +77,9 @@ struct ServiceOptions {
         Hide,           // the caller decides (it still finds the text in TServiceReply::Msg)
     };
     Msg msg = Msg::Show;
+    // Whether a reply that is no JSON object shows the reader's error. Loads that run with their
+    // messages off (the main window's start-up panels) show their own "no data" text instead.
+    bool showParseError = true;
     // Shown when the transfer fails; empty shows nothing.
     std::string failureText = kTransferFailedText;
     // The affiliated service's ".do" pages answer in the ANSI code page and are read as they arrive.
@@ -104,7 +107,8 @@ struct TServiceReply {
 
 // Reads a reply text by the convention: decodes it (characters without a CP949 form become
 // question marks, as the ANSI program saw them), parses it, and shows "MSG" per `options`. A text
-// that is not a JSON object shows the parse error and gives Parsed == false.
+// that is not a JSON object gives Parsed == false and shows the parse error unless
+// options.showParseError is off.
 TServiceReply ReadServiceReply(const std::string& responseText, const ServiceOptions& options = {});
 
 // Posts `requestJson` to `baseUrl` + `service` on `web` and reads the reply. A failed transfer shows

@@ -164,6 +164,18 @@ TEST_F(ServiceCallTest, UnusableRepliesGiveAClearMessageAndNoCrash) {
     EXPECT_FALSE(Call(R"([{"RESULT":"SUCCESS"}])").Parsed);
     EXPECT_EQ(dialogs.Messages().size(), 1u);
 
+    // A caller that runs quietly hears nothing of an unreadable reply; it still learns it failed.
+    dialogs.prompts.clear();
+    ServiceOptions quiet;
+    quiet.msg = ServiceOptions::Msg::Hide;
+    quiet.showParseError = false;
+    for (const char* text : {"<html>Service Unavailable</html>", R"([{"RESULT":"SUCCESS"}])", ""}) {
+        reply = Call(text, quiet);
+        EXPECT_TRUE(reply.Transferred) << text;
+        EXPECT_FALSE(reply.Parsed) << text;
+    }
+    EXPECT_TRUE(dialogs.prompts.empty());
+
     // No RESULT: nothing further happens and nothing is shown.
     dialogs.prompts.clear();
     reply = Call(R"({"OBJ":[1,2]})");

@@ -88,6 +88,7 @@ int RunProgram(int argc, char** argv) {
         fMain = std::make_unique<TfMain>(std::move(services));
         InstallStartupLoads(*fMain);
         InstallLoginPages(*fMain);
+        InstallNewsAndMemoScreens(*fMain);
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.
         QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });

@@ -356,7 +356,8 @@ void TfMain::BuildForm() {
     vkPageControl3->SetActivePageIndex(0);
 
     connect(gridNews, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && row < static_cast<int>(NewsRows.size()))
+        // The "no news" row carries no id: there is no item to open.
+        if (row >= 0 && row < static_cast<int>(NewsRows.size()) && !NewsRows[row].Id.empty())
             OpenNewsItem(NewsRows[row].Id);
     });
     connect(gridNotice, &QTableWidget::cellClicked, this, [this](int row, int) {

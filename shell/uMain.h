@@ -101,6 +101,8 @@ public:
     void SetMemoRows(const std::vector<TListRow>& rows);
     // A click on a news row opens the viewer; notice and memo rows go to these when set.
     std::function<void(TfMain&, const TListRow&)> OnNoticeRow, OnMemoRow;
+    // The notice panel's rows as last loaded (Extra: the notice's NOTIC_FLAG).
+    const std::vector<TListRow>& NoticeListRows() const { return NoticeRows; }
 
     // --- operations -------------------------------------------------------------------------------
     void FormShow();

@@ -1,7 +1,10 @@
 #include "uMainLoads.h"
 
 #include "uMain.h"
+#include "uMemo.h"
 #include "uMemoBook.h"
+#include "uMemoDetail.h"
+#include "uNewsList.h"
 #include "uNewsModel.h"
 #include "uWeatherConfig.h"
 #include "uWeatherRules.h"
@@ -13,6 +16,9 @@
 #include "library/Session.h"
 
 #include <QLabel>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -32,8 +38,10 @@ std::shared_ptr<TMemTable> LoadTable(const std::string& fileName) {
     return table;
 }
 
-// Rows of a news or notice reply: OBJ entries by ID_NO with the given title key; empty on failure.
-std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const char* titleKey) {
+// Rows of a news or notice reply: OBJ entries by ID_NO with the given title key (and, for the
+// notices, NOTIC_FLAG in Extra); empty on failure.
+std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const char* titleKey,
+                                           const char* extraKey = nullptr) {
     std::vector<TfMain::TListRow> rows;
     if (!reply.Success())
         return rows;
@@ -41,7 +49,8 @@ std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const cha
         const TJSONArray items = reply.Json.GetJSONArray("OBJ");
         for (int i = 0; i < items.Length(); ++i) {
             const TJSONObject item = items.GetJSONObject(i);
-            rows.push_back({item.OptString("ID_NO"), item.OptString(titleKey), {}});
+            rows.push_back({item.OptString("ID_NO"), item.OptString(titleKey),
+                            extraKey ? item.OptString(extraKey) : std::string()});
         }
     } catch (const std::exception&) {
         rows.clear(); // a reply without a readable list counts as no list
@@ -53,7 +62,9 @@ TServiceReply QuietServiceCall(const char* service, const std::string& body) {
     if (!gSession.WebProtocol)
         return {};
     ServiceOptions options;
-    options.msg = ServiceOptions::Msg::Hide; // the panel shows its own "no data" row instead
+    // The panel shows its own "no data" row instead of any message.
+    options.msg = ServiceOptions::Msg::Hide;
+    options.showParseError = false;
     options.failureText.clear();
     return ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), service, body, options);
 }
@@ -148,7 +159,8 @@ void LoadMainNews(TfMain& main) {
 
 void LoadMainNotices(TfMain& main) {
     // An empty list makes the panel show its own "no notices" text.
-    main.SetNoticeRows(ReadListRows(QuietServiceCall(kNoticeService, MainNoticeRequest()), "ID_TITLE"));
+    main.SetNoticeRows(
+        ReadListRows(QuietServiceCall(kNoticeService, MainNoticeRequest()), "ID_TITLE", "NOTIC_FLAG"));
 }
 
 void LoadMainMemos(TfMain& main) {
@@ -158,12 +170,47 @@ void LoadMainMemos(TfMain& main) {
     main.SetMemoRows(rows);
 }
 
+void ShowTodayNotices(TfMain& main) {
+    const std::string ini = gSession.AppDir + kNotitodayFile;
+    // A copy: a notice detail may reload the panel while it is open.
+    const std::vector<TfMain::TListRow> notices = main.NoticeListRows();
+    for (const TfMain::TListRow& notice : notices) {
+        // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
+        if (notice.Extra != "Y" || notice.Id.empty() || NoticeSetAsideToday(ini, notice.Id, TodayYmd()))
+            continue;
+        const int result = main.OpenNamedScreen("TfNoticeDetail", [&](QWidget& detail) {
+            detail.setProperty("Kind", QStringLiteral("1"));
+            detail.setProperty("NoticeId", QString::fromStdString(notice.Id));
+            detail.setProperty("FromMain", QStringLiteral("1"));
+        });
+        if (result < 0)
+            return; // no pop-up in this build: one "not ready" message is enough
+    }
+}
+
 void InstallStartupLoads(TfMain& main) {
     LoadWeatherTables();
     main.StartupLoads.Weather = LoadMainWeather;
     main.StartupLoads.News = LoadMainNews;
     main.StartupLoads.Notices = LoadMainNotices;
     main.StartupLoads.Memos = LoadMainMemos;
+    main.StartupLoads.TodayNotices = ShowTodayNotices;
+}
+
+void InstallNewsAndMemoScreens(TfMain& main) {
+    main.SetScreenFactory("TfNewsList", [](QWidget* owner) { return new TfNewsList(nullptr, owner); });
+    main.SetScreenFactory("TfMemo", [](QWidget* owner) { return new TfMemo(nullptr, owner); });
+    main.SetScreenFactory("TfMemoDetail", [](QWidget* owner) { return new TfMemoDetail(nullptr, owner); });
+    main.OnMemoRow = [](TfMain& window, const TfMain::TListRow& row) {
+        // The "no memo" row opens the book; any other shows its memo.
+        if (row.Id == "1") {
+            if (window.OpenNamedScreen("TfMemo", {}) == 1 && window.StartupLoads.Memos)
+                window.StartupLoads.Memos(window);
+            return;
+        }
+        window.OpenNamedScreen("TfMemoDetail",
+                               [&](QWidget& screen) { static_cast<TfMemoDetail&>(screen).Text = row.Text; });
+    };
 }
 
 } // namespace kwo

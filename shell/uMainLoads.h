@@ -8,13 +8,18 @@ class TfMain;
 
 // Loads the city and weather-icon tables from DATA unless something loaded them already.
 void LoadWeatherTables();
-// Fills the window's StartupLoads (Weather, News, Notices, Memos).
+// Fills the window's StartupLoads (Weather, News, Notices, Memos, TodayNotices).
 void InstallStartupLoads(TfMain& main);
+// Supplies the news list, the memo book and the memo viewer, and what a memo row opens.
+void InstallNewsAndMemoScreens(TfMain& main);
 
 // The single loads, also used by the window's reload button.
 void LoadMainWeather(TfMain& main);
 void LoadMainNews(TfMain& main);
 void LoadMainNotices(TfMain& main);
 void LoadMainMemos(TfMain& main);
+// Pops up, one after another, the notices of the panel's last load that are flagged "Y" and not
+// set aside today in Notitoday.ini, each as "TfNoticeDetail" (Kind "1", NoticeId, FromMain "1").
+void ShowTodayNotices(TfMain& main);
 
 } // namespace kwo

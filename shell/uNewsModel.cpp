@@ -23,6 +23,15 @@ int NewsPageTotal(const TJSONArray& items) {
     return items.GetJSONObject(items.Length() - 1).GetInt("TOTPAGE") + 1;
 }
 
+bool NoticeSetAsideToday(const std::string& notitodayIni, const std::string& id,
+                         const std::string& todayYmd) {
+    std::string stored = IniReadValue(notitodayIni, "Today", id);
+    // Ini values may carry a trailing comment.
+    if (auto semicolon = stored.find(';'); semicolon != std::string::npos)
+        stored.erase(semicolon);
+    return TrimText(stored) == todayYmd;
+}
+
 std::vector<std::string> NoticesToPopUp(const TJSONArray& notices, const std::string& notitodayIni,
                                         const std::string& todayYmd) {
     std::vector<std::string> out;
@@ -31,7 +40,7 @@ std::vector<std::string> NoticesToPopUp(const TJSONArray& notices, const std::st
         const std::string id = row.OptString("ID_NO");
         if (row.OptString("NOTIC_FLAG") != "Y")
             continue;
-        if (TrimText(IniReadValue(notitodayIni, "Today", id)) == todayYmd)
+        if (NoticeSetAsideToday(notitodayIni, id, todayYmd))
             continue;
         out.push_back(id);
     }

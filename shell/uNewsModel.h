@@ -21,6 +21,11 @@ std::string MainNoticeRequest();
 // The news list's page total: TOTPAGE of the last item + 1, or 1 without items.
 int NewsPageTotal(const TJSONArray& items);
 
+inline constexpr const char* kNotitodayFile = "Notitoday.ini";
+
+// Whether the notice `id` was set aside on `todayYmd`: its value in section "Today" of
+// `notitodayIni`, trimmed and cut at a ";", equals the date.
+bool NoticeSetAsideToday(const std::string& notitodayIni, const std::string& id, const std::string& todayYmd);
 // ID_NO of each notice flagged "Y" that was not set aside today in `notitodayIni` ("Today" section).
 std::vector<std::string> NoticesToPopUp(const TJSONArray& notices, const std::string& notitodayIni,
                                         const std::string& todayYmd);

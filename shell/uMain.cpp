@@ -99,6 +99,10 @@ TvkPageControl* MakePages(TfMain* owner, const char* name, const QRect& place) {
     auto* pages = new TvkPageControl(owner);
     pages->SetName(name);
     pages->SetBounds(place.x(), place.y(), place.width(), place.height());
+    // A flat card in the panel header's line colour, not the raised frame of a tabbed page.
+    pages->SetShowShadow(false);
+    pages->TabColors()->SetTabHighlight(RGB(0xDD, 0xE1, 0xE6));
+    pages->TabColors()->SetTabShadow(RGB(0xDD, 0xE1, 0xE6));
     return pages;
 }
 
@@ -703,7 +707,9 @@ void TfMain::OpenPaymentMenu() {
     });
 }
 
-void TfMain::OfferPartnerJoin() { RunPartnerJoinOffer(*this); }
+void TfMain::OfferPartnerJoin() {
+    RunPartnerJoinOffer(*this);
+}
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;

@@ -166,20 +166,20 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
         btnReg->SetAutoSize(false);
         btnReg->ButtonImg()->SetImgEnabledCode("BT_M_P_120");
         StyleCaption(btnReg, "등록", clWhite);
-        btnReg->SetBounds(500, 70, 124, 96);
+        btnReg->SetBounds(500, 70, 124, 35);
         btnReg->OnClick = [this](TObject*) { btnRegClick(); };
 
         btnYear = new TvkPopupGrid(this, this);
         btnYear->SetName("btnYear");
         btnYear->SetAutoSize(false);
         btnYear->ButtonImg()->SetImgEnabledCode("local_on2");
-        StyleCaption(btnYear, "", clWhite);
+        StyleCaption(btnYear, "", TColor(0x333333));
         btnYear->SetBounds(24, 204, 90, 27);
         btnMonth = new TvkPopupGrid(this, this);
         btnMonth->SetName("btnMonth");
         btnMonth->SetAutoSize(false);
         btnMonth->ButtonImg()->SetImgEnabledCode("local_on2");
-        StyleCaption(btnMonth, "", clWhite);
+        StyleCaption(btnMonth, "", TColor(0x333333));
         btnMonth->SetBounds(122, 204, 90, 27);
         for (int m = 1; m <= 12; ++m)
             btnMonth->Items().Add(std::to_string(m));

@@ -39,6 +39,8 @@ IWebEngineModule* WebEngineModule();
 void SetWebEngineModuleFile(const std::string& file);
 // What a page shows in place of the site when the module cannot be used.
 std::string WebEngineMissingText();
+// Empties the engine's HTTP cache when its module is loaded; never loads it for that alone.
+void ClearWebEngineCache();
 
 // Whether a navigation may go ahead: http and https always, a local file only where the caller
 // allowed it, about:blank and data: pages only as the first load; everything else (mailto:, custom

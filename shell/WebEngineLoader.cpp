@@ -99,6 +99,17 @@ IWebEngineModule* WebEngineModule() {
     return state.Module;
 }
 
+void ClearWebEngineCache() {
+    IWebEngineModule* module = nullptr;
+    {
+        TModuleState& state = ModuleState();
+        std::lock_guard lock(state.Lock);
+        module = state.Module;
+    }
+    if (module)
+        module->ClearHttpCache();
+}
+
 void SetWebEngineModuleFile(const std::string& file) {
     TModuleState& state = ModuleState();
     std::lock_guard lock(state.Lock);

@@ -3,6 +3,7 @@
 // through the updater, the POS program's code, then the event loop.
 #include "KWOintf.h"
 #include "KwoApplication.h"
+#include "IWebView.h"
 #include "WebBrowserWindows.h"
 #include "uLogin.h"
 #include "uMain.h"
@@ -87,7 +88,7 @@ int RunProgram(int argc, char** argv) {
         services.Browser = &browserWindows;
         fMain = std::make_unique<TfMain>(std::move(services));
         InstallStartupLoads(*fMain);
-        InstallLoginPages(*fMain);
+        InstallLoginPages(*fMain, {}, ClearWebEngineCache);
         InstallNewsAndMemoScreens(*fMain);
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.

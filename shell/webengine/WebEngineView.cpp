@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
@@ -96,6 +97,8 @@ public:
         view->load(request);
         return view;
     }
+
+    void ClearHttpCache() override { QWebEngineProfile::defaultProfile()->clearHttpCache(); }
 };
 
 } // namespace

@@ -34,6 +34,8 @@ namespace kwo {
 namespace {
 
 constexpr int kMenuTagBase = 9000;
+// The word a picture button shows while the skin has no picture for it.
+constexpr char kStandInCaption[] = "StandInCaption";
 // The grids' colours as the form gives them: 15461355 (235, 235, 235) and 43690 (170, 170, 0).
 constexpr TColor kGridBackground = 15461355;
 constexpr TColor kGridFocusedText = 43690;
@@ -209,6 +211,10 @@ void TfMain::BuildForm() {
     auto* btnMyInfo = MakeButton(panMenus, "btnMyInfo", "BT_MYINFO", 3002, QRect(95, 0, 90, 32));
     auto* btnSetting = MakeButton(panMenus, "btnSetting", "BT_SETTING", 3003, QRect(190, 0, 90, 32));
     auto* btnPayment = MakeButton(panMenus, "btnPayment", "BT_PAYMENT", 3004, QRect(285, 0, 90, 32));
+    SetStandInCaption(btnLogin, "로그인");
+    SetStandInCaption(btnMyInfo, "내정보");
+    SetStandInCaption(btnSetting, "환경설정");
+    SetStandInCaption(btnPayment, "유료서비스");
     btnLogin->OnClick = [this](TObject*) { ShowAccountForm(btnLogin->Tag()); };
     btnMyInfo->OnClick = [this](TObject*) { State().ShowMyInfo(false); };
     btnSetting->OnClick = [this](TObject*) { ShowSettings(); };
@@ -217,6 +223,7 @@ void TfMain::BuildForm() {
     panHome =
         MakePanel(Panel1, "panHome", QRect(826, 16, 90, 32), QStringLiteral("background: transparent;"));
     auto* btnHome = MakeButton(panHome, "btnHome", "BT_HOME", 0, QRect(0, 0, 90, 32));
+    SetStandInCaption(btnHome, "홈");
     btnHome->OnClick = [this](TObject*) {
         PendingAction() = paNone;
         CloseDockedForms();
@@ -226,6 +233,8 @@ void TfMain::BuildForm() {
         MakePanel(Panel1, "penClose", QRect(930, 17, 80, 30), QStringLiteral("background: transparent;"));
     auto* btnMin = MakeButton(penClose, "btnMin", "BT_MIN", 0, QRect(8, 0, 30, 30));
     auto* btnClose = MakeButton(penClose, "btnClose", "BT_CLOSE", 0, QRect(44, 0, 30, 30));
+    SetStandInCaption(btnMin, "_");
+    SetStandInCaption(btnClose, "X");
     btnMin->OnClick = [this](TObject*) { showMinimized(); };
     btnClose->OnClick = [this](TObject*) { btnCloseClick(); };
 
@@ -475,7 +484,9 @@ void TfMain::BuildMenuButtons() {
         auto* button = new TvkImgButton(this, this);
         button->SetName("bt_" + id);
         button->SetTag(kMenuTagBase + i);
-        button->SetBounds(entry.OptInt("x"), entry.OptInt("y"), button->Width(), button->Height());
+        // The tile's size until its picture gives it its own.
+        button->SetBounds(entry.OptInt("x"), entry.OptInt("y"), 150, 150);
+        SetStandInCaption(button, id);
         button->ButtonImg()->SetImgEnabledCode(img);
         button->ButtonImg()->SetImgDownedCode(img + "_on");
         button->SetTransparent(true);
@@ -529,15 +540,41 @@ void TfMain::UpdateLoginButton() {
     const char* code = IsLogin() ? "BT_LOGOUT" : "BT_LOGIN";
     btnLogin->ButtonImg()->SetImgEnabledCode(code);
     btnLogin->ButtonImg()->SetImgDownedCode(std::string(code) + "_ON");
+    SetStandInCaption(btnLogin, IsLogin() ? "로그아웃" : "로그인");
     UpdateBosButtons();
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
     btnLogin->RefreshSkin(nullptr, skin, skin, nullptr);
+    ShowStandInCaptions();
 }
 
 void TfMain::ApplySkinToWindow() {
     // Texts and pictures only: the window's fonts and colours stay as the form sets them.
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
     ApplySkin(this, nullptr, skin, skin, nullptr);
+    ShowStandInCaptions();
+}
+
+void TfMain::SetStandInCaption(TvkImgButton* button, const std::string& caption) {
+    button->setProperty(kStandInCaption, QString::fromStdString(caption));
+}
+
+void TfMain::ShowStandInCaptions() {
+    // The skin draws these buttons' words into their pictures. Without a skin (a missing or
+    // damaged MainRes.skn) they would be blank, so a plain raised face with the word stands in
+    // until a picture comes.
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* button = dynamic_cast<TvkImgButton*>(Components(i));
+        if (!button)
+            continue;
+        const QString caption = button->property(kStandInCaption).toString();
+        if (caption.isEmpty())
+            continue;
+        const bool pictured = !button->ButtonImg()->GetImgEnabled()->Empty();
+        button->Captions()->SetCaption(pictured ? std::string() : caption.toStdString());
+        button->Captions()->SetHorizon(THorizon::thCenter);
+        button->SetButtonStyle(pictured ? TButtonStyle::bsFlat : TButtonStyle::bsNomal);
+        button->SetTransparent(pictured);
+    }
 }
 
 void TfMain::ShowSecondPanelPage(int page) {

@@ -159,6 +159,8 @@ private:
     bool Shown = false;
     bool CloseConfirmed = false;
 
+    void SetStandInCaption(TvkImgButton* button, const std::string& caption);
+    void ShowStandInCaptions();
     TvkImgButton* MakeButton(QWidget* parent, const char* name, const char* code, int tag, const QRect& place,
                              const QString& caption = {});
 

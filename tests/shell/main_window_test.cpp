@@ -5,6 +5,7 @@
 #include "FakeService.h"
 #include "RecordingDialogs.h"
 #include "SessionFixture.h"
+#include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkTabs.PageControl.h"
@@ -416,6 +417,38 @@ TEST_F(MainWindowTest, PanelsAreKitPagesSwitchedByTheirHeaderButtons) {
     main->State().IsLogin = false;
     main->UpdateLoginButton();
     EXPECT_EQ(login->ButtonImg()->GetImgEnabledCode(), "BT_LOGIN");
+}
+
+TEST_F(MainWindowTest, PictureButtonsShowTheirWordsUntilTheSkinGivesThemPictures) {
+    // No skin in the program folder: the account and menu buttons stay readable.
+    auto main = MakeMain();
+    TvkImgButton* login = Button(*main, "btnLogin");
+    EXPECT_EQ(login->Captions()->GetCaption(), "로그인");
+    EXPECT_EQ(login->ButtonStyle(), TButtonStyle::bsNomal);
+    EXPECT_EQ(Button(*main, "btnClose")->Captions()->GetCaption(), "X");
+    TvkImgButton* tile = main->MenuButton("1001");
+    EXPECT_EQ(tile->Captions()->GetCaption(), "1001");
+    EXPECT_EQ(tile->size(), QSize(150, 150));
+    main->State().IsLogin = true;
+    main->UpdateLoginButton();
+    EXPECT_EQ(login->Captions()->GetCaption(), "로그아웃");
+
+    // The shipped skin: the pictures carry the words, the stand-ins go and the sizes follow.
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    main->ApplySkinToWindow();
+    EXPECT_EQ(login->Captions()->GetCaption(), "");
+    EXPECT_EQ(login->ButtonStyle(), TButtonStyle::bsFlat);
+    EXPECT_EQ(login->size(), QSize(90, 32));
+    EXPECT_EQ(tile->Captions()->GetCaption(), "");
+    EXPECT_EQ(tile->size(), QSize(160, 160));
+    main->State().IsLogin = false;
+    main->UpdateLoginButton();
+    EXPECT_EQ(login->Captions()->GetCaption(), "");
+    EXPECT_EQ(login->ButtonImg()->GetImgEnabledCode(), "BT_LOGIN");
+    // Buttons whose words are their design keep them with the skin.
+    EXPECT_EQ(Button(*main, "btn21")->Captions()->GetCaption(), "뉴스");
+    gSession.SkinModule.reset();
 }
 
 TEST(MainGridCells, OneLookForEveryGridWithTheFocusedTextInOlive) {

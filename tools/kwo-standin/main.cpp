@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     gServer = &server;
+    // A reply goes out as headers and body in two writes; without this the body waits for the
+    // client's delayed acknowledgement (some 40 ms on a reused connection), which no real server
+    // adds and which would stand in every measured start.
+    server.set_tcp_nodelay(true);
     auto answer = [&](const std::string& name, httplib::Response& res) {
         std::string body;
         if (IsServiceName(name) && ReadFile(fixtures / (name + ".json"), body)) {

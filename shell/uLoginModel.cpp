@@ -298,7 +298,9 @@ void AutoLoginAtStart(TShellState& shell, const TLoginCall& login) {
         if (!gSession.Settings || !gSession.WebProtocol)
             return;
         const TAutoInfo info = ReadAutoInfo(*gSession.Settings, DefaultLoginKeyFile());
-        if (!info.AutoLogin || info.Id.empty() || info.Password.empty())
+        // Only an entry the login page wrote (it always writes saveID) logs in by itself: the one the
+        // password change creates holds the password alone.
+        if (!info.HasSaveId || !info.AutoLogin || info.Id.empty() || info.Password.empty())
             return;
         if (login) {
             login(info.Id, info.Password);

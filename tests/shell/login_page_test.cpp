@@ -406,7 +406,11 @@ TEST_F(LoginPageTest, SavedIdAndPasswordSurviveARestartAndLogInTheSameTwice) {
 }
 
 TEST_F(LoginPageTest, WindowLoginSendsToThePasswordChangeOrMyInfoAsTheReplyAsks) {
+    // An entry without saveID (the password change made it) does not log in at start.
+    session.WriteFile("DATA/setting.cfg", R"({"autoinfo":{"id":"shop1","passwd":"pw","autoLogin":1}})");
+    fake.Reply(kLoginService, Success());
     MakeMain();
+    EXPECT_EQ(fake.Count(kLoginService), 0u);
     main->Login(*main, "", "pw");
     main->Login(*main, "shop1", "");
     EXPECT_EQ(fake.Count(kLoginService), 0u);

@@ -43,6 +43,7 @@ bool TWebBrowserWindows::Show(const std::string& url, const std::string* postDat
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     window->layout()->addWidget(label);
+    label->show();
     return false;
 }
 

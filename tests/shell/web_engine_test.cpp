@@ -190,7 +190,9 @@ TEST_F(WebEngineTest, WithoutAUsableModuleAPageSaysWhy) {
         EXPECT_FALSE(windows.OpenAppWindow(fake.Url("page.html"), 0, 0, 640, 480));
         ASSERT_EQ(windows.OpenWindows().size(), 1u);
         QWidget* window = windows.OpenWindows().front();
-        EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("lblWebEngineMissing")), nullptr);
+        auto* message = window->findChild<QLabel*>(QStringLiteral("lblWebEngineMissing"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->isVisible()); // at once, not only after the event loop ran
         delete window;
     }
     EXPECT_EQ(fake.Count(), 0u);

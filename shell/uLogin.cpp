@@ -1,5 +1,6 @@
 #include "uLogin.h"
 
+#include "FormParts.h"
 #include "ShellMessages.h"
 #include "uLoginPassword.h"
 #include "uMain.h"
@@ -29,30 +30,17 @@ constexpr std::string_view kSettingServiceTel = "ServiceTel";
 constexpr int kBoxLeft = 352;
 constexpr int kBoxTop = 170;
 
-QFont PageFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& hint, int top) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
     edit->setPlaceholderText(hint);
     edit->setGeometry(kBoxLeft + 20, kBoxTop + top, 190, 32);
-    edit->setFont(PageFont(14));
+    edit->setFont(FormFont(14));
     edit->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
                        "QLineEdit:focus { border-color: #2f6fb2; }"));
     return edit;
-}
-
-void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {
-    button->Captions()->GetEnableFont()->SetName("맑은 고딕");
-    button->Captions()->GetEnableFont()->SetHeight(height);
-    button->Captions()->GetEnableFont()->SetColor(colour);
 }
 
 // A check button: the CHECK / CHECKED picture with its caption to the right, in a group of its own.

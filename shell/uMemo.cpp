@@ -1,5 +1,7 @@
 #include "uMemo.h"
 
+#include "FormParts.h"
+
 #include "controls/ResourceLib.h"
 #include "controls/vkVCLUtils.h"
 #include "library/IMessageDialogs.h"
@@ -23,32 +25,6 @@ constexpr int kEntryLimit = 200;
 const QColor kSelectedRow(247, 248, 248); // 16316919
 const QColor kCountGrey(128, 128, 128);   // 8421504
 const QColor kCountRed(255, 0, 0);        // 255
-
-QFont MemoFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at, int pixels,
-                  bool bold) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(at);
-    label->setFont(MemoFont(pixels, bold));
-    return label;
-}
-
-void StyleCaption(TvkImgButton* button, const std::string& caption, TColor color) {
-    button->Captions()->SetCaption(caption);
-    button->Captions()->SetHorizon(THorizon::thCenter);
-    button->Captions()->SetVertical(TVertical::tvCenter);
-    button->Captions()->GetEnableFont()->SetName("맑은 고딕");
-    button->Captions()->GetEnableFont()->SetHeight(-14);
-    button->Captions()->GetEnableFont()->SetColor(color);
-}
 
 // The book's rows: text black 20 pixels in and 4 down, the chosen row on a light grey, and the
 // delete picture centred where the cell says "delete".
@@ -130,8 +106,8 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
         setAutoFillBackground(true);
         setStyleSheet(QStringLiteral("TfMemo { border: 1px solid #c9ced6; }"));
 
-        labCaption = MakeLabel(this, QStringLiteral("labCaption"), QStringLiteral("메모장"),
-                               QRect(24, 14, 300, 34), 22, true);
+        labCaption = MakeFormLabel(this, QStringLiteral("labCaption"), QRect(24, 14, 300, 34), 22, true,
+                                   QStringLiteral("메모장"));
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("lineCaption"));
         line->setGeometry(24, 54, 600, 2);
@@ -151,21 +127,21 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
         memMemo = new QPlainTextEdit(this);
         memMemo->setObjectName(QStringLiteral("memMemo"));
         memMemo->setGeometry(24, 70, 460, 96);
-        memMemo->setFont(MemoFont(14, false));
+        memMemo->setFont(FormFont(14, false));
         memMemo->setPlaceholderText(QStringLiteral("메모를 입력 하여 주십시오."));
         memMemo->setStyleSheet(
             QStringLiteral("QPlainTextEdit { border: 1px solid #c9ced6; background: #ffffff; }"));
         QObject::connect(memMemo, &QPlainTextEdit::textChanged, this, [this] { UpdateCounter(); });
 
-        pnlCount = MakeLabel(this, QStringLiteral("pnlCount"), QStringLiteral("200자"),
-                             QRect(384, 170, 100, 20), 13, false);
+        pnlCount = MakeFormLabel(this, QStringLiteral("pnlCount"), QRect(384, 170, 100, 20), 13, false,
+                                 QStringLiteral("200자"));
         pnlCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
         btnReg = new TvkImgButton(this, this);
         btnReg->SetName("btnReg");
         btnReg->SetAutoSize(false);
         btnReg->ButtonImg()->SetImgEnabledCode("BT_M_P_120");
-        StyleCaption(btnReg, "등록", clWhite);
+        SetCenteredCaption(btnReg, "등록", -14, clWhite);
         btnReg->SetBounds(500, 70, 124, 35);
         btnReg->OnClick = [this](TObject*) { btnRegClick(); };
 
@@ -173,13 +149,13 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
         btnYear->SetName("btnYear");
         btnYear->SetAutoSize(false);
         btnYear->ButtonImg()->SetImgEnabledCode("local_on2");
-        StyleCaption(btnYear, "", TColor(0x333333));
+        SetCenteredCaption(btnYear, "", -14, TColor(0x333333));
         btnYear->SetBounds(24, 204, 90, 27);
         btnMonth = new TvkPopupGrid(this, this);
         btnMonth->SetName("btnMonth");
         btnMonth->SetAutoSize(false);
         btnMonth->ButtonImg()->SetImgEnabledCode("local_on2");
-        StyleCaption(btnMonth, "", TColor(0x333333));
+        SetCenteredCaption(btnMonth, "", -14, TColor(0x333333));
         btnMonth->SetBounds(122, 204, 90, 27);
         for (int m = 1; m <= 12; ++m)
             btnMonth->Items().Add(std::to_string(m));
@@ -188,7 +164,7 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
         btnSearch->SetName("btnSearch");
         btnSearch->SetAutoSize(false);
         btnSearch->ButtonImg()->SetImgEnabledCode("bt_s_n_85");
-        StyleCaption(btnSearch, "조회", TColor(0x333333));
+        SetCenteredCaption(btnSearch, "조회", -14, TColor(0x333333));
         btnSearch->SetBounds(220, 204, 85, 27);
         btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
@@ -201,7 +177,7 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
                                                        {"등록일", QRect(439, 0, 112, 30)},
                                                        {"삭제", QRect(551, 0, 68, 30)}};
         for (const auto& [text, at] : heads) {
-            QLabel* label = MakeLabel(header, {}, QString::fromUtf8(text), at, 13, true);
+            QLabel* label = MakeFormLabel(header, {}, at, 13, true, QString::fromUtf8(text));
             label->setAlignment(text == heads[0].first ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         }
 
@@ -224,7 +200,7 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
         sgMemData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         sgMemData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         sgMemData->setFocusPolicy(Qt::NoFocus);
-        sgMemData->setFont(MemoFont(13, false));
+        sgMemData->setFont(FormFont(13, false));
         sgMemData->setItemDelegate(new TMemoCellPainter(*this, sgMemData));
         sgMemData->viewport()->installEventFilter(new TPressWatcher(FLeftPress, sgMemData));
         QObject::connect(sgMemData, &QTableWidget::cellPressed, this, [this](int row, int column) {

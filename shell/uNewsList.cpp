@@ -1,5 +1,6 @@
 #include "uNewsList.h"
 
+#include "FormParts.h"
 #include "uComomWeb.h"
 #include "uNewsModel.h"
 
@@ -18,31 +19,11 @@ namespace kwo {
 
 namespace {
 
-QFont NewsFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& at, int pixels, bool bold,
                   const char* color) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(at);
-    label->setFont(NewsFont(pixels, bold));
+    QLabel* label = MakeFormLabel(parent, name, at, pixels, bold);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(color)));
     return label;
-}
-
-void StyleCaption(TvkImgButton* button, const char* caption, TColor color) {
-    button->Captions()->SetCaption(caption);
-    button->Captions()->SetHorizon(THorizon::thCenter);
-    button->Captions()->SetVertical(TVertical::tvCenter);
-    button->Captions()->GetEnableFont()->SetName("맑은 고딕");
-    button->Captions()->GetEnableFont()->SetHeight(-13);
-    button->Captions()->GetEnableFont()->SetColor(color);
 }
 
 // A card's Tag: ID_NO as a whole number, 0 when the server sent something else.
@@ -106,7 +87,7 @@ TfNewsList::TfNewsList(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, A
         more->SetName("btnNews" + std::to_string(i + 1));
         more->SetAutoSize(false);
         more->ButtonImg()->SetImgEnabledCode("bt_s_n_85");
-        StyleCaption(more, "자세히 보기", TColor(0x333333));
+        SetCenteredCaption(more, "자세히 보기", -13, TColor(0x333333));
         more->SetBounds(827, 100, 85, 27);
         more->OnClick = [this, i](TObject*) { btnNewsClick(i); };
         btnNews[size_t(i)] = more;

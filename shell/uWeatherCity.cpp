@@ -1,5 +1,6 @@
 #include "uWeatherCity.h"
 
+#include "FormParts.h"
 #include "ShellMessages.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
@@ -24,31 +25,6 @@ namespace {
 
 constexpr int kProvinceGroup = 8484;
 constexpr int kDistrictGroup = 7474;
-
-QFont CityFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-TvkImgButton* MakeButton(TComponent* owner, QWidget* parent, const std::string& name, int left, int top,
-                         const std::string& picture, const std::string& caption, TColor colour) {
-    auto* button = new TvkImgButton(owner, parent);
-    button->SetName(name);
-    button->SetBounds(left, top, 30, 30);
-    button->ButtonImg()->SetImgEnabledCode(picture);
-    if (!caption.empty()) {
-        button->Captions()->SetCaption(caption);
-        button->Captions()->SetHorizon(THorizon::thCenter);
-        button->Captions()->SetVertical(TVertical::tvCenter);
-        button->Captions()->GetEnableFont()->SetName("맑은 고딕");
-        button->Captions()->GetEnableFont()->SetHeight(-12);
-        button->Captions()->GetEnableFont()->SetColor(colour);
-    }
-    return button;
-}
 
 void MakeBackground(TComponent* owner, QWidget* page) {
     auto* image = new TvkImage(owner, page);
@@ -81,21 +57,17 @@ TfWeatherCity::TfWeatherCity(TfMain* AMain, QWidget* AParent) : TvkForm(nullptr,
     }
     pclCity->HideAllTabs();
 
-    auto* hint = new QLabel(QStringLiteral("날씨를 볼 지역을 선택하여 주십시오."), pages[0]);
-    hint->setObjectName(QStringLiteral("lblHint"));
-    hint->setGeometry(20, 52, 480, 24);
-    hint->setFont(CityFont(13, false));
-    lblWeatherCity = new QLabel(pages[1]);
-    lblWeatherCity->setObjectName(QStringLiteral("lblWeatherCity"));
-    lblWeatherCity->setGeometry(20, 52, 480, 24);
-    lblWeatherCity->setFont(CityFont(14, true));
+    MakeFormLabel(pages[0], QStringLiteral("lblHint"), QRect(20, 52, 480, 24), 13, false,
+                  QStringLiteral("날씨를 볼 지역을 선택하여 주십시오."));
+    lblWeatherCity =
+        MakeFormLabel(pages[1], QStringLiteral("lblWeatherCity"), QRect(20, 52, 480, 24), 14, true);
 
-    btnClose = MakeButton(this, pages[0], "btnClose", 501, 7, "header_close", "", clBlack);
-    btnClose2 = MakeButton(this, pages[1], "btnClose2", 501, 7, "header_close", "", clBlack);
-    btnPrev = MakeButton(this, pages[1], "btnPrev", 178, 328, "bt_s_n_85", "이전", TColor(0x333333));
-    btnConfirm = MakeButton(this, pages[1], "btnConfirm", 278, 328, "bt_s_p_85", "적용", clWhite);
-    for (TvkImgButton* b : {btnPrev, btnConfirm})
-        b->SetBounds(b->Left(), b->Top(), 85, 27);
+    btnClose = MakePictureButton(this, pages[0], "btnClose", QRect(501, 7, 30, 30), "header_close");
+    btnClose2 = MakePictureButton(this, pages[1], "btnClose2", QRect(501, 7, 30, 30), "header_close");
+    btnPrev = MakePictureButton(this, pages[1], "btnPrev", QRect(178, 328, 85, 27), "bt_s_n_85", "이전", -12,
+                                TColor(0x333333));
+    btnConfirm = MakePictureButton(this, pages[1], "btnConfirm", QRect(278, 328, 85, 27), "bt_s_p_85", "적용",
+                                   -12, clWhite);
 
     btnClose->OnClick = [this](TObject*) { Close(); };
     btnClose2->OnClick = [this](TObject*) { Close(); };

@@ -1,5 +1,7 @@
 #include "uWeatherConfig.h"
 
+#include "FormParts.h"
+
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
@@ -22,20 +24,9 @@ namespace kwo {
 
 namespace {
 
-QFont WeatherFont(int pixels, bool bold = false) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
                   Qt::Alignment align = Qt::AlignCenter, const QColor& colour = QColor(0x33, 0x33, 0x33)) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFont(WeatherFont(pixels, bold));
+    QLabel* label = MakeFormLabel(parent, name, place, pixels, bold);
     label->setAlignment(align);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -62,23 +53,6 @@ TvkImage* MakeBackground(TComponent* owner, QWidget* parent, const std::string& 
     image->SetStretch(true);
     image->Picture()->SetImageCode(code);
     return image;
-}
-
-TvkImgButton* MakeButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
-                         const std::string& picture, const std::string& caption, TColor colour) {
-    auto* button = new TvkImgButton(owner, parent);
-    button->SetName(name);
-    button->SetBounds(place.x(), place.y(), place.width(), place.height());
-    button->ButtonImg()->SetImgEnabledCode(picture);
-    if (!caption.empty()) {
-        button->Captions()->SetCaption(caption);
-        button->Captions()->SetHorizon(THorizon::thCenter);
-        button->Captions()->SetVertical(TVertical::tvCenter);
-        button->Captions()->GetEnableFont()->SetName("맑은 고딕");
-        button->Captions()->GetEnableFont()->SetHeight(-12);
-        button->Captions()->GetEnableFont()->SetColor(colour);
-    }
-    return button;
 }
 
 int LocalHour() {
@@ -113,20 +87,20 @@ TfWeatherConfig::TfWeatherConfig(TfMain* AMain, QWidget* AParent) : TvkForm(null
     CurrentHour = LocalHour;
 
     MakeBackground(this, this, "imgBack", QRect(0, 0, 320, 432), "weather_detail_bg");
-    btnClose = MakeButton(this, this, "btnClose", QRect(282, 7, 30, 30), "header_close", "", clBlack);
+    btnClose = MakePictureButton(this, this, "btnClose", QRect(282, 7, 30, 30), "header_close");
 
     memDetail = new QPlainTextEdit(this);
     memDetail->setObjectName(QStringLiteral("memDetail"));
     memDetail->setGeometry(12, 52, 268, 62);
     memDetail->setReadOnly(true);
     memDetail->setFrameShape(QFrame::NoFrame);
-    memDetail->setFont(WeatherFont(12));
+    memDetail->setFont(FormFont(12));
     // The two arrow buttons scroll the comment; a scroll bar would not fit beside them.
     memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memDetail->setFocusPolicy(Qt::NoFocus);
-    btnUpScroll = MakeButton(this, this, "btnUpScroll", QRect(290, 56, 16, 16), "btn_up", "", clBlack);
-    btnDownScroll = MakeButton(this, this, "btnDownScroll", QRect(290, 94, 16, 16), "btn_down", "", clBlack);
+    btnUpScroll = MakePictureButton(this, this, "btnUpScroll", QRect(290, 56, 16, 16), "btn_up");
+    btnDownScroll = MakePictureButton(this, this, "btnDownScroll", QRect(290, 94, 16, 16), "btn_down");
 
     pgcWeather = new TvkPageControl(this, this);
     pgcWeather->SetName("pgcWeather");
@@ -146,10 +120,10 @@ TfWeatherConfig::TfWeatherConfig(TfMain* AMain, QWidget* AParent) : TvkForm(null
     BuildDayCard(0, 8);
     BuildDayCard(1, 164);
 
-    btnCity =
-        MakeButton(this, this, "btnCity", QRect(68, 392, 85, 27), "bt_s_n_85", "지역설정", TColor(0x333333));
-    btnWeatherDetail = MakeButton(this, this, "btnWeatherDetail", QRect(167, 392, 85, 27), "bt_s_p_85",
-                                  "자세히보기", clWhite);
+    btnCity = MakePictureButton(this, this, "btnCity", QRect(68, 392, 85, 27), "bt_s_n_85", "지역설정", -12,
+                                TColor(0x333333));
+    btnWeatherDetail = MakePictureButton(this, this, "btnWeatherDetail", QRect(167, 392, 85, 27), "bt_s_p_85",
+                                         "자세히보기", -12, clWhite);
 
     btnClose->OnClick = [this](TObject*) {
         if (Main)

@@ -6,6 +6,8 @@ namespace kwo {
 
 namespace {
 
+thread_local int gDeferDepth = 0;
+
 std::optional<std::string_view> Resource(HMODULE Module, const std::string& Code, const char* Type) {
     // No module: the program's own resources, which carry no skin.
     if (Module == nullptr || Code.empty())
@@ -20,7 +22,9 @@ bool LoadInto(HMODULE Module, const std::string& Code, const char* Type, TGraphi
         return false;
     // Decode first so a damaged resource leaves the target untouched.
     TPicture decoded;
-    if (!decoded.LoadFromData(std::string(*data), Kind))
+    const bool read = TDeferSkinDecoding::Active() ? decoded.LoadFromDataDeferred(std::string(*data), Kind)
+                                                   : decoded.LoadFromData(std::string(*data), Kind);
+    if (!read)
         return false;
     decoded.SetTransparent(Target->Transparent());
     Target->Assign(decoded);
@@ -127,6 +131,10 @@ std::vector<std::string> FontFields(const std::string& text) {
 }
 
 } // namespace
+
+TDeferSkinDecoding::TDeferSkinDecoding() { ++gDeferDepth; }
+TDeferSkinDecoding::~TDeferSkinDecoding() { --gDeferDepth; }
+bool TDeferSkinDecoding::Active() { return gDeferDepth > 0; }
 
 std::shared_ptr<void> LoadSkinModule(const std::string& Path) {
     return TResourceModule::FromFile(Path);

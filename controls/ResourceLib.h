@@ -26,6 +26,18 @@ inline HMODULE SkinModuleHandle(const std::shared_ptr<void>& Module) {
     return static_cast<HMODULE>(Module.get());
 }
 
+// While one lives, skin pictures loaded into a TPicture keep their encoded data and decode when
+// first read or drawn: for pictures nobody sees yet (a button's hover picture, a hidden panel).
+// The code resolution and the per-module cache stay as they are.
+class TDeferSkinDecoding {
+public:
+    TDeferSkinDecoding();
+    ~TDeferSkinDecoding();
+    TDeferSkinDecoding(const TDeferSkinDecoding&) = delete;
+    TDeferSkinDecoding& operator=(const TDeferSkinDecoding&) = delete;
+    static bool Active();
+};
+
 // The first of "JPG", "GIF", "BMP", "PNG", "ICO" that holds `Code`, loaded by its loader.
 bool LoadSkinPicture(HMODULE Module, const std::string& Code, TPicture* Target);
 bool LoadSkinJpg(HMODULE Module, const std::string& Code, TPicture* Target);

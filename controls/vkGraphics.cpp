@@ -1,10 +1,13 @@
 #include "vkGraphics.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace kwo {
 
@@ -201,6 +204,53 @@ bool LooksLike(const std::string& d, TGraphicKind Kind) {
     }
     return false;
 }
+
+// Decodes with the decoder of the format named. Unlike QImage::loadFromData this never asks every
+// image plug-in whether it knows the data, which loads them all (and their libraries) at the first
+// picture even when only the built-in PNG decoder is needed.
+QImage Decode(const std::string& d, TGraphicKind Kind) {
+    if (d.size() > 0x7FFFFFFF)
+        return QImage();
+    QByteArray bytes = QByteArray::fromRawData(d.data(), qsizetype(d.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, FormatOf(Kind));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+uint32_t Be32(const std::string& d, size_t at) {
+    return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
+           uint8_t(d[at + 3]);
+}
+
+// What a PNG's header says without decoding it (and so without loading a decoder plug-in): its
+// size and whether it will decode with an alpha channel (an alpha colour type or a transparency
+// chunk before the pixel data). Anything else is left to the decoder: a JPEG may be turned by it,
+// an icon picks among several pictures, a GIF's pixel format is the decoder's choice.
+struct THeader {
+    QSize Size;
+    bool Alpha = false;
+};
+std::optional<THeader> ReadHeader(const std::string& d, TGraphicKind Kind) {
+    if (Kind != TGraphicKind::Png || d.size() < 33 || Be32(d, 8) != 13 || d.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    const uint32_t w = Be32(d, 16), h = Be32(d, 20);
+    if (w == 0 || h == 0 || w > 0x7FFF || h > 0x7FFF)
+        return std::nullopt;
+    THeader header{QSize(int(w), int(h)), (uint8_t(d[25]) & 4) != 0};
+    for (size_t at = 33; at + 8 <= d.size();) {
+        const uint32_t length = Be32(d, at);
+        if (d.compare(at + 4, 4, "IDAT") == 0)
+            return header;
+        if (d.compare(at + 4, 4, "tRNS") == 0)
+            header.Alpha = true;
+        if (length > d.size() - at - 8)
+            break;
+        at += 12 + size_t(length);
+    }
+    return std::nullopt; // no pixel data: let the decoder refuse it now
+}
 } // namespace
 
 void TPicture::Changed() {
@@ -226,21 +276,50 @@ void TPicture::Assign(const TPicture& Source) {
         return;
     FImage = Source.FImage;
     FKind = Source.FKind;
+    FPending = Source.FPending;
+    FPendingSize = Source.FPendingSize;
+    FPendingAlpha = Source.FPendingAlpha;
     FTransparent = Source.FTransparent;
     Changed();
 }
 
 bool TPicture::LoadFromData(const std::string& Data, TGraphicKind Kind) {
-    const char* fmt = FormatOf(Kind);
-    if (fmt == nullptr || !LooksLike(Data, Kind) || Data.size() > 0x7FFFFFFF)
+    if (FormatOf(Kind) == nullptr || !LooksLike(Data, Kind))
         return false;
-    QImage img;
-    if (!img.loadFromData(reinterpret_cast<const uchar*>(Data.data()), int(Data.size()), fmt) || img.isNull())
+    const QImage img = Decode(Data, Kind);
+    if (img.isNull())
         return false;
     FImage = img;
     FKind = Kind;
+    FPending.clear();
     Changed();
     return true;
+}
+
+bool TPicture::LoadFromDataDeferred(const std::string& Data, TGraphicKind Kind) {
+    const auto header = LooksLike(Data, Kind) ? ReadHeader(Data, Kind) : std::nullopt;
+    if (!header)
+        return LoadFromData(Data, Kind);
+    FImage = QImage();
+    FKind = Kind;
+    FPending = Data;
+    FPendingSize = header->Size;
+    FPendingAlpha = header->Alpha;
+    Changed();
+    return true;
+}
+
+void TPicture::Realize() const {
+    if (FPending.empty())
+        return;
+    const std::string data = std::move(FPending);
+    FPending.clear();
+    const QImage img = Decode(data, FKind);
+    if (!img.isNull())
+        FImage = img;
+    else
+        FKind = TGraphicKind::None;
+    FDrawCacheValid = false;
 }
 
 bool TPicture::LoadFromFile(const std::string& Path) {
@@ -257,14 +336,16 @@ bool TPicture::LoadFromFile(const std::string& Path) {
 }
 
 void TPicture::SetImage(const QImage& Image, TGraphicKind Kind) {
+    FPending.clear();
     FImage = Image;
     FKind = Image.isNull() ? TGraphicKind::None : Kind;
     Changed();
 }
 
 void TPicture::Clear() {
-    if (FKind == TGraphicKind::None && FImage.isNull())
+    if (FKind == TGraphicKind::None && FImage.isNull() && FPending.empty())
         return;
+    FPending.clear();
     FImage = QImage();
     FKind = TGraphicKind::None;
     Changed();
@@ -280,6 +361,9 @@ void TPicture::SetTransparent(bool Value) {
 }
 
 bool TPicture::IsTransparentNow() const {
+    if (!FPending.empty() && FKind == TGraphicKind::Png)
+        return FPendingAlpha;
+    Realize();
     switch (FKind) {
     case TGraphicKind::Bitmap:
         return FTransparent;
@@ -294,6 +378,7 @@ bool TPicture::IsTransparentNow() const {
 }
 
 QImage TPicture::DrawImage() const {
+    Realize();
     if (Empty())
         return QImage();
     if (FDrawCacheValid)

@@ -90,15 +90,21 @@ public:
     void Assign(const TPicture& Source);
     // Decodes `Data` as `Kind`; on failure the picture is unchanged and the result false.
     bool LoadFromData(const std::string& Data, TGraphicKind Kind);
+    // As LoadFromData, but only the header is read now (its size); the pixels are decoded when
+    // first read or drawn. Data whose size cannot be read from its header is decoded at once.
+    bool LoadFromDataDeferred(const std::string& Data, TGraphicKind Kind);
     bool LoadFromFile(const std::string& Path);
     void SetImage(const QImage& Image, TGraphicKind Kind = TGraphicKind::Bitmap);
     void Clear();
 
-    bool Empty() const { return FKind == TGraphicKind::None || FImage.isNull(); }
+    bool Empty() const { return FKind == TGraphicKind::None || (FImage.isNull() && FPending.empty()); }
     TGraphicKind Kind() const { return FKind; }
-    int Width() const { return Empty() ? 0 : FImage.width(); }
-    int Height() const { return Empty() ? 0 : FImage.height(); }
-    const QImage& Image() const { return FImage; }
+    int Width() const { return Empty() ? 0 : FPending.empty() ? FImage.width() : FPendingSize.width(); }
+    int Height() const { return Empty() ? 0 : FPending.empty() ? FImage.height() : FPendingSize.height(); }
+    const QImage& Image() const {
+        Realize();
+        return FImage;
+    }
 
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
@@ -121,10 +127,15 @@ public:
 
 private:
     void Changed();
+    // Decodes data kept by LoadFromDataDeferred; data that turns out damaged leaves it empty.
+    void Realize() const;
     uint64_t FSkinSerial = 0;
     std::string FSkinCode;
-    QImage FImage;
-    TGraphicKind FKind = TGraphicKind::None;
+    mutable QImage FImage;
+    mutable TGraphicKind FKind = TGraphicKind::None;
+    mutable std::string FPending;
+    QSize FPendingSize;
+    bool FPendingAlpha = false;
     bool FTransparent = false;
     mutable QImage FDrawCache;
     mutable bool FDrawCacheValid = false;

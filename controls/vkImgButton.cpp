@@ -1,5 +1,6 @@
 #include "vkImgButton.h"
 
+#include "ResourceLib.h"
 #include "vkForm.h"
 
 #include <QApplication>
@@ -179,7 +180,16 @@ bool TvkImgButton::GetInterface(const TGUID& iid, void** obj) {
 }
 
 void TvkImgButton::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
-    ApplySkinToObject(this, FontModule, TextModule, ImageModule, ColorModule);
+    // Most state pictures (hover, down, disabled) are never seen on most buttons: they decode on
+    // first use; the one the button shows now decodes here unless the caller defers it too.
+    const bool deferredByCaller = TDeferSkinDecoding::Active();
+    {
+        TDeferSkinDecoding defer;
+        ApplySkinToObject(this, FontModule, TextModule, ImageModule, ColorModule);
+    }
+    if (!deferredByCaller)
+        if (TPicture* shown = StatePicture())
+            (void)shown->Image();
 }
 
 void TvkImgButton::RefreshSkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {

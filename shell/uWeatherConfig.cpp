@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <ctime>
+#include <optional>
 
 namespace kwo {
 
@@ -183,6 +184,10 @@ void TfWeatherConfig::BuildDayCard(int card, int left) {
 
 void TfWeatherConfig::ApplySkinPictures() {
     HMODULE skin = WeatherSkin();
+    // Made at the first weather load but shown only on request: its pictures decode when it shows.
+    std::optional<TDeferSkinDecoding> defer;
+    if (!isVisible())
+        defer.emplace();
     ApplySkin(this, nullptr, skin, skin, nullptr);
     update();
 }

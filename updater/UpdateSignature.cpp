@@ -1,5 +1,7 @@
 #include "UpdateSignature.h"
 
+#include "library/crypto/Lib.Crypt.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -12,28 +14,6 @@ namespace {
 
 using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using MdCtx = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-bool HexToBytes(std::string_view hex, std::string& out) {
-    if (hex.size() % 2 != 0)
-        return false;
-    const auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    out.clear();
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-    }
-    return true;
-}
 
 std::string BytesToHex(std::string_view bytes) {
     static const char digits[] = "0123456789ABCDEF";
@@ -50,7 +30,7 @@ std::string BytesToHex(std::string_view bytes) {
 bool VerifyUpdateSignature(std::string_view message, std::string_view signature,
                            std::string_view publicKeyHex) {
     std::string raw;
-    if (signature.size() != 64 || !HexToBytes(publicKeyHex, raw) || raw.size() != 32)
+    if (signature.size() != 64 || HexToBinary(publicKeyHex, raw) < 0 || raw.size() != 32)
         return false;
     PKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                          reinterpret_cast<const unsigned char*>(raw.data()), raw.size()),

@@ -1,6 +1,7 @@
 // coKWO on a private session bus: every method with its result codes as a POS program sees them,
 // the published interface against the shipped description, the forced close, failures as D-Bus
 // errors, the end of a bus-started run with its last caller, and the service file.
+#include "NullShellHost.h"
 #include "PrivateBus.h"
 #include "RecordingDialogs.h"
 #include "SessionFixture.h"
@@ -33,21 +34,7 @@ constexpr char kMenuFile[] = R"({"menulist":[{"menuID":"1005","issub":0,"isplug"
   {"menuID":"1020","issub":"1","submenu":[{"menuID":"1021","isplug":1}]},
   {"menuID":"10x","issub":0,"isplug":1}]})";
 
-struct NullHost final : IShellHost {
-    void ShowLoginPage() override {}
-    void OpenScreen(const std::string&, const TScreenFactory&) override {}
-    void OpenMyInfo(bool) override {}
-    void OpenPaymentMenu() override {}
-    void OfferPartnerJoin() override {}
-    int ChooseSubMenu(const std::string&) override { return 0; }
-    void HideWeatherDetail() override {}
-    void ShowHome() override {}
-    void ReloadWeather() override {}
-    void Relogin() override {}
-    void ShowNoticeList() override {}
-    void RestoreApp() override {}
-    void RaisePluginWindow(const std::string&) override {}
-};
+using test::NullHost;
 
 class AutomationTest : public ::testing::Test {
 protected:

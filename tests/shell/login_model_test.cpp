@@ -3,6 +3,7 @@
 #include "uLoginPassword.h"
 
 #include "FakeService.h"
+#include "NullShellHost.h"
 #include "RecordingDialogs.h"
 #include "SessionFixture.h"
 #include "library/Lib.WebProtocol.h"
@@ -18,26 +19,11 @@
 
 using namespace kwo;
 using kwo::test::FakeService;
+using kwo::test::NullHost;
 using kwo::test::RecordingDialogs;
 using kwo::test::ScopedSession;
 
 namespace {
-
-struct NullHost final : IShellHost {
-    void ShowLoginPage() override {}
-    void OpenScreen(const std::string&, const TScreenFactory&) override {}
-    void OpenMyInfo(bool) override {}
-    void OpenPaymentMenu() override {}
-    void OfferPartnerJoin() override {}
-    int ChooseSubMenu(const std::string&) override { return 0; }
-    void HideWeatherDetail() override {}
-    void ShowHome() override {}
-    void ReloadWeather() override {}
-    void Relogin() override {}
-    void ShowNoticeList() override {}
-    void RestoreApp() override {}
-    void RaisePluginWindow(const std::string&) override {}
-};
 
 // A user-information object with every merchant key, values chosen to show escaping and order.
 std::string UserInfoJson(bool withHxp = true, bool withMembId = true) {

@@ -2,6 +2,7 @@
 // the automation methods as a POS program calls them, plug-ins started with their six arguments,
 // a plug-in's posted message, the forced close, the update check, and a start by the bus.
 #include "PrivateBus.h"
+#include "ProgramRun.h"
 #include "library/Lib.JSON.h"
 
 #include <gtest/gtest.h>
@@ -53,52 +54,8 @@ long MillisSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-struct TRun {
-    int code = -1;
-    std::string out;
-};
-
-// Runs a program to its end (argument list, no shell) and collects its standard output.
-TRun RunProgram(const std::vector<std::string>& argv, int timeoutMs = 30000) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    TRun run;
-    if (rc != 0) {
-        ::close(fds[0]);
-        return run;
-    }
-    auto start = Clock::now();
-    char buf[4096];
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        int left = timeoutMs - static_cast<int>(MillisSince(start));
-        if (left <= 0 || ::poll(&p, 1, left) <= 0)
-            break;
-        ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
-        run.out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    if (MillisSince(start) >= timeoutMs)
-        ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
+using TRun = test::TProgramRun;
+using test::RunProgram;
 
 class KwoProgram : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // and a POS program then reads the merchant data over the bus.
 #include "FakeService.h"
 #include "PrivateBus.h"
+#include "ProgramRun.h"
 #include "library/Lib.JSON.h"
 #include "shell/uLoginModel.h"
 
@@ -26,36 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program to its end and gives its standard output ("" when it could not start).
 std::string Output(const std::vector<std::string>& argv) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string out;
-    if (rc == 0) {
-        char buf[4096];
-        pollfd p{fds[0], POLLIN, 0};
-        while (::poll(&p, 1, 20000) > 0) {
-            ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, static_cast<size_t>(n));
-        }
-        ::waitpid(pid, nullptr, 0);
-    }
-    ::close(fds[0]);
-    return out;
+    return test::RunProgram(argv, 20000).out;
 }
 
 TEST(KwoLogin, LogsInAutomaticallyAndHandsTheMerchantDataToAPosProgram) {

@@ -1,0 +1,17 @@
+#pragma once
+// Runs a program to its end (argument list, no shell) and collects its standard output, for the
+// tests that drive the real programs and tools.
+#include <string>
+#include <vector>
+
+namespace kwo::test {
+
+struct TProgramRun {
+    int code = -1; // exit code, 128 + signal when killed, -1 when it could not start
+    std::string out;
+};
+
+// A program still running after `timeoutMs` is killed.
+TProgramRun RunProgram(const std::vector<std::string>& argv, int timeoutMs = 30000);
+
+} // namespace kwo::test

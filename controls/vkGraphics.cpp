@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QWidget>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -80,6 +81,21 @@ QStringList SubstituteFontFamilies(const std::string& WindowsName) {
         families << QString::fromStdString(WindowsName);
     families << QStringLiteral("NanumGothic");
     return families;
+}
+
+QFont FormFont(int pixels, bool bold) {
+    QFont font;
+    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void FillBackground(QWidget* widget, const QColor& colour) {
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
 }
 
 // ---- TFont
@@ -220,8 +236,8 @@ QImage Decode(const std::string& d, TGraphicKind Kind) {
 }
 
 uint32_t Be32(const std::string& d, size_t at) {
-    return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
-           uint8_t(d[at + 3]);
+    return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 |
+           uint32_t(uint8_t(d[at + 2])) << 8 | uint8_t(d[at + 3]);
 }
 
 // What a PNG's header says without decoding it (and so without loading a decoder plug-in): its

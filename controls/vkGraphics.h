@@ -15,6 +15,8 @@
 
 class QPainter;
 
+class QWidget;
+
 namespace kwo {
 
 QColor ToQColor(TColor c);
@@ -33,6 +35,10 @@ inline constexpr int kDesignPixelsPerInch = 96;
 
 // The installed families that stand in for a Windows font name, best first (never empty).
 QStringList SubstituteFontFamilies(const std::string& WindowsName);
+// The face the hand-laid screens and dialogs write in: "맑은 고딕" through that table, at a pixel size.
+QFont FormFont(int pixels, bool bold = false);
+// Paints a widget's whole face in one colour (the forms' white or the main window's grey).
+void FillBackground(QWidget* widget, const QColor& colour);
 
 class TFont : public TPersistent {
 public:

@@ -8,14 +8,6 @@
 
 namespace kwo {
 
-QFont FormFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
                       const QString& text) {
     auto* label = new QLabel(text, parent);

@@ -1,9 +1,9 @@
 #pragma once
-// Builders the hand-laid screens share, so that they all draw their words in one face and make
-// their labels and captioned picture buttons the same way.
+// Builders the hand-laid screens share, so that they all make their labels and captioned picture
+// buttons the same way, in the kit's FormFont.
 #include "controls/vkColor.h"
+#include "controls/vkGraphics.h"
 
-#include <QFont>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -15,9 +15,6 @@ namespace kwo {
 
 class TComponent;
 class TvkImgButton;
-
-// The screens' face: "맑은 고딕" through the font substitution table, at a pixel size.
-QFont FormFont(int pixels, bool bold = false);
 
 // A label at `place` in the screens' face.
 QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold = false,

@@ -14,10 +14,7 @@ namespace kwo {
 TfComomWeb::TfComomWeb(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("fComomWeb"));
     setFixedSize(976, 684);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    FillBackground(this, Qt::white);
 
     labCaption = new QLabel(this);
     labCaption->setObjectName(QStringLiteral("labCaption"));

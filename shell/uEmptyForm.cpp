@@ -1,6 +1,7 @@
 #include "uEmptyForm.h"
 
 #include "controls/vkForm.h"
+#include "controls/vkGraphics.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -50,10 +51,7 @@ TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     setObjectName(QStringLiteral("FEmpty"));
     new TBackdropCounter(this);
     setFixedSize(1024, 768);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(115, 115, 115));
-    setPalette(p);
+    FillBackground(this, QColor(115, 115, 115));
     setWindowOpacity(200.0 / 255.0);
     setFocusPolicy(Qt::NoFocus);
     if (owner) {

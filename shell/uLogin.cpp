@@ -91,10 +91,7 @@ TLogin::TLogin(TfMain& main, QWidget* parent) : TvkForm(nullptr, parent), Main(m
     TLoadingScope loading(this);
     setObjectName(QStringLiteral("Login"));
     resize(1024, 704);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
 
     Image1 = new TvkImage(this, this);
     Image1->SetName("Image1");

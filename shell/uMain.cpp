@@ -175,10 +175,7 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
 }
 
 void TfMain::BuildForm() {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF3, 0xF4, 0xF6));
-    setPalette(pal);
+    FillBackground(this, QColor(0xF3, 0xF4, 0xF6));
     GridPainter = new TMainGridPainter(this);
 
     Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 1024, 64), QStringLiteral("background: #1f2d3d;"));

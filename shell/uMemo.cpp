@@ -234,9 +234,7 @@ void TfMemo::DoShow() {
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
     ApplySkin(this, nullptr, skin, skin, nullptr);
     LoadSkinPicture(skin, "BT_DELETE", &FDeletePicture);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
     TvkForm::DoShow();
 
     const TMemoClock now = Now();

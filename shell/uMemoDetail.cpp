@@ -1,5 +1,7 @@
 #include "uMemoDetail.h"
 
+#include "controls/vkGraphics.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,10 +12,7 @@ namespace kwo {
 TfMemoDetail::TfMemoDetail(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(646, 591);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
 
     labCaption = new QLabel(QString::fromUtf8("메모내용"), this);
     labCaption->setObjectName("labCaption");

@@ -117,9 +117,7 @@ TfNewsList::~TfNewsList() {
 void TfNewsList::DoShow() {
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
     ApplySkin(this, nullptr, skin, skin, nullptr);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
     TvkForm::DoShow();
     LoadPage(0);
 }

@@ -40,10 +40,7 @@ TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
     SetName("fSetting");
     setWindowTitle(QStringLiteral("환경설정"));
     setFixedSize(655, 387);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    FillBackground(this, Qt::white);
 
     auto* caption = new QLabel(QStringLiteral("환경설정"), this);
     caption->setObjectName(QStringLiteral("lblCaption"));

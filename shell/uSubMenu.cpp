@@ -14,10 +14,7 @@ TfSubMenu::TfSubMenu(QWidget* parent) : TvkForm(nullptr, parent) {
     SetName("fSubMenu");
     setWindowTitle(QStringLiteral("마케팅서비스"));
     setFixedSize(360, 220);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    FillBackground(this, Qt::white);
 
     auto* caption = new QLabel(QStringLiteral("마케팅서비스"), this);
     caption->setObjectName(QStringLiteral("lblCaption"));

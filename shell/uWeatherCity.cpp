@@ -40,10 +40,7 @@ TfWeatherCity::TfWeatherCity(TfMain* AMain, QWidget* AParent) : TvkForm(nullptr,
     setObjectName(QStringLiteral("fWeatherCity"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(541, 374);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
 
     pclCity = new TvkPageControl(this, this);
     pclCity->SetName("pclCity");

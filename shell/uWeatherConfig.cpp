@@ -81,10 +81,7 @@ TfWeatherConfig::TfWeatherConfig(TfMain* AMain, QWidget* AParent) : TvkForm(null
     if (!AParent)
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(320, 432);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
     CurrentHour = LocalHour;
 
     MakeBackground(this, this, "imgBack", QRect(0, 0, 320, 432), "weather_detail_bg");

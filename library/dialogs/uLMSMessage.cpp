@@ -20,10 +20,7 @@ TfLMSMessage::TfLMSMessage(TWebProtocol* Web, std::string BaseUrl) : FWeb(Web), 
     setObjectName(QStringLiteral("fLMSMessage"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(976, 262);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
     Panel1 = MakePanel(this);
     Image2 = MakeTitleBar(this, Panel1);
     labCaption = MakeCaption(Panel1);
@@ -37,8 +34,7 @@ TfLMSMessage::TfLMSMessage(TWebProtocol* Web, std::string BaseUrl) : FWeb(Web), 
     pnAgree->setObjectName(QStringLiteral("pnAgree"));
     pnAgree->setGeometry(289, 176, 180, 50);
     pnAgree->setFrameStyle(QFrame::NoFrame);
-    pnAgree->setAutoFillBackground(true);
-    pnAgree->setPalette(pal);
+    FillBackground(pnAgree, Qt::white);
     pnAgree->hide();
     vkImage29 = new TvkImage(this, pnAgree);
     vkImage29->SetName("vkImage29");

@@ -19,10 +19,7 @@ QFrame* MakePanel(TvkForm* Form) {
     panel->setGeometry(0, 0, 975, 261);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
+    FillBackground(panel, Qt::white);
     return panel;
 }
 
@@ -34,21 +31,11 @@ TvkImage* MakeTitleBar(TvkForm* Form, QFrame* Panel) {
     return image;
 }
 
-namespace {
-QFont DialogFont(int PixelHeight, bool Bold) {
-    QFont font;
-    font.setFamilies(SubstituteFontFamilies("맑은 고딕"));
-    font.setPixelSize(PixelHeight);
-    font.setBold(Bold);
-    return font;
-}
-} // namespace
-
 QLabel* MakeCaption(QFrame* Panel) {
     auto* label = new QLabel(Panel);
     label->setObjectName(QStringLiteral("labCaption"));
     label->setGeometry(16, 15, 857, 31);
-    label->setFont(DialogFont(23, true));
+    label->setFont(FormFont(23, true));
     label->setContentsMargins(12, 0, 0, 0);
     // The title is written on the title bar's picture.
     QPalette pal = label->palette();
@@ -61,7 +48,7 @@ QLabel* MakeContent(QFrame* Panel) {
     auto* label = new QLabel(Panel);
     label->setObjectName(QStringLiteral("labContent"));
     label->setGeometry(16, 88, 945, 73);
-    label->setFont(DialogFont(16, false));
+    label->setFont(FormFont(16, false));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
@@ -107,10 +94,7 @@ TfMessage::TfMessage() {
     setObjectName(QStringLiteral("fMessage"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(976, 262);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    FillBackground(this, Qt::white);
     Panel1 = MakePanel(this);
     Image2 = MakeTitleBar(this, Panel1);
     labCaption = MakeCaption(Panel1);

@@ -263,6 +263,34 @@ TEST_F(MainWindowTest, StartupStepsAreIsolated) {
     EXPECT_FALSE(WebEngineStarted());
 }
 
+TEST_F(MainWindowTest, OpensItsHandlesAndClosesOnlyWhenTheUserSaysYes) {
+    const auto posCode = [] {
+        return gSession.Registry.ReadValue(RegistryHive::LocalMachine, kPosKey, kPosValue);
+    };
+    gSession.Registry.WriteValue(RegistryHive::LocalMachine, kPosKey, kPosValue, "POS01");
+    auto main = MakeMain();
+    // The window and application handles plug-ins post to are opened at the first showing.
+    TShellState& state = main->State();
+    EXPECT_NE(state.HostHandle, 0u);
+    EXPECT_NE(state.HostAppHandle, 0u);
+    EXPECT_NE(state.HostHandle, state.HostAppHandle);
+    EXPECT_EQ(state.WindowHandle, state.HostHandle);
+
+    dialogs.answers = {mrNo};
+    Button(*main, "btnClose")->Click();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(posCode(), "POS01");
+    ASSERT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(dialogs.prompts[0].caption, "TULK");
+    EXPECT_EQ(dialogs.prompts[0].text, "TULK를 종료 하시겠습니까?");
+    EXPECT_EQ(dialogs.prompts[0].buttons, mbYes | mbNo);
+
+    dialogs.answers = {mrYes};
+    Button(*main, "btnClose")->Click();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(posCode());
+}
+
 TEST(PanelLayoutModel, DefaultPlacesNewsThenMemoAndKeepsOneRowShown) {
     TJSONObject settings(kDefaultLayoutSettings);
     auto rows = ReadPanelRows(settings, kLayoutGroup2);

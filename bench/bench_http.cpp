@@ -2,8 +2,8 @@
 // over a bare libcurl request on a kept connection, both against the same loopback server.
 // Compare the medians: run a Release build with --benchmark_repetitions=30
 // --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true.
-#include "Lib.Service.h"
-#include "Lib.WebProtocol.h"
+#include "library/Lib.Service.h"
+#include "library/Lib.WebProtocol.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

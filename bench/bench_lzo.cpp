@@ -1,8 +1,8 @@
 // Packing and unpacking speed of typical data-file text, beside raw liblzo2 LZO1 on the same bytes.
 // The block wrapper (our bounds-checked decoder) should unpack within 1.5x of the raw LZO1 decoder.
-#include "Lib.MD5.h"
-#include "Lib.lzo.h"
-#include "Lib.lzoUtils.h"
+#include "library/Lib.MD5.h"
+#include "library/Lib.lzo.h"
+#include "library/Lib.lzoUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <lzo/lzo1.h>

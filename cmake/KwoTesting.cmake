@@ -17,7 +17,7 @@ function(kwo_add_tests)
         set(exe ${folder}_${stem})
         add_executable(${exe} ${f})
         target_link_libraries(${exe} PRIVATE kwo_options ${T_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
-        target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${KWO_TEST_SUPPORT_DIR})
+        target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
         target_compile_definitions(${exe} PRIVATE KWO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                   KWO_BINARY_DIR="${CMAKE_BINARY_DIR}")
         if(T_LABEL STREQUAL "gui" OR T_LABEL STREQUAL "e2e")

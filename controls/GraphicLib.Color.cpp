@@ -1,4 +1,4 @@
-#include "GraphicLib.Color.h"
+#include "controls/GraphicLib.Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "GraphicLib.h"
+#include "controls/GraphicLib.h"
 
-#include "vkGraphics.h"
+#include "controls/vkGraphics.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -2,8 +2,8 @@
 // Drawing helpers of the tab control: colour arithmetic on TColor (system colours resolved first),
 // gradient fills, the parent's background under a see-through control, the scroller's arrow glyphs
 // and the font and display tests. Free functions without state.
-#include "GraphicLib.Color.h"
-#include "vkColor.h"
+#include "controls/GraphicLib.Color.h"
+#include "controls/vkColor.h"
 
 #include <QRect>
 #include <cstdint>

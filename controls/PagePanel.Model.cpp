@@ -1,4 +1,4 @@
-#include "PagePanel.Model.h"
+#include "controls/PagePanel.Model.h"
 
 #include <algorithm>
 

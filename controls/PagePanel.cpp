@@ -1,7 +1,7 @@
-#include "PagePanel.h"
+#include "controls/PagePanel.h"
 
-#include "ResourceLib.h"
-#include "Session.h"
+#include "controls/ResourceLib.h"
+#include "library/Session.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 // The page bar under the paged lists: "first", "previous", up to ten page numbers, "next" and
 // "last". It shows the block of numbers that holds the current page with that page's number down
 // and reports every move the user makes through PageMoveClick; its setters never report.
-#include "PagePanel.Model.h"
-#include "vkImgButton.h"
+#include "controls/PagePanel.Model.h"
+#include "controls/vkImgButton.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "ResourceLib.h"
+#include "controls/ResourceLib.h"
 
-#include "Lib.CP949.h"
+#include "library/Lib.CP949.h"
 
 namespace kwo {
 

@@ -1,4 +1,4 @@
-#include "vkClasses.h"
+#include "controls/vkClasses.h"
 
 #include <algorithm>
 

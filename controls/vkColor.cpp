@@ -1,4 +1,4 @@
-#include "vkColor.h"
+#include "controls/vkColor.h"
 
 namespace kwo {
 

@@ -1,4 +1,4 @@
-#include "vkControls.h"
+#include "controls/vkControls.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 // TComponent freed and skinned through its Owner. Graphic controls (pictures, table lines) are
 // painted by their parent in the original and so always lie under its windowed controls; here
 // they are widgets kept below every windowed sibling, in the order they were created.
-#include "vkClasses.h"
-#include "vkColor.h"
+#include "controls/vkClasses.h"
+#include "controls/vkColor.h"
 
 #include <QWidget>
 #include <functional>

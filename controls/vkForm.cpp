@@ -1,6 +1,6 @@
-#include "vkForm.h"
+#include "controls/vkForm.h"
 
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -4,7 +4,7 @@
 // the original's forms did. It is also where a failure raised inside an event handler stops: no
 // exception crosses Qt's event dispatch; its text is shown in the message box and the program
 // goes on, as the original's default exception handler did.
-#include "vkControls.h"
+#include "controls/vkControls.h"
 
 #include <QApplication>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "vkGraphics.h"
+#include "controls/vkGraphics.h"
 
 #include <QBuffer>
 #include <QByteArray>

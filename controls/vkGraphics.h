@@ -2,8 +2,8 @@
 // The drawing values the kit's property objects own: fonts, pictures and pen styles, with their
 // change events, and how they become Qt's. Windows font names the skin and the forms use are
 // mapped to fonts installed here through one substitution table.
-#include "vkClasses.h"
-#include "vkColor.h"
+#include "controls/vkClasses.h"
+#include "controls/vkColor.h"
 
 #include <QColor>
 #include <QFont>

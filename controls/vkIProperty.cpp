@@ -1,4 +1,4 @@
-#include "vkIProperty.h"
+#include "controls/vkIProperty.h"
 
 namespace kwo {
 

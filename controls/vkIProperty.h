@@ -1,7 +1,7 @@
 #pragma once
 // The kit's enumerations (their names and order are those the form definitions use) and the
 // margin objects of captions, button pictures and stretched images.
-#include "vkClasses.h"
+#include "controls/vkClasses.h"
 
 #include <cstdint>
 

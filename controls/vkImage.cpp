@@ -1,4 +1,4 @@
-#include "vkImage.h"
+#include "controls/vkImage.h"
 
 #include <QPainter>
 #include <cmath>

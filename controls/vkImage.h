@@ -2,9 +2,9 @@
 // The picture control the screens build backgrounds, frames, lines, titles and icons from: one
 // picture by code from the skin, at its own size, scaled (plain, proportional, centred), or
 // stretched in three slices so a frame can grow in one direction without distorting its ends.
-#include "vkControls.h"
-#include "vkProperty.h"
-#include "vkVCLUtils.h"
+#include "controls/vkControls.h"
+#include "controls/vkProperty.h"
+#include "controls/vkVCLUtils.h"
 
 #include <QRect>
 #include <functional>

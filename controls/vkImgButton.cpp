@@ -1,7 +1,7 @@
-#include "vkImgButton.h"
+#include "controls/vkImgButton.h"
 
-#include "ResourceLib.h"
-#include "vkForm.h"
+#include "controls/ResourceLib.h"
+#include "controls/vkForm.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

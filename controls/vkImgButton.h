@@ -2,9 +2,9 @@
 // The picture button nearly every clickable thing on the screens is: five state pictures and a
 // caption over them, radio and check groups among sibling buttons, and the form's modal result
 // set by a click before the click handler runs (so the handler can still take it back).
-#include "vkControls.h"
-#include "vkProperty.h"
-#include "vkVCLUtils.h"
+#include "controls/vkControls.h"
+#include "controls/vkProperty.h"
+#include "controls/vkVCLUtils.h"
 
 #include <functional>
 

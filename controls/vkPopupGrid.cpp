@@ -1,4 +1,4 @@
-#include "vkPopupGrid.h"
+#include "controls/vkPopupGrid.h"
 
 #include <QApplication>
 #include <QEventLoop>

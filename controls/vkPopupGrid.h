@@ -3,7 +3,7 @@
 // under itself in a borderless window that never takes the activation from the form. The picker
 // waits for the choice in a nested event loop (timers, window messages and automation calls keep
 // running), a press anywhere outside the list closes it, and keys typed meanwhile go to the list.
-#include "vkImgButton.h"
+#include "controls/vkImgButton.h"
 
 #include <QRect>
 #include <QWidget>

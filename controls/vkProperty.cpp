@@ -1,4 +1,4 @@
-#include "vkProperty.h"
+#include "controls/vkProperty.h"
 
 #include <QFontMetrics>
 #include <QPainter>

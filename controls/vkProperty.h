@@ -2,10 +2,10 @@
 // The property objects that hold each skinnable value of a kit control beside the resource code
 // naming it in the skin module. The skin application reaches them only through the accessor
 // interfaces below, looked up by GUID; the owning control learns of every change through OnChange.
-#include "vkClasses.h"
-#include "vkColor.h"
-#include "vkGraphics.h"
-#include "vkIProperty.h"
+#include "controls/vkClasses.h"
+#include "controls/vkColor.h"
+#include "controls/vkGraphics.h"
+#include "controls/vkIProperty.h"
 
 #include <QFont>
 #include <QRect>

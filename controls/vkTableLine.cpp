@@ -1,4 +1,4 @@
-#include "vkTableLine.h"
+#include "controls/vkTableLine.h"
 
 #include <QPainter>
 #include <charconv>

@@ -2,9 +2,9 @@
 // A table frame without contents: a background in one colour or in alternating bands, the lines
 // between rows and columns, and an outline on chosen sides, with row heights and column widths
 // held in two size lists.
-#include "vkControls.h"
-#include "vkProperty.h"
-#include "vkVCLUtils.h"
+#include "controls/vkControls.h"
+#include "controls/vkProperty.h"
+#include "controls/vkVCLUtils.h"
 
 #include <string>
 #include <vector>

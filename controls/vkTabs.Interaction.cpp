@@ -1,9 +1,9 @@
 // What the user does to the tab row: the scroll arrows, the close button, selecting with the mouse,
 // the keyboard and accelerators, hot tracking with its timer, tab hints and dragging a tab.
-#include "vkTabs.h"
+#include "controls/vkTabs.h"
 
-#include "GraphicLib.h"
-#include "vkGraphics.h"
+#include "controls/GraphicLib.h"
+#include "controls/vkGraphics.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "vkTabs.Layout.h"
+#include "controls/vkTabs.Layout.h"
 
 #include <QStringList>
 

@@ -8,7 +8,7 @@
 #include <QSize>
 #include <QString>
 
-#include "vkColor.h"
+#include "controls/vkColor.h"
 
 #include <functional>
 #include <memory>

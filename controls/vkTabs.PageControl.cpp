@@ -1,6 +1,6 @@
-#include "vkTabs.PageControl.h"
+#include "controls/vkTabs.PageControl.h"
 
-#include "vkGraphics.h"
+#include "controls/vkGraphics.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 // A stack of pages of which one is shown, on the owner-drawn tab row. The screens hide every tab and
 // switch pages from their own buttons by index; the tab row serves the designer-made forms.
-#include "vkTabs.h"
-#include "vkVCLUtils.h"
+#include "controls/vkTabs.h"
+#include "controls/vkVCLUtils.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "vkTabs.h"
+#include "controls/vkTabs.h"
 
-#include "GraphicLib.h"
-#include "vkGraphics.h"
+#include "controls/GraphicLib.h"
+#include "controls/vkGraphics.h"
 
 #include <QEvent>
 #include <QFontInfo>

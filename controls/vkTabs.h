@@ -3,10 +3,10 @@
 // painted together into one off-screen picture. The page control (vkTabs.PageControl.h) is its only
 // user in the program; every form hides its tabs, so what the screens show is the background and the
 // card, but the whole row works for the designer-made forms.
-#include "vkControls.h"
-#include "vkGraphics.h"
-#include "vkProperty.h"
-#include "vkTabs.Layout.h"
+#include "controls/vkControls.h"
+#include "controls/vkGraphics.h"
+#include "controls/vkProperty.h"
+#include "controls/vkTabs.Layout.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "vkVCLUtils.h"
+#include "controls/vkVCLUtils.h"
 
-#include "ResourceLib.h"
-#include "vkProperty.h"
+#include "controls/ResourceLib.h"
+#include "controls/vkProperty.h"
 
 #include <QPainter>
 #include <QWidget>

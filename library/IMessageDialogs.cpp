@@ -1,4 +1,4 @@
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "Lib.Debug.h"
+#include "library/Lib.Debug.h"
 
-#include "Lib.CP949.h"
+#include "library/Lib.CP949.h"
 
 #include <cerrno>
 #include <cstring>

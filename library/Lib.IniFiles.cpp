@@ -1,7 +1,7 @@
-#include "Lib.IniFiles.h"
+#include "library/Lib.IniFiles.h"
 
-#include "Lib.CP949.h"
-#include "RegistryStore.h" // SameTextAscii
+#include "library/Lib.CP949.h"
+#include "platform/RegistryStore.h" // SameTextAscii
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Lib.JSON.h"
+#include "library/Lib.JSON.h"
 
 #include <charconv>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "Lib.MD5.h"
+#include "library/Lib.MD5.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
-#include "Lib.MemTable.h"
+#include "library/Lib.MemTable.h"
 
-#include "Lib.CP949.h"
+#include "library/Lib.CP949.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "Lib.Service.h"
+#include "library/Lib.Service.h"
 
-#include "IMessageDialogs.h"
-#include "Lib.CP949.h"
-#include "Lib.WebProtocol.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.WebProtocol.h"
 
 #include <stdexcept>
 

@@ -11,7 +11,7 @@
 //     if (!reply.Success())
 //         return;                       // failure already shown to the user where the rules say so
 //     TJSONArray rows = reply.Json.GetJSONArray("OBJ");
-#include "Lib.JSON.h"
+#include "library/Lib.JSON.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,9 +1,9 @@
-#include "Lib.StringUtils.h"
+#include "library/Lib.StringUtils.h"
 
-#include "Lib.CP949.h"
-#include "Lib.IniFiles.h"
-#include "Lib.JSON.h"
-#include "Session.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.IniFiles.h"
+#include "library/Lib.JSON.h"
+#include "library/Session.h"
 
 #include <algorithm>
 #include <cmath>

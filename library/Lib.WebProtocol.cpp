@@ -1,4 +1,4 @@
-#include "Lib.WebProtocol.h"
+#include "library/Lib.WebProtocol.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>

@@ -1,4 +1,4 @@
-#include "Lib.lzo.h"
+#include "library/Lib.lzo.h"
 
 #include <lzo/lzo1.h>
 #include <lzo/lzoconf.h>

@@ -1,8 +1,8 @@
-#include "Lib.lzoUtils.h"
+#include "library/Lib.lzoUtils.h"
 
-#include "Lib.CP949.h"
-#include "Lib.MD5.h"
-#include "Lib.lzo.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.MD5.h"
+#include "library/Lib.lzo.h"
 
 #include <atomic>
 #include <cerrno>

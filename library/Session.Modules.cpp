@@ -1,10 +1,10 @@
-#include "Session.Modules.h"
+#include "library/Session.Modules.h"
 
-#include "Lib.lzoUtils.h"
-#include "Processes.h"
-#include "RegistryStore.h"
-#include "Session.h"
-#include "crypto/Lib.UnixCrypt.h"
+#include "library/Lib.lzoUtils.h"
+#include "platform/Processes.h"
+#include "platform/RegistryStore.h"
+#include "library/Session.h"
+#include "library/crypto/Lib.UnixCrypt.h"
 
 #include <chrono>
 #include <random>

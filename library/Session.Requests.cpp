@@ -1,11 +1,11 @@
-#include "Session.Requests.h"
+#include "library/Session.Requests.h"
 
-#include "IMessageDialogs.h"
-#include "Lib.CP949.h"
-#include "Lib.Service.h"
-#include "Lib.WebProtocol.h"
-#include "Session.h"
-#include "crypto/Lib.Crypt.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.Service.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
+#include "library/crypto/Lib.Crypt.h"
 
 namespace kwo {
 

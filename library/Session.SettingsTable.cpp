@@ -1,6 +1,6 @@
-#include "Session.SettingsTable.h"
+#include "library/Session.SettingsTable.h"
 
-#include "Lib.lzoUtils.h"
+#include "library/Lib.lzoUtils.h"
 
 #include <cerrno>
 #include <fstream>

@@ -1,13 +1,13 @@
-#include "Session.h"
+#include "library/Session.h"
 
-#include "IMessageDialogs.h"
-#include "Lib.WebProtocol.h"
-#include "Lib.lzoUtils.h"
-#include "ResourceStrings.h"
-#include "Session.ResourceHook.h"
-#include "SingleInstance.h"
-#include "TEncJSONObject.h"
-#include "crypto/Lib.Crypt.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Lib.lzoUtils.h"
+#include "platform/ResourceStrings.h"
+#include "library/Session.ResourceHook.h"
+#include "platform/SingleInstance.h"
+#include "library/TEncJSONObject.h"
+#include "library/crypto/Lib.Crypt.h"
 
 #include <algorithm>
 #include <cerrno>

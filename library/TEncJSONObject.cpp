@@ -1,7 +1,7 @@
-#include "TEncJSONObject.h"
+#include "library/TEncJSONObject.h"
 
-#include "Lib.CP949.h"
-#include "Lib.lzoUtils.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.lzoUtils.h"
 
 #include <filesystem>
 #include <sstream>

@@ -3,7 +3,7 @@
 // updater's download list. It reads its file plain or packed and always writes it packed, with the
 // process-wide packing key. The files are text in CP949, as the program has always written them; a
 // file that starts with a UTF-8 byte-order mark is read as UTF-8.
-#include "Lib.JSON.h"
+#include "library/Lib.JSON.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "Processes.h"
-#include "FileRead.h"
+#include "platform/Processes.h"
+#include "platform/FileRead.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,5 +1,5 @@
-#include "RegistryStore.h"
-#include "FileRead.h"
+#include "platform/RegistryStore.h"
+#include "platform/FileRead.h"
 
 #include <cerrno>
 #include <cstdlib>

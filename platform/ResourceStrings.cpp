@@ -1,4 +1,4 @@
-#include "ResourceStrings.h"
+#include "platform/ResourceStrings.h"
 
 #include <cstring>
 #include <map>

@@ -1,4 +1,4 @@
-#include "RuntimeDir.h"
+#include "platform/RuntimeDir.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "platform/SingleInstance.h"
 
-#include "RuntimeDir.h"
+#include "platform/RuntimeDir.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "WindowMessages.h"
+#include "platform/WindowMessages.h"
 
-#include "RuntimeDir.h"
+#include "platform/RuntimeDir.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "BrowserWindows.h"
+#include "shell/BrowserWindows.h"
 
 #include <algorithm>
 #include <cctype>

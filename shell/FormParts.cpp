@@ -1,4 +1,4 @@
-#include "FormParts.h"
+#include "shell/FormParts.h"
 
 #include "controls/vkGraphics.h"
 #include "controls/vkImgButton.h"

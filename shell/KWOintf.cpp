@@ -1,6 +1,6 @@
-#include "KWOintf.h"
+#include "shell/KWOintf.h"
 
-#include "ShellState.h"
+#include "shell/ShellState.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

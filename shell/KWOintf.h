@@ -2,7 +2,7 @@
 // coKWO, the automation object a POS program and the updater call over the session bus. It holds
 // no state: every method works on the shell state of the one main window. Calls arrive on the main
 // thread between other events, also inside a modal screen's loop.
-#include "KWO_TLB.h"
+#include "shell/KWO_TLB.h"
 
 #include <QDBusContext>
 #include <QDBusServiceWatcher>

@@ -1,6 +1,6 @@
-#include "KwoApplication.h"
+#include "shell/KwoApplication.h"
 
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 namespace kwo {
 

@@ -1,4 +1,4 @@
-#include "PlainMessageDialogs.h"
+#include "shell/PlainMessageDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // Plain Qt message boxes for the program until the skinned dialogs are installed: without some
 // dialogs the close question would be answered "no" by the library's fallback and the window could
 // never be closed.
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 namespace kwo {
 

@@ -1,4 +1,4 @@
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 #include <algorithm>
 #include <cctype>

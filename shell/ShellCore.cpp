@@ -1,7 +1,7 @@
-#include "ShellCore.h"
+#include "shell/ShellCore.h"
 
-#include "IMessageDialogs.h"
-#include "KwoApplication.h"
+#include "library/IMessageDialogs.h"
+#include "shell/KwoApplication.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"

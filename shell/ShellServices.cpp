@@ -1,4 +1,4 @@
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.WebProtocol.h"

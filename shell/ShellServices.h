@@ -1,6 +1,6 @@
 #pragma once
 // The library work the shell state asks for, bound to the real foundation units.
-#include "ShellState.h"
+#include "shell/ShellState.h"
 
 namespace kwo {
 

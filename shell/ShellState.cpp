@@ -1,7 +1,7 @@
-#include "ShellState.h"
+#include "shell/ShellState.h"
 
-#include "IMessageDialogs.h"
-#include "ShellMessages.h"
+#include "library/IMessageDialogs.h"
+#include "shell/ShellMessages.h"
 #include "library/Lib.Service.h"
 #include "library/Session.h"
 

@@ -1,7 +1,7 @@
-#include "WebBrowserWindows.h"
+#include "shell/WebBrowserWindows.h"
 
-#include "IWebEngineModule.h"
-#include "IWebView.h"
+#include "shell/IWebEngineModule.h"
+#include "shell/IWebView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

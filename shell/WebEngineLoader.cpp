@@ -1,8 +1,8 @@
 // The screens' way to the web engine: the module is loaded on the first page and kept for the rest
 // of the run. Without it a page shows why, and the program goes on.
-#include "IWebEngineModule.h"
-#include "IWebView.h"
-#include "ShellCore.h"
+#include "shell/IWebEngineModule.h"
+#include "shell/IWebView.h"
+#include "shell/ShellCore.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "WindowChannel.h"
+#include "shell/WindowChannel.h"
 
 #include <QMetaObject>
 

@@ -1,17 +1,17 @@
 // KWO's entry: one running program per user, the folders beside the program file, the first
 // argument ("noupdate", "reg"), the automation registration, the main window, the update check
 // through the updater, the POS program's code, then the event loop.
-#include "KWOintf.h"
-#include "KwoApplication.h"
-#include "IWebView.h"
-#include "WebBrowserWindows.h"
-#include "uLogin.h"
-#include "uMain.h"
-#include "uMainLoads.h"
-#include "ShellCore.h"
-#include "ShellServices.h"
+#include "shell/KWOintf.h"
+#include "shell/KwoApplication.h"
+#include "shell/IWebView.h"
+#include "shell/WebBrowserWindows.h"
+#include "shell/uLogin.h"
+#include "shell/uMain.h"
+#include "shell/uMainLoads.h"
+#include "shell/ShellCore.h"
+#include "shell/ShellServices.h"
 #include "library/Session.h"
-#include "library/dialogs/SkinnedMessageDialogs.h"
+#include "dialogs/SkinnedMessageDialogs.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>

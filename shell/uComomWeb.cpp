@@ -1,4 +1,4 @@
-#include "uComomWeb.h"
+#include "shell/uComomWeb.h"
 
 #include "controls/ResourceLib.h"
 #include "library/Lib.Service.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The shared viewer: one news item fetched from the server (mode "1") or a page or local HTML file
 // under a caption (any other mode). The browser inside is made when the viewer is first shown.
-#include "IWebView.h"
+#include "shell/IWebView.h"
 
 #include <QDialog>
 #include <QLabel>

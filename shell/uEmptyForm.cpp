@@ -1,4 +1,4 @@
-#include "uEmptyForm.h"
+#include "shell/uEmptyForm.h"
 
 #include "controls/vkForm.h"
 #include "controls/vkGraphics.h"

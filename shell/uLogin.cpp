@@ -1,9 +1,9 @@
-#include "uLogin.h"
+#include "shell/uLogin.h"
 
-#include "FormParts.h"
-#include "ShellMessages.h"
-#include "uLoginPassword.h"
-#include "uMain.h"
+#include "shell/FormParts.h"
+#include "shell/ShellMessages.h"
+#include "shell/uLoginPassword.h"
+#include "shell/uMain.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"

@@ -1,7 +1,7 @@
-#include "uLoginModel.h"
+#include "shell/uLoginModel.h"
 
-#include "ShellState.h"
-#include "uLoginPassword.h"
+#include "shell/ShellState.h"
+#include "shell/uLoginPassword.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.WebProtocol.h"

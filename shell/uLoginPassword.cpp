@@ -1,4 +1,4 @@
-#include "uLoginPassword.h"
+#include "shell/uLoginPassword.h"
 
 #include "library/crypto/Lib.Crypt.h"
 

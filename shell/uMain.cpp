@@ -1,6 +1,6 @@
-#include "uMain.h"
+#include "shell/uMain.h"
 
-#include "KwoApplication.h"
+#include "shell/KwoApplication.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
@@ -10,12 +10,12 @@
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "uComomWeb.h"
-#include "uEmptyForm.h"
-#include "uLogin.h"
-#include "uSetting.Model.h"
-#include "uSetting.h"
-#include "uSubMenu.h"
+#include "shell/uComomWeb.h"
+#include "shell/uEmptyForm.h"
+#include "shell/uLogin.h"
+#include "shell/uSetting.Model.h"
+#include "shell/uSetting.h"
+#include "shell/uSubMenu.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

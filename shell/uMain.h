@@ -9,8 +9,8 @@
 // - the panels take their rows through setters (SetNewsRows, SetNoticeRows, SetMemoRows, ...);
 // - the account pages and the screens the window opens by name come from SetScreenFactory and
 //   SetAccountPageFactory; a screen nobody supplied says "서비스 준비중 입니다.".
-#include "ScreenRegistry.h"
-#include "ShellCore.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShellCore.h"
 #include "controls/vkForm.h"
 
 #include <QFrame>

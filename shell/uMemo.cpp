@@ -1,6 +1,6 @@
-#include "uMemo.h"
+#include "shell/uMemo.h"
 
-#include "FormParts.h"
+#include "shell/FormParts.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkVCLUtils.h"

@@ -1,4 +1,4 @@
-#include "uMemoBook.h"
+#include "shell/uMemoBook.h"
 
 #include "library/Lib.CP949.h"
 

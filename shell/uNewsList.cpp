@@ -1,8 +1,8 @@
-#include "uNewsList.h"
+#include "shell/uNewsList.h"
 
-#include "FormParts.h"
-#include "uComomWeb.h"
-#include "uNewsModel.h"
+#include "shell/FormParts.h"
+#include "shell/uComomWeb.h"
+#include "shell/uNewsModel.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkVCLUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The news list: four news cards a page under a page bar; a card's button opens the item in the
 // shared viewer.
-#include "IWebView.h"
+#include "shell/IWebView.h"
 #include "controls/PagePanel.h"
 #include "controls/vkForm.h"
 #include "controls/vkImgButton.h"

@@ -1,4 +1,4 @@
-#include "uNewsModel.h"
+#include "shell/uNewsModel.h"
 
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"

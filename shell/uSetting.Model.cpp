@@ -1,4 +1,4 @@
-#include "uSetting.Model.h"
+#include "shell/uSetting.Model.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "uSetting.h"
+#include "shell/uSetting.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkPopupGrid.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "uSetting.Model.h"
+#include "shell/uSetting.Model.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "uSubMenu.h"
+#include "shell/uSubMenu.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"

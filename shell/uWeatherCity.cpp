@@ -1,7 +1,7 @@
-#include "uWeatherCity.h"
+#include "shell/uWeatherCity.h"
 
-#include "FormParts.h"
-#include "ShellMessages.h"
+#include "shell/FormParts.h"
+#include "shell/ShellMessages.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
@@ -11,10 +11,10 @@
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "uEmptyForm.h"
-#include "uMain.h"
-#include "uWeatherConfig.h"
-#include "uWeatherRules.h"
+#include "shell/uEmptyForm.h"
+#include "shell/uMain.h"
+#include "shell/uWeatherConfig.h"
+#include "shell/uWeatherRules.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "uWeatherConfig.h"
+#include "shell/uWeatherConfig.h"
 
-#include "FormParts.h"
+#include "shell/FormParts.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
@@ -9,11 +9,11 @@
 #include "controls/vkVCLUtils.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
-#include "uEmptyForm.h"
-#include "uMain.h"
-#include "uMemoDetail.h"
-#include "uWeatherCity.h"
-#include "uWeatherRules.h"
+#include "shell/uEmptyForm.h"
+#include "shell/uMain.h"
+#include "shell/uMemoDetail.h"
+#include "shell/uWeatherCity.h"
+#include "shell/uWeatherRules.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

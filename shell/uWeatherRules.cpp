@@ -1,4 +1,4 @@
-#include "uWeatherRules.h"
+#include "shell/uWeatherRules.h"
 
 #include "library/Lib.Debug.h"
 #include "library/Lib.MemTable.h"

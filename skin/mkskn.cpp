@@ -1,10 +1,10 @@
 // Packs a skin into a resource-only module: the pictures of the manifest from a folder, its
 // captions in code page 949, its colours and fonts, under the resource types the program reads.
 // Usage: mkskn <manifest> <picture folder> <output .skn>
-#include "SkinManifest.h"
+#include "skin/SkinManifest.h"
 
-#include "Lib.CP949.h"
-#include "ResourceModule.h"
+#include "library/Lib.CP949.h"
+#include "platform/ResourceModule.h"
 
 #include <cstdio>
 #include <fstream>

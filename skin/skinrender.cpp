@@ -1,7 +1,7 @@
 // Draws the default skin's pictures from the manifest: one consistent look (a navy and blue
 // palette, rounded buttons, flat panels with their titles) so every screen has clean pictures of
 // the sizes its forms expect. Run at build time; writes <code>.<ext> into the output folder.
-#include "SkinManifest.h"
+#include "skin/SkinManifest.h"
 
 #include <QDir>
 #include <QFont>

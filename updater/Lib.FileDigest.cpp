@@ -1,4 +1,4 @@
-#include "Lib.FileDigest.h"
+#include "updater/Lib.FileDigest.h"
 
 #include <fstream>
 

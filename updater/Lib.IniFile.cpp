@@ -1,4 +1,4 @@
-#include "Lib.IniFile.h"
+#include "updater/Lib.IniFile.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.IniFiles.h"

@@ -1,4 +1,4 @@
-#include "UpdateSignature.h"
+#include "updater/UpdateSignature.h"
 
 #include "library/crypto/Lib.Crypt.h"
 

@@ -1,7 +1,7 @@
-#include "UpdaterRun.h"
+#include "updater/UpdaterRun.h"
 
-#include "uMain.h"
-#include "uUtils.h"
+#include "updater/uMain.h"
+#include "updater/uUtils.h"
 
 #include "library/Session.h"
 #include "platform/Processes.h"

@@ -1,5 +1,5 @@
 // The update program: checks the update server's list, installs what changed, restarts KWO.
-#include "UpdaterRun.h"
+#include "updater/UpdaterRun.h"
 
 #include "platform/UpdateExitCodes.h"
 

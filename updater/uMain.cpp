@@ -1,6 +1,6 @@
-#include "uMain.h"
+#include "updater/uMain.h"
 
-#include "uUtils.h"
+#include "updater/uUtils.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "uUtils.h"
+#include "updater/uUtils.h"
 
-#include "Lib.FileDigest.h"
-#include "UpdateSignature.h"
+#include "updater/Lib.FileDigest.h"
+#include "updater/UpdateSignature.h"
 
 #include "library/Lib.Debug.h"
 #include "library/Lib.IniFiles.h"

@@ -1,7 +1,7 @@
-#include "Lib.Crypt.h"
+#include "library/crypto/Lib.Crypt.h"
 
-#include "Lib.MD5.h"
-#include "Lib.Seed.h"
+#include "library/Lib.MD5.h"
+#include "library/crypto/Lib.Seed.h"
 
 #include <cstdint>
 

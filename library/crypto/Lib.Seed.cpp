@@ -1,4 +1,4 @@
-#include "Lib.Seed.h"
+#include "library/crypto/Lib.Seed.h"
 
 namespace kwo {
 namespace {

@@ -1,4 +1,4 @@
-#include "Lib.UnixCrypt.h"
+#include "library/crypto/Lib.UnixCrypt.h"
 
 #include <iterator>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Skin modules made in memory for the kit's tests: coloured-band pictures of each format, texts,
 // colours and fonts, written as a real resource-only module and read back through the reader.
-#include "Lib.CP949.h"
-#include "ResourceModule.h"
+#include "library/Lib.CP949.h"
+#include "platform/ResourceModule.h"
 #include "controls/ResourceLib.h"
 
 #include <QBuffer>

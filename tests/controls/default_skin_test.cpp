@@ -1,6 +1,6 @@
 // The default skin the build packs: every code its manifest lists is in SKINS/MainRes.skn under
 // its type and decodes (pictures at their listed size, captions as written).
-#include "KitTestApp.h"
+#include "tests/controls/KitTestApp.h"
 
 #include "controls/ResourceLib.h"
 #include "skin/SkinManifest.h"

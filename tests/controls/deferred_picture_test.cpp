@@ -1,8 +1,8 @@
 // Skin pictures kept encoded until first use: what they report before decoding must be what the
 // decoded picture says, damaged data must end empty without harm, and a button's hover picture or
 // a hidden panel's picture must still show when first needed.
-#include "gui/FormTestApp.h"
-#include "SkinFixture.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/controls/SkinFixture.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkForm.h"

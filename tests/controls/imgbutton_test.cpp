@@ -1,7 +1,7 @@
 // Picture buttons: radio and check groups among siblings, the modal result a click sets before its
 // handler (which may take it back), keys, the state pictures and the form's catch point.
-#include "gui/FormTestApp.h"
-#include "gui/ScriptedDialogs.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScriptedDialogs.h"
 
 #include "controls/vkForm.h"
 #include "controls/vkImgButton.h"

@@ -1,6 +1,6 @@
 // The kit's object model and base classes: owners and parents, the loading phase, interfaces by
 // GUID, colours, and graphic controls under windowed ones.
-#include "KitTestApp.h"
+#include "tests/controls/KitTestApp.h"
 
 #include "controls/vkClasses.h"
 #include "controls/vkColor.h"

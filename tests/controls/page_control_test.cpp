@@ -1,8 +1,8 @@
 // The page control as the screens use it (switching pages by index with every tab hidden, colouring
 // pages, skinning the tab colours) and the rest of its page operations.
-#include "KitTestApp.h"
+#include "tests/controls/KitTestApp.h"
 
-#include "SkinFixture.h"
+#include "tests/controls/SkinFixture.h"
 #include "controls/vkTabs.PageControl.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // The page bar: its arithmetic as a table of cases on the plain model, then the bar's buttons,
 // clicks and reports.
-#include "gui/FormTestApp.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include "controls/PagePanel.h"
 

@@ -1,7 +1,7 @@
 // The drop-down picker: choosing by a press on a row (the first row included), closing on an
 // outside press and on Escape, a second picker opened from inside the first one's loop, the form
 // freed while its list is open, and where the list goes on the screen.
-#include "gui/FormTestApp.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include "controls/vkPopupGrid.h"
 

@@ -1,6 +1,6 @@
 // The property objects: which writes fire the owner's change event, the accessor interfaces by
 // GUID, and how a caption is placed and coloured.
-#include "KitTestApp.h"
+#include "tests/controls/KitTestApp.h"
 
 #include "controls/vkProperty.h"
 

@@ -1,7 +1,7 @@
 // A form built in code from kit controls, skinned with ApplySkin: the pictures and colours land
 // where the controls put them. The same form with the default skin is saved as a screenshot.
-#include "KitTestApp.h"
-#include "SkinFixture.h"
+#include "tests/controls/KitTestApp.h"
+#include "tests/controls/SkinFixture.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"

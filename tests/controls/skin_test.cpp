@@ -1,6 +1,6 @@
 // Reading the skin module's resources and applying them to the controls a form owns.
-#include "KitTestApp.h"
-#include "SkinFixture.h"
+#include "tests/controls/KitTestApp.h"
+#include "tests/controls/SkinFixture.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"

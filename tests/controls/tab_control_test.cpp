@@ -1,7 +1,7 @@
 // The tab control as the user meets it: selection with OnChanging, keys around a disabled tab,
 // scrolling a row that does not fit, hot tracking, accelerators, the region cache, and the pixels
 // of the card, its shadow and the tab gradients.
-#include "KitTestApp.h"
+#include "tests/controls/KitTestApp.h"
 
 #include "controls/GraphicLib.h"
 #include "controls/vkTabs.h"

@@ -1,7 +1,7 @@
 // The table line: its size lists' arithmetic and the pixels it draws, the end-pixel rule
 // included.
-#include "KitTestApp.h"
-#include "SkinFixture.h"
+#include "tests/controls/KitTestApp.h"
+#include "tests/controls/SkinFixture.h"
 
 #include "controls/vkTableLine.h"
 

@@ -1,7 +1,7 @@
 // The picture control: scaling rules, the two slice modes at exact columns and rows, size held in
 // the stretch direction, auto-size, and transparency kept through the slices.
-#include "KitTestApp.h"
-#include "SkinFixture.h"
+#include "tests/controls/KitTestApp.h"
+#include "tests/controls/SkinFixture.h"
 
 #include "controls/vkImage.h"
 

@@ -1,14 +1,14 @@
 // The skinned message box and the certification dialog: button flags and modal results, the
 // countdown, and the code check against a real HTTP server on loopback.
-#include "FakeService.h"
-#include "gui/FormTestApp.h"
-#include "gui/ScriptedDialogs.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScriptedDialogs.h"
 
-#include "Lib.WebProtocol.h"
-#include "Session.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
 #include "controls/ResourceLib.h"
-#include "library/dialogs/uLMSMessage.h"
-#include "library/dialogs/uMessage.h"
+#include "dialogs/uLMSMessage.h"
+#include "dialogs/uMessage.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Server texts reach DecryptData (the CCTV recorder password); whatever they hold must decode
 // without a fault, and what we encipher must come back.
-#include "crypto/Lib.Crypt.h"
+#include "library/crypto/Lib.Crypt.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Ini files come from outside (supplied package texts, files edited by hand, the updater's plug-in
 // lists). Whatever the bytes: parsing must not fail, what the in-memory ini writes must read back
 // the same, and a value written line by line must be the value read back.
-#include "Lib.CP949.h"
-#include "Lib.IniFiles.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.IniFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

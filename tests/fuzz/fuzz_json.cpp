@@ -1,6 +1,6 @@
 // The lenient JSON reader takes every server reply and data file: whatever the bytes, it must
 // either give an object or raise JSONException, and what it writes must read back the same.
-#include "Lib.JSON.h"
+#include "library/Lib.JSON.h"
 
 #include <cstdint>
 #include <cstdlib>

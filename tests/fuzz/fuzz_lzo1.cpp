@@ -1,6 +1,6 @@
 // The LZO1 decoder on arbitrary streams and arbitrary room: it must only ever report an error code,
 // and whatever it accepts must survive a pack and unpack unchanged.
-#include "Lib.lzo.h"
+#include "library/Lib.lzo.h"
 
 #include <cstddef>
 #include <cstdint>

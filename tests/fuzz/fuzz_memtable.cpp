@@ -1,7 +1,7 @@
 // The memo file and the shipped CSV tables are read from disk, where anything may stand. Whatever
 // the bytes: reading must not fail, a memo file that reads must write back byte for byte, and a
 // CSV table that reads must read the same again from what it writes.
-#include "Lib.MemTable.h"
+#include "library/Lib.MemTable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The packed-file reader on arbitrary file contents: kind detection, the header fields and the
 // unpacking with and without the digest check give a result or ELZOError, never a crash.
-#include "Lib.MD5.h"
-#include "Lib.lzo.h"
-#include "Lib.lzoUtils.h"
+#include "library/Lib.MD5.h"
+#include "library/Lib.lzo.h"
+#include "library/Lib.lzoUtils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The skin module is a file anyone can replace: whatever its bytes, reading its resource section
 // must stay inside them (ASan and UBSan watch every read) and end in bounded time.
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Every service reply goes through ReadServiceReply: whatever the server sends (broken UTF-8, CP949,
 // not JSON at all), it must give a reply the screens can test, show at most one message, and never
 // raise.
-#include "IMessageDialogs.h"
-#include "Lib.Service.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.Service.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // URLs reach TWebURI from settings and from server replies (attachment and page addresses), and
 // every request body goes through URLEncode: any bytes must parse without harm, and the encoder's
 // output must be plain ASCII that decodes back to the input.
-#include "Lib.WebProtocol.h"
+#include "library/Lib.WebProtocol.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The hook engine decodes whatever a function begins with; no byte sequence may make it read past
 // what it was given or report offsets outside the instruction.
-#include "Hook.Api.h"
+#include "library/Hook.Api.h"
 
 #include <cstddef>
 #include <cstdint>

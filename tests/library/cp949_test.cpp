@@ -1,4 +1,4 @@
-#include "Lib.CP949.h"
+#include "library/Lib.CP949.h"
 
 #include <gtest/gtest.h>
 

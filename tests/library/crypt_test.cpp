@@ -1,5 +1,5 @@
-#include "crypto/Lib.Crypt.h"
-#include "crypto/Lib.Seed.h"
+#include "library/crypto/Lib.Crypt.h"
+#include "library/crypto/Lib.Seed.h"
 
 #include <gtest/gtest.h>
 

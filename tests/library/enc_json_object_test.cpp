@@ -1,9 +1,9 @@
 // TEncJSONObject on real files: plain and packed reading, packed writing, defaults and bad files.
-#include "Lib.CP949.h"
-#include "Lib.JSON.h"
-#include "Lib.lzo.h"
-#include "Lib.lzoUtils.h"
-#include "TEncJSONObject.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.JSON.h"
+#include "library/Lib.lzo.h"
+#include "library/Lib.lzoUtils.h"
+#include "library/TEncJSONObject.h"
 
 #include <gtest/gtest.h>
 

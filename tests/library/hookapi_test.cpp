@@ -1,4 +1,4 @@
-#include "Hook.Api.h"
+#include "library/Hook.Api.h"
 
 #include <dlfcn.h>
 #include <gnu/libc-version.h>

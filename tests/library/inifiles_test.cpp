@@ -1,5 +1,5 @@
-#include "Lib.IniFiles.h"
-#include "Lib.StringUtils.h"
+#include "library/Lib.IniFiles.h"
+#include "library/Lib.StringUtils.h"
 
 #include <gtest/gtest.h>
 

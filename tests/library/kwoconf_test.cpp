@@ -1,6 +1,6 @@
 // The settings file shipped in the install tree reads without a complaint and gives every
 // configured address a value.
-#include "Session.SettingsTable.h"
+#include "library/Session.SettingsTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The LZO1 block and our decoder, checked against liblzo2's own coder in both directions.
-#include "Lib.lzo.h"
+#include "library/Lib.lzo.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1.h>

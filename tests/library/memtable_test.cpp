@@ -1,5 +1,5 @@
-#include "Lib.CP949.h"
-#include "Lib.MemTable.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.MemTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The packed-file format on real files: pinned bytes, liblzo2 as the independent reader and writer,
 // damaged and hostile files, and the stream routines.
-#include "Lib.CP949.h"
-#include "Lib.MD5.h"
-#include "Lib.lzo.h"
-#include "Lib.lzoUtils.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.MD5.h"
+#include "library/Lib.lzo.h"
+#include "library/Lib.lzoUtils.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1.h>

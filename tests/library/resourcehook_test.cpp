@@ -1,7 +1,7 @@
-#include "Hook.Api.h"
-#include "ResourceStrings.h"
-#include "Session.ResourceHook.h"
-#include "crypto/Lib.Crypt.h"
+#include "library/Hook.Api.h"
+#include "platform/ResourceStrings.h"
+#include "library/Session.ResourceHook.h"
+#include "library/crypto/Lib.Crypt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "crypto/Lib.Seed.h"
+#include "library/crypto/Lib.Seed.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,13 +1,13 @@
-#include "Lib.CP949.h"
-#include "Lib.Service.h"
-#include "Lib.WebProtocol.h"
-#include "Session.Requests.h"
-#include "crypto/Lib.Crypt.h"
+#include "library/Lib.CP949.h"
+#include "library/Lib.Service.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.Requests.h"
+#include "library/crypto/Lib.Crypt.h"
 
-#include "FakeService.h"
-#include "RecordingDialogs.h"
-#include "Session.h"
-#include "SessionFixture.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "library/Session.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

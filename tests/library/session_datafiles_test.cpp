@@ -1,10 +1,10 @@
 // The layout settings and metadata files: written when missing, a safe default when damaged, and
 // a damaged file replaced whole by the next save.
-#include "Lib.lzoUtils.h"
-#include "RecordingDialogs.h"
-#include "Session.h"
-#include "SessionFixture.h"
-#include "TEncJSONObject.h"
+#include "library/Lib.lzoUtils.h"
+#include "tests/support/RecordingDialogs.h"
+#include "library/Session.h"
+#include "tests/support/SessionFixture.h"
+#include "library/TEncJSONObject.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // Plug-in processes and the updater start: the stand-in plug-in records what it was started with,
 // packages are unpacked first, ended plug-ins leave no zombie, other users' processes are never
 // touched, and the updater runs from the folder above with the arguments of its two modes.
-#include "Session.Modules.h"
+#include "library/Session.Modules.h"
 
-#include "Lib.lzo.h"
-#include "Lib.lzoUtils.h"
-#include "Processes.h"
-#include "Session.h"
-#include "SessionFixture.h"
+#include "library/Lib.lzo.h"
+#include "library/Lib.lzoUtils.h"
+#include "platform/Processes.h"
+#include "library/Session.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The session's start and end, its folders, the settings table with KWO.conf over it, the registry
 // helpers and TKeyValue.
-#include "Lib.WebProtocol.h"
-#include "Lib.lzoUtils.h"
-#include "RecordingDialogs.h"
-#include "ResourceStrings.h"
-#include "Session.h"
-#include "SessionFixture.h"
-#include "crypto/Lib.Crypt.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Lib.lzoUtils.h"
+#include "tests/support/RecordingDialogs.h"
+#include "platform/ResourceStrings.h"
+#include "library/Session.h"
+#include "tests/support/SessionFixture.h"
+#include "library/crypto/Lib.Crypt.h"
 
 #include <gtest/gtest.h>
 

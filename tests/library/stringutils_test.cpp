@@ -1,6 +1,6 @@
-#include "Lib.Debug.h"
-#include "Lib.JSON.h"
-#include "Lib.StringUtils.h"
+#include "library/Lib.Debug.h"
+#include "library/Lib.JSON.h"
+#include "library/Lib.StringUtils.h"
 
 #include <gtest/gtest.h>
 

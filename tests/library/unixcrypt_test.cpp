@@ -1,4 +1,4 @@
-#include "crypto/Lib.UnixCrypt.h"
+#include "library/crypto/Lib.UnixCrypt.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED // the single-DES calls serve only as a reference here
 #include <crypt.h>

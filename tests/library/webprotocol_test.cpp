@@ -1,6 +1,6 @@
-#include "Lib.WebProtocol.h"
+#include "library/Lib.WebProtocol.h"
 
-#include "FakeService.h"
+#include "tests/support/FakeService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Starting programs from an argument list, the process list, and ending processes: a child keeps
 // no descriptor of ours, an ended child leaves no zombie, and another user's process is never
 // signalled.
-#include "Processes.h"
+#include "platform/Processes.h"
 
 #include <gtest/gtest.h>
 

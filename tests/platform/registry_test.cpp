@@ -1,6 +1,6 @@
 // The file-backed registry: names without regard to case, values that survive any bytes, two
 // processes writing at once, and the kwo-reg tool reading and writing the same store.
-#include "RegistryStore.h"
+#include "platform/RegistryStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The reader of resource-only modules: a fixture built by hand byte for byte (PE32+, two sections,
 // language levels, numeric ids), what our writer produces cross-checked with pefile, and damaged
 // files that must give "not found" rather than a fault.
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 
 #include <gtest/gtest.h>
 

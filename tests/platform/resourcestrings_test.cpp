@@ -1,4 +1,4 @@
-#include "ResourceStrings.h"
+#include "platform/ResourceStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // coKWO on a private session bus: every method with its result codes as a POS program sees them,
 // the published interface against the shipped description, the forced close, failures as D-Bus
 // errors, the end of a bus-started run with its last caller, and the service file.
-#include "NullShellHost.h"
-#include "PrivateBus.h"
-#include "RecordingDialogs.h"
-#include "SessionFixture.h"
+#include "tests/shell/NullShellHost.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 #include "shell/KWOintf.h"
 #include "shell/ShellCore.h"
 

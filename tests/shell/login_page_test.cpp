@@ -2,10 +2,10 @@
 // over loopback: what each reply does (messages, screens, where the window goes, what is taken
 // over), the service-terms re-agreement, the saved id and password across a restart, the window's
 // own login and logout, and the offer to join the affiliated service.
-#include "FakeService.h"
-#include "SessionFixture.h"
-#include "gui/FormTestApp.h"
-#include "gui/ScriptedDialogs.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScriptedDialogs.h"
 
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"

@@ -1,6 +1,6 @@
 // The main window's picture buttons keep their pictures when the skin is applied again, and take
 // new ones when their picture code changes under the same skin (the login button's swap).
-#include "gui/FormTestApp.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"

@@ -1,8 +1,8 @@
 // The main window's start-up loads against a real HTTP server: the panels fill from the replies,
 // and a failing weather server leaves the other panels filled.
-#include "FakeService.h"
-#include "RecordingDialogs.h"
-#include "SessionFixture.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "shell/uMain.h"

@@ -2,9 +2,9 @@
 // screens over the backdrop (freed also when they fail), the kinds of entry with the deferred
 // action, the sub-menu chooser, the panel layout and its persistence, isolated start-up steps, and
 // the shared viewer.
-#include "FakeService.h"
-#include "RecordingDialogs.h"
-#include "SessionFixture.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"

@@ -1,4 +1,4 @@
-#include "uMemoDetail.h"
+#include "shell/uMemoDetail.h"
 
 #include <QApplication>
 #include <QLabel>

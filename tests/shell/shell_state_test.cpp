@@ -1,8 +1,8 @@
 // The shell state without a window: initialisation, the menu search, the plug-in start and its
 // running check, the four kinds of menu entry with the deferred action, and the window messages.
-#include "FakeService.h"
-#include "RecordingDialogs.h"
-#include "SessionFixture.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "shell/ShellMessages.h"

@@ -1,8 +1,8 @@
-#include "uMemoBook.h"
-#include "uNewsModel.h"
-#include "uWeatherRules.h"
+#include "shell/uMemoBook.h"
+#include "shell/uNewsModel.h"
+#include "shell/uWeatherRules.h"
 
-#include "SessionFixture.h"
+#include "tests/support/SessionFixture.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.MemTable.h"
 #include "library/Lib.StringUtils.h"

@@ -1,6 +1,6 @@
-#include "FakeService.h"
+#include "tests/support/FakeService.h"
 
-#include "Lib.CP949.h"
+#include "library/Lib.CP949.h"
 
 #include <httplib.h>
 #include <openssl/ec.h>

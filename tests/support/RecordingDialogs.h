@@ -1,7 +1,7 @@
 #pragma once
 // A scripted stand-in for the message dialogs: records every message and answers questions from a
 // queue. A question nobody scripted fails the test instead of blocking it.
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 #include <deque>
 #include <string>

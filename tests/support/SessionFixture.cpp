@@ -1,6 +1,6 @@
-#include "SessionFixture.h"
+#include "tests/support/SessionFixture.h"
 
-#include "Session.h"
+#include "library/Session.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "updater/uMain.h"
 #include "updater/uUtils.h"
 
-#include "gui/FormTestApp.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -4,9 +4,9 @@
 #include "updater/UpdaterRun.h"
 #include "updater/uMain.h"
 
-#include "FakeService.h"
-#include "PrivateBus.h"
-#include "gui/FormTestApp.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/gui/FormTestApp.h"
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzoUtils.h"
 #include "platform/Processes.h"

@@ -1,7 +1,7 @@
 // Posts one window message to a running program: kwo-post <handle> <msg> [wParam [lParam]].
 // Plug-in stand-ins and tests use it the way a plug-in process posts to the handles on its command
 // line.
-#include "WindowMessages.h"
+#include "platform/WindowMessages.h"
 
 #include <charconv>
 #include <cstdio>

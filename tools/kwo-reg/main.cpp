@@ -7,7 +7,7 @@
 //
 // KEY as in the registry, "\SOFTWARE\VORNA\KWO" or "SOFTWARE/VORNA/KWO"; HKEY_LOCAL_MACHINE unless
 // --hkcu. Exit code 0 on success, 1 when the value is missing or cannot be written, 2 on bad usage.
-#include "RegistryStore.h"
+#include "platform/RegistryStore.h"
 
 #include <cstdio>
 #include <string>

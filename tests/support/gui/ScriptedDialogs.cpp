@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "tests/support/gui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

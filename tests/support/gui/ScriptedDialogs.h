@@ -3,7 +3,7 @@
 // be the next one expected (its text compared exactly) and gets the scripted answer. A prompt
 // nobody expected fails the test and answers "no" (0) at once instead of blocking; expectations
 // still pending when the object goes fail the test too.
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 #include <deque>
 #include <string>

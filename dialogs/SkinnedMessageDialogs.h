@@ -1,7 +1,7 @@
 #pragma once
 // The message dialogs KWO installs at start: each call creates its skinned form, shows it modally
 // (without the dimming backdrop), frees it and returns. One such form exists at a time.
-#include "IMessageDialogs.h"
+#include "library/IMessageDialogs.h"
 
 namespace kwo {
 

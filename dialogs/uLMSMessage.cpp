@@ -1,8 +1,8 @@
-#include "uLMSMessage.h"
+#include "dialogs/uLMSMessage.h"
 
-#include "IMessageDialogs.h"
-#include "Lib.Service.h"
-#include "uMessage.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.Service.h"
+#include "dialogs/uMessage.h"
 
 #include <QFrame>
 #include <QLabel>

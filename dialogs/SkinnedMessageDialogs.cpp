@@ -1,9 +1,9 @@
-#include "SkinnedMessageDialogs.h"
+#include "dialogs/SkinnedMessageDialogs.h"
 
-#include "Lib.WebProtocol.h"
-#include "Session.h"
-#include "uLMSMessage.h"
-#include "uMessage.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
+#include "dialogs/uLMSMessage.h"
+#include "dialogs/uMessage.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "uMessage.h"
+#include "dialogs/uMessage.h"
 
-#include "IMessageDialogs.h"
-#include "Session.h"
+#include "library/IMessageDialogs.h"
+#include "library/Session.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkVCLUtils.h"
 

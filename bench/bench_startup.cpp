@@ -121,8 +121,12 @@ void MeasureStart(benchmark::State& state, const std::vector<std::string>& args)
     }
 }
 
-void BM_BareQtWindow(benchmark::State& state) { MeasureStart(state, {gSelf, "--bare"}); }
-void BM_KwoMainWindow(benchmark::State& state) { MeasureStart(state, {KWO_PROGRAM, "noupdate"}); }
+void BM_BareQtWindow(benchmark::State& state) {
+    MeasureStart(state, {gSelf, "--bare"});
+}
+void BM_KwoMainWindow(benchmark::State& state) {
+    MeasureStart(state, {KWO_PROGRAM, "noupdate"});
+}
 
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_KwoMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -5,9 +5,9 @@
 namespace kwo {
 
 struct TPageBarLayout {
-    int FirstNumber = 1;  // the number on the first page button
-    int Shown = 1;        // page buttons shown (k)
-    int DownIndex = 0;    // the page button that is down, -1 when the current page is not a page
+    int FirstNumber = 1; // the number on the first page button
+    int Shown = 1;       // page buttons shown (k)
+    int DownIndex = 0;   // the page button that is down, -1 when the current page is not a page
     int NextLeft = 142;
     int LastLeft = 189;
     int Width = 237;

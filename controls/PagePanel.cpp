@@ -36,7 +36,8 @@ TPagePanel::TPagePanel(TComponent* AOwner, QWidget* AParent) : TvkCustomControl(
     ApplySkin(this, nullptr, skin, skin, nullptr);
 }
 
-TvkImgButton* TPagePanel::MakeNavButton(int Tag, int Left, int Width, const char* Code, const char* DisabledCode) {
+TvkImgButton* TPagePanel::MakeNavButton(int Tag, int Left, int Width, const char* Code,
+                                        const char* DisabledCode) {
     auto* b = new TvkImgButton(this, this);
     b->setProperty("Tag", Tag);
     b->ButtonImg()->SetImgEnabledCode(Code);

@@ -132,9 +132,15 @@ std::vector<std::string> FontFields(const std::string& text) {
 
 } // namespace
 
-TDeferSkinDecoding::TDeferSkinDecoding() { ++gDeferDepth; }
-TDeferSkinDecoding::~TDeferSkinDecoding() { --gDeferDepth; }
-bool TDeferSkinDecoding::Active() { return gDeferDepth > 0; }
+TDeferSkinDecoding::TDeferSkinDecoding() {
+    ++gDeferDepth;
+}
+TDeferSkinDecoding::~TDeferSkinDecoding() {
+    --gDeferDepth;
+}
+bool TDeferSkinDecoding::Active() {
+    return gDeferDepth > 0;
+}
 
 std::shared_ptr<void> LoadSkinModule(const std::string& Path) {
     return TResourceModule::FromFile(Path);

@@ -3,9 +3,9 @@
 // colours and fonts, each by its code. A resource that is missing or not of its format leaves the
 // target as it was; the module handle 0 (nullptr) stands for the program's own resources, which
 // hold no skin.
-#include "platform/ResourceModule.h"
 #include "controls/vkColor.h"
 #include "controls/vkGraphics.h"
+#include "platform/ResourceModule.h"
 
 #include <memory>
 #include <stdexcept>

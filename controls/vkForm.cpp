@@ -26,7 +26,8 @@ TvkForm::~TvkForm() {
 void TvkForm::SetModalResult(int Value) {
     FModalResult = Value;
     if (FModalLoop != nullptr && Value != 0)
-        QMetaObject::invokeMethod(this, [this] { CheckModalEnd(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CheckModalEnd(); }, Qt::QueuedConnection);
 }
 
 void TvkForm::CheckModalEnd() {

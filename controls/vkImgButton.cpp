@@ -39,7 +39,9 @@ void TvkCustomButton::SetColor(TColor Value) {
         update();
 }
 
-bool TvkCustomButton::Focused() const { return window() != nullptr && window()->focusWidget() == this; }
+bool TvkCustomButton::Focused() const {
+    return window() != nullptr && window()->focusWidget() == this;
+}
 
 void TvkCustomButton::Click() {
     if (parentWidget() != nullptr) {
@@ -101,8 +103,12 @@ void TvkCustomButton::MouseLeave() {
     update();
 }
 
-void TvkCustomButton::DoEnter() { update(); }
-void TvkCustomButton::DoExit() { update(); }
+void TvkCustomButton::DoEnter() {
+    update();
+}
+void TvkCustomButton::DoExit() {
+    update();
+}
 
 void TvkCustomButton::PostTabToOwner() {
     // Queued as the original posted its Tab key: the focus moves after the current key is done.
@@ -179,7 +185,8 @@ bool TvkImgButton::GetInterface(const TGUID& iid, void** obj) {
     return TvkCustomButton::GetInterface(iid, obj);
 }
 
-void TvkImgButton::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
+void TvkImgButton::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
+                             HMODULE ColorModule) {
     // Most state pictures (hover, down, disabled) are never seen on most buttons: they decode on
     // first use; the one the button shows now decodes here unless the caller defers it too.
     const bool deferredByCaller = TDeferSkinDecoding::Active();
@@ -192,7 +199,8 @@ void TvkImgButton::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE Ima
             (void)shown->Image();
 }
 
-void TvkImgButton::RefreshSkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
+void TvkImgButton::RefreshSkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
+                               HMODULE ColorModule) {
     ApplySkin(FontModule, TextModule, ImageModule, ColorModule);
     update();
 }
@@ -229,7 +237,9 @@ void TvkImgButton::SetAutoSize(bool Value) {
     }
 }
 
-void TvkImgButton::EnabledChanged() { SetState(isEnabled() ? stNormal : stDisabled); }
+void TvkImgButton::EnabledChanged() {
+    SetState(isEnabled() ? stNormal : stDisabled);
+}
 
 void TvkImgButton::SetDowned(bool Value) {
     if (FDowned == Value)

@@ -87,7 +87,8 @@ void EnsureEventFilter() {
 class TPopupRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         const bool selected = Option.state & QStyle::State_Selected;
         Painter->fillRect(Option.rect, selected ? ToQColor(kSelectedRowColor) : QColor(Qt::white));
         const QString text = Index.data().toString();
@@ -96,8 +97,8 @@ public:
         const int y = Option.rect.top() + fm.height() / 2;
         Painter->setFont(Option.font);
         Painter->setPen(Qt::black);
-        Painter->drawText(QRect(x, y, fm.horizontalAdvance(text) + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop,
-                          text);
+        Painter->drawText(QRect(x, y, fm.horizontalAdvance(text) + 1, fm.height()),
+                          Qt::AlignLeft | Qt::AlignTop, text);
     }
 };
 
@@ -141,7 +142,9 @@ private:
 
 } // namespace
 
-int OpenPopupCount() { return gOpenCount; }
+int OpenPopupCount() {
+    return gOpenCount;
+}
 
 QRect PlacePopup(const QRect& Anchor, const QSize& Size, TAlignment Alignment, const QRect& WorkArea) {
     const int w = Size.width(), h = Size.height();
@@ -308,7 +311,9 @@ TvkPopupGrid::~TvkPopupGrid() {
     FHolder = nullptr;
 }
 
-QWidget* TvkPopupGrid::List() const { return FOpen ? FList : nullptr; }
+QWidget* TvkPopupGrid::List() const {
+    return FOpen ? FList : nullptr;
+}
 
 void TvkPopupGrid::SetItemIndex(int Value) {
     if (Value == FItemIndex || Value < 0 || Value >= FItems.Count())

@@ -2,8 +2,8 @@
 // Skin application: ApplySkin walks the components a form owns and has each skinnable control
 // replace every value whose resource code is set from the module given for that kind of value.
 // A module of 0 (nullptr) leaves that kind of value as the form set it.
-#include "platform/ResourceModule.h"
 #include "controls/vkClasses.h"
+#include "platform/ResourceModule.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "dialogs/SkinnedMessageDialogs.h"
 
-#include "library/Lib.WebProtocol.h"
-#include "library/Session.h"
 #include "dialogs/uLMSMessage.h"
 #include "dialogs/uMessage.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
 
 #include <QPointer>
 #include <memory>
@@ -22,7 +22,9 @@ template <class F, class Run> auto ShowForm(std::unique_ptr<F> form, Run&& run) 
 }
 } // namespace
 
-TvkForm* ShownMessageForm() { return gShown.data(); }
+TvkForm* ShownMessageForm() {
+    return gShown.data();
+}
 
 void TSkinnedMessageDialogs::ShowMessageBox(const std::string& text) {
     ShowForm(std::make_unique<TfMessage>(), [&](TfMessage& f) {
@@ -32,13 +34,16 @@ void TSkinnedMessageDialogs::ShowMessageBox(const std::string& text) {
 }
 
 int TSkinnedMessageDialogs::AskMessageBox(const std::string& caption, const std::string& text, int buttons) {
-    return ShowForm(std::make_unique<TfMessage>(), [&](TfMessage& f) { return f.Execute(caption, text, buttons); });
+    return ShowForm(std::make_unique<TfMessage>(),
+                    [&](TfMessage& f) { return f.Execute(caption, text, buttons); });
 }
 
 int TSkinnedMessageDialogs::ShowCertificationDialog(const std::string& caption, const std::string& text,
-                                                    const std::string& companyNo, const std::string& senderPhone,
+                                                    const std::string& companyNo,
+                                                    const std::string& senderPhone,
                                                     const std::string& requestId, int seconds) {
-    auto form = std::make_unique<TfLMSMessage>(gSession.WebProtocol.get(), ResourceString(IDS_URL_SERVICE_BASE));
+    auto form =
+        std::make_unique<TfLMSMessage>(gSession.WebProtocol.get(), ResourceString(IDS_URL_SERVICE_BASE));
     return ShowForm(std::move(form), [&](TfLMSMessage& f) {
         return f.Execute(caption, text, companyNo, senderPhone, requestId, seconds);
     });

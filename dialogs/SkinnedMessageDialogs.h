@@ -10,8 +10,9 @@ public:
     void ShowMessageBox(const std::string& text) override;
     int AskMessageBox(const std::string& caption, const std::string& text, int buttons) override;
     // Checks the code on gSession.WebProtocol under the service base URL setting.
-    int ShowCertificationDialog(const std::string& caption, const std::string& text, const std::string& companyNo,
-                                const std::string& senderPhone, const std::string& requestId, int seconds) override;
+    int ShowCertificationDialog(const std::string& caption, const std::string& text,
+                                const std::string& companyNo, const std::string& senderPhone,
+                                const std::string& requestId, int seconds) override;
 };
 
 // The form shown now (a TfMessage or TfLMSMessage), or nullptr.

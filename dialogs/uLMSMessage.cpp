@@ -1,8 +1,8 @@
 #include "dialogs/uLMSMessage.h"
 
+#include "dialogs/uMessage.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
-#include "dialogs/uMessage.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "dialogs/uMessage.h"
 
-#include "library/IMessageDialogs.h"
-#include "library/Session.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkVCLUtils.h"
+#include "library/IMessageDialogs.h"
+#include "library/Session.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -54,8 +54,8 @@ QLabel* MakeContent(QFrame* Panel) {
     return label;
 }
 
-TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Left, const char* Caption, int Result,
-                         const char* Picture) {
+TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Left, const char* Caption,
+                         int Result, const char* Picture) {
     auto* b = new TvkImgButton(Form, Panel);
     b->SetName(Name);
     b->SetBounds(Left, 176, 180, 50);

@@ -42,8 +42,8 @@ QFrame* MakePanel(TvkForm* Form);
 TvkImage* MakeTitleBar(TvkForm* Form, QFrame* Panel);
 QLabel* MakeCaption(QFrame* Panel);
 QLabel* MakeContent(QFrame* Panel);
-TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Left, const char* Caption, int Result,
-                         const char* Picture);
+TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Left, const char* Caption,
+                         int Result, const char* Picture);
 TvkImgButton* MakeCloseButton(TvkForm* Form, QFrame* Panel);
 // The skin module's texts and pictures onto the form's controls.
 void ApplySkinModule(TvkForm* Form);

@@ -13,8 +13,8 @@ public:
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return mrNo;
     }
-    int ShowCertificationDialog(const std::string&, const std::string& text, const std::string&, const std::string&,
-                                const std::string&, int) override {
+    int ShowCertificationDialog(const std::string&, const std::string& text, const std::string&,
+                                const std::string&, const std::string&, int) override {
         std::fprintf(stderr, "%s\n", text.c_str());
         return 0;
     }
@@ -30,6 +30,8 @@ IMessageDialogs& MessageDialogs() {
     return d ? *d : gFallback;
 }
 
-void SetMessageDialogs(IMessageDialogs* dialogs) { gDialogs.store(dialogs); }
+void SetMessageDialogs(IMessageDialogs* dialogs) {
+    gDialogs.store(dialogs);
+}
 
 } // namespace kwo

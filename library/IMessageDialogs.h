@@ -9,7 +9,16 @@ namespace kwo {
 // Button flags of AskMessageBox.
 enum MessageButtons : int { mbYes = 1, mbNo = 2, mbOk = 4, mbCancel = 8 };
 // Modal results as the dialogs return them.
-enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 class IMessageDialogs {
 public:
@@ -28,13 +37,17 @@ IMessageDialogs& MessageDialogs();
 // Installs `dialogs` (not owned); nullptr goes back to the fallback.
 void SetMessageDialogs(IMessageDialogs* dialogs);
 
-inline void ShowMessageBox(const std::string& text) { MessageDialogs().ShowMessageBox(text); }
+inline void ShowMessageBox(const std::string& text) {
+    MessageDialogs().ShowMessageBox(text);
+}
 inline int AskMessageBox(const std::string& caption, const std::string& text, int buttons) {
     return MessageDialogs().AskMessageBox(caption, text, buttons);
 }
-inline int ShowCertificationDialog(const std::string& caption, const std::string& text, const std::string& companyNo,
-                                   const std::string& senderPhone, const std::string& requestId, int seconds) {
-    return MessageDialogs().ShowCertificationDialog(caption, text, companyNo, senderPhone, requestId, seconds);
+inline int ShowCertificationDialog(const std::string& caption, const std::string& text,
+                                   const std::string& companyNo, const std::string& senderPhone,
+                                   const std::string& requestId, int seconds) {
+    return MessageDialogs().ShowCertificationDialog(caption, text, companyNo, senderPhone, requestId,
+                                                    seconds);
 }
 
 } // namespace kwo

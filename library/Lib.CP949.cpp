@@ -82,7 +82,9 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     });
 }
 
-std::size_t Cp949Length(std::string_view utf8) { return Utf8ToCp949(utf8).size(); }
+std::size_t Cp949Length(std::string_view utf8) {
+    return Utf8ToCp949(utf8).size();
+}
 
 std::string Cp949CutBytes(std::string_view cp949, std::size_t maxBytes) {
     std::size_t i = 0;

@@ -21,6 +21,8 @@ std::string Cp949Cut(std::string_view utf8, std::size_t maxBytes);
 std::string Cp949CutBytes(std::string_view cp949, std::size_t maxBytes);
 
 // True for a byte that starts a double-byte CP949 character.
-constexpr bool IsCp949LeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool IsCp949LeadByte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
 } // namespace kwo

@@ -1,10 +1,10 @@
 #include "library/Session.Modules.h"
 
 #include "library/Lib.lzoUtils.h"
-#include "platform/Processes.h"
-#include "platform/RegistryStore.h"
 #include "library/Session.h"
 #include "library/crypto/Lib.UnixCrypt.h"
+#include "platform/Processes.h"
+#include "platform/RegistryStore.h"
 
 #include <chrono>
 #include <random>

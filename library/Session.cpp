@@ -3,11 +3,11 @@
 #include "library/IMessageDialogs.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Lib.lzoUtils.h"
-#include "platform/ResourceStrings.h"
 #include "library/Session.ResourceHook.h"
-#include "platform/SingleInstance.h"
 #include "library/TEncJSONObject.h"
 #include "library/crypto/Lib.Crypt.h"
+#include "platform/ResourceStrings.h"
+#include "platform/SingleInstance.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 // Nothing here starts by itself: main() calls SessionInit with the program folder and SessionDone
 // at the end; test fixtures do the same (tests/support/SessionFixture.h), so no test depends on
 // the order in which static objects come to life.
-#include "platform/RegistryStore.h"
 #include "library/Session.SettingsTable.h"
+#include "platform/RegistryStore.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 #include "shell/ShellCore.h"
 
 #include "library/IMessageDialogs.h"
-#include "shell/KwoApplication.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "platform/RegistryStore.h"
+#include "shell/KwoApplication.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,9 +1,9 @@
 #include "shell/ShellState.h"
 
 #include "library/IMessageDialogs.h"
-#include "shell/ShellMessages.h"
 #include "library/Lib.Service.h"
 #include "library/Session.h"
+#include "shell/ShellMessages.h"
 
 #include <algorithm>
 #include <cctype>

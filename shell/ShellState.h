@@ -6,12 +6,12 @@
 // (the usage log, the password-cycle check, the direct-run cipher, the browser) comes in through
 // TShellServices so tests can watch it; the login values live in gSession and the plug-in
 // processes are the session's (LaunchModule and its kin).
-#include "shell/BrowserWindows.h"
-#include "shell/KWO_TLB.h"
-#include "shell/ScreenRegistry.h"
 #include "library/Lib.JSON.h"
 #include "library/Session.Modules.h"
 #include "platform/WindowMessages.h"
+#include "shell/BrowserWindows.h"
+#include "shell/KWO_TLB.h"
+#include "shell/ScreenRegistry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,18 +1,18 @@
 // KWO's entry: one running program per user, the folders beside the program file, the first
 // argument ("noupdate", "reg"), the automation registration, the main window, the update check
 // through the updater, the POS program's code, then the event loop.
+#include "dialogs/SkinnedMessageDialogs.h"
+#include "library/Session.h"
+#include "platform/SingleInstance.h"
+#include "shell/IWebView.h"
 #include "shell/KWOintf.h"
 #include "shell/KwoApplication.h"
-#include "shell/IWebView.h"
+#include "shell/ShellCore.h"
+#include "shell/ShellServices.h"
 #include "shell/WebBrowserWindows.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uMainLoads.h"
-#include "shell/ShellCore.h"
-#include "shell/ShellServices.h"
-#include "library/Session.h"
-#include "dialogs/SkinnedMessageDialogs.h"
-#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <cstdio>

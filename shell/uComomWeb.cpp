@@ -1,11 +1,11 @@
 #include "shell/uComomWeb.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkImgButton.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
-#include "controls/vkImgButton.h"
 
 #include <QShowEvent>
 
@@ -75,8 +75,8 @@ void TfComomWeb::LoadContent() {
         Web->Navigate(Url);
         return;
     }
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), "TULK_NEWS_002.jt",
-                                      FormatRequest(R"({"ID_NO":"%s"})", {NewsId}));
+    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
+                                      "TULK_NEWS_002.jt", FormatRequest(R"({"ID_NO":"%s"})", {NewsId}));
     if (!reply.Success() || !reply.HasObj())
         return;
     const JsonValue& obj = reply.Json.Get("OBJ");
@@ -93,7 +93,8 @@ void TfComomWeb::LoadContent() {
     if (item.Has("ID_DATE"))
         lblDate->setText(QString::fromStdString(FormatDateDots(item.GetString("ID_DATE"))));
     if (item.Has("ID_NAME"))
-        lblName->setText(QStringLiteral("%1(%2)").arg(text("ID_NAME"), QString::fromStdString(item.OptString("SPON_URL"))));
+        lblName->setText(QStringLiteral("%1(%2)").arg(text("ID_NAME"),
+                                                      QString::fromStdString(item.OptString("SPON_URL"))));
 }
 
 } // namespace kwo

@@ -25,7 +25,9 @@ public:
 // Ends a local loop when the watched window hides or goes away.
 class THideWatcher : public QObject {
 public:
-    THideWatcher(QWidget* target, QEventLoop& loop) : QObject(target), Loop(loop) { target->installEventFilter(this); }
+    THideWatcher(QWidget* target, QEventLoop& loop) : QObject(target), Loop(loop) {
+        target->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Hide)
             Loop.quit();
@@ -60,7 +62,9 @@ TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     }
 }
 
-int LiveBackdropCount() { return gLiveBackdrops.load(); }
+int LiveBackdropCount() {
+    return gLiveBackdrops.load();
+}
 
 int ExecModal(QWidget& dialog) {
     if (auto* d = qobject_cast<QDialog*>(&dialog))

@@ -16,8 +16,8 @@ public:
     explicit TFEmpty(QWidget* owner);
 };
 
-// Runs `dialog` modally: QDialog::exec for a dialog, ShowModal for a kit form, otherwise an application-modal window with a
-// local event loop that ends when the window hides. The result is the dialog's result, or the
+// Runs `dialog` modally: QDialog::exec for a dialog, ShowModal for a kit form, otherwise an application-modal
+// window with a local event loop that ends when the window hides. The result is the dialog's result, or the
 // "ModalResult" property of a plain widget (0 when unset).
 int ExecModal(QWidget& dialog);
 

@@ -1,6 +1,5 @@
 #include "shell/uMain.h"
 
-#include "shell/KwoApplication.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
@@ -10,6 +9,7 @@
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "shell/KwoApplication.h"
 #include "shell/uComomWeb.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uLogin.h"

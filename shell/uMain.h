@@ -9,9 +9,9 @@
 // - the panels take their rows through setters (SetNewsRows, SetNoticeRows, SetMemoRows, ...);
 // - the account pages and the screens the window opens by name come from SetScreenFactory and
 //   SetAccountPageFactory; a screen nobody supplied says "서비스 준비중 입니다.".
+#include "controls/vkForm.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellCore.h"
-#include "controls/vkForm.h"
 
 #include <QFrame>
 #include <QLabel>

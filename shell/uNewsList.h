@@ -1,10 +1,10 @@
 #pragma once
 // The news list: four news cards a page under a page bar; a card's button opens the item in the
 // shared viewer.
-#include "shell/IWebView.h"
 #include "controls/PagePanel.h"
 #include "controls/vkForm.h"
 #include "controls/vkImgButton.h"
+#include "shell/IWebView.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,9 @@
 
 namespace kwo {
 
-std::string TPanelRow::Number() const { return Class.size() > 4 ? Class.substr(4) : std::string(); }
+std::string TPanelRow::Number() const {
+    return Class.size() > 4 ? Class.substr(4) : std::string();
+}
 
 std::vector<TPanelRow> ReadPanelRows(const TJSONObject& settings, const std::string& group) {
     std::vector<TPanelRow> rows;

@@ -1,7 +1,5 @@
 #include "shell/uWeatherCity.h"
 
-#include "shell/FormParts.h"
-#include "shell/ShellMessages.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
@@ -11,6 +9,8 @@
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "shell/FormParts.h"
+#include "shell/ShellMessages.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
 #include "shell/uWeatherConfig.h"

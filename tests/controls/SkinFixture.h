@@ -1,9 +1,9 @@
 #pragma once
 // Skin modules made in memory for the kit's tests: coloured-band pictures of each format, texts,
 // colours and fonts, written as a real resource-only module and read back through the reader.
+#include "controls/ResourceLib.h"
 #include "library/Lib.CP949.h"
 #include "platform/ResourceModule.h"
-#include "controls/ResourceLib.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Skin pictures kept encoded until first use: what they report before decoding must be what the
 // decoded picture says, damaged data must end empty without harm, and a button's hover picture or
 // a hidden panel's picture must still show when first needed.
-#include "tests/support/gui/FormTestApp.h"
 #include "tests/controls/SkinFixture.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkForm.h"
@@ -47,7 +47,9 @@ QImage Gray(int w, int h) {
     return img;
 }
 
-QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+QRgb Px(const QImage& img, int x, int y) {
+    return img.pixel(x, y) & 0xFFFFFF;
+}
 
 } // namespace
 

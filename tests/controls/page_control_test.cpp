@@ -2,8 +2,8 @@
 // pages, skinning the tab colours) and the rest of its page operations.
 #include "tests/controls/KitTestApp.h"
 
-#include "tests/controls/SkinFixture.h"
 #include "controls/vkTabs.PageControl.h"
+#include "tests/controls/SkinFixture.h"
 
 #include <QKeyEvent>
 #include <QPointer>

@@ -18,13 +18,19 @@ using namespace kwo::test;
 TEST(PlacePopup, StaysInsideTheWorkArea) {
     const QRect work(0, 0, 1280, 1000);
     const QSize size(150, 200);
-    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taRightJustify, work), QRect(70, 130, 150, 200));
-    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taLeftJustify, work), QRect(100, 130, 150, 200));
-    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taCenter, work), QRect(85, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taRightJustify, work),
+              QRect(70, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taLeftJustify, work),
+              QRect(100, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(100, 100, 120, 30), size, TAlignment::taCenter, work),
+              QRect(85, 130, 150, 200));
     // At the bottom it opens above the anchor; at the right edge it moves left into the area.
-    EXPECT_EQ(PlacePopup(QRect(300, 900, 120, 30), size, TAlignment::taLeftJustify, work), QRect(300, 700, 150, 200));
-    EXPECT_EQ(PlacePopup(QRect(1200, 100, 80, 30), size, TAlignment::taLeftJustify, work), QRect(1130, 130, 150, 200));
-    EXPECT_EQ(PlacePopup(QRect(0, 100, 60, 30), size, TAlignment::taRightJustify, work), QRect(0, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(300, 900, 120, 30), size, TAlignment::taLeftJustify, work),
+              QRect(300, 700, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(1200, 100, 80, 30), size, TAlignment::taLeftJustify, work),
+              QRect(1130, 130, 150, 200));
+    EXPECT_EQ(PlacePopup(QRect(0, 100, 60, 30), size, TAlignment::taRightJustify, work),
+              QRect(0, 130, 150, 200));
 }
 
 namespace {

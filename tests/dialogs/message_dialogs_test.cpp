@@ -4,11 +4,11 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScriptedDialogs.h"
 
-#include "library/Lib.WebProtocol.h"
-#include "library/Session.h"
 #include "controls/ResourceLib.h"
 #include "dialogs/uLMSMessage.h"
 #include "dialogs/uMessage.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,7 +25,9 @@ FakeService::Response Resp(std::string body) {
     r.body = std::move(body);
     return r;
 }
-std::string Cap(TvkImgButton* b) { return b->Captions()->GetCaption(); }
+std::string Cap(TvkImgButton* b) {
+    return b->Captions()->GetCaption();
+}
 
 // Shows `form` modally and clicks `button` once the loop runs.
 int ClickModal(TvkForm& form, TvkImgButton* button) {
@@ -123,7 +125,9 @@ struct Certification : WithFormApp, ::testing::Test {
     TWebProtocol web;
     ScriptedDialogs dialogs;
     TfLMSMessage form{&web, fake.BaseUrl()};
-    void Prepare(int seconds = 180) { form.Prepare("인증", "인증번호를 입력하세요", "1234567890", "0212345678", "R1", seconds); }
+    void Prepare(int seconds = 180) {
+        form.Prepare("인증", "인증번호를 입력하세요", "1234567890", "0212345678", "R1", seconds);
+    }
 };
 } // namespace
 
@@ -163,7 +167,8 @@ TEST_F(Certification, AcceptedRefusedAndFailedChecks) {
     }
 
     // An error message from the server, a reply without its keys: shown, the dialog stays.
-    fake.ReplyOnce("TULK_COMM_033.jt", Resp(R"({"RESULT":"FAIL","ERRCODE":"E01","MSG":"만료된 요청입니다."})"));
+    fake.ReplyOnce("TULK_COMM_033.jt",
+                   Resp(R"({"RESULT":"FAIL","ERRCODE":"E01","MSG":"만료된 요청입니다."})"));
     fake.ReplyOnce("TULK_COMM_033.jt", Resp(R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"true"}})"));
     dialogs.ExpectMessage("만료된 요청입니다.").ExpectMessage("TJSONObject[RESULT_MSG] not found.");
     form.edtAgree->setText("1234");
@@ -176,11 +181,12 @@ TEST_F(Certification, AcceptedRefusedAndFailedChecks) {
     EXPECT_EQ(body["COMPNO"], "1234567890");
     EXPECT_EQ(body["SEND_PHONENO"], "0212345678");
     EXPECT_EQ(body["REQ_ID"], "R1");
-    EXPECT_EQ(body["CERTI_CODE"], "1234") ;
+    EXPECT_EQ(body["CERTI_CODE"], "1234");
 
     // Refused by the server: its text is shown and the dialog closes with 0.
-    fake.ReplyOnce("TULK_COMM_033.jt",
-                   Resp(R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"false","RESULT_MSG":"인증번호가 다릅니다."}})"));
+    fake.ReplyOnce(
+        "TULK_COMM_033.jt",
+        Resp(R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"false","RESULT_MSG":"인증번호가 다릅니다."}})"));
     dialogs.ExpectMessage("인증번호가 다릅니다.");
     form.btnconfirmClick();
     EXPECT_EQ(form.Result(), 0);
@@ -188,7 +194,8 @@ TEST_F(Certification, AcceptedRefusedAndFailedChecks) {
 }
 
 TEST_F(Certification, AcceptedCodeReturnsOne) {
-    fake.Reply("TULK_COMM_033.jt", R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"true","RESULT_MSG":"인증되었습니다."}})");
+    fake.Reply("TULK_COMM_033.jt",
+               R"({"RESULT":"SUCCESS","OBJ":{"RESULT_FLAG":"true","RESULT_MSG":"인증되었습니다."}})");
     dialogs.ExpectMessage("인증되었습니다.");
     QTimer::singleShot(0, &form, [&] {
         form.edtAgree->setText("4321");

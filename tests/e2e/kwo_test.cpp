@@ -1,9 +1,9 @@
 // The real KWO program in a temporary install tree on a private session bus: one running copy,
 // the automation methods as a POS program calls them, plug-ins started with their six arguments,
 // a plug-in's posted message, the forced close, the update check, and a start by the bus.
+#include "library/Lib.JSON.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
-#include "library/Lib.JSON.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // KWO started against the service stand-in with a saved automatic login: it logs in by itself,
 // and a POS program then reads the merchant data over the bus.
+#include "library/Lib.JSON.h"
+#include "shell/uLoginModel.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
-#include "library/Lib.JSON.h"
-#include "shell/uLoginModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // KWO.conf and the registry's values files are edited by hand and by other programs: whatever the
 // bytes, reading must not fail, and values written back must read back the same.
-#include "platform/RegistryStore.h"
 #include "library/Session.SettingsTable.h"
+#include "platform/RegistryStore.h"
 
 #include <cstdint>
 #include <cstdlib>

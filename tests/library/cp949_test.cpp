@@ -21,9 +21,11 @@ TEST(Cp949, KnownBytes) {
 }
 
 TEST(Cp949, BadInputIsReplacedNotFatal) {
-    EXPECT_EQ(Utf8ToCp949("a\xF0\x9F\x98\x80" "b"), "a?b"); // emoji has no CP949 form
-    EXPECT_EQ(Cp949ToUtf8("a\xB0"), "a\xEF\xBF\xBD");      // truncated double-byte character
-    EXPECT_EQ(Utf8ToCp949("a\xC3"), "a?");                   // truncated UTF-8
+    EXPECT_EQ(Utf8ToCp949("a\xF0\x9F\x98\x80"
+                          "b"),
+              "a?b");                                 // emoji has no CP949 form
+    EXPECT_EQ(Cp949ToUtf8("a\xB0"), "a\xEF\xBF\xBD"); // truncated double-byte character
+    EXPECT_EQ(Utf8ToCp949("a\xC3"), "a?");            // truncated UTF-8
 }
 
 TEST(Cp949, CutsNeverSplitACharacter) {
@@ -32,11 +34,12 @@ TEST(Cp949, CutsNeverSplitACharacter) {
         std::size_t max;
         const char* expected;
     } cases[] = {
-        {"가나다", 0, ""}, {"가나다", 1, ""}, {"가나다", 3, "가"}, {"가나다", 4, "가나"},
+        {"가나다", 0, ""}, {"가나다", 1, ""},  {"가나다", 3, "가"}, {"가나다", 4, "가나"},
         {"a가b", 2, "a"},  {"a가b", 3, "a가"}, {"abc", 10, "abc"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Cp949Cut(c.text, c.max), c.expected) << c.text << " " << c.max;
-        EXPECT_EQ(Cp949ToUtf8(Cp949CutBytes(Utf8ToCp949(c.text), c.max)), c.expected) << c.text << " " << c.max;
+        EXPECT_EQ(Cp949ToUtf8(Cp949CutBytes(Utf8ToCp949(c.text), c.max)), c.expected)
+            << c.text << " " << c.max;
     }
 }

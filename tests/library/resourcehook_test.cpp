@@ -1,7 +1,7 @@
 #include "library/Hook.Api.h"
-#include "platform/ResourceStrings.h"
 #include "library/Session.ResourceHook.h"
 #include "library/crypto/Lib.Crypt.h"
+#include "platform/ResourceStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "library/Session.Requests.h"
 #include "library/crypto/Lib.Crypt.h"
 
+#include "library/Session.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
-#include "library/Session.h"
 #include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>

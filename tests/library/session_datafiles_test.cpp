@@ -1,10 +1,10 @@
 // The layout settings and metadata files: written when missing, a safe default when damaged, and
 // a damaged file replaced whole by the next save.
 #include "library/Lib.lzoUtils.h"
-#include "tests/support/RecordingDialogs.h"
 #include "library/Session.h"
-#include "tests/support/SessionFixture.h"
 #include "library/TEncJSONObject.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

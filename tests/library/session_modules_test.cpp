@@ -8,8 +8,8 @@
 
 #include "library/Lib.lzo.h"
 #include "library/Lib.lzoUtils.h"
-#include "platform/Processes.h"
 #include "library/Session.h"
+#include "platform/Processes.h"
 #include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // helpers and TKeyValue.
 #include "library/Lib.WebProtocol.h"
 #include "library/Lib.lzoUtils.h"
-#include "tests/support/RecordingDialogs.h"
-#include "platform/ResourceStrings.h"
 #include "library/Session.h"
-#include "tests/support/SessionFixture.h"
 #include "library/crypto/Lib.Crypt.h"
+#include "platform/ResourceStrings.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // coKWO on a private session bus: every method with its result codes as a POS program sees them,
 // the published interface against the shipped description, the forced close, failures as D-Bus
 // errors, the end of a bus-started run with its last caller, and the service file.
+#include "shell/KWOintf.h"
+#include "shell/ShellCore.h"
 #include "tests/shell/NullShellHost.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
-#include "shell/KWOintf.h"
-#include "shell/ShellCore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 #include "shell/uLoginModel.h"
 #include "shell/uLoginPassword.h"
 
-#include "tests/support/FakeService.h"
-#include "tests/shell/NullShellHost.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "tests/shell/NullShellHost.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

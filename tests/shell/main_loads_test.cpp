@@ -1,13 +1,13 @@
 // The main window's start-up loads against a real HTTP server: the panels fill from the replies,
 // and a failing weather server leaves the other panels filled.
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "shell/uMain.h"
 #include "shell/uMainLoads.h"
 #include "shell/uNewsModel.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,8 +58,8 @@ protected:
     }
 
     test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n65054=" +
-                                 fake.Url("weather/weather.do") + "\n"}};
+    test::ScopedSession session{
+        {"[Resources]\n65053=" + fake.BaseUrl() + "\n65054=" + fake.Url("weather/weather.do") + "\n"}};
     test::RecordingDialogs dialogs;
 };
 

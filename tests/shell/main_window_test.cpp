@@ -2,9 +2,6 @@
 // screens over the backdrop (freed also when they fail), the kinds of entry with the deferred
 // action, the sub-menu chooser, the panel layout and its persistence, isolated start-up steps, and
 // the shared viewer.
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
@@ -20,6 +17,9 @@
 #include "shell/uSetting.Model.h"
 #include "shell/uSetting.h"
 #include "shell/uSubMenu.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,11 +1,7 @@
 // The news list and the memo book on the offscreen platform against a real HTTP server and a real
 // memo file; today's notices popping up at start; and the main window's news and memo panels
 // around them.
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "controls/ResourceLib.h"
-#include "tests/support/gui/FormTestApp.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
@@ -18,6 +14,10 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
 #include "shell/uNewsModel.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include <QApplication>
 #include <QDialog>

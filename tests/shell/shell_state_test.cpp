@@ -1,12 +1,12 @@
 // The shell state without a window: initialisation, the menu search, the plug-in start and its
 // running check, the four kinds of menu entry with the deferred action, and the window messages.
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "shell/ShellMessages.h"
 #include "shell/ShellState.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

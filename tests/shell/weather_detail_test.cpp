@@ -1,14 +1,10 @@
 // The weather panel, its docked detail and the city picker on a real main window against a real
 // HTTP server: what the detail shows for a reply, what a failing reply leaves, and the city choice
 // that survives a restart and goes out with the next load.
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
-#include "tests/support/gui/FormTestApp.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
@@ -19,6 +15,10 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uWeatherCity.h"
 #include "shell/uWeatherConfig.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,12 +2,12 @@
 #include "shell/uNewsModel.h"
 #include "shell/uWeatherRules.h"
 
-#include "tests/support/SessionFixture.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.MemTable.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
 

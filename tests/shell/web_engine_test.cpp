@@ -2,14 +2,14 @@
 // against pages on a loopback server. The viewer shows the server's news text and its pages never
 // hand an unknown scheme to the desktop; a browser window posts its form body; without the module a
 // page says why instead of failing.
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
 #include "library/Session.h"
 #include "shell/IWebEngineModule.h"
 #include "shell/IWebView.h"
 #include "shell/WebBrowserWindows.h"
 #include "shell/uComomWeb.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -4,7 +4,9 @@
 
 namespace kwo::test {
 
-void RecordingDialogs::ShowMessageBox(const std::string& text) { prompts.push_back({"message", "", text, 0}); }
+void RecordingDialogs::ShowMessageBox(const std::string& text) {
+    prompts.push_back({"message", "", text, 0});
+}
 
 int RecordingDialogs::AskMessageBox(const std::string& caption, const std::string& text, int buttons) {
     prompts.push_back({"ask", caption, text, buttons});
@@ -18,7 +20,8 @@ int RecordingDialogs::AskMessageBox(const std::string& caption, const std::strin
 }
 
 int RecordingDialogs::ShowCertificationDialog(const std::string& caption, const std::string& text,
-                                              const std::string&, const std::string&, const std::string&, int) {
+                                              const std::string&, const std::string&, const std::string&,
+                                              int) {
     prompts.push_back({"certification", caption, text, 0});
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected certification dialog: " << text;

@@ -26,8 +26,9 @@ public:
 
     void ShowMessageBox(const std::string& text) override;
     int AskMessageBox(const std::string& caption, const std::string& text, int buttons) override;
-    int ShowCertificationDialog(const std::string& caption, const std::string& text, const std::string& companyNo,
-                                const std::string& senderPhone, const std::string& requestId, int seconds) override;
+    int ShowCertificationDialog(const std::string& caption, const std::string& text,
+                                const std::string& companyNo, const std::string& senderPhone,
+                                const std::string& requestId, int seconds) override;
 
     // Texts of the plain messages shown so far.
     std::vector<std::string> Messages() const;

@@ -4,13 +4,13 @@
 #include "updater/UpdaterRun.h"
 #include "updater/uMain.h"
 
-#include "tests/support/FakeService.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/gui/FormTestApp.h"
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzoUtils.h"
 #include "platform/Processes.h"
 #include "platform/UpdateExitCodes.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/gui/FormTestApp.h"
 
 #include <QApplication>
 #include <QPushButton>

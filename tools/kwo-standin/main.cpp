@@ -5,9 +5,9 @@
 //   kwo-standin [--port N] [--fixtures DIR]
 //
 // A POST to /<service>.jt is answered with DIR/<service>.json; the weather page with
-// DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a failure envelope with an empty message, so
-// the program shows nothing for it. Each request is logged on standard error (bodies are not:
-// the login request carries the password).
+// DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a
+// failure envelope with an empty message, so the program shows nothing for it. Each request is logged on
+// standard error (bodies are not: the login request carries the password).
 #include <httplib.h>
 
 #include <csignal>

@@ -4,7 +4,9 @@
 
 namespace kwo::test {
 
-ScriptedDialogs::ScriptedDialogs() { SetMessageDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    SetMessageDialogs(this);
+}
 
 ScriptedDialogs::~ScriptedDialogs() {
     SetMessageDialogs(nullptr);
@@ -36,15 +38,20 @@ int ScriptedDialogs::Take(const std::string& kind, const std::string& text) {
     Expected e = FExpected.front();
     FExpected.pop_front();
     if (e.kind != kind || (kind != "certification" && e.text != text)) {
-        ADD_FAILURE() << "expected " << e.kind << " \"" << e.text << "\", got " << kind << " \"" << text << "\"";
+        ADD_FAILURE() << "expected " << e.kind << " \"" << e.text << "\", got " << kind << " \"" << text
+                      << "\"";
         return 0;
     }
     return e.answer;
 }
 
-void ScriptedDialogs::ShowMessageBox(const std::string& text) { Take("message", text); }
+void ScriptedDialogs::ShowMessageBox(const std::string& text) {
+    Take("message", text);
+}
 
-int ScriptedDialogs::AskMessageBox(const std::string&, const std::string& text, int) { return Take("ask", text); }
+int ScriptedDialogs::AskMessageBox(const std::string&, const std::string& text, int) {
+    return Take("ask", text);
+}
 
 int ScriptedDialogs::ShowCertificationDialog(const std::string&, const std::string& text, const std::string&,
                                              const std::string&, const std::string&, int) {

@@ -29,8 +29,9 @@ public:
 
     void ShowMessageBox(const std::string& text) override;
     int AskMessageBox(const std::string& caption, const std::string& text, int buttons) override;
-    int ShowCertificationDialog(const std::string& caption, const std::string& text, const std::string& companyNo,
-                                const std::string& senderPhone, const std::string& requestId, int seconds) override;
+    int ShowCertificationDialog(const std::string& caption, const std::string& text,
+                                const std::string& companyNo, const std::string& senderPhone,
+                                const std::string& requestId, int seconds) override;
 
 private:
     struct Expected {

@@ -1,0 +1,116 @@
+#include "messaging/Workbook.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <system_error>
+
+namespace kwo {
+
+EWorkbookError EWorkbookError::Of(TReason reason) {
+    switch (reason) {
+    case TReason::NotFound:
+        return {reason, "엑셀 파일을 찾을 수 없습니다."};
+    case TReason::NotWorkbook:
+        return {reason, "엑셀 파일이 아닙니다. .xls 또는 .xlsx 파일을 선택해 주십시오."};
+    case TReason::Damaged:
+        return {reason, "엑셀 파일이 손상되어 읽을 수 없습니다."};
+    case TReason::Encrypted:
+        return {reason, "암호가 설정된 엑셀 파일은 읽을 수 없습니다. 암호를 해제한 후 다시 선택해 주십시오."};
+    case TReason::TooLarge:
+        break;
+    }
+    return {TReason::TooLarge, "엑셀 파일이 너무 큽니다. 파일을 나누어 등록해 주십시오."};
+}
+
+std::string TWorksheet::Cell(int row, int column) const {
+    if (row < 1 || column < 1 || column > Columns || row > static_cast<int>(Rows.size()))
+        return {};
+    const auto& cells = Rows[static_cast<std::size_t>(row - 1)];
+    return static_cast<std::size_t>(column) <= cells.size() ? cells[static_cast<std::size_t>(column - 1)]
+                                                            : std::string();
+}
+
+void TWorksheet::SetCell(int row, int column, std::string text) {
+    if (row < 1 || column < 1 || text.empty())
+        return;
+    if (row > Last)
+        Last = row;
+    if (column > Columns)
+        return;
+    if (static_cast<int>(Rows.size()) < row)
+        Rows.resize(static_cast<std::size_t>(row));
+    auto& cells = Rows[static_cast<std::size_t>(row - 1)];
+    if (cells.size() < static_cast<std::size_t>(Columns))
+        cells.resize(static_cast<std::size_t>(Columns));
+    cells[static_cast<std::size_t>(column - 1)] = std::move(text);
+}
+
+TWorkbookFormat DetectWorkbookFormat(std::string_view head) {
+    static constexpr std::string_view kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    static constexpr std::string_view kZip("PK\x03\x04", 4);
+    if (head.substr(0, kCompound.size()) == kCompound)
+        return TWorkbookFormat::Xls;
+    if (head.substr(0, kZip.size()) == kZip)
+        return TWorkbookFormat::Xlsx;
+    return TWorkbookFormat::Unknown;
+}
+
+std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw EWorkbookError::Of(EWorkbookError::TReason::NotFound);
+    std::string bytes;
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxBytes)
+            throw EWorkbookError::Of(EWorkbookError::TReason::TooLarge);
+    }
+    if (in.bad())
+        throw EWorkbookError::Of(EWorkbookError::TReason::NotFound);
+    return bytes;
+}
+
+TWorksheet ReadFirstWorksheet(const std::string& path, int columns, const TWorkbookLimits& limits) {
+    std::string head(8, '\0');
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw EWorkbookError::Of(EWorkbookError::TReason::NotFound);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    std::unique_ptr<IWorkbookReader> reader;
+    switch (DetectWorkbookFormat(head)) {
+    case TWorkbookFormat::Xls:
+        reader = MakeXlsReader();
+        break;
+    case TWorkbookFormat::Xlsx:
+        reader = MakeXlsxReader();
+        break;
+    case TWorkbookFormat::Unknown:
+        throw EWorkbookError::Of(EWorkbookError::TReason::NotWorkbook);
+    }
+    return reader->ReadFirstSheet(path, columns, limits);
+}
+
+std::string NumberCellText(double value) {
+    if (!std::isfinite(value))
+        return value != value ? "NaN" : (value < 0 ? "-INF" : "INF");
+    if (value == 0)
+        return "0";
+    char buffer[400];
+    const double magnitude = std::fabs(value);
+    // Fixed notation for everything a cell of digits can hold; the exponent form only for the
+    // tiny and the huge, where digits would run to hundreds of places.
+    const auto format =
+        magnitude >= 1e-6 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::general;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    if (result.ec != std::errc())
+        return {};
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace kwo

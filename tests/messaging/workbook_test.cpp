@@ -1,0 +1,195 @@
+// The workbook readers on real files: .xls and .xlsx fixtures written by
+// fixtures/make_workbooks.py, and damaged, encrypted and oversized files made here from them.
+#include "messaging/Workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace kwo {
+namespace {
+
+namespace fs = std::filesystem;
+using TReason = EWorkbookError::TReason;
+
+std::string Fixture(const std::string& name) {
+    const char* dir = std::getenv("KWO_WORKBOOK_FIXTURES");
+    return std::string(dir ? dir : "tests/messaging/fixtures") + "/" + name;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int OpenFileCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+class WorkbookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("KWO_TEST_TMP");
+        const fs::path parent = base && *base ? fs::path(base) : fs::temp_directory_path();
+        fs::create_directories(parent);
+        std::string tmpl = (parent / "workbook-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(tmpl.data()));
+        Dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::string path = (Dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // The reason a reading fails with; fails the test when it reads.
+    static TReason FailureOf(const std::string& path, const TWorkbookLimits& limits = {}) {
+        try {
+            ReadFirstWorksheet(path, 6, limits);
+        } catch (const EWorkbookError& e) {
+            EXPECT_STREQ(e.what(), EWorkbookError::Of(e.Reason).what());
+            return e.Reason;
+        }
+        ADD_FAILURE() << path << " was read";
+        return TReason::NotFound;
+    }
+
+    fs::path Dir;
+};
+
+class BothFormats : public WorkbookTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BothFormats, ReadsTheFirstSheetsCellsAsText) {
+    const TWorksheet sheet = ReadFirstWorksheet(Fixture(std::string("customers.") + GetParam()), 6);
+    EXPECT_EQ(sheet.LastRow(), 5);
+    const std::vector<std::vector<std::string>> expected = {
+        {"휴대폰번호", "이름", "주민번호", "쿠폰", "성별", "메모"},
+        // The number cell loses its leading zero, as the spreadsheet shows it, but no ".0".
+        {"1012345678", "김철수", "8001011234567", "", "남자", "단골 손님"},
+        {"01098765432", "이영희", "", "5000", "여자", "주말 방문"},
+        {"01055556666", "박민수", "9203032345678", "WELCOME", "기타", ""},
+        {"1077778888", "최지우", "", "", "여자", "메모 \"따옴표\" \\ 역슬래시"},
+    };
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 6; ++c)
+            EXPECT_EQ(sheet.Cell(r, c), expected[size_t(r - 1)][size_t(c - 1)])
+                << "row " << r << " column " << c;
+    EXPECT_EQ(sheet.Cell(6, 1), "");
+    EXPECT_EQ(sheet.Cell(2, 7), "");
+}
+
+TEST_P(BothFormats, TheUsedRangeEndsAtTheLastRowWithAValue) {
+    EXPECT_EQ(ReadFirstWorksheet(Fixture(std::string("heading_only.") + GetParam()), 6).LastRow(), 1);
+    const TWorksheet faulty = ReadFirstWorksheet(Fixture(std::string("faulty_row7.") + GetParam()), 6);
+    EXPECT_EQ(faulty.LastRow(), 10);
+    EXPECT_EQ(faulty.Cell(6, 1), "01011110005");
+    EXPECT_EQ(faulty.Cell(7, 1), "");
+    EXPECT_EQ(faulty.Cell(7, 2), "번호없음");
+    EXPECT_EQ(ReadFirstWorksheet(Fixture(std::string("dashes.") + GetParam()), 6).Cell(2, 1),
+              "010-1234-5678");
+}
+
+TEST_P(BothFormats, TheFormatIsToldByTheBytesNotTheName) {
+    const std::string other = std::string(GetParam()) == "xls" ? "xlsx" : "xls";
+    const std::string misnamed =
+        Write("customers." + other, ReadBytes(Fixture(std::string("customers.") + GetParam())));
+    EXPECT_EQ(ReadFirstWorksheet(misnamed, 6).Cell(3, 2), "이영희");
+    EXPECT_EQ(FailureOf(Write(std::string("notes.") + GetParam(), "휴대폰번호,이름\n01012345678,김\n")),
+              TReason::NotWorkbook);
+}
+
+TEST_P(BothFormats, DamagedFilesAreRefusedAndReleased) {
+    const std::string good = ReadBytes(Fixture(std::string("customers.") + GetParam()));
+    const int before = OpenFileCount();
+    for (const std::size_t keep : {std::size_t(600), good.size() / 2, good.size() - 30}) {
+        const std::string path = Write("cut." + std::string(GetParam()), good.substr(0, keep));
+        EXPECT_EQ(FailureOf(path), TReason::Damaged) << keep << " bytes";
+    }
+    std::string scrambled = good;
+    for (std::size_t i = 512; i < scrambled.size(); i += 7)
+        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    try {
+        ReadFirstWorksheet(Write("scrambled." + std::string(GetParam()), scrambled), 6);
+    } catch (const EWorkbookError&) {
+        // Refused or read: either way the file is let go and nothing crashed.
+    }
+    (void)ReadFirstWorksheet(Fixture(std::string("customers.") + GetParam()), 6);
+    EXPECT_EQ(OpenFileCount(), before);
+}
+
+TEST_P(BothFormats, OversizedWorkbooksAreRefused) {
+    TWorkbookLimits small;
+    small.MaxFileBytes = 1000;
+    EXPECT_EQ(FailureOf(Fixture(std::string("customers.") + GetParam()), small), TReason::TooLarge);
+    TWorkbookLimits fewRows;
+    fewRows.MaxRows = 4;
+    EXPECT_EQ(FailureOf(Fixture(std::string("customers.") + GetParam()), fewRows), TReason::TooLarge);
+    fewRows.MaxRows = 5;
+    EXPECT_EQ(ReadFirstWorksheet(Fixture(std::string("customers.") + GetParam()), 6, fewRows).LastRow(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbook, BothFormats, ::testing::Values("xls", "xlsx"));
+
+TEST_F(WorkbookTest, XlsxPackagesAsOtherProgramsWriteThem) {
+    // First sheet by workbook order through the relationship parts, shared strings with rich runs
+    // and a phonetic guide, inline strings, cells without references, a number in exponent form,
+    // and a last row holding only formatting.
+    const TWorksheet sheet = ReadFirstWorksheet(Fixture("handmade.xlsx"), 6);
+    EXPECT_EQ(sheet.LastRow(), 3);
+    EXPECT_EQ(sheet.Cell(1, 1), "휴대폰번호");
+    EXPECT_EQ(sheet.Cell(2, 1), "01033334444");
+    EXPECT_EQ(sheet.Cell(2, 2), "홍길동");
+    EXPECT_EQ(sheet.Cell(2, 5), "남자");
+    EXPECT_EQ(sheet.Cell(2, 6), "수식 결과");
+    EXPECT_EQ(sheet.Cell(3, 1), "10000000000");
+    EXPECT_EQ(sheet.Cell(3, 2), "나비");
+    EXPECT_EQ(sheet.Cell(3, 4), "4.5");
+    EXPECT_EQ(sheet.Cell(3, 5), "TRUE");
+}
+
+TEST_F(WorkbookTest, MissingEncryptedAndUnpackedTooLargeFilesGiveTheirMessage) {
+    EXPECT_EQ(FailureOf((Dir / "absent.xlsx").string()), TReason::NotFound);
+
+    // A workbook saved with a password: a compound file whose package is enciphered.
+    std::string sealed("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    sealed.resize(512, '\0');
+    for (char c : std::string("EncryptedPackage")) {
+        sealed.push_back(c);
+        sealed.push_back('\0');
+    }
+    sealed.resize(4096, '\0');
+    EXPECT_EQ(FailureOf(Write("sealed.xlsx", sealed)), TReason::Encrypted);
+    EXPECT_STREQ(EWorkbookError::Of(TReason::Encrypted).what(),
+                 "암호가 설정된 엑셀 파일은 읽을 수 없습니다. 암호를 해제한 후 다시 선택해 주십시오.");
+
+    TWorkbookLimits tinyParts;
+    tinyParts.MaxPartBytes = 200;
+    EXPECT_EQ(FailureOf(Fixture("customers.xlsx"), tinyParts), TReason::TooLarge);
+}
+
+TEST(NumberCellText, WholeNumbersAreDigitsOthersTheirShortestForm) {
+    const std::pair<double, const char*> cases[] = {
+        {1012345678, "1012345678"},
+        {10000000000.0, "10000000000"},
+        {0, "0"},
+        {-12, "-12"},
+        {4.5, "4.5"},
+        {0.1, "0.1"},
+        {12345678901234567890.0, "12345678901234567168"},
+        {1e21, "1e+21"},
+        {1e-7, "1e-07"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(NumberCellText(value), text) << value;
+}
+
+} // namespace
+} // namespace kwo

@@ -5,7 +5,8 @@
 //   kwo-standin [--port N] [--fixtures DIR]
 //
 // A POST to /<service>.jt is answered with DIR/<service>.json; the weather page with
-// DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a
+// DIR/weather_<city code>.json when there is one, else DIR/weather.json; a download from
+// TULK_BBS/LinkFile.jsp with DIR/files/<pFileName>.<fileExt>. A service without a fixture gets a
 // failure envelope with an empty message, so the program shows nothing for it. Each request is logged on
 // standard error (bodies are not: the login request carries the password).
 #include <httplib.h>
@@ -94,6 +95,21 @@ int main(int argc, char** argv) {
         }
         answer("weather", res);
     });
+    // Downloads (the sample customer workbook, attachments): DIR/files/<pFileName>.<fileExt>.
+    server.Get(R"(/(?:.*/)?TULK_BBS/LinkFile\.jsp)",
+               [&](const httplib::Request& req, httplib::Response& res) {
+                   std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+                   const std::string name = req.get_param_value("pFileName");
+                   const std::string ext = req.get_param_value("fileExt");
+                   std::string body;
+                   if (IsServiceName(name) && IsServiceName(ext) &&
+                       ReadFile(fixtures / "files" / (name + "." + ext), body)) {
+                       res.set_content(body, "application/octet-stream");
+                       return;
+                   }
+                   res.status = 404;
+                   res.set_content("not found", "text/plain");
+               });
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

@@ -1,0 +1,134 @@
+#include "messaging/uLMSCustomers.Model.h"
+
+#include "library/Lib.Service.h"
+
+#include <algorithm>
+
+namespace kwo {
+
+std::string GroupListRequest(const std::string& userId) {
+    return FormatRequest(R"({"USER_ID":"%s"})", {userId});
+}
+
+std::string GroupCustomersRequest(const std::string& userId, const std::string& groupNo) {
+    return FormatRequest(R"({"USER_ID":"%s","GROUP_NO":"%s"})", {userId, groupNo});
+}
+
+std::string GroupAddRequest(const std::string& userId, const std::string& groupName) {
+    return FormatRequest(R"({"USER_ID":"%s","GROUP_NAME":"%s"})", {userId, groupName});
+}
+
+std::string GroupRenameRequest(const std::string& userId, const std::string& groupNo,
+                               const std::string& groupName) {
+    return FormatRequest(R"({"USER_ID":"%s","GROUP_NO":"%s","GROUP_NAME":"%s"})",
+                         {userId, groupNo, groupName});
+}
+
+std::string GroupDeleteRequest(const std::string& userId, const std::string& groupNo) {
+    return FormatRequest(R"({"USER_ID":"%s","GROUP_NO":"%s"})", {userId, groupNo});
+}
+
+std::string CustomerAddRequest(const std::string& userId, const std::string& phone, const std::string& memo,
+                               const std::string& groupNo) {
+    return FormatRequest(
+        R"({"USER_ID":"%s","USER_LIST":[{"USER_NAME":"","HP_NO":"%s","MEMO":"%s","GROUP_NO":"%s"}]})",
+        {userId, phone, memo, groupNo});
+}
+
+std::string CustomerModifyRequest(const std::string& userId, const std::string& groupNo,
+                                  const std::string& phone, const std::string& memo,
+                                  const std::string& seqNo) {
+    // The number goes as typed (digits only), not UTF-8-encoded first.
+    return FormatRequest(R"({"USER_ID":"%s","GROUP_NO":"%s","HP_NO":"%s","MEMO":"%s","SEQ_NO":"%s"})",
+                         {userId, groupNo, ReqArg::Ansi(phone), memo, seqNo});
+}
+
+std::string CustomerDeleteRequest(const std::string& userId, const std::string& seqNo) {
+    return FormatRequest(R"({"USER_ID":"%s","SEQ_NO":"%s"})", {userId, seqNo});
+}
+
+TLmsGroup ReadGroupRow(const TJSONObject& row) {
+    TLmsGroup group;
+    group.Name = row.GetString("GROUP_NAME");
+    group.Count = row.GetString("CNT");
+    group.No = row.GetString("GROUP_NO");
+    group.TotalUsers = row.GetString("TOT_USER_CNT");
+    return group;
+}
+
+TLmsCustomer ReadCustomerRow(const TJSONObject& row, bool withSeqNo) {
+    TLmsCustomer customer;
+    customer.Phone = row.GetString("HP_NO");
+    customer.Memo = row.GetString("MEMO");
+    if (withSeqNo)
+        customer.SeqNo = row.GetString("SEQ_NO");
+    return customer;
+}
+
+std::string GroupCellText(const TLmsGroup& group, const std::string& lineBreak) {
+    return group.Name + lineBreak + " [" + group.Count + "명]";
+}
+
+std::string WithoutBlanks(const std::string& phone) {
+    std::string out = phone;
+    out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
+    return out;
+}
+
+std::string WithoutDashes(const std::string& phone) {
+    std::string out = phone;
+    out.erase(std::remove(out.begin(), out.end(), '-'), out.end());
+    return out;
+}
+
+std::string FormatListPhone(const std::string& phone) {
+    const std::string digits = WithoutBlanks(phone);
+    if (digits.size() == 10)
+        return digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6);
+    if (digits.size() == 11)
+        return digits.substr(0, 3) + "-" + digits.substr(3, 4) + "-" + digits.substr(7);
+    return digits;
+}
+
+void TGroupSelection::AddGroup(const std::string& groupNo, const std::vector<std::string>& phones) {
+    for (const auto& phone : phones)
+        Entries.push_back({WithoutBlanks(phone), groupNo});
+}
+
+void TGroupSelection::RemoveGroup(const std::string& groupNo) {
+    std::erase_if(Entries, [&](const Entry& e) { return e.GroupNo == groupNo; });
+}
+
+TJSONArray TGroupSelection::AsJson() const {
+    TJSONArray out;
+    for (const auto& e : Entries) {
+        TJSONObject item;
+        item.Put("phone", e.Phone).Put("index", e.GroupNo);
+        out.Put(item);
+    }
+    return out;
+}
+
+void HandOverGroupSelection(const TGroupSelection& selection, const std::vector<TPickedGroupRow>& rows,
+                            std::vector<std::string>& numbers, std::vector<std::string>& groupNos) {
+    if (selection.Empty())
+        return;
+    for (const auto& e : selection.Items())
+        numbers.push_back(e.Phone);
+    for (const auto& row : rows)
+        if (row.Chosen && !row.GroupNo.empty())
+            groupNos.push_back(row.GroupNo);
+}
+
+std::vector<int> RowsToChooseAgain(const std::vector<TPickedGroupRow>& rows,
+                                   const std::vector<std::string>& previous) {
+    std::vector<int> out;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const auto& no = rows[static_cast<std::size_t>(i)].GroupNo;
+        if (!no.empty() && std::find(previous.begin(), previous.end(), no) != previous.end())
+            out.push_back(i);
+    }
+    return out;
+}
+
+} // namespace kwo

@@ -1,0 +1,49 @@
+#pragma once
+// The customer import without a window: the customers a worksheet holds, row by row, and the one
+// request that registers them all in a group.
+#include "messaging/Workbook.h"
+
+#include <string>
+#include <vector>
+
+namespace kwo {
+
+// A workbook row: column 1 the mobile number (digits only, required), 2 the name, 3 the resident
+// registration number, 4 the coupon, 5 the sex word, 6 the memo.
+struct TExcelCustomer {
+    std::string phone;
+    std::string name;
+    std::string jumin; // personal data: sent to the service, never logged or shown
+    std::string coupon;
+    std::string memo;
+    std::string sexal; // "M", "F" or empty
+};
+
+inline constexpr const char* kMissingRequiredText = "필수값이 누락되었습니다.";
+inline constexpr const char* kDigitsOnlyText = "휴대폰번호에는 숫자만 입력 가능합니다.";
+
+// What reading a worksheet gave. A sheet that stops at a faulty row gives no customers at all, so
+// nothing of a half-read file can be uploaded.
+struct TExcelReading {
+    bool Complete = false;
+    std::vector<TExcelCustomer> Customers;
+    // The count the dialog shows: the last used row less the heading.
+    int Count = 0;
+    // The faulty row (1-based, as the spreadsheet numbers it) and the message naming it.
+    int FaultyRow = 0;
+    std::string Message;
+};
+
+// "남자" -> "M", "여자" -> "F", anything else empty.
+std::string SexCode(const std::string& word);
+
+// Reads rows 2 to the sheet's last used row; row 1 is the heading.
+TExcelReading ReadExcelCustomers(const TWorksheet& sheet);
+
+// "TULK_LMSS_001.jt" with every customer in workbook order: HP_NO, USER_NAME (UTF-8), JUMIN_NO,
+// COUPON, SEX, MEMO (UTF-8), GROUP_NO. The values not marked UTF-8 go in the ANSI code page, as
+// the service reads them.
+std::string ExcelUploadRequest(const std::string& userId, const std::string& groupNo,
+                               const std::vector<TExcelCustomer>& customers);
+
+} // namespace kwo

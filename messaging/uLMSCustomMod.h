@@ -1,0 +1,40 @@
+#pragma once
+// "고객 관리": registers one customer in a group, or changes a customer's number and memo
+// (EditMode 1; the group then cannot change).
+#include "controls/vkForm.h"
+
+#include <string>
+#include <vector>
+
+class QLineEdit;
+
+namespace kwo {
+
+class TvkImgButton;
+class TvkPopupGrid;
+
+class TfLMSCustomMod : public TvkForm {
+public:
+    explicit TfLMSCustomMod(QWidget* AParent = nullptr);
+
+    std::string UserID, GroupNo, GroupName, Memo, PhoneNo, SeqNo;
+    int EditMode = 0;
+    // Parallel to popGroupList's items.
+    std::vector<std::string> GroupNumbers;
+
+    TvkPopupGrid* popGroupList = nullptr;
+    QLineEdit* edtPhoneNum = nullptr;
+    QLineEdit* edtMemo = nullptr;
+    TvkImgButton* btnMod = nullptr;
+    TvkImgButton* btnClose = nullptr;
+
+    void LoadGroups();
+    void btnModClick();
+    void RegisterCustomer();
+    void ModifyCustomer();
+
+protected:
+    void DoShow() override;
+};
+
+} // namespace kwo

@@ -1,0 +1,120 @@
+#include "messaging/uLMSExcelAdd.h"
+
+#include "messaging/LMSParts.h"
+#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/uWaitSplash.h"
+
+#include "controls/vkImgButton.h"
+#include "controls/vkPopupGrid.h"
+#include "library/IMessageDialogs.h"
+#include "shell/FormParts.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <memory>
+
+namespace kwo {
+
+TfLMSExcelAdd::TfLMSExcelAdd(QWidget* AParent) : TvkForm(nullptr, AParent) {
+    TLoadingScope loading(this);
+    btnClose = SetUpLmsDialog(this, AParent, "fLMSExcelAdd", QSize(460, 365), QStringLiteral("고객 관리"));
+    lblNote =
+        MakeLmsLabel(this, QStringLiteral("lblNote"), QRect(30, 62, 400, 48),
+                     QStringLiteral("*발송 1회당 대상자는 최대 1천명까지 가능하므로, 1천명 이상 대상자에게 "
+                                    "발송할 경우에는 나눠서 발송해주시길 바랍니다."),
+                     12);
+    lblNote->setWordWrap(true);
+    lblNote->setStyleSheet(QStringLiteral("color: #d9534f; background: transparent;"));
+    MakeLmsLabel(this, {}, QRect(30, 124, 80, 32), QStringLiteral("그룹"), 13, true);
+    popGroupList = MakeGroupPicker(this, this, "popGroupList", QRect(114, 124, 316, 32));
+    MakeLmsLabel(this, {}, QRect(30, 172, 80, 32), QStringLiteral("엑셀 파일"), 13, true);
+    edtFileNm = MakeLmsEdit(this, QStringLiteral("edtFileNm"), QRect(114, 172, 224, 32), 100);
+    edtFileNm->setEnabled(false);
+    btnExcelSearch = MakePictureButton(this, this, "btnExcelSearch", QRect(345, 174, 85, 27), "bt_s_n_85",
+                                       "찾아보기", -13, TColor(0x333333));
+    btnExcelSearch->SetAutoSize(false);
+    btnExcelSearch->OnClick = [this](TObject*) { btnExcelSearchClick(); };
+    MakeLmsLabel(this, {}, QRect(30, 220, 80, 32), QStringLiteral("고객수"), 13, true);
+    lblCustomer =
+        MakeLmsLabel(this, QStringLiteral("lblCustomer"), QRect(114, 220, 200, 32), QStringLiteral("0 명"));
+    btnExcelAdd = MakePictureButton(this, this, "btnExcelAdd", QRect(170, 296, 120, 35), "BT_M_P_120", "등록",
+                                    -14, clWhite);
+    btnExcelAdd->SetAutoSize(false);
+    btnExcelAdd->OnClick = [this](TObject*) { btnExcelAddClick(); };
+}
+
+TfLMSExcelAdd::~TfLMSExcelAdd() = default;
+
+void TfLMSExcelAdd::DoShow() {
+    ApplyLmsSkin(this);
+    TvkForm::DoShow();
+    LoadGroups();
+}
+
+void TfLMSExcelAdd::LoadGroups() {
+    popGroupList->Items().Clear();
+    GroupNumbers.clear();
+    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID));
+    if (reply.Success() && reply.HasObj())
+        FillGroupPicker(popGroupList, GroupNumbers, reply.Json.GetJSONArray("OBJ"));
+}
+
+void TfLMSExcelAdd::btnExcelSearchClick() {
+    std::string path;
+    if (ChooseOpenFile)
+        path = ChooseOpenFile();
+    else
+        path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("Excel File(*.xlsx *.xls)"))
+                   .toStdString();
+    if (!path.empty())
+        ReadWorkbook(path);
+}
+
+void TfLMSExcelAdd::ReadWorkbook(const std::string& path) {
+    TExcelReading reading;
+    try {
+        reading = ReadExcelCustomers(ReadFirstWorksheet(path, 6));
+    } catch (const EWorkbookError& e) {
+        // The workbook is already released; the earlier reading stays.
+        ShowMessageBox(e.what());
+        return;
+    }
+    if (!reading.Complete) {
+        // Nothing of a file that stops at a faulty row can be uploaded; the earlier reading stays.
+        ShowMessageBox(reading.Message);
+        return;
+    }
+    Customers = std::move(reading.Customers);
+    lblCustomer->setText(QString::number(reading.Count) + QStringLiteral(" 명"));
+    edtFileNm->setText(QString::fromStdString(std::filesystem::path(path).filename().string()));
+}
+
+void TfLMSExcelAdd::btnExcelAddClick() {
+    if (popGroupList->Captions()->GetCaption() == "선택하세요") {
+        ShowMessageBox("그룹을 선택해 주십시오.");
+        return;
+    }
+    if (Customers.empty()) {
+        ShowMessageBox("등록된 고객이 없습니다.");
+        return;
+    }
+    const std::string groupNo = GroupNoOfCaption(popGroupList, GroupNumbers);
+    const std::string request = ExcelUploadRequest(UserID, groupNo, Customers);
+    TServiceReply reply;
+    {
+        // Freed when the request returns or raises.
+        std::unique_ptr<TfWaitSplash> wait(new TfWaitSplash(this));
+        wait->ShowNow();
+        reply = LmsServiceCall(kCustomerAddService, request);
+    }
+    if (reply.Success()) {
+        ShowMessageBox("등록되었습니다.");
+        SetModalResult(1);
+    }
+}
+
+} // namespace kwo

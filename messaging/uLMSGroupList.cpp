@@ -1,0 +1,186 @@
+#include "messaging/uLMSGroupList.h"
+
+#include "messaging/LMSParts.h"
+#include "messaging/uLMSGroupMod.h"
+
+#include "controls/vkImgButton.h"
+#include "library/IMessageDialogs.h"
+#include "shell/FormParts.h"
+#include "shell/uEmptyForm.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace kwo {
+
+namespace {
+
+// The columns of the group grid.
+enum { colNumber = 0, colGroup = 1, colFlag = 2, colGroupNo = 3 };
+
+} // namespace
+
+TfLMSGroupList::TfLMSGroupList(QWidget* AParent) : TvkForm(nullptr, AParent) {
+    TLoadingScope loading(this);
+    btnClose = SetUpLmsDialog(this, AParent, "fLMSGroupList", QSize(400, 532), QStringLiteral("그룹 전송"));
+    MakeLmsLabel(this, {}, QRect(20, 62, 70, 26), QStringLiteral("전체 그룹"), 13, true);
+    lblGroupTotal =
+        MakeLmsLabel(this, QStringLiteral("lblGroupTotal"), QRect(92, 62, 40, 26), QStringLiteral("0"));
+    MakeLmsLabel(this, {}, QRect(150, 62, 70, 26), QStringLiteral("전체 고객"), 13, true);
+    lblCustomTotal =
+        MakeLmsLabel(this, QStringLiteral("lblCustomTotal"), QRect(222, 62, 50, 26), QStringLiteral("0"));
+    btnGroupAdd = MakePictureButton(this, this, "btnGroupAdd", QRect(295, 62, 85, 27), "bt_s_n_85",
+                                    "그룹 등록", -13, TColor(0x333333));
+    btnGroupAdd->SetAutoSize(false);
+    btnGroupAdd->OnClick = [this](TObject*) { btnGroupAddClick(); };
+
+    QWidget* heading = MakeGridHeading(this, QStringLiteral("pnlGroupHead"), QRect(20, 96, 360, 36),
+                                       {{QStringLiteral("NO"), 60}, {QStringLiteral("그룹명"), 200}});
+    btnAllSelect = MakePictureButton(this, heading, "btnAllSelect", QRect(270, 5, 85, 27), "bt_s_n_85",
+                                     "전체선택", -13, TColor(0x333333));
+    btnAllSelect->SetAutoSize(false);
+    btnAllSelect->OnClick = [this](TObject*) { btnAllSelectClick(); };
+    sgCustomList1 = new TLmsGrid(this, QStringLiteral("sgCustomList1"), QRect(20, 132, 360, 315),
+                                 {60, 300, 0, 0}, colFlag, -1);
+    sgCustomList1->OnSelectCell = [this](int row, int column) { sgCustomList1SelectCell(row, column); };
+    palNoData = new QFrame(this);
+    palNoData->setObjectName(QStringLiteral("palNoData"));
+    palNoData->setGeometry(20, 132, 360, 60);
+    palNoData->setStyleSheet(QStringLiteral("#palNoData { background: white; }"));
+    MakeLmsLabel(palNoData, {}, QRect(0, 0, 360, 45), QStringLiteral("조회 결과가 없습니다."))
+        ->setAlignment(Qt::AlignCenter);
+    palNoData->hide();
+
+    MakeLmsLabel(this, {}, QRect(20, 456, 70, 26), QStringLiteral("선택고객"), 13, true);
+    lblSelectCnt =
+        MakeLmsLabel(this, QStringLiteral("lblSelectCnt"), QRect(92, 456, 60, 26), QStringLiteral("0"));
+    lblSelectCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MakeLmsLabel(this, {}, QRect(154, 456, 20, 26), QStringLiteral("명"));
+
+    btnConfirm = MakePictureButton(this, this, "btnConfirm", QRect(76, 486, 120, 35), "BT_M_P_120", "확인",
+                                   -14, clWhite);
+    btnConfirm->SetAutoSize(false);
+    btnConfirm->OnClick = [this](TObject*) { SetModalResult(1); };
+    btnPastList = MakePictureButton(this, this, "btnPastList", QRect(204, 486, 120, 35), "bt_m_n_120", "닫기",
+                                    -14, TColor(0x333333));
+    btnPastList->SetAutoSize(false);
+    btnPastList->SetModalResult(mrCancel);
+}
+
+TfLMSGroupList::~TfLMSGroupList() {
+    Selection.Clear();
+}
+
+void TfLMSGroupList::DoShow() {
+    ApplyLmsSkin(this, &FDeletePicture);
+    TvkForm::DoShow();
+    LoadGroups();
+    if (EditMode == 1 && !PreviousRows.empty()) {
+        Selection.Clear();
+        // The previous groups are found again by their number, not by where they stood.
+        for (int row : RowsToChooseAgain(PickedRows(), PreviousRows)) {
+            sgCustomList1->SetChosen(row, true);
+            AddGroupNumbers(sgCustomList1->Cell(row, colGroupNo));
+        }
+        ShowSelectCount();
+        sgCustomList1->viewport()->update();
+    }
+}
+
+std::vector<TPickedGroupRow> TfLMSGroupList::PickedRows() const {
+    std::vector<TPickedGroupRow> rows;
+    for (int r = 0; r < sgCustomList1->RowCountOfList(); ++r)
+        rows.push_back({sgCustomList1->Cell(r, colGroupNo), sgCustomList1->Chosen(r)});
+    return rows;
+}
+
+void TfLMSGroupList::GetSelection(std::vector<std::string>& numbers,
+                                  std::vector<std::string>& groupNos) const {
+    HandOverGroupSelection(Selection, PickedRows(), numbers, groupNos);
+}
+
+void TfLMSGroupList::LoadGroups() {
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::ShowUnlessE000;
+    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID), options);
+    if (!reply.Transferred)
+        return;
+    if (reply.ErrCode == "E000")
+        ShowMessageBox("등록된 그룹이 없습니다. 고객관리에서 등록해 주십시오.");
+    if (!reply.HasResult())
+        return;
+    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
+        sgCustomList1->Clear();
+        palNoData->show();
+        return;
+    }
+    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    palNoData->hide();
+    sgCustomList1->Clear();
+    TLmsGroup last;
+    for (int i = 0; i < rows.Length(); ++i) {
+        last = ReadGroupRow(rows.GetJSONObject(i));
+        sgCustomList1->AppendRow({std::to_string(i + 1), GroupCellText(last), "0", last.No});
+    }
+    lblGroupTotal->setText(QString::number(rows.Length()));
+    lblCustomTotal->setText(QString::fromStdString(last.TotalUsers));
+}
+
+void TfLMSGroupList::AddGroupNumbers(const std::string& groupNo) {
+    const TServiceReply reply = LmsServiceCall(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo),
+                                               {ServiceOptions::Msg::ShowUnlessE000});
+    if (!reply.Success() || !reply.HasObj())
+        return;
+    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    // Entries already added stay when a later row lacks its number.
+    for (int i = 0; i < rows.Length(); ++i)
+        Selection.AddGroup(groupNo, {rows.GetJSONObject(i).GetString("HP_NO")});
+    ShowSelectCount();
+}
+
+void TfLMSGroupList::RemoveGroupNumbers(const std::string& groupNo) {
+    if (!Selection.Empty())
+        Selection.RemoveGroup(groupNo);
+    ShowSelectCount();
+}
+
+void TfLMSGroupList::ShowSelectCount() {
+    lblSelectCnt->setText(QString::number(Selection.Count()));
+}
+
+void TfLMSGroupList::sgCustomList1SelectCell(int row, int) {
+    if (sgCustomList1->IsEmptyList())
+        return;
+    const bool chosen = sgCustomList1->Cell(row, colFlag) == "0";
+    sgCustomList1->SetChosen(row, chosen);
+    sgCustomList1->viewport()->update();
+    if (chosen)
+        AddGroupNumbers(sgCustomList1->Cell(row, colGroupNo));
+    else
+        RemoveGroupNumbers(sgCustomList1->Cell(row, colGroupNo));
+}
+
+void TfLMSGroupList::btnAllSelectClick() {
+    Selection.Clear();
+    for (int r = 0; r < sgCustomList1->RowCountOfList(); ++r) {
+        sgCustomList1->SetChosen(r, true);
+        AddGroupNumbers(sgCustomList1->Cell(r, colGroupNo));
+    }
+    ShowSelectCount();
+    sgCustomList1->viewport()->update();
+}
+
+void TfLMSGroupList::btnGroupAddClick() {
+    const int result = ShowOverBackdrop<TfLMSGroupMod>(this,
+                                                       [&](QWidget* owner) {
+                                                           auto* dialog = new TfLMSGroupMod(owner);
+                                                           dialog->UserID = UserID;
+                                                           dialog->EditMode = 0;
+                                                           return dialog;
+                                                       },
+                                                       {});
+    if (result == 1)
+        LoadGroups();
+}
+
+} // namespace kwo

@@ -1,0 +1,47 @@
+#pragma once
+// "일회성 전송": numbers typed in by hand, which are not stored on the server.
+#include "controls/vkForm.h"
+#include "controls/vkGraphics.h"
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace kwo {
+
+class TvkImgButton;
+class TLmsGrid;
+
+class TfLMSOneSend : public TvkForm {
+public:
+    explicit TfLMSOneSend(QWidget* AParent = nullptr);
+
+    int EditMode = 0;
+    std::vector<std::string> PreviousNumbers;
+
+    QLabel* lblTotalCnt = nullptr;
+    TLmsGrid* sgReceverList = nullptr;
+    QLineEdit* edtPhoneNum = nullptr;
+    TvkImgButton* btnAdd = nullptr;
+    TvkImgButton* btnConfirm = nullptr;
+    TvkImgButton* btnClose = nullptr;
+
+    // The hand-over after modal result 1: the numbers in order, digits only.
+    void GetNumbers(std::vector<std::string>& numbers) const;
+
+    void btnAddClick();
+    void DeleteRow(TLmsGrid* grid, int row);
+    void sgReceverListMouseDown(int row, int column);
+
+protected:
+    void DoShow() override;
+
+private:
+    void AppendNumber(const std::string& number);
+    void Renumber();
+    TPicture FDeletePicture;
+};
+
+} // namespace kwo

@@ -1,0 +1,241 @@
+#include "messaging/uLMSSelectSend.h"
+
+#include "messaging/LMSParts.h"
+#include "messaging/uLMSCustomMod.h"
+#include "messaging/uLMSCustomers.Model.h"
+
+#include "controls/vkImgButton.h"
+#include "library/IMessageDialogs.h"
+#include "shell/FormParts.h"
+#include "shell/uEmptyForm.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace kwo {
+
+namespace {
+
+QFrame* NoDataPanel(QWidget* parent, const QString& name, const QRect& place) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(place);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(name));
+    MakeLmsLabel(panel, {}, QRect(0, 0, place.width(), 45), QStringLiteral("조회 결과가 없습니다."))
+        ->setAlignment(Qt::AlignCenter);
+    panel->hide();
+    return panel;
+}
+
+TvkImgButton* Button(TfLMSSelectSend* form, const std::string& name, const QRect& place,
+                     const std::string& caption, bool primary) {
+    TvkImgButton* button = MakePictureButton(form, form, name, place, primary ? "BT_M_P_120" : "bt_m_n_120",
+                                             caption, -14, primary ? clWhite : TColor(0x333333));
+    button->SetAutoSize(false);
+    return button;
+}
+
+} // namespace
+
+TfLMSSelectSend::TfLMSSelectSend(QWidget* AParent) : TvkForm(nullptr, AParent) {
+    TLoadingScope loading(this);
+    btnClose = SetUpLmsDialog(this, AParent, "fLMSSelectSend", QSize(944, 699), QStringLiteral("선택 전송"));
+    MakeLmsLabel(this, {}, QRect(20, 62, 70, 26), QStringLiteral("전체 그룹"), 13, true);
+    lblGroupTotal =
+        MakeLmsLabel(this, QStringLiteral("lblGroupTotal"), QRect(92, 62, 50, 26), QStringLiteral("0"));
+    MakeLmsLabel(this, {}, QRect(150, 62, 70, 26), QStringLiteral("전체 고객"), 13, true);
+    lblCustomTotal =
+        MakeLmsLabel(this, QStringLiteral("lblCustomTotal"), QRect(222, 62, 60, 26), QStringLiteral("0"));
+    btnCustomAdd = Button(this, "btnCustomAdd", QRect(804, 58, 120, 35), "고객 등록", false);
+    btnCustomAdd->OnClick = [this](TObject*) { btnCustomAddClick(); };
+
+    // Groups, their customers, and the send list, left to right.
+    MakeGridHeading(this, QStringLiteral("pnlGroupHead"), QRect(20, 100, 250, 36),
+                    {{QStringLiteral("NO"), 50}, {QStringLiteral("그룹명"), 200}});
+    sgCustomList1 =
+        new TLmsGrid(this, QStringLiteral("sgCustomList1"), QRect(20, 136, 250, 470), {50, 200, 0, 0}, 3, -1);
+    sgCustomList1->OnSelectCell = [this](int row, int column) { sgCustomList1SelectCell(row, column); };
+    pnlGroupNoData = NoDataPanel(this, QStringLiteral("pnlGroupNoData"), QRect(20, 136, 250, 60));
+
+    MakeGridHeading(this, QStringLiteral("pnlCustomHead"), QRect(284, 100, 330, 36),
+                    {{QStringLiteral("받는 사람"), 170}, {QStringLiteral("메모"), 160}});
+    sgCustomList2 =
+        new TLmsGrid(this, QStringLiteral("sgCustomList2"), QRect(284, 136, 330, 470), {170, 160, 0}, 2, -1);
+    sgCustomList2->OnSelectCell = [this](int row, int column) { sgCustomList2SelectCell(row, column); };
+    pnlCustomNoData = NoDataPanel(this, QStringLiteral("pnlCustomNoData"), QRect(284, 136, 330, 60));
+    lblCustomCnt =
+        MakeLmsLabel(this, QStringLiteral("lblCustomCnt"), QRect(504, 612, 80, 26), QStringLiteral("0"));
+    lblCustomCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MakeLmsLabel(this, {}, QRect(588, 612, 20, 26), QStringLiteral("명"));
+
+    btnTotalAdd = Button(this, "btnTotalAdd", QRect(624, 300, 80, 35), "전체 추가", false);
+    btnTotalAdd->OnClick = [this](TObject*) { btnTotalAddClick(); };
+    btnSelectAdd = Button(this, "btnSelectAdd", QRect(624, 344, 80, 35), "선택 추가", true);
+    btnSelectAdd->OnClick = [this](TObject*) { btnSelectAddClick(); };
+
+    MakeGridHeading(this, QStringLiteral("pnlSendHead"), QRect(714, 100, 210, 36),
+                    {{QStringLiteral("휴대폰 번호"), 140}, {QStringLiteral("삭제"), 70}});
+    sgSendList =
+        new TLmsGrid(this, QStringLiteral("sgSendList"), QRect(714, 136, 210, 470), {140, 70}, -1, 1);
+    sgSendList->OnLeftDown = [this](int row, int column) { sgSendListMouseDown(row, column); };
+    lblTotalCnt =
+        MakeLmsLabel(this, QStringLiteral("lblTotalCnt"), QRect(814, 612, 80, 26), QStringLiteral("0"));
+    lblTotalCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MakeLmsLabel(this, {}, QRect(898, 612, 20, 26), QStringLiteral("명"));
+
+    btnConfirm = Button(this, "btnConfirm", QRect(340, 648, 120, 35), "확인", true);
+    btnConfirm->OnClick = [this](TObject*) { SetModalResult(1); };
+    btnClose2 = Button(this, "btnClose2", QRect(484, 648, 120, 35), "닫기", false);
+    btnClose2->SetModalResult(mrCancel);
+}
+
+void TfLMSSelectSend::DoShow() {
+    ApplyLmsSkin(this, &FDeletePicture);
+    sgSendList->SetDeletePicture(&FDeletePicture);
+    TvkForm::DoShow();
+    sgCustomList1->Clear();
+    sgCustomList2->Clear();
+    sgSendList->Clear();
+    LoadGroups();
+    if (EditMode == 1 && !PreviousNumbers.empty()) {
+        AppendToSendList(PreviousNumbers);
+    }
+}
+
+void TfLMSSelectSend::GetNumbers(std::vector<std::string>& numbers) const {
+    for (int r = 0; r < sgSendList->RowCountOfList(); ++r)
+        numbers.push_back(sgSendList->Cell(r, 0));
+}
+
+void TfLMSSelectSend::LoadGroups() {
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::ShowUnlessE000;
+    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID), options);
+    if (!reply.Transferred)
+        return;
+    if (reply.ErrCode == "E000")
+        ShowMessageBox("등록된 그룹이 없습니다. 고객관리에서 등록해 주십시오.");
+    if (!reply.HasResult())
+        return;
+    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
+        sgCustomList1->Clear();
+        pnlGroupNoData->show();
+        return;
+    }
+    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    pnlGroupNoData->hide();
+    sgCustomList1->Clear();
+    TLmsGroup last;
+    for (int i = 0; i < rows.Length(); ++i) {
+        last = ReadGroupRow(rows.GetJSONObject(i));
+        sgCustomList1->AppendRow({std::to_string(i + 1), GroupCellText(last, "\r"), last.No, "0"});
+    }
+    lblGroupTotal->setText(QString::number(rows.Length()));
+    lblCustomTotal->setText(QString::fromStdString(last.TotalUsers));
+}
+
+void TfLMSSelectSend::sgCustomList1SelectCell(int row, int) {
+    const std::string groupNo = sgCustomList1->Cell(row, 2);
+    if (groupNo.empty())
+        return;
+    LoadGroupCustomers(groupNo);
+    sgCustomList1->ChooseOnly(row);
+    sgCustomList1->viewport()->update();
+}
+
+void TfLMSSelectSend::LoadGroupCustomers(const std::string& groupNo) {
+    lblCustomCnt->setText(QStringLiteral("0"));
+    sgCustomList2->Clear();
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::ShowUnlessE000;
+    const TServiceReply reply =
+        LmsServiceCall(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo), options);
+    if (!reply.Transferred)
+        return;
+    if (reply.ErrCode == "E000")
+        ShowMessageBox("등록된 고객이 없습니다. 고객관리에서 등록해 주십시오.");
+    if (!reply.HasResult())
+        return;
+    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
+        sgCustomList2->Clear();
+        pnlCustomNoData->show();
+        return;
+    }
+    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    pnlCustomNoData->hide();
+    for (int i = 0; i < rows.Length(); ++i) {
+        const TLmsCustomer customer = ReadCustomerRow(rows.GetJSONObject(i), false);
+        sgCustomList2->AppendRow({FormatListPhone(customer.Phone), customer.Memo, "0"});
+    }
+    lblCustomCnt->setText(QString::number(rows.Length()));
+}
+
+void TfLMSSelectSend::sgCustomList2SelectCell(int row, int) {
+    if (sgCustomList2->IsEmptyList())
+        return;
+    sgCustomList2->SetChosen(row, !sgCustomList2->Chosen(row));
+    sgCustomList2->viewport()->update();
+}
+
+void TfLMSSelectSend::AppendToSendList(const std::vector<std::string>& numbers) {
+    for (const auto& number : numbers)
+        sgSendList->AppendRow({number, "delete"});
+    ShowTotalCount();
+}
+
+void TfLMSSelectSend::ShowTotalCount() {
+    lblTotalCnt->setText(QString::number(sgSendList->RowCountOfList()));
+}
+
+void TfLMSSelectSend::btnSelectAddClick() {
+    std::vector<std::string> numbers;
+    for (int r = 0; r < sgCustomList2->RowCountOfList(); ++r)
+        if (sgCustomList2->Chosen(r))
+            numbers.push_back(sgCustomList2->Cell(r, 0));
+    if (numbers.empty()) {
+        ShowMessageBox("선택된 전화번호가 없습니다.");
+        return;
+    }
+    AppendToSendList(numbers);
+}
+
+void TfLMSSelectSend::btnTotalAddClick() {
+    if (sgCustomList2->IsEmptyList()) {
+        ShowMessageBox("선택된 전화번호가 없습니다.");
+        return;
+    }
+    std::vector<std::string> numbers;
+    for (int r = 0; r < sgCustomList2->RowCountOfList(); ++r)
+        numbers.push_back(sgCustomList2->Cell(r, 0));
+    AppendToSendList(numbers);
+}
+
+void TfLMSSelectSend::sgSendListMouseDown(int row, int column) {
+    if (column != 1 || sgSendList->IsEmptyList())
+        return;
+    if (AskMessageBox("안내", "목록을 삭제하시겠습니까?", mbYes | mbNo) == mrYes)
+        DeleteRow(sgSendList, row);
+}
+
+void TfLMSSelectSend::DeleteRow(TLmsGrid* grid, int row) {
+    grid->DeleteRow(row);
+    ShowTotalCount();
+}
+
+void TfLMSSelectSend::btnCustomAddClick() {
+    const int result = ShowOverBackdrop<TfLMSCustomMod>(this,
+                                                        [&](QWidget* owner) {
+                                                            auto* dialog = new TfLMSCustomMod(owner);
+                                                            dialog->UserID = UserID;
+                                                            dialog->EditMode = 0;
+                                                            return dialog;
+                                                        },
+                                                        {});
+    if (result == 1) {
+        LoadGroups();
+        pnlCustomNoData->show();
+        sgCustomList2->Clear();
+    }
+}
+
+} // namespace kwo

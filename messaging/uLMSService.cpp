@@ -1,0 +1,382 @@
+#include "messaging/uLMSService.h"
+
+#include "messaging/LMSParts.h"
+#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/uLMSGroupList.h"
+#include "messaging/uLMSOneSend.h"
+#include "messaging/uLMSSelectSend.h"
+
+#include "controls/ResourceLib.h"
+#include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkTabs.PageControl.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.StringUtils.h"
+#include "library/Session.h"
+#include "shell/FormParts.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/uEmptyForm.h"
+#include "shell/uMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kwo {
+
+namespace {
+
+constexpr TColor kTabCaptionOn = clWhite;
+constexpr TColor kTabCaptionOff = clBlack;
+
+TvkImgButton* MakeTabButton(TfLMSService* form, const std::string& name, int tag, const std::string& caption,
+                            int left) {
+    TvkImgButton* button = MakePictureButton(form, form, name, QRect(left, 62, 150, 40), "tab_off", caption,
+                                             -14, kTabCaptionOff);
+    button->SetAutoSize(false);
+    button->ButtonImg()->SetImgDownedCode("tab_on");
+    button->SetGroupIndex(1);
+    button->SetTag(tag);
+    return button;
+}
+
+TvkTabSheet* MakePage(TfLMSService* form, TvkPageControl* pages, const char* name) {
+    auto* sheet = new TvkTabSheet(form, pages);
+    sheet->SetName(name);
+    sheet->BGColor()->SetColor(clWhite);
+    return sheet;
+}
+
+} // namespace
+
+TfLMSService::TfLMSService(QWidget* AParent) : TvkForm(nullptr, AParent) {
+    TLoadingScope loading(this);
+    SetName("fLMSService");
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("가맹점 LMS"));
+    setFixedSize(960, 680);
+    FillBackground(this, Qt::white);
+
+    lblTitle = MakeLmsLabel(this, QStringLiteral("lblTitle"), QRect(24, 14, 200, 34),
+                            QStringLiteral("가맹점 LMS"), 22, true);
+    lblSubTitle = MakeLmsLabel(this, QStringLiteral("lblSubTitle"), QRect(170, 22, 200, 24),
+                               QStringLiteral("마케팅 서비스"), 14);
+    lblSubTitle->setStyleSheet(QStringLiteral("color: #8a8f98; background: transparent;"));
+
+    btnClose = new TvkImgButton(this, this);
+    btnClose->SetName("btnClose");
+    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
+    btnClose->SetBounds(916, 14, 30, 30);
+    btnClose->SetModalResult(mrCancel);
+    btnClose->OnClick = [this](TObject*) { Close(); };
+
+    btnMenu1 = MakeTabButton(this, "btnMenu1", 1001, "서비스 소개", 24);
+    btnMenu2 = MakeTabButton(this, "btnMenu2", 1002, "문자 전송", 176);
+    btnMenu3 = MakeTabButton(this, "btnMenu3", 1003, "고객 관리", 328);
+    btnMenu4 = MakeTabButton(this, "btnMenu4", 1004, "요금 충전/내역 조회", 480);
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4})
+        tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
+    btnMenu1->SetDowned(true);
+
+    pgcMain = new TvkPageControl(this, this);
+    pgcMain->SetName("pgcMain");
+    pgcMain->SetBounds(0, 104, 960, 576);
+    pgcMain->SetShowShadow(false);
+    tabGuide = MakePage(this, pgcMain, "tabGuide");
+    tabSend = MakePage(this, pgcMain, "tabSend");
+    tabCustomer = MakePage(this, pgcMain, "tabCustomer");
+    tabCharge = MakePage(this, pgcMain, "tabCharge");
+    pgcMain->HideAllTabs();
+
+    auto* guide = new TvkImage(this, tabGuide);
+    guide->SetName("imgGuide");
+    guide->Picture()->SetImageCode("lms_txt01");
+    guide->SetBounds(0, 0, 960, 520);
+
+    BuildSendPage();
+    BuildCustomerPage();
+    pgcMain->SetActivePageIndex(0);
+
+    if (AParent) {
+        QWidget* top = AParent->window();
+        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    } else {
+        CenterOnScreen();
+    }
+}
+
+TfLMSService::~TfLMSService() = default;
+
+void TfLMSService::BuildSendPage() {
+    QWidget* page = tabSend;
+    MakeLmsLabel(page, QStringLiteral("lblRecipient"), QRect(24, 24, 120, 24), QStringLiteral("받는 사람"),
+                 14, true);
+    const std::tuple<TvkImgButton**, const char*, int, const char*, const char*> buttons[] = {
+        {&btnGroupList, "btnGroupList", 2001, "그룹 전송", "등록된 그룹을 선택하여 그룹별 일괄 전송"},
+        {&btnSelectList, "btnSelectList", 2002, "선택 전송", "등록된 고객을 선택하여 전송"},
+        {&btnOneList, "btnOneList", 2003, "일회성 전송", "등록되지 않은 휴대폰 번호를 직접 입력하여 전송"},
+    };
+    int top = 56;
+    for (const auto& [field, name, tag, caption, note] : buttons) {
+        TvkImgButton* button =
+            MakePictureButton(this, page, name, QRect(24, top, 120, 35), "bt_m_n_120", caption, -14, clBlack);
+        button->SetAutoSize(false);
+        button->ButtonImg()->SetImgDownedCode("BT_M_P_120");
+        button->SetGroupIndex(2);
+        button->SetTag(tag);
+        *field = button;
+        MakeLmsLabel(page, QString::fromLatin1(name) + QStringLiteral("Note"), QRect(156, top, 400, 35),
+                     QString::fromUtf8(note));
+        top += 44;
+    }
+    btnGroupList->OnClick = [this](TObject*) { btnGroupListClick(); };
+    btnSelectList->OnClick = [this](TObject*) { btnSelectListClick(); };
+    btnOneList->OnClick = [this](TObject*) { btnOneListClick(); };
+    btnTransMod = MakePictureButton(this, page, "btnTransMod", QRect(24, top + 4, 85, 27), "bt_s_n_85",
+                                    "수정", -13, TColor(0x333333));
+    btnTransMod->SetAutoSize(false);
+    btnTransMod->OnClick = [this](TObject*) { btnTransModClick(); };
+
+    MakeLmsLabel(page, QStringLiteral("lblTransTitle"), QRect(24, top + 48, 130, 24),
+                 QStringLiteral("전송될 건수/금액"), 13, true);
+    lblTransCnt =
+        MakeLmsLabel(page, QStringLiteral("lblTransCnt"), QRect(156, top + 48, 60, 24), QStringLiteral("0"));
+    lblTransCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MakeLmsLabel(page, {}, QRect(218, top + 48, 24, 24), QStringLiteral("건/"));
+    lblTransAmt =
+        MakeLmsLabel(page, QStringLiteral("lblTransAmt"), QRect(244, top + 48, 80, 24), QStringLiteral("0"));
+    lblTransAmt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MakeLmsLabel(page, {}, QRect(326, top + 48, 24, 24), QStringLiteral("원"));
+    lblMsgType =
+        MakeLmsLabel(page, QStringLiteral("lblMsgType"), QRect(24, top + 80, 60, 24), QStringLiteral("SMS"));
+}
+
+void TfLMSService::DoShow() {
+    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
+    ApplySkin(this, nullptr, nullptr, skin, nullptr);
+    LoadSkinPicture(skin, "btn_delete", &FDeletePicture);
+    FillBackground(this, Qt::white);
+    TvkForm::DoShow();
+    lblShopNm->setText(QString::fromStdString(MerchantData.GetString("ID_DESC")));
+    RecipientSource = 0;
+    btnMenu1->SetDowned(true);
+    btnMenu1Click(btnMenu1);
+    LoadGroups();
+}
+
+std::string TfLMSService::UserId() const {
+    return MerchantData.GetString("USER_ID");
+}
+
+void TfLMSService::btnMenu1Click(TvkImgButton* sender) {
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4})
+        tab->Captions()->GetEnableFont()->SetColor(kTabCaptionOff);
+    switch (sender->Tag()) {
+    case 1001:
+        btnMenu1->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        pgcMain->SetActivePageIndex(0);
+        StoreUsageCode("31435");
+        break;
+    case 1002:
+        pgcMain->SetActivePageIndex(1);
+        btnMenu2->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        StoreUsageCode("31410");
+        break;
+    case 1003:
+        pgcMain->SetActivePageIndex(2);
+        btnMenu3->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        LoadGroups();
+        btnGroupItem1->SetDowned(true);
+        btnGroupItem1Click(btnGroupItem1);
+        StoreUsageCode("31418");
+        break;
+    case 1004:
+        btnMenu4->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        pgcMain->SetActivePageIndex(3);
+        StoreUsageCode("31426");
+        break;
+    default:
+        break;
+    }
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4})
+        tab->update();
+}
+
+// ---- recipients ------------------------------------------------------------------------------
+
+std::vector<TvkImgButton*> TfLMSService::RecipientButtons() const {
+    return {btnGroupList, btnSelectList, btnOneList};
+}
+
+void TfLMSService::MarkRecipientButton(TvkImgButton* chosen) {
+    for (TvkImgButton* b : RecipientButtons()) {
+        b->Captions()->GetEnableFont()->SetColor(b == chosen ? clWhite : clBlack);
+        b->update();
+    }
+}
+
+void TfLMSService::btnGroupListClick() {
+    if (lblGroupTotal->text() == QLatin1String("0")) {
+        ShowMessageBox("등록된 그룹이 없습니다. 그룹을 등록해 주십시오.");
+        btnMenu3->SetDowned(true);
+        btnMenu1Click(btnMenu3);
+        return;
+    }
+    if (lblCustomTotal->text() == QLatin1String("0")) {
+        ShowMessageBox("등록된 고객이 없습니다. 고객을 등록해 주십시오.");
+        btnMenu3->SetDowned(true);
+        btnMenu1Click(btnMenu3);
+        return;
+    }
+    ChooseGroupRecipients(0);
+    SendUsageCode("31413");
+}
+
+void TfLMSService::btnSelectListClick() {
+    if (lblGroupTotal->text() == QLatin1String("0")) {
+        ShowMessageBox("등록된 그룹이 없습니다. 그룹을 등록해 주십시오.");
+        btnMenu3->SetDowned(true);
+        btnMenu1Click(btnMenu3);
+        return;
+    }
+    if (lblCustomTotal->text() == QLatin1String("0"))
+        ShowMessageBox("등록된 고객이 없습니다. 고객을 등록해 주십시오.");
+    ChooseSelectedRecipients(0);
+    SendUsageCode("31414");
+}
+
+void TfLMSService::btnOneListClick() {
+    ChooseTypedRecipients(0);
+    SendUsageCode("31415");
+}
+
+void TfLMSService::btnTransModClick() {
+    switch (RecipientSource) {
+    case 1:
+        btnGroupList->SetDowned(true);
+        ChooseGroupRecipients(1);
+        break;
+    case 2:
+        btnSelectList->SetDowned(true);
+        ChooseSelectedRecipients(1);
+        break;
+    case 3:
+        btnOneList->SetDowned(true);
+        ChooseTypedRecipients(1);
+        break;
+    default:
+        ShowMessageBox("고객을 선택하여 주십시오");
+        break;
+    }
+}
+
+void TfLMSService::TakeRecipients(int source, const std::vector<std::string>& numbers) {
+    RecipientSource = source;
+    Recipients = numbers;
+    lblTransCnt->setText(QString::number(Recipients.size()));
+    lblTransAmt->setText(QStringLiteral("0"));
+    UpdateSendAmount();
+}
+
+void TfLMSService::ChooseGroupRecipients(int mode) {
+    MarkRecipientButton(btnGroupList);
+    struct Reload {
+        TfLMSService* Form;
+        // The picker can add groups: tab 3 is refreshed whatever the picker's result.
+        ~Reload() {
+            CatchToMessageBox([this] { Form->LoadGroups(); });
+        }
+    } reload{this};
+    ShowOverBackdrop<TfLMSGroupList>(
+        this,
+        [&](QWidget* owner) {
+            auto* picker = new TfLMSGroupList(owner);
+            picker->UserID = UserId();
+            picker->EditMode = mode;
+            picker->PreviousRows = RecipientGroupRows;
+            return picker;
+        },
+        [&](TfLMSGroupList& picker) {
+            std::vector<std::string> numbers, groups;
+            picker.GetSelection(numbers, groups);
+            RecipientGroupRows = groups;
+            TakeRecipients(1, numbers);
+        });
+}
+
+void TfLMSService::ChooseSelectedRecipients(int mode) {
+    MarkRecipientButton(btnSelectList);
+    ShowOverBackdrop<TfLMSSelectSend>(
+        this,
+        [&](QWidget* owner) {
+            auto* picker = new TfLMSSelectSend(owner);
+            picker->UserID = UserId();
+            picker->EditMode = mode;
+            picker->PreviousNumbers = Recipients;
+            return picker;
+        },
+        [&](TfLMSSelectSend& picker) {
+            std::vector<std::string> numbers;
+            picker.GetNumbers(numbers);
+            TakeRecipients(2, numbers);
+        });
+}
+
+void TfLMSService::ChooseTypedRecipients(int mode) {
+    MarkRecipientButton(btnOneList);
+    ShowOverBackdrop<TfLMSOneSend>(
+        this,
+        [&](QWidget* owner) {
+            auto* picker = new TfLMSOneSend(owner);
+            picker->EditMode = mode;
+            picker->PreviousNumbers = Recipients;
+            return picker;
+        },
+        [&](TfLMSOneSend& picker) {
+            std::vector<std::string> numbers;
+            picker.GetNumbers(numbers);
+            TakeRecipients(3, numbers);
+        });
+}
+
+void TfLMSService::UpdateSendAmount() {
+    const QString type = lblMsgType->text();
+    const double unit = type == QLatin1String("SMS")   ? SmsCost
+                        : type == QLatin1String("LMS") ? LmsCost
+                                                       : MmsCost;
+    const double amount = static_cast<double>(Recipients.size()) * unit;
+    lblTransAmt->setText(QString::fromStdString(FormatAmount(QString::number(amount, 'f', 4).toStdString())));
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+void RegisterMessagingScreens() {
+    RegisterScreenClass("TfLMSService", [](QWidget* owner) -> QWidget* {
+        auto* screen = new TfLMSService(owner);
+        if (auto* main = dynamic_cast<TfMain*>(owner)) {
+            std::string pos;
+            main->GetPosData(pos);
+            try {
+                screen->MerchantData = TJSONObject(pos);
+            } catch (...) {
+                delete screen;
+                throw;
+            }
+        }
+        return screen;
+    });
+}
+
+namespace {
+
+// The screen is known by name from the program's start to its end, whoever opens it.
+struct TRegistration {
+    TRegistration() { RegisterMessagingScreens(); }
+    ~TRegistration() { UnregisterScreenClass("TfLMSService"); }
+} const gRegistration;
+
+} // namespace
+
+// What the program's link asks for, so this unit and its registration are always part of it.
+extern "C" void kwo_messaging_screens() {}
+
+} // namespace kwo

@@ -1,0 +1,147 @@
+#pragma once
+// The merchant's bulk text-messaging screen: four picture-button tabs over the page control
+// pgcMain (a guide, composing and sending, customer groups and customers, charging and the
+// histories). This unit holds the screen as a whole, the recipients of the compose tab and the
+// groups-and-customers tab (uLMSService.Customers.cpp).
+#include "controls/vkForm.h"
+#include "controls/vkGraphics.h"
+#include "library/Lib.JSON.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QFrame;
+
+namespace kwo {
+
+class TvkImgButton;
+class TvkPageControl;
+class TvkPopupGrid;
+class TvkTabSheet;
+class TLmsGrid;
+
+class TfLMSService : public TvkForm {
+public:
+    explicit TfLMSService(QWidget* AParent = nullptr);
+    ~TfLMSService() override;
+
+    // ---- the screen --------------------------------------------------------------------------
+    QLabel* lblTitle = nullptr;    // "가맹점 LMS"
+    QLabel* lblSubTitle = nullptr; // "마케팅 서비스"
+    TvkImgButton* btnMenu1 = nullptr;
+    TvkImgButton* btnMenu2 = nullptr;
+    TvkImgButton* btnMenu3 = nullptr;
+    TvkImgButton* btnMenu4 = nullptr;
+    TvkImgButton* btnClose = nullptr;
+    TvkPageControl* pgcMain = nullptr;
+    TvkTabSheet* tabGuide = nullptr;
+    TvkTabSheet* tabSend = nullptr;
+    TvkTabSheet* tabCustomer = nullptr;
+    TvkTabSheet* tabCharge = nullptr;
+
+    // The tab buttons' action, by the sender's Tag (1001..1004).
+    void btnMenu1Click(TvkImgButton* sender);
+
+    // ---- compose tab: the recipients ---------------------------------------------------------
+    TvkImgButton* btnGroupList = nullptr;  // "그룹 전송", Tag 2001
+    TvkImgButton* btnSelectList = nullptr; // "선택 전송", Tag 2002
+    TvkImgButton* btnOneList = nullptr;    // "일회성 전송", Tag 2003
+    TvkImgButton* btnTransMod = nullptr;   // "수정"
+    QLabel* lblTransCnt = nullptr;
+    QLabel* lblTransAmt = nullptr;
+    QLabel* lblMsgType = nullptr;
+
+    // The phone numbers of the next send, as the picker returned them.
+    std::vector<std::string> Recipients;
+    // The groups chosen in the group picker, by GROUP_NO, so a later "수정" finds the same groups
+    // again whatever was added or deleted in between.
+    std::vector<std::string> RecipientGroupRows;
+    // 0 none yet, 1 group picker, 2 customer picker, 3 typed numbers.
+    int RecipientSource = 0;
+    // Unit costs per message type (from the balance reply).
+    double SmsCost = 0, LmsCost = 0, MmsCost = 0;
+
+    void btnGroupListClick();
+    void btnSelectListClick();
+    void btnOneListClick();
+    void btnTransModClick();
+    // Mode 0 a new choice, 1 a change of the last one.
+    void ChooseGroupRecipients(int mode);
+    void ChooseSelectedRecipients(int mode);
+    void ChooseTypedRecipients(int mode);
+    void UpdateSendAmount();
+
+    // ---- tab 3: groups and customers ---------------------------------------------------------
+    QLabel* lblShopNm = nullptr;
+    QLabel* lblGroupTotal = nullptr;
+    QLabel* lblCustomTotal = nullptr;
+    TvkImgButton* btnGroupItem1 = nullptr; // "그룹 등록", Tag 2001
+    TvkImgButton* btnGroupItem2 = nullptr; // "고객 등록", Tag 2002
+    TvkPageControl* pgcCustomAdd = nullptr;
+    QLineEdit* edtGroupNm = nullptr;
+    TvkImgButton* btnGroupAdd = nullptr;
+    TvkPopupGrid* popGroupList = nullptr;
+    QLineEdit* edtPhoneNum = nullptr;
+    QLineEdit* edtMemo = nullptr;
+    TvkImgButton* btnCustomAdd = nullptr;
+    TLmsGrid* sgCustomList1 = nullptr;
+    QFrame* pnlGroupNoData = nullptr;
+    TvkImgButton* btnGroupMod = nullptr;
+    TLmsGrid* sgCustomList2 = nullptr;
+    QFrame* pnlCustomNoData = nullptr;
+    TvkImgButton* btnCustomMod = nullptr;
+    TvkImgButton* btnExcelDown = nullptr;
+    TvkImgButton* btnExcelAdd = nullptr;
+
+    // Parallel to popGroupList's items: "-1" for "선택하세요", then every group's GROUP_NO.
+    std::vector<std::string> GroupNumbers;
+    std::string CurrentGroupNo, CurrentGroupName;
+
+    void LoadGroups();
+    void LoadGroupCustomers(const std::string& groupNo, const std::string& groupName);
+    void DeleteGroup(const std::string& groupNo);
+    void DeleteCustomer(const std::string& seqNo);
+    void btnGroupItem1Click(TvkImgButton* sender);
+    void btnGroupAddClick();
+    void btnCustomAddClick();
+    void btnGroupModClick();
+    void btnCustomModClick();
+    void btnExcelDownClick();
+    void btnExcelAddClick();
+    void sgCustomList1SelectCell(int row, int column);
+    void sgCustomList1MouseDown(int row, int column);
+    void sgCustomList2SelectCell(int row, int column);
+    void sgCustomList2MouseDown(int row, int column);
+
+    // Where "엑셀양식 다운" saves the sample: the path chosen, or empty when cancelled. The form
+    // asks a save dialog starting at `suggested`; tests answer in its place.
+    std::function<std::string(const std::string& suggested)> ChooseSaveFile;
+
+    // The merchant data the screen reads (from the main window when it is made).
+    TJSONObject MerchantData;
+    const TPicture& DeletePicture() const { return FDeletePicture; }
+
+protected:
+    void DoShow() override;
+
+private:
+    void BuildSendPage();
+    void BuildCustomerPage();
+    void ShowCustomerNoData();
+    std::string UserId() const;
+    std::vector<TvkImgButton*> RecipientButtons() const;
+    void MarkRecipientButton(TvkImgButton* chosen);
+    void TakeRecipients(int source, const std::vector<std::string>& numbers);
+
+    TPicture FDeletePicture;
+};
+
+// Registers TfLMSService with the screen registry, so the menu entry that names it opens it.
+void RegisterMessagingScreens();
+
+} // namespace kwo

@@ -1,0 +1,31 @@
+#include "messaging/uWaitSplash.h"
+
+#include "controls/vkGraphics.h"
+#include "shell/FormParts.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace kwo {
+
+TfWaitSplash::TfWaitSplash(QWidget* AParent) : QWidget(AParent, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("fWaitSplash"));
+    setFixedSize(300, 90);
+    setStyleSheet(QStringLiteral("#fWaitSplash { border: 1px solid #2b3a55; }"));
+    FillBackground(this, Qt::white);
+    QLabel* text = MakeFormLabel(this, QStringLiteral("lblWait"), QRect(0, 0, 300, 90), 14, true,
+                                 QStringLiteral("잠시만 기다려 주십시오."));
+    text->setAlignment(Qt::AlignCenter);
+    if (AParent) {
+        QWidget* top = AParent->window();
+        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TfWaitSplash::ShowNow() {
+    show();
+    raise();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace kwo

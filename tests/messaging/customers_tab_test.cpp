@@ -1,0 +1,300 @@
+// Tab 3 of the messaging screen on the offscreen platform against a real HTTP server: groups
+// added, renamed and deleted; customers added, changed, deleted and scrolled; the sample workbook
+// downloaded; and a workbook imported through the import dialog.
+#include "messaging/uLMSCustomMod.h"
+#include "messaging/uLMSExcelAdd.h"
+#include "messaging/uLMSGroupMod.h"
+#include "messaging/uLMSService.h"
+#include "tests/messaging/LmsScreenTest.h"
+
+#include "controls/vkTabs.PageControl.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/uEmptyForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <fstream>
+
+namespace kwo {
+namespace {
+
+using namespace test;
+
+const std::vector<TGroupRow> kGroups = {
+    {"단골 고객", "3", "101"}, {"주말 방문", "2", "102"}, {"신규", "1", "103"}};
+
+class CustomersTabTest : public LmsScreenTest {
+protected:
+    void SetUp() override {
+        LmsScreenTest::SetUp();
+        fake.Reply("TULK_LMSS_005.jt", GroupsReply(kGroups, "6"));
+        fake.Reply(
+            "TULK_LMSS_002.jt",
+            CustomersReply({{"01012345678", "단골 손님"}, {"0212345678", "매장"}, {"010 9876 5432", ""}}));
+        form.MerchantData = TJSONObject(R"({"USER_ID":"shop01","ID_DESC":"행복마트"})");
+        form.show();
+        form.btnMenu3->SetDowned(true);
+        form.btnMenu1Click(form.btnMenu3);
+        fake.ClearRequests();
+    }
+
+    std::vector<std::string> Bodies(const std::string& service) const {
+        std::vector<std::string> out;
+        for (const auto& r : fake.Requests(service))
+            out.push_back(r.ReqData());
+        return out;
+    }
+
+    TfLMSService form;
+};
+
+TEST_F(CustomersTabTest, GroupsShowWithTheirCountsAndTotals) {
+    EXPECT_EQ(form.pgcMain->ActivePageIndex(), 2);
+    EXPECT_EQ(form.lblShopNm->text(), QStringLiteral("행복마트"));
+    EXPECT_EQ(form.lblGroupTotal->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.lblCustomTotal->text(), QStringLiteral("6"));
+    ASSERT_EQ(form.sgCustomList1->RowCountOfList(), 3);
+    EXPECT_EQ(form.sgCustomList1->Cell(0, 1), "단골 고객\n\r [3명]");
+    EXPECT_EQ(form.sgCustomList1->Cell(1, 2), "delete");
+    EXPECT_EQ(form.sgCustomList1->Cell(2, 3), "103");
+    EXPECT_FALSE(form.pnlGroupNoData->isVisible());
+    EXPECT_EQ(form.GroupNumbers, (std::vector<std::string>{"-1", "101", "102", "103"}));
+    EXPECT_EQ(form.popGroupList->Items().Count(), 4);
+    // Entering the tab loads the groups and stores "31418" after sending the sub-tab's "31422".
+    EXPECT_EQ(gSession.TrCode, "31418");
+
+    // An empty list shows its panel; a transfer failure keeps what was shown.
+    fake.Reply("TULK_LMSS_005.jt", Envelope("[]"));
+    form.LoadGroups();
+    EXPECT_TRUE(form.pnlGroupNoData->isVisible());
+    EXPECT_TRUE(form.sgCustomList1->IsEmptyList());
+    EXPECT_EQ(form.lblGroupTotal->text(), QStringLiteral("0"));
+}
+
+TEST_F(CustomersTabTest, AGroupRowShowsItsCustomersAndItsDeleteCellOnlyChoosesIt) {
+    ClickCell(form.sgCustomList1, 1, 1);
+    EXPECT_EQ(Bodies("TULK_LMSS_002.jt"),
+              (std::vector<std::string>{R"({"USER_ID":"shop01","GROUP_NO":"102"})"}));
+    EXPECT_EQ(form.CurrentGroupNo, "102");
+    ASSERT_EQ(form.sgCustomList2->RowCountOfList(), 3);
+    EXPECT_EQ(form.sgCustomList2->Cell(0, 1), "주말 방문");
+    EXPECT_EQ(form.sgCustomList2->Cell(0, 2), "010-1234-5678");
+    EXPECT_EQ(form.sgCustomList2->Cell(1, 2), "021-234-5678");
+    EXPECT_EQ(form.sgCustomList2->Cell(2, 2), "010-9876-5432");
+    EXPECT_EQ(form.sgCustomList2->Cell(2, 7), "102");
+    EXPECT_TRUE(form.sgCustomList1->Chosen(1));
+
+    // The delete cell of another row: that row is chosen, no customers load, and "no" keeps it.
+    dialogs.ExpectAsk("해당 그룹을 삭제하시겠습니까?", mrNo);
+    ClickCell(form.sgCustomList1, 0, 2);
+    EXPECT_TRUE(form.sgCustomList1->Chosen(0));
+    EXPECT_FALSE(form.sgCustomList1->Chosen(1));
+    EXPECT_EQ(fake.Count("TULK_LMSS_002.jt"), 1u);
+    EXPECT_EQ(fake.Count("TULK_LMSS_007.jt"), 0u);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(CustomersTabTest, GroupsAreAddedRenamedAndDeleted) {
+    // Add.
+    dialogs.ExpectMessage("그룹명을 입력해 주십시오.");
+    ClickOn(form.btnGroupAdd);
+    EXPECT_EQ(fake.Count("TULK_LMSS_006.jt"), 0u);
+    fake.Reply("TULK_LMSS_006.jt", kDone);
+    form.edtGroupNm->insert(QStringLiteral("VIP \"특별\" 고객"));
+    dialogs.ExpectMessage("등록되었습니다.");
+    ClickOn(form.btnGroupAdd);
+    EXPECT_EQ(Bodies("TULK_LMSS_006.jt"),
+              (std::vector<std::string>{R"({"USER_ID":"shop01","GROUP_NAME":"VIP \"특별\" 고객"})"}));
+    EXPECT_EQ(fake.Count("TULK_LMSS_005.jt"), 1u);
+    EXPECT_EQ(form.edtGroupNm->text(), QStringLiteral("VIP \"특별\" 고객"));
+
+    // Rename: nothing chosen since the reload, then the chosen group in the dialog.
+    dialogs.ExpectMessage("그룹을 선택하여 주십시오.");
+    ClickOn(form.btnGroupMod);
+    ClickCell(form.sgCustomList1, 0, 1);
+    auto watcher = WhenShown<TfLMSGroupMod>([&](TfLMSGroupMod& dialog) {
+        EXPECT_EQ(dialog.edtGroupNm->text(), QStringLiteral("단골 고객"));
+        EXPECT_EQ(dialog.lblGroupCnt->text(), QStringLiteral("3"));
+        EXPECT_EQ(dialog.btnMod->Captions()->GetCaption(), "수정");
+        dialog.edtGroupNm->setText(QStringLiteral("우수 고객"));
+        ClickOn(dialog.btnMod);
+    });
+    dialogs.ExpectMessage("수정되었습니다.");
+    form.btnGroupModClick();
+    EXPECT_EQ(Bodies("TULK_LMSS_006.jt").back(),
+              R"({"USER_ID":"shop01","GROUP_NO":"101","GROUP_NAME":"우수 고객"})");
+    EXPECT_EQ(fake.Count("TULK_LMSS_005.jt"), 2u);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // Delete: the customers shown were another group's, and they go too.
+    ClickCell(form.sgCustomList1, 1, 1);
+    ASSERT_FALSE(form.sgCustomList2->IsEmptyList());
+    fake.Reply("TULK_LMSS_007.jt", kDone);
+    dialogs.ExpectAsk("해당 그룹을 삭제하시겠습니까?", mrYes).ExpectMessage("삭제 되었습니다.");
+    ClickCell(form.sgCustomList1, 2, 2);
+    EXPECT_EQ(Bodies("TULK_LMSS_007.jt"),
+              (std::vector<std::string>{R"({"USER_ID":"shop01","GROUP_NO":"103"})"}));
+    EXPECT_TRUE(form.sgCustomList2->IsEmptyList());
+    EXPECT_TRUE(form.pnlCustomNoData->isVisible());
+    EXPECT_EQ(fake.Count("TULK_LMSS_005.jt"), 3u);
+    EXPECT_TRUE(dialogs.Done());
+    const auto codes = UsageCodes(fake);
+    // The add and the rename dialog each send "31423" after their reply.
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "31423"), 2);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "31421"), 1);
+}
+
+TEST_F(CustomersTabTest, CustomersAreAddedChangedAndDeleted) {
+    ClickOn(form.btnGroupItem2);
+    EXPECT_EQ(form.pgcCustomAdd->ActivePageIndex(), 1);
+
+    // The picker still on "선택하세요": nothing is sent.
+    QTest::keyClicks(form.edtPhoneNum, QStringLiteral("010-12ab345678"));
+    EXPECT_EQ(form.edtPhoneNum->text(), QStringLiteral("01012345678"));
+    dialogs.ExpectMessage("그룹명을 선택해 주십시오.");
+    ClickOn(form.btnCustomAdd);
+    EXPECT_EQ(fake.Count("TULK_LMSS_001.jt"), 0u);
+
+    PickRow(form.popGroupList, 2);
+    EXPECT_EQ(form.popGroupList->Captions()->GetCaption(), "주말 방문");
+    form.edtMemo->insert(QStringLiteral("생일 3/1"));
+    fake.Reply("TULK_LMSS_001.jt", kDone);
+    dialogs.ExpectMessage("등록되었습니다.");
+    ClickOn(form.btnCustomAdd);
+    EXPECT_EQ(
+        Bodies("TULK_LMSS_001.jt"),
+        (std::vector<std::string>{
+            R"({"USER_ID":"shop01","USER_LIST":[{"USER_NAME":"","HP_NO":"01012345678","MEMO":"생일 3/1","GROUP_NO":"102"}]})"}));
+    EXPECT_TRUE(form.edtPhoneNum->text().isEmpty());
+    EXPECT_TRUE(form.edtMemo->text().isEmpty());
+
+    // Change: the dialog gets the number without dashes and cannot change the group.
+    ClickCell(form.sgCustomList1, 0, 1);
+    dialogs.ExpectMessage("고객을 선택하여 주십시오.");
+    ClickOn(form.btnCustomMod);
+    ClickCell(form.sgCustomList2, 1, 3);
+    fake.Reply("TULK_LMSS_003.jt", kDone);
+    auto watcher = WhenShown<TfLMSCustomMod>([&](TfLMSCustomMod& dialog) {
+        EXPECT_EQ(dialog.edtPhoneNum->text(), QStringLiteral("0212345678"));
+        EXPECT_EQ(dialog.popGroupList->Captions()->GetCaption(), "단골 고객");
+        EXPECT_FALSE(dialog.popGroupList->isEnabled());
+        dialog.edtMemo->setText(QStringLiteral("본점"));
+        ClickOn(dialog.btnMod);
+    });
+    dialogs.ExpectMessage("수정되었습니다.");
+    form.btnCustomModClick();
+    EXPECT_EQ(
+        Bodies("TULK_LMSS_003.jt"),
+        (std::vector<std::string>{
+            R"({"USER_ID":"shop01","GROUP_NO":"101","HP_NO":"0212345678","MEMO":"본점","SEQ_NO":"9002"})"}));
+    // The current group's customers are read again.
+    EXPECT_EQ(Bodies("TULK_LMSS_002.jt").back(), R"({"USER_ID":"shop01","GROUP_NO":"101"})");
+    EXPECT_EQ(fake.Count("TULK_LMSS_002.jt"), 2u);
+
+    // Delete.
+    fake.Reply("TULK_LMSS_004.jt", kDone);
+    dialogs.ExpectAsk("목록을 삭제하시겠습니까?", mrYes).ExpectMessage("삭제 되었습니다.");
+    ClickCell(form.sgCustomList2, 2, 4);
+    EXPECT_EQ(Bodies("TULK_LMSS_004.jt"),
+              (std::vector<std::string>{R"({"USER_ID":"shop01","SEQ_NO":"9003"})"}));
+    EXPECT_EQ(fake.Count("TULK_LMSS_002.jt"), 3u);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(CustomersTabTest, ALongCustomerListScrollsThroughEveryRow) {
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({"010" + std::to_string(10000000 + i), "고객 " + std::to_string(i + 1)});
+    fake.Reply("TULK_LMSS_002.jt", CustomersReply(many));
+    ClickCell(form.sgCustomList1, 0, 1);
+    ASSERT_EQ(form.sgCustomList2->RowCountOfList(), 40);
+    EXPECT_EQ(form.sgCustomList2->Cell(39, 0), "40");
+    EXPECT_EQ(form.sgCustomList2->Cell(39, 2), "010-1000-0039");
+    QApplication::processEvents();
+    QScrollBar* bar = form.sgCustomList2->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    ClickCell(form.sgCustomList2, 39, 3);
+    EXPECT_TRUE(form.sgCustomList2->Chosen(39));
+
+    // A missing key stops the rows there with the reader's message; the rows before stay.
+    fake.Reply("TULK_LMSS_002.jt",
+               Envelope(R"([{"HP_NO":"01011112222","MEMO":"","SEQ_NO":"1"},{"HP_NO":"0101"}])"));
+    dialogs.ExpectMessage("TJSONObject[MEMO] not found.");
+    CatchToMessageBox([&] { form.LoadGroupCustomers("101", "단골 고객"); });
+    EXPECT_EQ(form.sgCustomList2->RowCountOfList(), 1);
+}
+
+TEST_F(CustomersTabTest, TheSampleWorkbookIsSavedWhereTheUserChose) {
+    test::FakeService::Response file;
+    file.body = "sample workbook bytes";
+    file.contentType = "application/octet-stream";
+    fake.Reply("TULK_BBS/LinkFile.jsp", file);
+    const std::string target = session.AppDir() + "CACHE/saved.xls";
+    std::string suggested;
+    form.ChooseSaveFile = [&](const std::string& s) {
+        suggested = s;
+        return target;
+    };
+    dialogs.ExpectMessage("파일저장이 완료 되었습니다.");
+    ClickOn(form.btnExcelDown);
+    EXPECT_EQ(suggested, gSession.CacheDir + "SMS_SAMPLE.xls");
+    const auto sent = fake.Requests("TULK_BBS/LinkFile.jsp");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "GET");
+    EXPECT_EQ(sent[0].query, "fileUrl=sample&fileExt=xls&pFileName=SMS_SAMPLE&lFileName=SMS_SAMPLE");
+    std::ifstream saved(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "sample workbook bytes");
+
+    // Cancelled: no request, only the usage code.
+    form.ChooseSaveFile = [](const std::string&) { return std::string(); };
+    ClickOn(form.btnExcelDown);
+    EXPECT_EQ(fake.Count("TULK_BBS/LinkFile.jsp"), 1u);
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"31419", "31419"}));
+}
+
+TEST_F(CustomersTabTest, AWorkbookIsImportedInOneRequestAndTheTabReloads) {
+    fake.Reply("TULK_LMSS_001.jt", kDone);
+    auto watcher = WhenShown<TfLMSExcelAdd>([&](TfLMSExcelAdd& dialog) {
+        Grab(dialog, "lms_excel_add_empty");
+        dialog.ChooseOpenFile = [] { return WorkbookFixture("customers.xlsx"); };
+        ClickOn(dialog.btnExcelSearch);
+        EXPECT_EQ(dialog.lblCustomer->text(), QStringLiteral("4 명"));
+        EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xlsx"));
+        PickRow(dialog.popGroupList, 1);
+        Grab(dialog, "lms_excel_add");
+        ClickOn(dialog.btnExcelAdd);
+    });
+    dialogs.ExpectMessage("등록되었습니다.");
+    ClickCell(form.sgCustomList1, 0, 1);
+    ASSERT_FALSE(form.sgCustomList2->IsEmptyList());
+    ClickOn(form.btnExcelAdd);
+    const auto sent = fake.Requests("TULK_LMSS_001.jt");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(
+        sent[0].ReqData(),
+        R"({"USER_ID":"shop01","USER_LIST":[)"
+        R"({"HP_NO":"1012345678","USER_NAME":"김철수","JUMIN_NO":"8001011234567","COUPON":"","SEX":"M","MEMO":"단골 손님","GROUP_NO":"101"},)"
+        R"({"HP_NO":"01098765432","USER_NAME":"이영희","JUMIN_NO":"","COUPON":"5000","SEX":"F","MEMO":"주말 방문","GROUP_NO":"101"},)"
+        R"({"HP_NO":"01055556666","USER_NAME":"박민수","JUMIN_NO":"9203032345678","COUPON":"WELCOME","SEX":"","MEMO":"","GROUP_NO":"101"},)"
+        R"({"HP_NO":"1077778888","USER_NAME":"최지우","JUMIN_NO":"","COUPON":"","SEX":"F","MEMO":"메모 \"따옴표\" \\ 역슬래시","GROUP_NO":"101"}]})");
+    // The groups are read again and the customers shown are blanked.
+    EXPECT_EQ(fake.Count("TULK_LMSS_005.jt"), 2u);
+    EXPECT_TRUE(form.sgCustomList2->IsEmptyList());
+    EXPECT_TRUE(form.pnlCustomNoData->isVisible());
+    EXPECT_EQ(UsageCodes(fake).back(), "31420");
+    EXPECT_EQ(LiveBackdropCount(), 0);
+    EXPECT_TRUE(dialogs.Done());
+    Grab(form, "lms_tab3");
+}
+
+TEST_F(CustomersTabTest, TheScreenIsRegisteredForTheMenuEntryThatNamesIt) {
+    ASSERT_TRUE(IsScreenClassRegistered("TfLMSService"));
+    QWidget owner;
+    std::unique_ptr<QWidget> screen(FindScreenClass("TfLMSService")(&owner));
+    EXPECT_NE(dynamic_cast<TfLMSService*>(screen.get()), nullptr);
+}
+
+} // namespace
+} // namespace kwo

@@ -45,6 +45,11 @@ public:
     // Used by the readers: stores a cell's text (columns beyond ColumnCount() only count towards
     // LastRow()).
     void SetCell(int row, int column, std::string text);
+    // Used by the readers: a row known to hold a value in a column not kept.
+    void MarkUsedRow(int row) {
+        if (row > Last)
+            Last = row;
+    }
 
 private:
     int Columns = 0;

@@ -155,6 +155,15 @@ TEST_F(WorkbookTest, XlsxPackagesAsOtherProgramsWriteThem) {
     EXPECT_EQ(sheet.Cell(3, 5), "TRUE");
 }
 
+TEST_F(WorkbookTest, AnXlsThatMakesTheLibraryReadPastItsBufferIsRefusedAndTheProgramGoesOn) {
+    // Found by the fuzzer: libfreexl hands iconv a length taken from the file. The reading runs in
+    // a child process, so only the child sees the fault.
+    const int before = OpenFileCount();
+    EXPECT_EQ(FailureOf(Fixture("overread.xls")), TReason::Damaged);
+    EXPECT_EQ(OpenFileCount(), before);
+    EXPECT_EQ(ReadFirstWorksheet(Fixture("customers.xls"), 6).Cell(3, 2), "이영희");
+}
+
 TEST_F(WorkbookTest, MissingEncryptedAndUnpackedTooLargeFilesGiveTheirMessage) {
     EXPECT_EQ(FailureOf((Dir / "absent.xlsx").string()), TReason::NotFound);
 

@@ -41,6 +41,7 @@ public:
         int CaptionHeight = 34;
         int LineTop = 54;
         int Margin = 24; // caption and line from the left and right edges
+        bool Line = true;
     };
     // The standard header: caption (22 px bold) at the top left, a 2 px line under it across the
     // screen, the "header_close" picture button 30 x 30 at the top right answering `CloseResult`

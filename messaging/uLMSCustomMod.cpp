@@ -3,25 +3,28 @@
 #include "messaging/LMSParts.h"
 #include "messaging/uLMSCustomers.Model.h"
 
-#include "controls/vkImgButton.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"
 #include "library/IMessageDialogs.h"
-#include "shell/FormParts.h"
+#include "library/Session.Service.h"
 
 #include <QLineEdit>
 
 namespace kwo {
 
-TfLMSCustomMod::TfLMSCustomMod(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSCustomMod::TfLMSCustomMod(TComponent* AOwner, QWidget* AParent, const TLMSCustomModArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSCustomMod", {400, 370}), UserID(args.UserID), GroupNo(args.GroupNo),
+      GroupName(args.GroupName), Memo(args.Memo), PhoneNo(args.PhoneNo), SeqNo(args.SeqNo),
+      EditMode(args.EditMode) {
     TLoadingScope loading(this);
-    btnClose = SetUpLmsDialog(this, AParent, "fLMSCustomMod", QSize(400, 370), QStringLiteral("고객 관리"));
+    MakeHeader(QStringLiteral("고객 관리"));
     MakeLmsLabel(this, {}, QRect(30, 80, 90, 32), QStringLiteral("그룹"), 13, true);
     popGroupList = MakeGroupPicker(this, this, "popGroupList", QRect(124, 80, 246, 32));
     MakeLmsLabel(this, {}, QRect(30, 130, 90, 32), QStringLiteral("휴대폰 번호"), 13, true);
-    edtPhoneNum = MakeLmsEdit(this, QStringLiteral("edtPhoneNum"), QRect(124, 130, 246, 32), 11);
+    edtPhoneNum = MakeLineEdit(this, QStringLiteral("edtPhoneNum"), QRect(124, 130, 246, 32), 11);
     SetPhoneKeyFilter(edtPhoneNum);
     MakeLmsLabel(this, {}, QRect(30, 180, 90, 32), QStringLiteral("메모"), 13, true);
-    edtMemo = MakeLmsEdit(this, QStringLiteral("edtMemo"), QRect(124, 180, 246, 32), 24);
+    edtMemo = MakeLineEdit(this, QStringLiteral("edtMemo"), QRect(124, 180, 246, 32), 24);
     btnMod =
         MakePictureButton(this, this, "btnMod", QRect(140, 300, 120, 35), "BT_M_P_120", "등록", -14, clWhite);
     btnMod->SetAutoSize(false);
@@ -29,8 +32,7 @@ TfLMSCustomMod::TfLMSCustomMod(QWidget* AParent) : TvkForm(nullptr, AParent) {
 }
 
 void TfLMSCustomMod::DoShow() {
-    ApplyLmsSkin(this);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     if (EditMode == 1) {
         btnMod->Captions()->SetCaption("수정");
         popGroupList->Captions()->SetCaption(GroupName);
@@ -51,7 +53,7 @@ void TfLMSCustomMod::LoadGroups() {
     GroupNumbers.clear();
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID), options);
+    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserID), options);
     if (!reply.Transferred)
         return;
     if (reply.ErrCode == "E000")
@@ -84,8 +86,8 @@ void TfLMSCustomMod::btnModClick() {
 void TfLMSCustomMod::RegisterCustomer() {
     const std::string groupNo = GroupNoOfCaption(popGroupList, GroupNumbers);
     const TServiceReply reply =
-        LmsServiceCall(kCustomerAddService, CustomerAddRequest(UserID, edtPhoneNum->text().toStdString(),
-                                                               edtMemo->text().toStdString(), groupNo));
+        CallService(kCustomerAddService, CustomerAddRequest(UserID, edtPhoneNum->text().toStdString(),
+                                                            edtMemo->text().toStdString(), groupNo));
     if (reply.Success()) {
         ShowMessageBox("등록되었습니다.");
         SetModalResult(1);
@@ -93,7 +95,7 @@ void TfLMSCustomMod::RegisterCustomer() {
 }
 
 void TfLMSCustomMod::ModifyCustomer() {
-    const TServiceReply reply = LmsServiceCall(
+    const TServiceReply reply = CallService(
         kCustomerModifyService, CustomerModifyRequest(UserID, GroupNo, edtPhoneNum->text().toStdString(),
                                                       edtMemo->text().toStdString(), SeqNo));
     if (reply.Success()) {

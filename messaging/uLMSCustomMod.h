@@ -1,7 +1,8 @@
 #pragma once
 // "고객 관리": registers one customer in a group, or changes a customer's number and memo
 // (EditMode 1; the group then cannot change).
-#include "controls/vkForm.h"
+#include "controls/vkScreen.h"
+#include "messaging/LMSScreenIds.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +11,11 @@ class QLineEdit;
 
 namespace kwo {
 
-class TvkImgButton;
 class TvkPopupGrid;
 
-class TfLMSCustomMod : public TvkForm {
+class TfLMSCustomMod : public TvkScreen {
 public:
-    explicit TfLMSCustomMod(QWidget* AParent = nullptr);
+    TfLMSCustomMod(TComponent* AOwner, QWidget* AParent, const TLMSCustomModArgs& args = {});
 
     std::string UserID, GroupNo, GroupName, Memo, PhoneNo, SeqNo;
     int EditMode = 0;
@@ -26,7 +26,6 @@ public:
     QLineEdit* edtPhoneNum = nullptr;
     QLineEdit* edtMemo = nullptr;
     TvkImgButton* btnMod = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     void LoadGroups();
     void btnModClick();

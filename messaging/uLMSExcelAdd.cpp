@@ -4,12 +4,12 @@
 #include "messaging/uLMSCustomers.Model.h"
 #include "messaging/uWaitSplash.h"
 
-#include "controls/vkImgButton.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"
+#include "library/IFileChooser.h"
 #include "library/IMessageDialogs.h"
-#include "shell/FormParts.h"
+#include "library/Session.Service.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -18,9 +18,10 @@
 
 namespace kwo {
 
-TfLMSExcelAdd::TfLMSExcelAdd(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSExcelAdd::TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExcelAddArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSExcelAdd", {460, 365}), UserID(args.UserID) {
     TLoadingScope loading(this);
-    btnClose = SetUpLmsDialog(this, AParent, "fLMSExcelAdd", QSize(460, 365), QStringLiteral("고객 관리"));
+    MakeHeader(QStringLiteral("고객 관리"));
     lblNote =
         MakeLmsLabel(this, QStringLiteral("lblNote"), QRect(30, 62, 400, 48),
                      QStringLiteral("*발송 1회당 대상자는 최대 1천명까지 가능하므로, 1천명 이상 대상자에게 "
@@ -31,7 +32,7 @@ TfLMSExcelAdd::TfLMSExcelAdd(QWidget* AParent) : TvkForm(nullptr, AParent) {
     MakeLmsLabel(this, {}, QRect(30, 124, 80, 32), QStringLiteral("그룹"), 13, true);
     popGroupList = MakeGroupPicker(this, this, "popGroupList", QRect(114, 124, 316, 32));
     MakeLmsLabel(this, {}, QRect(30, 172, 80, 32), QStringLiteral("엑셀 파일"), 13, true);
-    edtFileNm = MakeLmsEdit(this, QStringLiteral("edtFileNm"), QRect(114, 172, 224, 32), 100);
+    edtFileNm = MakeLineEdit(this, QStringLiteral("edtFileNm"), QRect(114, 172, 224, 32), 100);
     edtFileNm->setEnabled(false);
     btnExcelSearch = MakePictureButton(this, this, "btnExcelSearch", QRect(345, 174, 85, 27), "bt_s_n_85",
                                        "찾아보기", -13, TColor(0x333333));
@@ -49,27 +50,21 @@ TfLMSExcelAdd::TfLMSExcelAdd(QWidget* AParent) : TvkForm(nullptr, AParent) {
 TfLMSExcelAdd::~TfLMSExcelAdd() = default;
 
 void TfLMSExcelAdd::DoShow() {
-    ApplyLmsSkin(this);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     LoadGroups();
 }
 
 void TfLMSExcelAdd::LoadGroups() {
     popGroupList->Items().Clear();
     GroupNumbers.clear();
-    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID));
+    // Every message the service sends is shown, an empty-result one too.
+    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserID));
     if (reply.Success() && reply.HasObj())
         FillGroupPicker(popGroupList, GroupNumbers, reply.Json.GetJSONArray("OBJ"));
 }
 
 void TfLMSExcelAdd::btnExcelSearchClick() {
-    std::string path;
-    if (ChooseOpenFile)
-        path = ChooseOpenFile();
-    else
-        path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Excel File(*.xlsx *.xls)"))
-                   .toStdString();
+    const std::string path = ChooseFileToOpen("엑셀 파일", "Excel File (*.xlsx *.xls)");
     if (!path.empty())
         ReadWorkbook(path);
 }
@@ -109,7 +104,7 @@ void TfLMSExcelAdd::btnExcelAddClick() {
         // Freed when the request returns or raises.
         std::unique_ptr<TfWaitSplash> wait(new TfWaitSplash(this));
         wait->ShowNow();
-        reply = LmsServiceCall(kCustomerAddService, request);
+        reply = CallService(kCustomerAddService, request);
     }
     if (reply.Success()) {
         ShowMessageBox("등록되었습니다.");

@@ -1,10 +1,10 @@
 #pragma once
 // "고객 관리" import: reads customers from a workbook and registers them all in one group with
 // one request.
-#include "controls/vkForm.h"
+#include "controls/vkScreen.h"
+#include "messaging/LMSScreenIds.h"
 #include "messaging/uLMSExcelAdd.Model.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,12 +13,11 @@ class QLineEdit;
 
 namespace kwo {
 
-class TvkImgButton;
 class TvkPopupGrid;
 
-class TfLMSExcelAdd : public TvkForm {
+class TfLMSExcelAdd : public TvkScreen {
 public:
-    explicit TfLMSExcelAdd(QWidget* AParent = nullptr);
+    TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExcelAddArgs& args = {});
     ~TfLMSExcelAdd() override;
 
     std::string UserID;
@@ -34,14 +33,10 @@ public:
     TvkImgButton* btnExcelSearch = nullptr;
     QLabel* lblCustomer = nullptr;
     TvkImgButton* btnExcelAdd = nullptr;
-    TvkImgButton* btnClose = nullptr;
-
-    // The workbook the user picks, or empty when cancelled; tests answer in place of the dialog.
-    std::function<std::string()> ChooseOpenFile;
 
     void LoadGroups();
     void btnExcelSearchClick();
-    // Reads the workbook at `path` as a confirmed file dialog hands it over.
+    // Reads the workbook the file dialog confirmed.
     void ReadWorkbook(const std::string& path);
     void btnExcelAddClick();
 

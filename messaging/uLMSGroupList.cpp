@@ -3,12 +3,12 @@
 #include "messaging/LMSParts.h"
 #include "messaging/uLMSGroupMod.h"
 
+#include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
-#include "shell/FormParts.h"
-#include "shell/uEmptyForm.h"
+#include "library/Session.Service.h"
 
-#include <QFrame>
 #include <QLabel>
 
 namespace kwo {
@@ -20,9 +20,11 @@ enum { colNumber = 0, colGroup = 1, colFlag = 2, colGroupNo = 3 };
 
 } // namespace
 
-TfLMSGroupList::TfLMSGroupList(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSGroupList::TfLMSGroupList(TComponent* AOwner, QWidget* AParent, const TLMSGroupListArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSGroupList", {400, 532}), UserID(args.UserID), EditMode(args.EditMode),
+      PreviousRows(args.PreviousRows) {
     TLoadingScope loading(this);
-    btnClose = SetUpLmsDialog(this, AParent, "fLMSGroupList", QSize(400, 532), QStringLiteral("그룹 전송"));
+    MakeHeader(QStringLiteral("그룹 전송"));
     MakeLmsLabel(this, {}, QRect(20, 62, 70, 26), QStringLiteral("전체 그룹"), 13, true);
     lblGroupTotal =
         MakeLmsLabel(this, QStringLiteral("lblGroupTotal"), QRect(92, 62, 40, 26), QStringLiteral("0"));
@@ -43,13 +45,7 @@ TfLMSGroupList::TfLMSGroupList(QWidget* AParent) : TvkForm(nullptr, AParent) {
     sgCustomList1 = new TLmsGrid(this, QStringLiteral("sgCustomList1"), QRect(20, 132, 360, 315),
                                  {60, 300, 0, 0}, colFlag, -1);
     sgCustomList1->OnSelectCell = [this](int row, int column) { sgCustomList1SelectCell(row, column); };
-    palNoData = new QFrame(this);
-    palNoData->setObjectName(QStringLiteral("palNoData"));
-    palNoData->setGeometry(20, 132, 360, 60);
-    palNoData->setStyleSheet(QStringLiteral("#palNoData { background: white; }"));
-    MakeLmsLabel(palNoData, {}, QRect(0, 0, 360, 45), QStringLiteral("조회 결과가 없습니다."))
-        ->setAlignment(Qt::AlignCenter);
-    palNoData->hide();
+    palNoData = MakeNoDataPanel(this, QStringLiteral("palNoData"), QRect(20, 132, 360, 60));
 
     MakeLmsLabel(this, {}, QRect(20, 456, 70, 26), QStringLiteral("선택고객"), 13, true);
     lblSelectCnt =
@@ -72,8 +68,8 @@ TfLMSGroupList::~TfLMSGroupList() {
 }
 
 void TfLMSGroupList::DoShow() {
-    ApplyLmsSkin(this, &FDeletePicture);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
+    LoadSkinPicture(SkinModule(), "btn_delete", &FDeletePicture);
     LoadGroups();
     if (EditMode == 1 && !PreviousRows.empty()) {
         Selection.Clear();
@@ -83,7 +79,6 @@ void TfLMSGroupList::DoShow() {
             AddGroupNumbers(sgCustomList1->Cell(row, colGroupNo));
         }
         ShowSelectCount();
-        sgCustomList1->viewport()->update();
     }
 }
 
@@ -94,6 +89,12 @@ std::vector<TPickedGroupRow> TfLMSGroupList::PickedRows() const {
     return rows;
 }
 
+TLMSRecipients TfLMSGroupList::Result() const {
+    TLMSRecipients recipients;
+    GetSelection(recipients.Numbers, recipients.GroupNos);
+    return recipients;
+}
+
 void TfLMSGroupList::GetSelection(std::vector<std::string>& numbers,
                                   std::vector<std::string>& groupNos) const {
     HandOverGroupSelection(Selection, PickedRows(), numbers, groupNos);
@@ -102,7 +103,7 @@ void TfLMSGroupList::GetSelection(std::vector<std::string>& numbers,
 void TfLMSGroupList::LoadGroups() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID), options);
+    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserID), options);
     if (!reply.Transferred)
         return;
     if (reply.ErrCode == "E000")
@@ -127,8 +128,10 @@ void TfLMSGroupList::LoadGroups() {
 }
 
 void TfLMSGroupList::AddGroupNumbers(const std::string& groupNo) {
-    const TServiceReply reply = LmsServiceCall(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo),
-                                               {ServiceOptions::Msg::ShowUnlessE000});
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::ShowUnlessE000;
+    const TServiceReply reply =
+        CallService(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo), options);
     if (!reply.Success() || !reply.HasObj())
         return;
     const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
@@ -153,7 +156,6 @@ void TfLMSGroupList::sgCustomList1SelectCell(int row, int) {
         return;
     const bool chosen = sgCustomList1->Cell(row, colFlag) == "0";
     sgCustomList1->SetChosen(row, chosen);
-    sgCustomList1->viewport()->update();
     if (chosen)
         AddGroupNumbers(sgCustomList1->Cell(row, colGroupNo));
     else
@@ -167,19 +169,13 @@ void TfLMSGroupList::btnAllSelectClick() {
         AddGroupNumbers(sgCustomList1->Cell(r, colGroupNo));
     }
     ShowSelectCount();
-    sgCustomList1->viewport()->update();
 }
 
 void TfLMSGroupList::btnGroupAddClick() {
-    const int result = ShowOverBackdrop<TfLMSGroupMod>(this,
-                                                       [&](QWidget* owner) {
-                                                           auto* dialog = new TfLMSGroupMod(owner);
-                                                           dialog->UserID = UserID;
-                                                           dialog->EditMode = 0;
-                                                           return dialog;
-                                                       },
-                                                       {});
-    if (result == 1)
+    TLMSGroupModArgs args;
+    args.UserID = UserID;
+    args.EditMode = 0;
+    if (OpenScreen(this, kLMSGroupModScreen, args) == 1)
         LoadGroups();
 }
 

@@ -1,24 +1,23 @@
 #pragma once
 // "그룹 전송": the group picker of the compose tab. The recipients are every customer of every
 // chosen group.
-#include "controls/vkForm.h"
 #include "controls/vkGraphics.h"
+#include "controls/vkScreen.h"
+#include "messaging/LMSScreenIds.h"
 #include "messaging/uLMSCustomers.Model.h"
 
 #include <string>
 #include <vector>
 
-class QFrame;
 class QLabel;
 
 namespace kwo {
 
-class TvkImgButton;
 class TLmsGrid;
 
-class TfLMSGroupList : public TvkForm {
+class TfLMSGroupList : public TvkScreen {
 public:
-    explicit TfLMSGroupList(QWidget* AParent = nullptr);
+    TfLMSGroupList(TComponent* AOwner, QWidget* AParent, const TLMSGroupListArgs& args = {});
     ~TfLMSGroupList() override;
 
     std::string UserID;
@@ -33,16 +32,16 @@ public:
     QLabel* lblCustomTotal = nullptr;
     QLabel* lblSelectCnt = nullptr;
     TLmsGrid* sgCustomList1 = nullptr;
-    QFrame* palNoData = nullptr;
+    QWidget* palNoData = nullptr;
     TvkImgButton* btnAllSelect = nullptr;
     TvkImgButton* btnGroupAdd = nullptr;
     TvkImgButton* btnConfirm = nullptr;
     TvkImgButton* btnPastList = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     // The hand-over after modal result 1: the numbers in selection order, then the GROUP_NO of
     // every chosen row; nothing at all when no number was chosen.
     void GetSelection(std::vector<std::string>& numbers, std::vector<std::string>& groupNos) const;
+    TLMSRecipients Result() const;
 
     void LoadGroups();
     void AddGroupNumbers(const std::string& groupNo);

@@ -3,22 +3,24 @@
 #include "messaging/LMSParts.h"
 #include "messaging/uLMSCustomers.Model.h"
 
-#include "controls/vkImgButton.h"
+#include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
-#include "shell/FormParts.h"
+#include "library/Session.Service.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace kwo {
 
-TfLMSGroupMod::TfLMSGroupMod(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSGroupMod::TfLMSGroupMod(TComponent* AOwner, QWidget* AParent, const TLMSGroupModArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSGroupMod", {400, 254}), UserID(args.UserID), GroupNo(args.GroupNo),
+      GroupName(args.GroupName), CustomerCount(args.CustomerCount), EditMode(args.EditMode) {
     TLoadingScope loading(this);
-    btnClose = SetUpLmsDialog(this, AParent, "fLMSGroupMod", QSize(400, 254), QStringLiteral("그룹 관리"));
+    MakeHeader(QStringLiteral("그룹 관리"));
     MakeLmsLabel(this, {}, QRect(30, 76, 70, 32), QStringLiteral("고객"), 13, true);
     lblGroupCnt = MakeLmsLabel(this, QStringLiteral("lblGroupCnt"), QRect(104, 76, 200, 32), {});
     MakeLmsLabel(this, {}, QRect(30, 120, 70, 32), QStringLiteral("그룹"), 13, true);
-    edtGroupNm = MakeLmsEdit(this, QStringLiteral("edtGroupNm"), QRect(104, 120, 266, 32), 20);
+    edtGroupNm = MakeLineEdit(this, QStringLiteral("edtGroupNm"), QRect(104, 120, 266, 32), 20);
     btnMod =
         MakePictureButton(this, this, "btnMod", QRect(140, 190, 120, 35), "BT_M_P_120", "등록", -14, clWhite);
     btnMod->SetAutoSize(false);
@@ -26,8 +28,7 @@ TfLMSGroupMod::TfLMSGroupMod(QWidget* AParent) : TvkForm(nullptr, AParent) {
 }
 
 void TfLMSGroupMod::DoShow() {
-    ApplyLmsSkin(this);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     if (EditMode == 1) {
         btnMod->Captions()->SetCaption("수정");
         edtGroupNm->setText(QString::fromStdString(GroupName));
@@ -45,9 +46,10 @@ void TfLMSGroupMod::btnModClick() {
         return;
     }
     const bool rename = EditMode == 1;
+    // Every message the service sends is shown, an empty-result one too.
     const TServiceReply reply =
-        LmsServiceCall(kGroupSaveService,
-                       rename ? GroupRenameRequest(UserID, GroupNo, name) : GroupAddRequest(UserID, name));
+        CallService(kGroupSaveService,
+                    rename ? GroupRenameRequest(UserID, GroupNo, name) : GroupAddRequest(UserID, name));
     if (!reply.Transferred)
         return;
     if (reply.Success()) {

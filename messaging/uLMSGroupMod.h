@@ -1,6 +1,7 @@
 #pragma once
 // "그룹 관리": adds a customer group, or renames one (EditMode 1).
-#include "controls/vkForm.h"
+#include "controls/vkScreen.h"
+#include "messaging/LMSScreenIds.h"
 
 #include <string>
 
@@ -9,11 +10,9 @@ class QLineEdit;
 
 namespace kwo {
 
-class TvkImgButton;
-
-class TfLMSGroupMod : public TvkForm {
+class TfLMSGroupMod : public TvkScreen {
 public:
-    explicit TfLMSGroupMod(QWidget* AParent = nullptr);
+    TfLMSGroupMod(TComponent* AOwner, QWidget* AParent, const TLMSGroupModArgs& args = {});
 
     std::string UserID, GroupNo, GroupName, CustomerCount;
     int EditMode = 0;
@@ -21,7 +20,6 @@ public:
     QLabel* lblGroupCnt = nullptr;
     QLineEdit* edtGroupNm = nullptr;
     TvkImgButton* btnMod = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     void btnModClick();
 

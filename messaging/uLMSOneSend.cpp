@@ -2,19 +2,23 @@
 
 #include "messaging/LMSParts.h"
 
+#include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
-#include "shell/FormParts.h"
+#include "library/Session.Service.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace kwo {
 
-TfLMSOneSend::TfLMSOneSend(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSOneSend::TfLMSOneSend(TComponent* AOwner, QWidget* AParent, const TLMSOneSendArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSOneSend", {400, 539}), EditMode(args.EditMode),
+      PreviousNumbers(args.PreviousNumbers) {
     TLoadingScope loading(this);
-    btnClose = SetUpLmsDialog(this, AParent, "fLMSOneSend", QSize(400, 539), QStringLiteral("일회성 전송"));
-    edtPhoneNum = MakeLmsEdit(this, QStringLiteral("edtPhoneNum"), QRect(20, 64, 262, 32), 11);
+    MakeHeader(QStringLiteral("일회성 전송"));
+    edtPhoneNum = MakeLineEdit(this, QStringLiteral("edtPhoneNum"), QRect(20, 64, 262, 32), 11);
     SetPhoneKeyFilter(edtPhoneNum);
     btnAdd = MakePictureButton(this, this, "btnAdd", QRect(290, 65, 90, 30), "bt_m_n_120", "추가", -14,
                                TColor(0x333333));
@@ -45,14 +49,20 @@ TfLMSOneSend::TfLMSOneSend(QWidget* AParent) : TvkForm(nullptr, AParent) {
 }
 
 void TfLMSOneSend::DoShow() {
-    ApplyLmsSkin(this, &FDeletePicture);
+    TvkScreen::DoShow();
+    LoadSkinPicture(SkinModule(), "btn_delete", &FDeletePicture);
     sgReceverList->SetDeletePicture(&FDeletePicture);
-    TvkForm::DoShow();
     sgReceverList->Clear();
     lblTotalCnt->setText(QStringLiteral("0"));
     if (EditMode == 1 && !PreviousNumbers.empty())
         for (const auto& number : PreviousNumbers)
             AppendNumber(number);
+}
+
+TLMSRecipients TfLMSOneSend::Result() const {
+    TLMSRecipients recipients;
+    GetNumbers(recipients.Numbers);
+    return recipients;
 }
 
 void TfLMSOneSend::GetNumbers(std::vector<std::string>& numbers) const {

@@ -1,7 +1,8 @@
 #pragma once
 // "일회성 전송": numbers typed in by hand, which are not stored on the server.
-#include "controls/vkForm.h"
 #include "controls/vkGraphics.h"
+#include "controls/vkScreen.h"
+#include "messaging/LMSScreenIds.h"
 
 #include <string>
 #include <vector>
@@ -11,12 +12,11 @@ class QLineEdit;
 
 namespace kwo {
 
-class TvkImgButton;
 class TLmsGrid;
 
-class TfLMSOneSend : public TvkForm {
+class TfLMSOneSend : public TvkScreen {
 public:
-    explicit TfLMSOneSend(QWidget* AParent = nullptr);
+    TfLMSOneSend(TComponent* AOwner, QWidget* AParent, const TLMSOneSendArgs& args = {});
 
     int EditMode = 0;
     std::vector<std::string> PreviousNumbers;
@@ -26,10 +26,10 @@ public:
     QLineEdit* edtPhoneNum = nullptr;
     TvkImgButton* btnAdd = nullptr;
     TvkImgButton* btnConfirm = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     // The hand-over after modal result 1: the numbers in order, digits only.
     void GetNumbers(std::vector<std::string>& numbers) const;
+    TLMSRecipients Result() const;
 
     void btnAddClick();
     void DeleteRow(TLmsGrid* grid, int row);

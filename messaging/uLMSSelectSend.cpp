@@ -4,28 +4,17 @@
 #include "messaging/uLMSCustomMod.h"
 #include "messaging/uLMSCustomers.Model.h"
 
+#include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
-#include "shell/FormParts.h"
-#include "shell/uEmptyForm.h"
+#include "library/Session.Service.h"
 
-#include <QFrame>
 #include <QLabel>
 
 namespace kwo {
 
 namespace {
-
-QFrame* NoDataPanel(QWidget* parent, const QString& name, const QRect& place) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setGeometry(place);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(name));
-    MakeLmsLabel(panel, {}, QRect(0, 0, place.width(), 45), QStringLiteral("조회 결과가 없습니다."))
-        ->setAlignment(Qt::AlignCenter);
-    panel->hide();
-    return panel;
-}
 
 TvkImgButton* Button(TfLMSSelectSend* form, const std::string& name, const QRect& place,
                      const std::string& caption, bool primary) {
@@ -37,9 +26,11 @@ TvkImgButton* Button(TfLMSSelectSend* form, const std::string& name, const QRect
 
 } // namespace
 
-TfLMSSelectSend::TfLMSSelectSend(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSSelectSend::TfLMSSelectSend(TComponent* AOwner, QWidget* AParent, const TLMSSelectSendArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSSelectSend", {944, 699}), UserID(args.UserID), EditMode(args.EditMode),
+      PreviousNumbers(args.PreviousNumbers) {
     TLoadingScope loading(this);
-    btnClose = SetUpLmsDialog(this, AParent, "fLMSSelectSend", QSize(944, 699), QStringLiteral("선택 전송"));
+    MakeHeader(QStringLiteral("선택 전송"));
     MakeLmsLabel(this, {}, QRect(20, 62, 70, 26), QStringLiteral("전체 그룹"), 13, true);
     lblGroupTotal =
         MakeLmsLabel(this, QStringLiteral("lblGroupTotal"), QRect(92, 62, 50, 26), QStringLiteral("0"));
@@ -55,14 +46,14 @@ TfLMSSelectSend::TfLMSSelectSend(QWidget* AParent) : TvkForm(nullptr, AParent) {
     sgCustomList1 =
         new TLmsGrid(this, QStringLiteral("sgCustomList1"), QRect(20, 136, 250, 470), {50, 200, 0, 0}, 3, -1);
     sgCustomList1->OnSelectCell = [this](int row, int column) { sgCustomList1SelectCell(row, column); };
-    pnlGroupNoData = NoDataPanel(this, QStringLiteral("pnlGroupNoData"), QRect(20, 136, 250, 60));
+    pnlGroupNoData = MakeNoDataPanel(this, QStringLiteral("pnlGroupNoData"), QRect(20, 136, 250, 60));
 
     MakeGridHeading(this, QStringLiteral("pnlCustomHead"), QRect(284, 100, 330, 36),
                     {{QStringLiteral("받는 사람"), 170}, {QStringLiteral("메모"), 160}});
     sgCustomList2 =
         new TLmsGrid(this, QStringLiteral("sgCustomList2"), QRect(284, 136, 330, 470), {170, 160, 0}, 2, -1);
     sgCustomList2->OnSelectCell = [this](int row, int column) { sgCustomList2SelectCell(row, column); };
-    pnlCustomNoData = NoDataPanel(this, QStringLiteral("pnlCustomNoData"), QRect(284, 136, 330, 60));
+    pnlCustomNoData = MakeNoDataPanel(this, QStringLiteral("pnlCustomNoData"), QRect(284, 136, 330, 60));
     lblCustomCnt =
         MakeLmsLabel(this, QStringLiteral("lblCustomCnt"), QRect(504, 612, 80, 26), QStringLiteral("0"));
     lblCustomCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,9 +81,9 @@ TfLMSSelectSend::TfLMSSelectSend(QWidget* AParent) : TvkForm(nullptr, AParent) {
 }
 
 void TfLMSSelectSend::DoShow() {
-    ApplyLmsSkin(this, &FDeletePicture);
+    TvkScreen::DoShow();
+    LoadSkinPicture(SkinModule(), "btn_delete", &FDeletePicture);
     sgSendList->SetDeletePicture(&FDeletePicture);
-    TvkForm::DoShow();
     sgCustomList1->Clear();
     sgCustomList2->Clear();
     sgSendList->Clear();
@@ -100,6 +91,12 @@ void TfLMSSelectSend::DoShow() {
     if (EditMode == 1 && !PreviousNumbers.empty()) {
         AppendToSendList(PreviousNumbers);
     }
+}
+
+TLMSRecipients TfLMSSelectSend::Result() const {
+    TLMSRecipients recipients;
+    GetNumbers(recipients.Numbers);
+    return recipients;
 }
 
 void TfLMSSelectSend::GetNumbers(std::vector<std::string>& numbers) const {
@@ -110,7 +107,7 @@ void TfLMSSelectSend::GetNumbers(std::vector<std::string>& numbers) const {
 void TfLMSSelectSend::LoadGroups() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserID), options);
+    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserID), options);
     if (!reply.Transferred)
         return;
     if (reply.ErrCode == "E000")
@@ -140,7 +137,6 @@ void TfLMSSelectSend::sgCustomList1SelectCell(int row, int) {
         return;
     LoadGroupCustomers(groupNo);
     sgCustomList1->ChooseOnly(row);
-    sgCustomList1->viewport()->update();
 }
 
 void TfLMSSelectSend::LoadGroupCustomers(const std::string& groupNo) {
@@ -149,7 +145,7 @@ void TfLMSSelectSend::LoadGroupCustomers(const std::string& groupNo) {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     const TServiceReply reply =
-        LmsServiceCall(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo), options);
+        CallService(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo), options);
     if (!reply.Transferred)
         return;
     if (reply.ErrCode == "E000")
@@ -174,7 +170,6 @@ void TfLMSSelectSend::sgCustomList2SelectCell(int row, int) {
     if (sgCustomList2->IsEmptyList())
         return;
     sgCustomList2->SetChosen(row, !sgCustomList2->Chosen(row));
-    sgCustomList2->viewport()->update();
 }
 
 void TfLMSSelectSend::AppendToSendList(const std::vector<std::string>& numbers) {
@@ -223,15 +218,10 @@ void TfLMSSelectSend::DeleteRow(TLmsGrid* grid, int row) {
 }
 
 void TfLMSSelectSend::btnCustomAddClick() {
-    const int result = ShowOverBackdrop<TfLMSCustomMod>(this,
-                                                        [&](QWidget* owner) {
-                                                            auto* dialog = new TfLMSCustomMod(owner);
-                                                            dialog->UserID = UserID;
-                                                            dialog->EditMode = 0;
-                                                            return dialog;
-                                                        },
-                                                        {});
-    if (result == 1) {
+    TLMSCustomModArgs args;
+    args.UserID = UserID;
+    args.EditMode = 0;
+    if (OpenScreen(this, kLMSCustomModScreen, args) == 1) {
         LoadGroups();
         pnlCustomNoData->show();
         sgCustomList2->Clear();

@@ -1,22 +1,21 @@
 #pragma once
 // "선택 전송": single customers picked group by group into a send list.
-#include "controls/vkForm.h"
 #include "controls/vkGraphics.h"
+#include "controls/vkScreen.h"
+#include "messaging/LMSScreenIds.h"
 
 #include <string>
 #include <vector>
 
-class QFrame;
 class QLabel;
 
 namespace kwo {
 
-class TvkImgButton;
 class TLmsGrid;
 
-class TfLMSSelectSend : public TvkForm {
+class TfLMSSelectSend : public TvkScreen {
 public:
-    explicit TfLMSSelectSend(QWidget* AParent = nullptr);
+    TfLMSSelectSend(TComponent* AOwner, QWidget* AParent, const TLMSSelectSendArgs& args = {});
 
     std::string UserID;
     int EditMode = 0;
@@ -28,19 +27,19 @@ public:
     QLabel* lblCustomCnt = nullptr;
     QLabel* lblTotalCnt = nullptr;
     TLmsGrid* sgCustomList1 = nullptr;
-    QFrame* pnlGroupNoData = nullptr;
+    QWidget* pnlGroupNoData = nullptr;
     TLmsGrid* sgCustomList2 = nullptr;
-    QFrame* pnlCustomNoData = nullptr;
+    QWidget* pnlCustomNoData = nullptr;
     TLmsGrid* sgSendList = nullptr;
     TvkImgButton* btnTotalAdd = nullptr;
     TvkImgButton* btnSelectAdd = nullptr;
     TvkImgButton* btnCustomAdd = nullptr;
     TvkImgButton* btnConfirm = nullptr;
     TvkImgButton* btnClose2 = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     // The hand-over after modal result 1: the send list's numbers in order (with dashes).
     void GetNumbers(std::vector<std::string>& numbers) const;
+    TLMSRecipients Result() const;
 
     void LoadGroups();
     void LoadGroupCustomers(const std::string& groupNo);

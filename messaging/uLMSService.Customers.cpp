@@ -1,24 +1,22 @@
 // Tab 3 of the messaging screen: the merchant's customer groups and the customers in them.
 #include "messaging/uLMSService.h"
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCustomMod.h"
-#include "messaging/uLMSCustomers.Model.h"
-#include "messaging/uLMSExcelAdd.h"
-#include "messaging/uLMSGroupMod.h"
 
-#include "controls/vkImgButton.h"
+#include "messaging/LMSParts.h"
+#include "messaging/LMSScreenIds.h"
+#include "messaging/uLMSCustomers.Model.h"
+
+#include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkTabs.PageControl.h"
+#include "library/IFileChooser.h"
 #include "library/IMessageDialogs.h"
-#include "library/Lib.WebProtocol.h"
+#include "library/Lib.Download.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
-#include "shell/FormParts.h"
-#include "shell/uEmptyForm.h"
 
-#include <QFileDialog>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 
 namespace kwo {
 
@@ -26,17 +24,6 @@ namespace {
 
 constexpr const char* kSampleLink =
     "TULK_BBS/LinkFile.jsp?fileUrl=sample&fileExt=xls&pFileName=SMS_SAMPLE&lFileName=SMS_SAMPLE";
-
-QFrame* MakeNoData(QWidget* parent, const QString& name, const QRect& place) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setGeometry(place);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(name));
-    QLabel* text =
-        MakeLmsLabel(panel, {}, QRect(0, 0, place.width(), 45), QStringLiteral("조회 결과가 없습니다."));
-    text->setAlignment(Qt::AlignCenter);
-    return panel;
-}
 
 TvkImgButton* MakeSmallButton(TfLMSService* form, QWidget* parent, const std::string& name,
                               const QRect& place, const std::string& caption, bool primary = false) {
@@ -90,17 +77,17 @@ void TfLMSService::BuildCustomerPage() {
     pgcCustomAdd->HideAllTabs();
 
     MakeLmsLabel(addGroup, {}, QRect(16, 10, 60, 32), QStringLiteral("그룹명"), 13, true);
-    edtGroupNm = MakeLmsEdit(addGroup, QStringLiteral("edtGroupNm"), QRect(80, 10, 300, 32), 20);
+    edtGroupNm = MakeLineEdit(addGroup, QStringLiteral("edtGroupNm"), QRect(80, 10, 300, 32), 20);
     btnGroupAdd = MakeSmallButton(this, addGroup, "btnGroupAdd", QRect(392, 12, 85, 27), "등록", true);
     btnGroupAdd->OnClick = [this](TObject*) { btnGroupAddClick(); };
 
     MakeLmsLabel(addCustomer, {}, QRect(16, 10, 60, 32), QStringLiteral("그룹명"), 13, true);
     popGroupList = MakeGroupPicker(this, addCustomer, "popGroupList", QRect(80, 10, 200, 32));
     MakeLmsLabel(addCustomer, {}, QRect(296, 10, 80, 32), QStringLiteral("휴대폰 번호"), 13, true);
-    edtPhoneNum = MakeLmsEdit(addCustomer, QStringLiteral("edtPhoneNum"), QRect(380, 10, 150, 32), 11);
+    edtPhoneNum = MakeLineEdit(addCustomer, QStringLiteral("edtPhoneNum"), QRect(380, 10, 150, 32), 11);
     SetPhoneKeyFilter(edtPhoneNum);
     MakeLmsLabel(addCustomer, {}, QRect(546, 10, 40, 32), QStringLiteral("메모"), 13, true);
-    edtMemo = MakeLmsEdit(addCustomer, QStringLiteral("edtMemo"), QRect(590, 10, 200, 32), 24);
+    edtMemo = MakeLineEdit(addCustomer, QStringLiteral("edtMemo"), QRect(590, 10, 200, 32), 24);
     btnCustomAdd = MakeSmallButton(this, addCustomer, "btnCustomAdd", QRect(804, 12, 85, 27), "등록", true);
     btnCustomAdd->OnClick = [this](TObject*) { btnCustomAddClick(); };
     pgcCustomAdd->SetActivePageIndex(0);
@@ -116,7 +103,7 @@ void TfLMSService::BuildCustomerPage() {
                                  {50, 180, 70, 0, 0, 0, 0}, 4, 2);
     sgCustomList1->OnSelectCell = [this](int row, int column) { sgCustomList1SelectCell(row, column); };
     sgCustomList1->OnLeftDown = [this](int row, int column) { sgCustomList1MouseDown(row, column); };
-    pnlGroupNoData = MakeNoData(page, QStringLiteral("pnlGroupNoData"), QRect(24, 216, 300, 60));
+    pnlGroupNoData = MakeNoDataPanel(page, QStringLiteral("pnlGroupNoData"), QRect(24, 216, 300, 60));
 
     // The customers of the chosen group on the right.
     MakeLmsLabel(page, {}, QRect(344, 148, 200, 28), QStringLiteral("그룹별 고객 관리"), 15, true);
@@ -136,7 +123,7 @@ void TfLMSService::BuildCustomerPage() {
                                  {50, 140, 150, 182, 70, 0, 0, 0}, 6, 4);
     sgCustomList2->OnSelectCell = [this](int row, int column) { sgCustomList2SelectCell(row, column); };
     sgCustomList2->OnLeftDown = [this](int row, int column) { sgCustomList2MouseDown(row, column); };
-    pnlCustomNoData = MakeNoData(page, QStringLiteral("pnlCustomNoData"), QRect(344, 216, 592, 60));
+    pnlCustomNoData = MakeNoDataPanel(page, QStringLiteral("pnlCustomNoData"), QRect(344, 216, 592, 60));
 
     sgCustomList1->SetDeletePicture(&FDeletePicture);
     sgCustomList2->SetDeletePicture(&FDeletePicture);
@@ -166,7 +153,7 @@ void TfLMSService::LoadGroups() {
 
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = LmsServiceCall(kGroupListService, GroupListRequest(UserId()), options);
+    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserId()), options);
     if (!reply.Transferred || !reply.HasResult())
         return;
     if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
@@ -200,7 +187,6 @@ void TfLMSService::sgCustomList1SelectCell(int row, int column) {
         LoadGroupCustomers(CurrentGroupNo, CurrentGroupName);
     }
     sgCustomList1->ChooseOnly(row);
-    sgCustomList1->viewport()->update();
 }
 
 void TfLMSService::sgCustomList1MouseDown(int row, int column) {
@@ -215,7 +201,7 @@ void TfLMSService::LoadGroupCustomers(const std::string& groupNo, const std::str
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     const TServiceReply reply =
-        LmsServiceCall(kGroupCustomersService, GroupCustomersRequest(UserId(), groupNo), options);
+        CallService(kGroupCustomersService, GroupCustomersRequest(UserId(), groupNo), options);
     if (!reply.Transferred)
         return;
     if (reply.ErrCode == "E000")
@@ -234,7 +220,7 @@ void TfLMSService::LoadGroupCustomers(const std::string& groupNo, const std::str
         sgCustomList2->AppendRow({std::to_string(i + 1), groupName, FormatListPhone(customer.Phone),
                                   customer.Memo, "delete", customer.SeqNo, "0", groupNo});
     }
-    sgCustomList2->scrollToTop();
+    sgCustomList2->Table()->scrollToTop();
 }
 
 void TfLMSService::ShowCustomerNoData() {
@@ -246,7 +232,6 @@ void TfLMSService::sgCustomList2SelectCell(int row, int) {
     if (sgCustomList2->IsEmptyList())
         return;
     sgCustomList2->ChooseOnly(row);
-    sgCustomList2->viewport()->update();
 }
 
 void TfLMSService::sgCustomList2MouseDown(int row, int column) {
@@ -261,7 +246,7 @@ void TfLMSService::DeleteGroup(const std::string& groupNo) {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     const TServiceReply reply =
-        LmsServiceCall(kGroupDeleteService, GroupDeleteRequest(UserId(), groupNo), options);
+        CallService(kGroupDeleteService, GroupDeleteRequest(UserId(), groupNo), options);
     if (!reply.Success())
         return;
     ShowMessageBox("삭제 되었습니다.");
@@ -274,7 +259,7 @@ void TfLMSService::DeleteCustomer(const std::string& seqNo) {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     const TServiceReply reply =
-        LmsServiceCall(kCustomerDeleteService, CustomerDeleteRequest(UserId(), seqNo), options);
+        CallService(kCustomerDeleteService, CustomerDeleteRequest(UserId(), seqNo), options);
     if (!reply.Success())
         return;
     ShowMessageBox("삭제 되었습니다.");
@@ -290,7 +275,7 @@ void TfLMSService::btnGroupAddClick() {
     }
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = LmsServiceCall(kGroupSaveService, GroupAddRequest(UserId(), name), options);
+    const TServiceReply reply = CallService(kGroupSaveService, GroupAddRequest(UserId(), name), options);
     if (!reply.Transferred)
         return;
     if (reply.Success()) {
@@ -320,8 +305,8 @@ void TfLMSService::btnCustomAddClick() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     const TServiceReply reply =
-        LmsServiceCall(kCustomerAddService,
-                       CustomerAddRequest(UserId(), phone, edtMemo->text().toStdString(), groupNo), options);
+        CallService(kCustomerAddService,
+                    CustomerAddRequest(UserId(), phone, edtMemo->text().toStdString(), groupNo), options);
     if (!reply.Transferred)
         return;
     if (reply.Success()) {
@@ -335,25 +320,20 @@ void TfLMSService::btnCustomAddClick() {
 
 void TfLMSService::btnGroupModClick() {
     int chosen = -1;
-    for (int r = 0; r < sgCustomList1->rowCount() && chosen < 0; ++r)
+    for (int r = 0; r < sgCustomList1->RowCount() && chosen < 0; ++r)
         if (!sgCustomList1->Cell(r, 3).empty() && sgCustomList1->Chosen(r))
             chosen = r;
     if (chosen < 0) {
         ShowMessageBox("그룹을 선택하여 주십시오.");
         return;
     }
-    const int result = ShowOverBackdrop<TfLMSGroupMod>(this,
-                                                       [&](QWidget* owner) {
-                                                           auto* dialog = new TfLMSGroupMod(owner);
-                                                           dialog->UserID = UserId();
-                                                           dialog->GroupNo = sgCustomList1->Cell(chosen, 3);
-                                                           dialog->GroupName = sgCustomList1->Cell(chosen, 5);
-                                                           dialog->CustomerCount =
-                                                               sgCustomList1->Cell(chosen, 6);
-                                                           dialog->EditMode = 1;
-                                                           return dialog;
-                                                       },
-                                                       {});
+    TLMSGroupModArgs args;
+    args.UserID = UserId();
+    args.GroupNo = sgCustomList1->Cell(chosen, 3);
+    args.GroupName = sgCustomList1->Cell(chosen, 5);
+    args.CustomerCount = sgCustomList1->Cell(chosen, 6);
+    args.EditMode = 1;
+    const int result = OpenScreen(this, kLMSGroupModScreen, args);
     if (result == 1)
         LoadGroups();
     SendUsageCode("31421");
@@ -361,57 +341,39 @@ void TfLMSService::btnGroupModClick() {
 
 void TfLMSService::btnCustomModClick() {
     int chosen = -1;
-    for (int r = 0; r < sgCustomList2->rowCount() && chosen < 0; ++r)
+    for (int r = 0; r < sgCustomList2->RowCount() && chosen < 0; ++r)
         if (!sgCustomList2->Cell(r, 5).empty() && sgCustomList2->Chosen(r))
             chosen = r;
     if (chosen < 0) {
         ShowMessageBox("고객을 선택하여 주십시오.");
         return;
     }
-    const int result =
-        ShowOverBackdrop<TfLMSCustomMod>(this,
-                                         [&](QWidget* owner) {
-                                             auto* dialog = new TfLMSCustomMod(owner);
-                                             dialog->UserID = UserId();
-                                             dialog->GroupName = sgCustomList2->Cell(chosen, 1);
-                                             dialog->GroupNo = sgCustomList2->Cell(chosen, 7);
-                                             dialog->Memo = sgCustomList2->Cell(chosen, 3);
-                                             dialog->PhoneNo = WithoutDashes(sgCustomList2->Cell(chosen, 2));
-                                             dialog->SeqNo = sgCustomList2->Cell(chosen, 5);
-                                             dialog->EditMode = 1;
-                                             return dialog;
-                                         },
-                                         {});
+    TLMSCustomModArgs args;
+    args.UserID = UserId();
+    args.GroupName = sgCustomList2->Cell(chosen, 1);
+    args.GroupNo = sgCustomList2->Cell(chosen, 7);
+    args.Memo = sgCustomList2->Cell(chosen, 3);
+    args.PhoneNo = WithoutDashes(sgCustomList2->Cell(chosen, 2));
+    args.SeqNo = sgCustomList2->Cell(chosen, 5);
+    args.EditMode = 1;
+    const int result = OpenScreen(this, kLMSCustomModScreen, args);
     if (result == 1)
         LoadGroupCustomers(CurrentGroupNo, CurrentGroupName);
 }
 
 void TfLMSService::btnExcelDownClick() {
-    const std::string suggested = gSession.CacheDir + "SMS_SAMPLE.xls";
-    std::string target;
-    if (ChooseSaveFile) {
-        target = ChooseSaveFile(suggested);
-    } else {
-        target = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(suggested),
-                                              QStringLiteral("Excel File(*.xls *.xlsx)"))
-                     .toStdString();
-    }
+    const std::string target =
+        ChooseFileToSave("엑셀양식 다운", "Excel File (*.xls *.xlsx)", "SMS_SAMPLE.xls", gSession.CacheDir);
     if (!target.empty() && gSession.WebProtocol) {
-        const bool saved = gSession.WebProtocol->Request(ResourceString(IDS_URL_SERVICE_BASE) + kSampleLink,
-                                                         "GET", "", target);
-        ShowMessageBox(saved ? "파일저장이 완료 되었습니다." : "파일저장에 실패 하였습니다.");
+        const TDownloadResult saved =
+            DownloadFile(*gSession.WebProtocol, ServiceBaseUrl() + kSampleLink, target);
+        ShowMessageBox(saved.Ok ? "파일저장이 완료 되었습니다." : "파일저장에 실패 하였습니다.");
     }
     SendUsageCode("31419");
 }
 
 void TfLMSService::btnExcelAddClick() {
-    const int result = ShowOverBackdrop<TfLMSExcelAdd>(this,
-                                                       [&](QWidget* owner) {
-                                                           auto* dialog = new TfLMSExcelAdd(owner);
-                                                           dialog->UserID = UserId();
-                                                           return dialog;
-                                                       },
-                                                       {});
+    const int result = OpenScreen(this, kLMSExcelAddScreen, {UserId()});
     if (result == 1) {
         LoadGroups();
         ShowCustomerNoData();

@@ -1,21 +1,16 @@
 #include "messaging/uLMSService.h"
 
 #include "messaging/LMSParts.h"
+#include "messaging/LMSScreenIds.h"
 #include "messaging/uLMSCustomers.Model.h"
-#include "messaging/uLMSGroupList.h"
-#include "messaging/uLMSOneSend.h"
-#include "messaging/uLMSSelectSend.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
-#include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
-#include "shell/FormParts.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
 
 #include <QLabel>
@@ -48,26 +43,18 @@ TvkTabSheet* MakePage(TfLMSService* form, TvkPageControl* pages, const char* nam
 
 } // namespace
 
-TfLMSService::TfLMSService(QWidget* AParent) : TvkForm(nullptr, AParent) {
+TfLMSService::TfLMSService(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fLMSService", {960, 680}) {
     TLoadingScope loading(this);
-    SetName("fLMSService");
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("가맹점 LMS"));
-    setFixedSize(960, 680);
-    FillBackground(this, Qt::white);
-
-    lblTitle = MakeLmsLabel(this, QStringLiteral("lblTitle"), QRect(24, 14, 200, 34),
-                            QStringLiteral("가맹점 LMS"), 22, true);
-    lblSubTitle = MakeLmsLabel(this, QStringLiteral("lblSubTitle"), QRect(170, 22, 200, 24),
-                               QStringLiteral("마케팅 서비스"), 14);
-    lblSubTitle->setStyleSheet(QStringLiteral("color: #8a8f98; background: transparent;"));
-
-    btnClose = new TvkImgButton(this, this);
-    btnClose->SetName("btnClose");
-    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
-    btnClose->SetBounds(916, 14, 30, 30);
-    btnClose->SetModalResult(mrCancel);
-    btnClose->OnClick = [this](TObject*) { Close(); };
+    MakeHeader(QStringLiteral("가맹점 LMS"));
+    lblSubTitle = MakeColorLabel(this, QStringLiteral("lblSubTitle"), QRect(170, 22, 200, 24), 14, false,
+                                 QColor(0x8a, 0x8f, 0x98), QStringLiteral("마케팅 서비스"));
+    if (auto* main = dynamic_cast<TfMain*>(AParent)) {
+        std::string pos;
+        main->GetPosData(pos);
+        MerchantData = TJSONObject(pos);
+    }
 
     btnMenu1 = MakeTabButton(this, "btnMenu1", 1001, "서비스 소개", 24);
     btnMenu2 = MakeTabButton(this, "btnMenu2", 1002, "문자 전송", 176);
@@ -95,13 +82,6 @@ TfLMSService::TfLMSService(QWidget* AParent) : TvkForm(nullptr, AParent) {
     BuildSendPage();
     BuildCustomerPage();
     pgcMain->SetActivePageIndex(0);
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 TfLMSService::~TfLMSService() = default;
@@ -151,11 +131,8 @@ void TfLMSService::BuildSendPage() {
 }
 
 void TfLMSService::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, nullptr, skin, nullptr);
-    LoadSkinPicture(skin, "btn_delete", &FDeletePicture);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
+    LoadSkinPicture(SkinModule(), "btn_delete", &FDeletePicture);
     lblShopNm->setText(QString::fromStdString(MerchantData.GetString("ID_DESC")));
     RecipientSource = 0;
     btnMenu1->SetDowned(true);
@@ -279,63 +256,32 @@ void TfLMSService::TakeRecipients(int source, const std::vector<std::string>& nu
 
 void TfLMSService::ChooseGroupRecipients(int mode) {
     MarkRecipientButton(btnGroupList);
-    struct Reload {
+    struct TReload {
         TfLMSService* Form;
         // The picker can add groups: tab 3 is refreshed whatever the picker's result.
-        ~Reload() {
+        ~TReload() {
             CatchToMessageBox([this] { Form->LoadGroups(); });
         }
     } reload{this};
-    ShowOverBackdrop<TfLMSGroupList>(
-        this,
-        [&](QWidget* owner) {
-            auto* picker = new TfLMSGroupList(owner);
-            picker->UserID = UserId();
-            picker->EditMode = mode;
-            picker->PreviousRows = RecipientGroupRows;
-            return picker;
-        },
-        [&](TfLMSGroupList& picker) {
-            std::vector<std::string> numbers, groups;
-            picker.GetSelection(numbers, groups);
-            RecipientGroupRows = groups;
-            TakeRecipients(1, numbers);
-        });
+    TLMSRecipients chosen;
+    if (OpenScreen(this, kLMSGroupListScreen, {UserId(), mode, RecipientGroupRows}, &chosen) == 1) {
+        RecipientGroupRows = chosen.GroupNos;
+        TakeRecipients(1, chosen.Numbers);
+    }
 }
 
 void TfLMSService::ChooseSelectedRecipients(int mode) {
     MarkRecipientButton(btnSelectList);
-    ShowOverBackdrop<TfLMSSelectSend>(
-        this,
-        [&](QWidget* owner) {
-            auto* picker = new TfLMSSelectSend(owner);
-            picker->UserID = UserId();
-            picker->EditMode = mode;
-            picker->PreviousNumbers = Recipients;
-            return picker;
-        },
-        [&](TfLMSSelectSend& picker) {
-            std::vector<std::string> numbers;
-            picker.GetNumbers(numbers);
-            TakeRecipients(2, numbers);
-        });
+    TLMSRecipients chosen;
+    if (OpenScreen(this, kLMSSelectSendScreen, {UserId(), mode, Recipients}, &chosen) == 1)
+        TakeRecipients(2, chosen.Numbers);
 }
 
 void TfLMSService::ChooseTypedRecipients(int mode) {
     MarkRecipientButton(btnOneList);
-    ShowOverBackdrop<TfLMSOneSend>(
-        this,
-        [&](QWidget* owner) {
-            auto* picker = new TfLMSOneSend(owner);
-            picker->EditMode = mode;
-            picker->PreviousNumbers = Recipients;
-            return picker;
-        },
-        [&](TfLMSOneSend& picker) {
-            std::vector<std::string> numbers;
-            picker.GetNumbers(numbers);
-            TakeRecipients(3, numbers);
-        });
+    TLMSRecipients chosen;
+    if (OpenScreen(this, kLMSOneSendScreen, {mode, Recipients}, &chosen) == 1)
+        TakeRecipients(3, chosen.Numbers);
 }
 
 void TfLMSService::UpdateSendAmount() {
@@ -346,37 +292,5 @@ void TfLMSService::UpdateSendAmount() {
     const double amount = static_cast<double>(Recipients.size()) * unit;
     lblTransAmt->setText(QString::fromStdString(FormatAmount(QString::number(amount, 'f', 4).toStdString())));
 }
-
-// ---- registration ----------------------------------------------------------------------------
-
-void RegisterMessagingScreens() {
-    RegisterScreenClass("TfLMSService", [](QWidget* owner) -> QWidget* {
-        auto* screen = new TfLMSService(owner);
-        if (auto* main = dynamic_cast<TfMain*>(owner)) {
-            std::string pos;
-            main->GetPosData(pos);
-            try {
-                screen->MerchantData = TJSONObject(pos);
-            } catch (...) {
-                delete screen;
-                throw;
-            }
-        }
-        return screen;
-    });
-}
-
-namespace {
-
-// The screen is known by name from the program's start to its end, whoever opens it.
-struct TRegistration {
-    TRegistration() { RegisterMessagingScreens(); }
-    ~TRegistration() { UnregisterScreenClass("TfLMSService"); }
-} const gRegistration;
-
-} // namespace
-
-// What the program's link asks for, so this unit and its registration are always part of it.
-extern "C" void kwo_messaging_screens() {}
 
 } // namespace kwo

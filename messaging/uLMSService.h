@@ -3,19 +3,17 @@
 // pgcMain (a guide, composing and sending, customer groups and customers, charging and the
 // histories). This unit holds the screen as a whole, the recipients of the compose tab and the
 // groups-and-customers tab (uLMSService.Customers.cpp).
-#include "controls/vkForm.h"
 #include "controls/vkGraphics.h"
+#include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
 
 #include <QString>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
-class QFrame;
 
 namespace kwo {
 
@@ -25,19 +23,18 @@ class TvkPopupGrid;
 class TvkTabSheet;
 class TLmsGrid;
 
-class TfLMSService : public TvkForm {
+class TfLMSService : public TvkScreen {
 public:
-    explicit TfLMSService(QWidget* AParent = nullptr);
+    // The merchant data comes from the main window when that is the owner (tests set it).
+    TfLMSService(TComponent* AOwner, QWidget* AParent);
     ~TfLMSService() override;
 
     // ---- the screen --------------------------------------------------------------------------
-    QLabel* lblTitle = nullptr;    // "가맹점 LMS"
-    QLabel* lblSubTitle = nullptr; // "마케팅 서비스"
+    QLabel* lblSubTitle = nullptr; // "마케팅 서비스" beside the caption "가맹점 LMS"
     TvkImgButton* btnMenu1 = nullptr;
     TvkImgButton* btnMenu2 = nullptr;
     TvkImgButton* btnMenu3 = nullptr;
     TvkImgButton* btnMenu4 = nullptr;
-    TvkImgButton* btnClose = nullptr;
     TvkPageControl* pgcMain = nullptr;
     TvkTabSheet* tabGuide = nullptr;
     TvkTabSheet* tabSend = nullptr;
@@ -90,10 +87,10 @@ public:
     QLineEdit* edtMemo = nullptr;
     TvkImgButton* btnCustomAdd = nullptr;
     TLmsGrid* sgCustomList1 = nullptr;
-    QFrame* pnlGroupNoData = nullptr;
+    QWidget* pnlGroupNoData = nullptr;
     TvkImgButton* btnGroupMod = nullptr;
     TLmsGrid* sgCustomList2 = nullptr;
-    QFrame* pnlCustomNoData = nullptr;
+    QWidget* pnlCustomNoData = nullptr;
     TvkImgButton* btnCustomMod = nullptr;
     TvkImgButton* btnExcelDown = nullptr;
     TvkImgButton* btnExcelAdd = nullptr;
@@ -118,10 +115,6 @@ public:
     void sgCustomList2SelectCell(int row, int column);
     void sgCustomList2MouseDown(int row, int column);
 
-    // Where "엑셀양식 다운" saves the sample: the path chosen, or empty when cancelled. The form
-    // asks a save dialog starting at `suggested`; tests answer in its place.
-    std::function<std::string(const std::string& suggested)> ChooseSaveFile;
-
     // The merchant data the screen reads (from the main window when it is made).
     TJSONObject MerchantData;
     const TPicture& DeletePicture() const { return FDeletePicture; }
@@ -140,8 +133,5 @@ private:
 
     TPicture FDeletePicture;
 };
-
-// Registers TfLMSService with the screen registry, so the menu entry that names it opens it.
-void RegisterMessagingScreens();
 
 } // namespace kwo

@@ -1,26 +1,28 @@
 #pragma once
 // The fixture of the messaging screen tests: a session whose service base is a FakeService on
-// loopback, scripted prompts, the default skin when the build made one, and the clicks the tests
-// make on the screens' grids, buttons and pickers.
+// loopback, scripted prompts and file choices, the messaging screens registered, the default skin
+// when the build made one, and the clicks the tests make on the screens' grids and pickers.
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "library/Session.h"
 #include "messaging/LMSParts.h"
+#include "messaging/MessagingScreens.h"
+#include "shell/ScreenRegistry.h"
 #include "tests/support/FakeService.h"
+#include "tests/support/ReplyBuilders.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
-#include "tests/support/gui/ScriptedDialogs.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,57 +33,31 @@ inline std::string WorkbookFixture(const std::string& name) {
     return std::string(dir ? dir : "tests/messaging/fixtures") + "/" + name;
 }
 
-// A reply envelope around `obj` (JSON text).
-inline std::string Envelope(const std::string& obj, const std::string& result = "SUCCESS",
-                            const std::string& errCode = "", const std::string& msg = "") {
-    return R"({"RESULT":")" + result + R"(","ERRCODE":")" + errCode + R"(","MSG":")" + msg +
-           R"(","MOVEPAGE":null,"OBJ":)" + obj + "}";
-}
-
 struct TGroupRow {
     std::string Name, Count, No;
 };
 
 inline std::string GroupsReply(const std::vector<TGroupRow>& groups, const std::string& total) {
-    std::string rows;
+    Json rows = Json::array();
     for (const auto& g : groups)
-        rows += std::string(rows.empty() ? "" : ",") + R"({"GROUP_NAME":")" + g.Name + R"(","CNT":")" +
-                g.Count + R"(","GROUP_NO":")" + g.No + R"(","TOT_USER_CNT":")" + total + R"("})";
-    return Envelope("[" + rows + "]");
+        rows.push_back(
+            {{"GROUP_NAME", g.Name}, {"CNT", g.Count}, {"GROUP_NO", g.No}, {"TOT_USER_CNT", total}});
+    return SuccessReply(rows);
 }
 
 inline std::string CustomersReply(const std::vector<std::pair<std::string, std::string>>& phonesAndMemos,
                                   int firstSeq = 9001) {
-    std::string rows;
+    Json rows = Json::array();
     for (const auto& [phone, memo] : phonesAndMemos)
-        rows += std::string(rows.empty() ? "" : ",") + R"({"HP_NO":")" + phone + R"(","MEMO":")" + memo +
-                R"(","SEQ_NO":")" + std::to_string(firstSeq++) + R"("})";
-    return Envelope("[" + rows + "]");
-}
-
-inline const std::string kDone = Envelope("null");
-
-// Runs `action` on the first visible top-level widget of type T once a modal loop shows it.
-template <class T> QPointer<QTimer> WhenShown(std::function<void(T&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(*t);
-                return;
-            }
-    });
-    timer->start();
-    return timer;
+        rows.push_back({{"HP_NO", phone}, {"MEMO", memo}, {"SEQ_NO", std::to_string(firstSeq++)}});
+    return SuccessReply(rows);
 }
 
 // A press and release on a grid cell, as the user clicks it.
 inline void ClickCell(TLmsGrid* grid, int row, int column, Qt::MouseButton button = Qt::LeftButton) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, cell.center());
+    QTableWidget* table = grid->Table();
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    QTest::mouseClick(table->viewport(), button, Qt::NoModifier, cell.center());
 }
 
 // Chooses row `row` of a picker's list the way the user does: the list drops down, the row is
@@ -99,9 +75,18 @@ inline std::vector<std::string> UsageCodes(const FakeService& fake) {
     return codes;
 }
 
+// The raw request bodies a service got, in order.
+inline std::vector<std::string> Bodies(const FakeService& fake, const std::string& service) {
+    std::vector<std::string> out;
+    for (const auto& r : fake.Requests(service))
+        out.push_back(r.ReqData());
+    return out;
+}
+
 class LmsScreenTest : public ::testing::Test, public WithFormApp {
 protected:
     void SetUp() override {
+        RegisterMessagingScreens();
         const std::string skin = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
         if (std::filesystem::exists(skin))
             gSession.SkinModule = LoadSkinModule(skin);
@@ -114,9 +99,11 @@ protected:
             w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
     }
 
+    TScreenRegistration registration;
     FakeService fake;
     ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     ScriptedDialogs dialogs;
+    ScriptedFileChooser files;
 };
 
 } // namespace kwo::test

@@ -11,6 +11,8 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/uEmptyForm.h"
 
+#include <QScrollBar>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -39,14 +41,7 @@ protected:
         fake.ClearRequests();
     }
 
-    std::vector<std::string> Bodies(const std::string& service) const {
-        std::vector<std::string> out;
-        for (const auto& r : fake.Requests(service))
-            out.push_back(r.ReqData());
-        return out;
-    }
-
-    TfLMSService form;
+    TfLMSService form{nullptr, nullptr};
 };
 
 TEST_F(CustomersTabTest, GroupsShowWithTheirCountsAndTotals) {
@@ -65,7 +60,7 @@ TEST_F(CustomersTabTest, GroupsShowWithTheirCountsAndTotals) {
     EXPECT_EQ(gSession.TrCode, "31418");
 
     // An empty list shows its panel; a transfer failure keeps what was shown.
-    fake.Reply("TULK_LMSS_005.jt", Envelope("[]"));
+    fake.Reply("TULK_LMSS_005.jt", SuccessReply(Json::array()));
     form.LoadGroups();
     EXPECT_TRUE(form.pnlGroupNoData->isVisible());
     EXPECT_TRUE(form.sgCustomList1->IsEmptyList());
@@ -74,7 +69,7 @@ TEST_F(CustomersTabTest, GroupsShowWithTheirCountsAndTotals) {
 
 TEST_F(CustomersTabTest, AGroupRowShowsItsCustomersAndItsDeleteCellOnlyChoosesIt) {
     ClickCell(form.sgCustomList1, 1, 1);
-    EXPECT_EQ(Bodies("TULK_LMSS_002.jt"),
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_002.jt"),
               (std::vector<std::string>{R"({"USER_ID":"shop01","GROUP_NO":"102"})"}));
     EXPECT_EQ(form.CurrentGroupNo, "102");
     ASSERT_EQ(form.sgCustomList2->RowCountOfList(), 3);
@@ -100,11 +95,11 @@ TEST_F(CustomersTabTest, GroupsAreAddedRenamedAndDeleted) {
     dialogs.ExpectMessage("그룹명을 입력해 주십시오.");
     ClickOn(form.btnGroupAdd);
     EXPECT_EQ(fake.Count("TULK_LMSS_006.jt"), 0u);
-    fake.Reply("TULK_LMSS_006.jt", kDone);
+    fake.Reply("TULK_LMSS_006.jt", SuccessReply(nullptr));
     form.edtGroupNm->insert(QStringLiteral("VIP \"특별\" 고객"));
     dialogs.ExpectMessage("등록되었습니다.");
     ClickOn(form.btnGroupAdd);
-    EXPECT_EQ(Bodies("TULK_LMSS_006.jt"),
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_006.jt"),
               (std::vector<std::string>{R"({"USER_ID":"shop01","GROUP_NAME":"VIP \"특별\" 고객"})"}));
     EXPECT_EQ(fake.Count("TULK_LMSS_005.jt"), 1u);
     EXPECT_EQ(form.edtGroupNm->text(), QStringLiteral("VIP \"특별\" 고객"));
@@ -122,7 +117,7 @@ TEST_F(CustomersTabTest, GroupsAreAddedRenamedAndDeleted) {
     });
     dialogs.ExpectMessage("수정되었습니다.");
     form.btnGroupModClick();
-    EXPECT_EQ(Bodies("TULK_LMSS_006.jt").back(),
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_006.jt").back(),
               R"({"USER_ID":"shop01","GROUP_NO":"101","GROUP_NAME":"우수 고객"})");
     EXPECT_EQ(fake.Count("TULK_LMSS_005.jt"), 2u);
     EXPECT_EQ(LiveBackdropCount(), 0);
@@ -130,10 +125,10 @@ TEST_F(CustomersTabTest, GroupsAreAddedRenamedAndDeleted) {
     // Delete: the customers shown were another group's, and they go too.
     ClickCell(form.sgCustomList1, 1, 1);
     ASSERT_FALSE(form.sgCustomList2->IsEmptyList());
-    fake.Reply("TULK_LMSS_007.jt", kDone);
+    fake.Reply("TULK_LMSS_007.jt", SuccessReply(nullptr));
     dialogs.ExpectAsk("해당 그룹을 삭제하시겠습니까?", mrYes).ExpectMessage("삭제 되었습니다.");
     ClickCell(form.sgCustomList1, 2, 2);
-    EXPECT_EQ(Bodies("TULK_LMSS_007.jt"),
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_007.jt"),
               (std::vector<std::string>{R"({"USER_ID":"shop01","GROUP_NO":"103"})"}));
     EXPECT_TRUE(form.sgCustomList2->IsEmptyList());
     EXPECT_TRUE(form.pnlCustomNoData->isVisible());
@@ -159,11 +154,11 @@ TEST_F(CustomersTabTest, CustomersAreAddedChangedAndDeleted) {
     PickRow(form.popGroupList, 2);
     EXPECT_EQ(form.popGroupList->Captions()->GetCaption(), "주말 방문");
     form.edtMemo->insert(QStringLiteral("생일 3/1"));
-    fake.Reply("TULK_LMSS_001.jt", kDone);
+    fake.Reply("TULK_LMSS_001.jt", SuccessReply(nullptr));
     dialogs.ExpectMessage("등록되었습니다.");
     ClickOn(form.btnCustomAdd);
     EXPECT_EQ(
-        Bodies("TULK_LMSS_001.jt"),
+        Bodies(fake, "TULK_LMSS_001.jt"),
         (std::vector<std::string>{
             R"({"USER_ID":"shop01","USER_LIST":[{"USER_NAME":"","HP_NO":"01012345678","MEMO":"생일 3/1","GROUP_NO":"102"}]})"}));
     EXPECT_TRUE(form.edtPhoneNum->text().isEmpty());
@@ -174,7 +169,7 @@ TEST_F(CustomersTabTest, CustomersAreAddedChangedAndDeleted) {
     dialogs.ExpectMessage("고객을 선택하여 주십시오.");
     ClickOn(form.btnCustomMod);
     ClickCell(form.sgCustomList2, 1, 3);
-    fake.Reply("TULK_LMSS_003.jt", kDone);
+    fake.Reply("TULK_LMSS_003.jt", SuccessReply(nullptr));
     auto watcher = WhenShown<TfLMSCustomMod>([&](TfLMSCustomMod& dialog) {
         EXPECT_EQ(dialog.edtPhoneNum->text(), QStringLiteral("0212345678"));
         EXPECT_EQ(dialog.popGroupList->Captions()->GetCaption(), "단골 고객");
@@ -185,18 +180,18 @@ TEST_F(CustomersTabTest, CustomersAreAddedChangedAndDeleted) {
     dialogs.ExpectMessage("수정되었습니다.");
     form.btnCustomModClick();
     EXPECT_EQ(
-        Bodies("TULK_LMSS_003.jt"),
+        Bodies(fake, "TULK_LMSS_003.jt"),
         (std::vector<std::string>{
             R"({"USER_ID":"shop01","GROUP_NO":"101","HP_NO":"0212345678","MEMO":"본점","SEQ_NO":"9002"})"}));
     // The current group's customers are read again.
-    EXPECT_EQ(Bodies("TULK_LMSS_002.jt").back(), R"({"USER_ID":"shop01","GROUP_NO":"101"})");
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_002.jt").back(), R"({"USER_ID":"shop01","GROUP_NO":"101"})");
     EXPECT_EQ(fake.Count("TULK_LMSS_002.jt"), 2u);
 
     // Delete.
-    fake.Reply("TULK_LMSS_004.jt", kDone);
+    fake.Reply("TULK_LMSS_004.jt", SuccessReply(nullptr));
     dialogs.ExpectAsk("목록을 삭제하시겠습니까?", mrYes).ExpectMessage("삭제 되었습니다.");
     ClickCell(form.sgCustomList2, 2, 4);
-    EXPECT_EQ(Bodies("TULK_LMSS_004.jt"),
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_004.jt"),
               (std::vector<std::string>{R"({"USER_ID":"shop01","SEQ_NO":"9003"})"}));
     EXPECT_EQ(fake.Count("TULK_LMSS_002.jt"), 3u);
     EXPECT_TRUE(dialogs.Done());
@@ -212,15 +207,16 @@ TEST_F(CustomersTabTest, ALongCustomerListScrollsThroughEveryRow) {
     EXPECT_EQ(form.sgCustomList2->Cell(39, 0), "40");
     EXPECT_EQ(form.sgCustomList2->Cell(39, 2), "010-1000-0039");
     QApplication::processEvents();
-    QScrollBar* bar = form.sgCustomList2->verticalScrollBar();
+    QScrollBar* bar = form.sgCustomList2->Table()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     ClickCell(form.sgCustomList2, 39, 3);
     EXPECT_TRUE(form.sgCustomList2->Chosen(39));
 
     // A missing key stops the rows there with the reader's message; the rows before stay.
-    fake.Reply("TULK_LMSS_002.jt",
-               Envelope(R"([{"HP_NO":"01011112222","MEMO":"","SEQ_NO":"1"},{"HP_NO":"0101"}])"));
+    fake.Reply(
+        "TULK_LMSS_002.jt",
+        SuccessReply(Json::parse(R"([{"HP_NO":"01011112222","MEMO":"","SEQ_NO":"1"},{"HP_NO":"0101"}])")));
     dialogs.ExpectMessage("TJSONObject[MEMO] not found.");
     CatchToMessageBox([&] { form.LoadGroupCustomers("101", "단골 고객"); });
     EXPECT_EQ(form.sgCustomList2->RowCountOfList(), 1);
@@ -232,14 +228,12 @@ TEST_F(CustomersTabTest, TheSampleWorkbookIsSavedWhereTheUserChose) {
     file.contentType = "application/octet-stream";
     fake.Reply("TULK_BBS/LinkFile.jsp", file);
     const std::string target = session.AppDir() + "CACHE/saved.xls";
-    std::string suggested;
-    form.ChooseSaveFile = [&](const std::string& s) {
-        suggested = s;
-        return target;
-    };
+    files.ExpectSave(target);
     dialogs.ExpectMessage("파일저장이 완료 되었습니다.");
     ClickOn(form.btnExcelDown);
-    EXPECT_EQ(suggested, gSession.CacheDir + "SMS_SAMPLE.xls");
+    ASSERT_EQ(files.Asked().size(), 1u);
+    EXPECT_EQ(files.Asked()[0].SuggestedName, "SMS_SAMPLE.xls");
+    EXPECT_EQ(files.Asked()[0].Folder, gSession.CacheDir);
     const auto sent = fake.Requests("TULK_BBS/LinkFile.jsp");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "GET");
@@ -248,17 +242,17 @@ TEST_F(CustomersTabTest, TheSampleWorkbookIsSavedWhereTheUserChose) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "sample workbook bytes");
 
     // Cancelled: no request, only the usage code.
-    form.ChooseSaveFile = [](const std::string&) { return std::string(); };
+    files.ExpectSave("");
     ClickOn(form.btnExcelDown);
     EXPECT_EQ(fake.Count("TULK_BBS/LinkFile.jsp"), 1u);
     EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"31419", "31419"}));
 }
 
 TEST_F(CustomersTabTest, AWorkbookIsImportedInOneRequestAndTheTabReloads) {
-    fake.Reply("TULK_LMSS_001.jt", kDone);
+    fake.Reply("TULK_LMSS_001.jt", SuccessReply(nullptr));
     auto watcher = WhenShown<TfLMSExcelAdd>([&](TfLMSExcelAdd& dialog) {
         Grab(dialog, "lms_excel_add_empty");
-        dialog.ChooseOpenFile = [] { return WorkbookFixture("customers.xlsx"); };
+        files.ExpectOpen(WorkbookFixture("customers.xlsx"));
         ClickOn(dialog.btnExcelSearch);
         EXPECT_EQ(dialog.lblCustomer->text(), QStringLiteral("4 명"));
         EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xlsx"));
@@ -293,6 +287,7 @@ TEST_F(CustomersTabTest, TheScreenIsRegisteredForTheMenuEntryThatNamesIt) {
     ASSERT_TRUE(IsScreenClassRegistered("TfLMSService"));
     QWidget owner;
     std::unique_ptr<QWidget> screen(FindScreenClass("TfLMSService")(&owner));
+    // A menu entry opens it by its class name.
     EXPECT_NE(dynamic_cast<TfLMSService*>(screen.get()), nullptr);
 }
 

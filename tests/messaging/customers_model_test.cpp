@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace kwo {
 namespace {
@@ -122,6 +123,27 @@ TEST(CustomersModel, GroupHandOverAndChoosingAgainGoByGroupNumber) {
     const std::vector<TPickedGroupRow> now = {{"5", false}, {"7", false}, {"9", false}, {"11", false}};
     EXPECT_EQ(RowsToChooseAgain(now, {"7", "8", "9"}), (std::vector<int>{1, 2}));
     EXPECT_TRUE(RowsToChooseAgain(now, {}).empty());
+}
+
+TEST(CustomersModel, TheStandInAnswersReadAsTheScreensReadThem) {
+    const auto fixture = [](const char* name) {
+        std::ifstream in(std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/" + name);
+        return TJSONObject(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    const TJSONArray groups = fixture("TULK_LMSS_005.json").GetJSONArray("OBJ");
+    ASSERT_GT(groups.Length(), 0);
+    for (int i = 0; i < groups.Length(); ++i)
+        EXPECT_FALSE(ReadGroupRow(groups.GetJSONObject(i)).No.empty());
+    const TJSONArray customers = fixture("TULK_LMSS_002.json").GetJSONArray("OBJ");
+    ASSERT_GT(customers.Length(), 0);
+    for (int i = 0; i < customers.Length(); ++i)
+        EXPECT_FALSE(ReadCustomerRow(customers.GetJSONObject(i)).SeqNo.empty());
+    for (const char* write : {"TULK_LMSS_001.json", "TULK_LMSS_003.json", "TULK_LMSS_004.json",
+                              "TULK_LMSS_006.json", "TULK_LMSS_007.json"})
+        EXPECT_EQ(fixture(write).GetString("RESULT"), "SUCCESS") << write;
+    const TWorksheet sample = ReadFirstWorksheet(
+        std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/files/SMS_SAMPLE.xls", 6);
+    EXPECT_TRUE(ReadExcelCustomers(sample).Complete);
 }
 
 TEST(ExcelImportModel, SexWordsAndTheRowsOfEachFixture) {

@@ -283,12 +283,79 @@ TEST_F(CustomersTabTest, AWorkbookIsImportedInOneRequestAndTheTabReloads) {
     Grab(form, "lms_tab3");
 }
 
-TEST_F(CustomersTabTest, TheScreenIsRegisteredForTheMenuEntryThatNamesIt) {
-    ASSERT_TRUE(IsScreenClassRegistered("TfLMSService"));
-    QWidget owner;
-    std::unique_ptr<QWidget> screen(FindScreenClass("TfLMSService")(&owner));
-    // A menu entry opens it by its class name.
-    EXPECT_NE(dynamic_cast<TfLMSService*>(screen.get()), nullptr);
+TEST_F(CustomersTabTest, AWorkbookThatCannotBeReadWholeLeavesTheEarlierReadingAndNameTheRow) {
+    TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
+    dialog.show();
+    EXPECT_EQ(dialog.lblCustomer->text(), QStringLiteral("0 명"));
+    EXPECT_EQ(dialog.GroupNumbers, (std::vector<std::string>{"-1", "101", "102", "103"}));
+
+    // Nothing read yet: the heading-only sheet counts 0 and leaves nothing to upload.
+    files.ExpectOpen(WorkbookFixture("heading_only.xls"));
+    ClickOn(dialog.btnExcelSearch);
+    EXPECT_EQ(dialog.lblCustomer->text(), QStringLiteral("0 명"));
+    PickRow(dialog.popGroupList, 2);
+    dialogs.ExpectMessage("등록된 고객이 없습니다.");
+    ClickOn(dialog.btnExcelAdd);
+
+    // A good reading, then files that stop or cannot be read: the good reading stays whole.
+    files.ExpectOpen(WorkbookFixture("customers.xls"));
+    ClickOn(dialog.btnExcelSearch);
+    ASSERT_EQ(dialog.Customers.size(), 4u);
+    const struct {
+        std::string file, message;
+    } refused[] = {
+        {WorkbookFixture("faulty_row7.xlsx"), "필수값이 누락되었습니다. (엑셀 7행)"},
+        {WorkbookFixture("dashes.xls"), "휴대폰번호에는 숫자만 입력 가능합니다. (엑셀 2행)"},
+        {WorkbookFixture("overread.xls"), "엑셀 파일이 손상되어 읽을 수 없습니다."},
+        {WorkbookFixture("make_workbooks.py"),
+         "엑셀 파일이 아닙니다. .xls 또는 .xlsx 파일을 선택해 주십시오."},
+        {session.AppDir() + "absent.xlsx", "엑셀 파일을 찾을 수 없습니다."},
+    };
+    for (const auto& r : refused) {
+        files.ExpectOpen(r.file);
+        dialogs.ExpectMessage(r.message);
+        ClickOn(dialog.btnExcelSearch);
+        EXPECT_EQ(dialog.Customers.size(), 4u) << r.file;
+        EXPECT_EQ(dialog.lblCustomer->text(), QStringLiteral("4 명")) << r.file;
+        EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls")) << r.file;
+    }
+    // Cancelled: nothing changes and nothing is said.
+    files.ExpectOpen("");
+    ClickOn(dialog.btnExcelSearch);
+    EXPECT_EQ(dialog.Customers.size(), 4u);
+
+    // A failed upload keeps the dialog open with its reading.
+    fake.Reply("TULK_LMSS_001.jt", FailureReply("E07", "등록 한도를 초과하였습니다."));
+    dialogs.ExpectMessage("등록 한도를 초과하였습니다.");
+    ClickOn(dialog.btnExcelAdd);
+    EXPECT_EQ(dialog.ModalResult(), 0);
+    EXPECT_EQ(dialog.Customers.size(), 4u);
+    EXPECT_EQ(fake.Last("TULK_LMSS_001.jt").ReqData().find(R"("GROUP_NO":"102")") != std::string::npos, true);
+
+    // The resident registration numbers reach the service and nothing the user was shown.
+    for (const auto& shown : dialogs.Shown())
+        EXPECT_EQ(shown.find("8001011234567"), std::string::npos) << shown;
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(files.Done());
+}
+
+TEST_F(CustomersTabTest, TheShippedMenuFileOpensTheScreenByItsName) {
+    std::ifstream menuFile(std::string(KWO_SOURCE_DIR) + "/shell/data/menuList.json");
+    const TJSONObject menu(std::string(std::istreambuf_iterator<char>(menuFile), {}));
+    const TJSONArray entries = menu.GetJSONArray("menulist");
+    int opened = 0;
+    for (int i = 0; i < entries.Length(); ++i) {
+        const TJSONObject entry = entries.GetJSONObject(i);
+        if (entry.GetString("plugin") != "TfLMSService")
+            continue;
+        ASSERT_TRUE(IsScreenClassRegistered(entry.GetString("plugin")));
+        // Opened from the main window, the screen reads the merchant data the main window holds.
+        QWidget owner;
+        std::unique_ptr<QWidget> screen(FindScreenClass(entry.GetString("plugin"))(&owner));
+        EXPECT_NE(dynamic_cast<TfLMSService*>(screen.get()), nullptr);
+        ++opened;
+    }
+    EXPECT_GE(opened, 1);
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <string_view>
 
+// Set by the sanitizers and fuzzing harnesses of test builds; absent in the program.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace kwo {
 
 namespace {
@@ -212,6 +215,11 @@ TWorksheet ReadInChild(const std::string& path, int columns, const TWorkbookLimi
     if (child == 0) {
         ::close(pipeFds[0]);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A fault ends the child and nothing else: no crash handler of the parent's runs here.
+        if (__sanitizer_set_death_callback)
+            __sanitizer_set_death_callback(nullptr);
+        for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+            std::signal(fatal, SIG_DFL);
         std::string answer;
         try {
             answer = Encode(ReadWithFreeXl(path, columns, limits));

@@ -14,8 +14,8 @@
 
 #include "library/Lib.JSON.h"
 #include "library/Lib.MemTable.h"
-#include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QLabel>
@@ -62,14 +62,12 @@ std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const cha
 }
 
 TServiceReply QuietServiceCall(const char* service, const std::string& body) {
-    if (!gSession.WebProtocol)
-        return {};
     ServiceOptions options;
     // The panel shows its own "no data" row instead of any message.
     options.msg = ServiceOptions::Msg::Hide;
     options.showParseError = false;
     options.failureText.clear();
-    return ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), service, body, options);
+    return CallService(service, body, options);
 }
 
 } // namespace

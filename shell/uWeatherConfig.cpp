@@ -1,6 +1,6 @@
 #include "shell/uWeatherConfig.h"
 
-#include "shell/FormParts.h"
+#include "controls/vkFormBuilders.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"

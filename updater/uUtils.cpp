@@ -54,6 +54,7 @@ std::string gDefaultUrlReal;
 std::string gDefaultUrlPilot;
 std::string gFontPath;
 int gCloseWaitMs = 10000;
+int gRequestTimeoutMs = 60000;
 std::string gStagePath;
 std::vector<std::string> gMainPrograms;
 bool gListAccepted = false;
@@ -154,6 +155,7 @@ void ResetUpdaterGlobals() {
     gDefaultUrlPilot = "https://update.example.invalid/TULK/pilot/";
     gFontPath = FontFolder();
     gCloseWaitMs = 10000;
+    gRequestTimeoutMs = 60000;
     gStagePath.clear();
     gMainPrograms.clear();
     gListAccepted = false;
@@ -179,6 +181,7 @@ void LoadUpdaterSettings() {
     gDefaultUrlReal = conf.ReadString("Settings", "UpdateUrlReal", gDefaultUrlReal);
     gDefaultUrlPilot = conf.ReadString("Settings", "UpdateUrlPilot", gDefaultUrlPilot);
     gCloseWaitMs = std::max(0, conf.ReadInteger("Settings", "CloseWaitMs", gCloseWaitMs));
+    gRequestTimeoutMs = std::max(1, conf.ReadInteger("Settings", "RequestTimeoutMs", gRequestTimeoutMs));
 }
 
 std::string UpdateChannel() {
@@ -280,13 +283,23 @@ bool CreateFresh(const std::string& path) {
     return true;
 }
 
-// Fetches `url` into a new file of the staging folder.
-bool Fetch(const std::string& url, const std::string& file) {
+// Fetches `url` into a new file of the staging folder. The request ends within its time-out as a
+// whole, however slowly the server sends: the base time-out, and for a file of the list one second
+// more for every 64 KiB it is listed with, so a large file on a slow line still arrives.
+bool Fetch(const std::string& url, const std::string& file, std::int64_t listedSize = 0) {
     if (!CreateFresh(file)) {
         UpdaterLog(Format("staging file refused[%s]", file));
         return false;
     }
-    return gWebProtocol->Request(url, "GET", {}, file);
+    const std::int64_t allowance = std::max<std::int64_t>(0, listedSize) / 65536 * 1000;
+    gWebProtocol->SetTimeout(
+        static_cast<int>(std::min<std::int64_t>(gRequestTimeoutMs + allowance, 0x7FFFFFFF)));
+    if (gWebProtocol->Request(url, "GET", {}, file))
+        return true;
+    if (!gWebProtocol->FailureReason.empty())
+        UpdaterLog(
+            Format(Format("request failed url[%s] reason[%s]", url).c_str(), gWebProtocol->FailureReason));
+    return false;
 }
 
 } // namespace
@@ -390,7 +403,7 @@ bool DownloadRecord(const TDownLoadList& record, std::size_t index, const std::a
     const std::string tempFile = StagedFileOf(index) + ".down";
     const std::string stagedFile = StagedFileOf(index);
     UpdaterLog(Format(Format("file download url[%s] TempfileName[%s]", url).c_str(), tempFile));
-    if (!Fetch(url, tempFile) || cancelled) {
+    if (!Fetch(url, tempFile, record.Size) || cancelled) {
         UpdaterLog(Format("fail file download url[%s] statuscode[%d]", url, gWebProtocol->StatusCode));
         return false;
     }

@@ -36,10 +36,13 @@ extern bool gSelfUpdate;
 //   UpdatePublicKey  hex Ed25519 key the download list must be signed with (none: nothing installs)
 //   UpdateUrlReal / UpdateUrlPilot  the update folders used when the command line names none
 //   CloseWaitMs  how long the running KWO may take to end once asked to close (default 10000)
+//   RequestTimeoutMs  the whole of one request to the update server (default 60000); a file's
+//                     download gets one second more for every 64 KiB of its listed size
 extern std::string gUpdatePublicKey;
 extern std::string gDefaultUrlReal;
 extern std::string gDefaultUrlPilot;
 extern int gCloseWaitMs;
+extern int gRequestTimeoutMs;
 // The private staging folder of this run (mode 0700, made fresh under gTempPath), ending in "/";
 // empty until OpenStaging made it.
 extern std::string gStagePath;

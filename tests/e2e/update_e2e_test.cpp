@@ -1,7 +1,8 @@
 // The real KWO and the real updater in a temporary install tree, with an update server on loopback
 // and a private session bus: KWO's own start finds a signed update, the updater closes KWO,
-// installs, and KWO runs again; a KWO that does not end keeps its files; the updater run by hand
-// with one argument changes nothing.
+// installs, and KWO runs again; a download that trickles ends at its time-out and KWO runs again
+// unchanged; a KWO that does not end keeps its files; the updater run by hand with one argument
+// changes nothing.
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzoUtils.h"
 #include "platform/UpdateExitCodes.h"
@@ -260,6 +261,28 @@ TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate)
     EXPECT_EQ(log.find("KWO.EXE]", log.find("before running Module")), std::string::npos);
     // The installed list is not installed again: the next check of the restarted KWO's tree is clean.
     EXPECT_EQ(RunUpdate({Base, "1", "1"}), 0);
+}
+
+TEST_F(UpdateProgram, ATricklingDownloadEndsAtItsTimeOutAndKwoRunsAgainUnchanged) {
+    WriteAll(Dir + "update.conf", ReadAll(Dir + "update.conf") + "RequestTimeoutMs=1000\n");
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    FakeService::Response trickle = Bytes("new b");
+    trickle.fault = FakeService::Fault::Trickle;
+    Fake.Reply("real/b.pkg", trickle);
+
+    const pid_t old = StartKwo({});
+    EXPECT_EQ(WaitExit(old, 60000), 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto pids = ProcessesUnder(App);
+            return pids.size() == 1 &&
+                   CommandLine(pids[0]) == std::vector<std::string>{App + "KWO", "noupdate"};
+        },
+        60000))
+        << Log();
+    EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "old b");
+    EXPECT_NE(Log().find("request failed url[" + Base + "/real/b.pkg]"), std::string::npos);
 }
 
 TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {

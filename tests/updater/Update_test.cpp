@@ -517,6 +517,38 @@ TEST_F(UpdateRun, AnOlderSignedListIsRefusedOnItsChannel) {
     EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "old a");
 }
 
+TEST_F(UpdateRun, ATricklingServerIsCutOffAtTheTimeOutWithNothingChanged) {
+    WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + Pub + "\nRequestTimeoutMs=1000\n");
+    FakeService::Response trickle = Bytes("{\"downloadlist\":[]}");
+    trickle.fault = FakeService::Fault::Trickle;
+    struct Case {
+        const char* name;
+        std::string service;
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"list, check mode", "real/update.jsn", {Base, "1", "1"}, UPDATE_OK},
+        {"list, update mode", "real/update.jsn", {Base, "0", "1", "KWO.EXE"}, UPDATE_LIST_REFUSED},
+        {"signature", "real/update.jsn.sig", {Base, "0", "1", "KWO.EXE"}, UPDATE_LIST_REFUSED},
+        {"download", "real/b.pkg", {Base, "0", "1", "KWO.EXE"}, UPDATE_INSTALL_FAILED},
+    };
+    const auto before = Snapshot(Root / "KWO");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entries = ServeFiles("real/");
+        entries.pop_back();
+        ServeList("real/", ListText(entries));
+        Fake.Reply(c.service, trickle);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunBinary(c.args), c.code);
+        // Bounded by the time-outs (one second each), not by the server.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    }
+    EXPECT_NE(Log().find("request failed url[" + Base + "/real/b.pkg]"), std::string::npos);
+}
+
 TEST_F(UpdateRun, FewerThanTwoArgumentsOnlyLogTheirCount) {
     ServeList("real/", ListText(ServeFiles("real/")));
     StartKwo();

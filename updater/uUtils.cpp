@@ -63,6 +63,9 @@ std::uint64_t gListSequence = 0;
 namespace {
 
 constexpr const char* kStateFile = "update.state";
+// A list or a signature file larger than this is no list of ours; it is refused unread.
+constexpr std::uintmax_t kMaxListBytes = 16u << 20;
+constexpr std::uintmax_t kMaxSignatureBytes = 4096;
 
 std::string Format(const char* format, const std::string& a) {
     std::string out = format;
@@ -102,7 +105,12 @@ std::string FontFolder() {
     return base + "/fonts/";
 }
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+// The whole file, when it holds at most `limit` bytes.
+bool ReadFile(const std::string& path, std::string& bytes, std::uintmax_t limit = UINTMAX_MAX) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > limit)
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -333,7 +341,8 @@ bool BuildDownLoadList() {
     std::string listBytes, signatureText;
     TUpdateSignature signature;
     bool verified = false;
-    if (Fetch(sigUrl, sigFile) && ReadFile(sigFile, signatureText) && ReadFile(listFile, listBytes))
+    if (Fetch(sigUrl, sigFile) && ReadFile(sigFile, signatureText, kMaxSignatureBytes) &&
+        ReadFile(listFile, listBytes, kMaxListBytes))
         verified = VerifyUpdateList(listBytes, signatureText, gUpdatePublicKey, signature);
     else
         UpdaterLog(Format("fail file download url[%s] statuscode[%d]", sigUrl, gWebProtocol->StatusCode));

@@ -336,6 +336,8 @@ TEST_F(UpdateRun, AnUntrustworthyOrIncompleteListInstallsNothing) {
                        R"({"downloadlist":[{"EXTRACT":0,"MD5":"X","SIZE":1,"DOWNFILENAME":"a.new"}]})");
          },
          UPDATE_LIST_REFUSED},
+        {"signed list larger than any list of ours",
+         [&] { ServeList("real/", list + std::string(17u << 20, ' ')); }, UPDATE_LIST_REFUSED},
         {"digest differs",
          [&] {
              auto e = good;

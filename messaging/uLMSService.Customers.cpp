@@ -130,6 +130,11 @@ void TfLMSService::BuildCustomerPage() {
 }
 
 void TfLMSService::btnGroupItem1Click(TvkImgButton* sender) {
+    // The chosen sub-tab's caption reads white on its dark picture, as the tab buttons' do.
+    for (TvkImgButton* b : {btnGroupItem1, btnGroupItem2}) {
+        b->Captions()->GetEnableFont()->SetColor(b == sender ? clWhite : clBlack);
+        b->update();
+    }
     if (sender->Tag() == 2001) {
         pgcCustomAdd->SetActivePageIndex(0);
         edtGroupNm->clear();

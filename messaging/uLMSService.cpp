@@ -162,6 +162,8 @@ void TfLMSService::btnMenu1Click(TvkImgButton* sender) {
         pgcMain->SetActivePageIndex(2);
         btnMenu3->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
         LoadGroups();
+        // Down and drawn down: new skin pictures leave a button's drawn state at normal.
+        btnGroupItem1->SetDowned(false);
         btnGroupItem1->SetDowned(true);
         btnGroupItem1Click(btnGroupItem1);
         StoreUsageCode("31418");

@@ -43,6 +43,7 @@ int RunProgram(int argc, char** argv) {
     gSession.InstanceMutex = std::move(mutex);
 
     InitProgramFolders();
+    RemoveInterruptedSaves(); // as the one run, nothing else saves there now
     // Only the first argument counts, compared exactly.
     gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;

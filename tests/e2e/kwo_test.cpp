@@ -262,6 +262,48 @@ TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
     EXPECT_TRUE(ProcessesUnder(App + "MODULES").empty());
 }
 
+TEST_F(KwoProgram, StartClearsInterruptedSavesAndStaysAloneWhateverStandsAtTheLockPath) {
+    // What saves killed part-way left: temporary files of a process that is gone, and the fixed
+    // temporary name of the memo book's earlier saves.
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string leftovers[] = {App + "DATA/.~kwo" + std::to_string(gone) + "-0.tmp",
+                                     App + ".~kwo" + std::to_string(gone) + "-4.tmp",
+                                     App + "DATA/memoData.db.tmp"};
+    for (const auto& path : leftovers)
+        std::ofstream(path) << "half a file";
+
+    pid_t first = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(fs::exists(path)) << path;
+
+    // The lock file replaced by a link, or removed, while the first run holds it: a second start
+    // still ends at once and leaves the first one alone.
+    std::string lock;
+    for (const auto& e : fs::directory_iterator(Root + "/run"))
+        if (e.path().extension() == ".lock")
+            lock = e.path().string();
+    ASSERT_FALSE(lock.empty());
+    const std::string elsewhere = Dir + "/elsewhere";
+    std::ofstream(elsewhere) << "not a lock";
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "removed");
+        fs::remove(lock);
+        if (link)
+            fs::create_symlink(elsewhere, lock);
+        auto t = Clock::now();
+        EXPECT_EQ(WaitExit(Start({"noupdate"}), 10000), 0);
+        EXPECT_LT(MillisSince(t), 8000);
+        EXPECT_EQ(::kill(first, 0), 0);
+    }
+    EXPECT_EQ(ReadAll(elsewhere), "not a lock");
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(first, 5000), 0);
+}
+
 TEST_F(KwoProgram, RestartIsNotBlockedByAPluginThatOutlivedTheProgram) {
     pid_t first = Start({"noupdate"});
     ASSERT_TRUE(WaitReady());

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace kwo {
@@ -17,6 +19,7 @@ namespace {
 std::mutex gSettingsMutex;
 std::string gDefaultPassword = "OpTrel";
 std::string gExtraCaFile;
+std::optional<std::string> gSystemCaBundle; // unset: libcurl's built-in bundle
 
 char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -60,6 +63,19 @@ void SetWebExtraCaFile(std::string path) {
 std::string WebExtraCaFile() {
     std::lock_guard lock(gSettingsMutex);
     return gExtraCaFile;
+}
+
+void SetWebSystemCaBundle(std::string path) {
+    std::lock_guard lock(gSettingsMutex);
+    gSystemCaBundle = std::move(path);
+}
+
+std::string WebSystemCaBundle() {
+    std::lock_guard lock(gSettingsMutex);
+    if (gSystemCaBundle)
+        return *gSystemCaBundle;
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->cainfo ? info->cainfo : "";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,9 +437,18 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     t.caFile = WebExtraCaFile();
-    if (!t.caFile.empty()) {
+    const std::string systemBundle = WebSystemCaBundle();
+    const bool haveSystemBundle = !systemBundle.empty() && ::access(systemBundle.c_str(), R_OK) == 0;
+    if (haveSystemBundle)
+        curl_easy_setopt(h, CURLOPT_CAINFO, systemBundle.c_str());
+    if (!t.caFile.empty() && haveSystemBundle) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
+    } else if (!t.caFile.empty()) {
+        // Without the system's bundle libcurl refuses every HTTPS request, even one whose server the
+        // extra CA vouches for: the extra CA file then stands in for the bundle.
+        curl_easy_setopt(h, CURLOPT_CAINFO, t.caFile.c_str());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);

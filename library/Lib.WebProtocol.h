@@ -21,6 +21,10 @@ std::string WebDefaultPassword();
 // Empty means none. Certificates are always verified.
 void SetWebExtraCaFile(std::string path);
 std::string WebExtraCaFile();
+// The system's CA bundle, libcurl's own by default. Where it is missing (a machine without the
+// system's CA certificates) the extra CA file alone is trusted. Tests set a missing file to see that.
+void SetWebSystemCaBundle(std::string path);
+std::string WebSystemCaBundle();
 
 class TWebURI {
 public:

@@ -4,6 +4,7 @@
 #include "dialogs/SkinnedMessageDialogs.h"
 #include "library/Session.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowMessages.h"
 #include "shell/IWebView.h"
 #include "shell/KWOintf.h"
 #include "shell/KwoApplication.h"
@@ -44,6 +45,7 @@ int RunProgram(int argc, char** argv) {
 
     InitProgramFolders();
     RemoveInterruptedSaves(); // as the one run, nothing else saves there now
+    RemoveStaleWindowSockets();
     // Only the first argument counts, compared exactly.
     gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;

@@ -47,6 +47,26 @@ public:
     void SetReferrer(std::string referrer) { Referrer = std::move(referrer); }
 };
 
+// Reads the header lines of the responses to one request as they arrive, one line a call (line
+// ends allowed), and tells the status and Content-Length of the reply the caller waits for: interim
+// answers, redirects that are followed and the one challenge answered with the URL's credentials
+// are passed over.
+class TResponseHeaderReader {
+public:
+    bool Credentials = false;     // the URL carries user information: one challenge is answered
+    bool Done = false;            // the awaited reply's headers are complete
+    long Status = 0;              // its status
+    long long ContentLength = -1; // its Content-Length; -1 when none or unreadable
+    void Line(std::string_view line);
+
+private:
+    long LineStatus = 0;
+    long long LineLength = -1;
+    bool LineLocation = false;
+    bool LineChallenge = false;
+    int Challenges = 0;
+};
+
 class TWebProtocol {
 public:
     // (bytes of this chunk, bytes so far, content length or 0)

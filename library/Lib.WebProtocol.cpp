@@ -19,7 +19,7 @@ namespace {
 std::mutex gSettingsMutex;
 std::string gDefaultPassword = "OpTrel";
 std::string gExtraCaFile;
-std::optional<std::string> gSystemCaBundle; // unset: libcurl's built-in bundle
+std::optional<std::string> gSystemCaBundle; // unset: the system's own
 
 char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -74,8 +74,12 @@ std::string WebSystemCaBundle() {
     std::lock_guard lock(gSettingsMutex);
     if (gSystemCaBundle)
         return *gSystemCaBundle;
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    return info && info->cainfo ? info->cainfo : "";
+    // Where the distributions keep the bundle (Debian's first: libcurl's own choice there).
+    for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
+                             "/etc/ssl/ca-bundle.pem", "/etc/ssl/cert.pem"})
+        if (::access(path, R_OK) == 0)
+            return path;
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

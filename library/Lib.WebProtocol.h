@@ -21,8 +21,9 @@ std::string WebDefaultPassword();
 // Empty means none. Certificates are always verified.
 void SetWebExtraCaFile(std::string path);
 std::string WebExtraCaFile();
-// The system's CA bundle, libcurl's own by default. Where it is missing (a machine without the
-// system's CA certificates) the extra CA file alone is trusted. Tests set a missing file to see that.
+// The system's CA bundle: where the distribution keeps it, empty when it has none. Where it is
+// missing (a machine without the system's CA certificates) the extra CA file alone is trusted.
+// Tests set a missing file to see that.
 void SetWebSystemCaBundle(std::string path);
 std::string WebSystemCaBundle();
 

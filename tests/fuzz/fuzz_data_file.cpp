@@ -6,12 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/fuzz_data_file-" + std::to_string(::getpid()) + ".cfg";
+    static const std::string path = [] {
+        static std::string p = "/tmp/fuzz_data_file-" + std::to_string(::getpid()) + ".cfg";
+        std::atexit([] { ::unlink(p.c_str()); });
+        return p;
+    }();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return 0;

@@ -6,12 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string keyFile =
-        "/tmp/fuzz_sealed_password-" + std::to_string(::getpid()) + "/login.key";
+    static const std::string keyFile = [] {
+        static std::string dir = "/tmp/fuzz_sealed_password-" + std::to_string(::getpid());
+        std::atexit([] { std::filesystem::remove_all(dir); });
+        return dir + "/login.key";
+    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
     (void)kwo::UnsealPassword(text, keyFile);
     (void)kwo::UnsealPassword(kwo::kSealedPrefix + text, keyFile);

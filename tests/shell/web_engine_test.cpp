@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -36,11 +37,8 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "web_engine_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // As in main: the engine, loaded later, shares its contexts with the application's.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new QApplication(argc, argv);
-    }();
+    // As in main: made without the engine's shared-context attribute; loading the engine sets it up.
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -100,6 +98,27 @@ protected:
 };
 
 constexpr int kPageTimeoutMs = 20000;
+
+TEST_F(WebEngineTest, FirstPageRendersWithTheGlContextMadeOnlyWhenTheEngineLoads) {
+    REQUIRE_ENGINE();
+    if (!WebEngineStarted()) {
+        // A start makes no GL context: nothing has asked for the engine yet.
+        EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+        EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    }
+    QWidget window;
+    window.resize(400, 300);
+    auto web = MakeWebView(&window);
+    ASSERT_EQ(qobject_cast<QLabel*>(web->Widget()), nullptr);
+    web->Widget()->resize(window.size());
+    window.show();
+    web->SetHtml("<html><head><title>first</title></head><body>첫 페이지</body></html>");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return TitleOf(web->Widget()) == QStringLiteral("first"); }, kPageTimeoutMs))
+        << TitleOf(web->Widget()).toStdString();
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+}
 
 TEST_F(WebEngineTest, ViewerShowsServerTextAndNoPageReachesTheDesktop) {
     REQUIRE_ENGINE();

@@ -19,7 +19,9 @@
 #include <QEventLoop>
 #include <cstdio>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 using namespace kwo;
 
@@ -123,6 +125,15 @@ int RunProgram(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Fontconfig reads its configuration (dozens of XML files) and font caches the first time a
+    // font is asked for, which the window's first label does. Read on a thread of its own while the
+    // session and the application are set up, that is off the way to the first paint; fontconfig
+    // allows it, and should Qt ask before the thread is done, the first reader's result is kept.
+    std::thread fontConfig([] { FcInit(); });
+    struct Join {
+        std::thread& Thread;
+        ~Join() { Thread.join(); }
+    } join{fontConfig};
     try {
         SessionInit(ProgramFolderOfThisProcess());
     } catch (const std::exception& e) {

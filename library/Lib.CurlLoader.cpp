@@ -131,7 +131,16 @@ TOptionValue ReadOption(int option, va_list args) {
     return v;
 }
 
+// libcurl's variadic calls name an enum last before the "...", as curl.h declares them. These enums
+// are int-sized, so nothing is promoted and va_start is sound; clang warns about enums in general.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int) &&
+              sizeof(CURLMoption) == sizeof(int));
+
 } // namespace
+
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 extern "C" {
 

@@ -1,5 +1,6 @@
 #include "shell/uMainLoads.h"
 
+#include "shell/BackgroundRequests.h"
 #include "shell/uMain.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoBook.h"
@@ -16,11 +17,13 @@
 #include "library/Session.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace kwo {
@@ -58,15 +61,77 @@ std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const cha
     return rows;
 }
 
-TServiceReply QuietServiceCall(const char* service, const std::string& body) {
-    if (!gSession.WebProtocol)
-        return {};
+// The panels show their own "no data" row instead of any message.
+ServiceOptions QuietOptions() {
     ServiceOptions options;
-    // The panel shows its own "no data" row instead of any message.
     options.msg = ServiceOptions::Msg::Hide;
     options.showParseError = false;
     options.failureText.clear();
-    return ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), service, body, options);
+    return options;
+}
+
+// The service calls of the panels run beside the window, each with a client of its own and the
+// time limit of the session's client; `use` gets the reply in the window's thread.
+void QuietServiceCallInBackground(TfMain& main, const char* service, const std::string& body,
+                                  std::function<void(TfMain&, const TServiceReply&)> use) {
+    if (!gSession.WebProtocol) {
+        use(main, TServiceReply{}); // no session: the panel shows its "no data" row
+        return;
+    }
+    QPointer<TfMain> window(&main);
+    TBackgroundRequests::Of(main).Post(
+        ResourceString(IDS_URL_SERVICE_BASE) + service, ServiceBody(body), gSession.WebProtocol->Timeout,
+        [window, use = std::move(use)](const TBackgroundRequests::TAnswer& answer) {
+            if (!window)
+                return;
+            use(*window, answer.Ok ? ReadServiceReply(answer.Text, QuietOptions()) : TServiceReply{});
+        });
+}
+
+// What the weather server answered (`ok`, `text`), over `view` as the load found it.
+void ShowMainWeather(TfMain& main, TfMain::TWeatherView view, bool ok, const std::string& text) {
+    if (!ok)
+        return; // a dead weather server leaves the panel as it was
+
+    TWeatherToday today;
+    TJSONArray ampm, daily;
+    bool whole = false;
+    try {
+        const TJSONObject reply(text);
+        ReadWeatherToday(reply, &today);
+        ampm = reply.GetJSONArray("ampm");
+        daily = reply.GetJSONArray("daily");
+        whole = true;
+    } catch (const std::exception&) {
+        LogUnreadableWeather(text); // what was read before the fault still shows
+    }
+    // A "today" that broke off part-way changes only the labels read before the fault.
+    for (auto [value, field] : {std::pair{&today.Temperature, &view.Temperature},
+                                {&today.Humidity, &view.Humidity},
+                                {&today.Pressure, &view.Pressure},
+                                {&today.Blow, &view.Blow}})
+        if (!value->empty())
+            *field = *value;
+    if (today.TodayRead) {
+        view.Wind = today.Wind;
+        SetWeatherIcon(main, today.Wx);
+    }
+    if (today.Area)
+        view.Area = *today.Area;
+    main.SetWeather(view);
+    if (!whole)
+        return;
+
+    // A reply without "today" keeps the comment the detail shows.
+    std::string comment = today.Comment;
+    if (!today.HasToday)
+        if (auto* detail = dynamic_cast<TfWeatherConfig*>(main.WeatherDetail()))
+            comment = detail->Comment;
+    try {
+        ShowWeatherForecast(main, comment, ampm, daily);
+    } catch (const std::exception&) {
+        LogUnreadableWeather(text);
+    }
 }
 
 } // namespace
@@ -104,63 +169,35 @@ void LoadMainWeather(TfMain& main) {
     if (url.empty())
         return;
     // The weather server is not the service base: a client of its own with the 30-second limit.
-    TWebProtocol web;
-    web.SetTimeout(30000);
-    if (!web.Request(url, "POST", WeatherRequestBody(WeatherCityCode(gSession.Settings.get()))))
-        return; // a dead weather server leaves the panel as it was
-
-    TWeatherToday today;
-    TJSONArray ampm, daily;
-    bool whole = false;
-    try {
-        const TJSONObject reply(web.ResponseText);
-        ReadWeatherToday(reply, &today);
-        ampm = reply.GetJSONArray("ampm");
-        daily = reply.GetJSONArray("daily");
-        whole = true;
-    } catch (const std::exception&) {
-        LogUnreadableWeather(web.ResponseText); // what was read before the fault still shows
-    }
-    // A "today" that broke off part-way changes only the labels read before the fault.
-    for (auto [value, field] : {std::pair{&today.Temperature, &view.Temperature},
-                                {&today.Humidity, &view.Humidity},
-                                {&today.Pressure, &view.Pressure},
-                                {&today.Blow, &view.Blow}})
-        if (!value->empty())
-            *field = *value;
-    if (today.TodayRead) {
-        view.Wind = today.Wind;
-        SetWeatherIcon(main, today.Wx);
-    }
-    if (today.Area)
-        view.Area = *today.Area;
-    main.SetWeather(view);
-    if (!whole)
-        return;
-
-    // A reply without "today" keeps the comment the detail shows.
-    std::string comment = today.Comment;
-    if (!today.HasToday)
-        if (auto* detail = dynamic_cast<TfWeatherConfig*>(main.WeatherDetail()))
-            comment = detail->Comment;
-    try {
-        ShowWeatherForecast(main, comment, ampm, daily);
-    } catch (const std::exception&) {
-        LogUnreadableWeather(web.ResponseText);
-    }
+    QPointer<TfMain> window(&main);
+    TBackgroundRequests::Of(main).Post(url, WeatherRequestBody(WeatherCityCode(gSession.Settings.get())),
+                                       30000, [window, view](const TBackgroundRequests::TAnswer& answer) {
+                                           if (window)
+                                               ShowMainWeather(*window, view, answer.Ok, answer.Text);
+                                       });
 }
 
 void LoadMainNews(TfMain& main) {
-    auto rows = ReadListRows(QuietServiceCall(kNewsService, NewsRequest(5, 0)), "id_TITLE");
-    if (rows.empty())
-        rows.push_back({{}, kNoNewsText, {}});
-    main.SetNewsRows(rows);
+    QuietServiceCallInBackground(main, kNewsService, NewsRequest(5, 0),
+                                 [](TfMain& window, const TServiceReply& reply) {
+                                     auto rows = ReadListRows(reply, "id_TITLE");
+                                     if (rows.empty())
+                                         rows.push_back({{}, kNoNewsText, {}});
+                                     window.SetNewsRows(rows);
+                                 });
 }
 
 void LoadMainNotices(TfMain& main) {
     // An empty list makes the panel show its own "no notices" text.
-    main.SetNoticeRows(
-        ReadListRows(QuietServiceCall(kNoticeService, MainNoticeRequest()), "ID_TITLE", "NOTIC_FLAG"));
+    QuietServiceCallInBackground(main, kNoticeService, MainNoticeRequest(),
+                                 [](TfMain& window, const TServiceReply& reply) {
+                                     window.SetNoticeRows(ReadListRows(reply, "ID_TITLE", "NOTIC_FLAG"));
+                                 });
+}
+
+bool MainLoadsPending(TfMain& main) {
+    return !main.StartupLoadsStarted() || main.TodayNoticesToCome() ||
+           TBackgroundRequests::Of(main).Pending() > 0;
 }
 
 void LoadMainMemos(TfMain& main) {

@@ -21,6 +21,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,8 @@ protected:
         main->SetScreenFactory("TfPwChang", AnsweringScreen(passwordScreens, 2));
         main->SetScreenFactory("TFMyInfo", AnsweringScreen(myInfoScreens, 2));
         main->show();
+        // The user acts on a painted window: the start-up steps (the automatic login) have run.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
     }
     // The login page as btnLogin of the main window docks it.
     TLogin* OpenPage() {

@@ -1,7 +1,5 @@
 #include "shell/ScreenRegistry.h"
 
-#include "shell/uEmptyForm.h"
-
 #include <algorithm>
 #include <cctype>
 
@@ -80,10 +78,6 @@ std::vector<std::string> RegisteredScreenClasses() {
     return names;
 }
 
-int OpenScreenByName(QWidget* owner, const std::string& className) {
-    return ShowOverBackdrop(owner, FindScreenClass(className));
-}
-
 namespace detail {
 
 void RegisterErased(const std::string& className, std::type_index args, std::type_index result,
@@ -91,22 +85,18 @@ void RegisterErased(const std::string& className, std::type_index args, std::typ
     Put({className, args, result, std::move(make), std::move(read)});
 }
 
-int OpenErased(QWidget* owner, const std::string& className, std::type_index args, std::type_index result,
-               const void* argsValue, void* resultValue) {
+bool FindErased(const std::string& className, std::type_index args, std::type_index result, TMakeErased& make,
+                TReadErased& read) {
     auto it = Find(className);
     if (it == Entries().end() || !it->Make)
-        return kScreenMissing;
+        return false;
     // Two ids naming one class with other types is a programming error, not a user's.
     if (it->Args != args || it->Result != result)
         throw std::logic_error("screen " + className + " is registered with other argument or result types");
-    // A copy: the screen may register or unregister screens while it runs.
-    const TEntry entry = *it;
-    return ShowOverBackdrop(
-        owner, [&](QWidget* o) { return entry.Make(o, argsValue); },
-        [&](QWidget& screen) {
-            if (resultValue && entry.Read)
-                entry.Read(screen, resultValue);
-        });
+    // Copies: the screen may register or unregister screens while it runs.
+    make = it->Make;
+    read = it->Read;
+    return true;
 }
 
 } // namespace detail

@@ -78,6 +78,11 @@ using TMakeErased = std::function<QWidget*(QWidget* owner, const void* args)>;
 using TReadErased = std::function<void(QWidget& screen, void* result)>;
 void RegisterErased(const std::string& className, std::type_index args, std::type_index result,
                     TMakeErased make, TReadErased read);
+// The making and reading of a registered name; false when nobody registered it. Raises
+// std::logic_error when it was registered with other types.
+bool FindErased(const std::string& className, std::type_index args, std::type_index result, TMakeErased& make,
+                TReadErased& read);
+// Opens it over the backdrop (shell/ScreenOpening.cpp, the registry's one unit that draws).
 int OpenErased(QWidget* owner, const std::string& className, std::type_index args, std::type_index result,
                const void* argsValue, void* resultValue);
 

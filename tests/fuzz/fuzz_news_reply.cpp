@@ -15,7 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const kwo::TJSONArray rows = reply.GetJSONArray("OBJ");
         if (kwo::NewsPageTotal(rows) < 1)
             __builtin_trap();
-        (void)kwo::NoticesToPopUp(rows, "/nonexistent/Notitoday.ini", "20261214");
+        // The main window's notice rows: ID_NO and NOTIC_FLAG as it reads them, then the pop-up rule.
+        for (int i = 0; i < rows.Length(); ++i) {
+            const kwo::TJSONObject row = rows.GetJSONObject(i);
+            (void)kwo::NoticePopsUp(row.OptString("NOTIC_FLAG"), row.OptString("ID_NO"),
+                                    "/nonexistent/Notitoday.ini", "20261214");
+        }
     } catch (const std::exception&) {
         // A reply the lists cannot use raises; the screens show their no-data text.
     }

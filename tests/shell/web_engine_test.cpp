@@ -11,11 +11,13 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
+#include "tests/support/gui/FormTestApp.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,15 +35,7 @@ namespace kwo {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "web_engine_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // As in main: the engine, loaded later, shares its contexts with the application's.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return test::FormApp();
 }
 
 // Stands in for the desktop's handler of a scheme no page may reach.

@@ -1,0 +1,68 @@
+#pragma once
+// The coupon manager: the user's coupons two a page, the registration of a new one, and in picker
+// mode the coupon the user chose ("사용하기" closes it with modal result 1 and CouponNo/CouponPinNo
+// set). Openers use PickCoupon or PayByCoupon (uCouponPay.h) rather than making it themselves.
+#include "controls/PagePanel.h"
+#include "controls/vkForm.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkTabs.PageControl.h"
+#include "messaging/uCouponModel.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+namespace kwo {
+
+class TfCouponManager : public TvkForm {
+public:
+    static constexpr int kPanels = 2;
+
+    explicit TfCouponManager(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    ~TfCouponManager() override;
+
+    // Set by the opener before showing.
+    std::string UserID;
+    unsigned char ViewOnly = 0; // 1: list only, no use buttons and no registration
+    // Set when a use button closes the dialog with 1.
+    std::string CouponNo;
+    std::string CouponPinNo;
+
+    QLabel* labCaption = nullptr;
+    TvkImgButton* btnClose = nullptr;
+    TvkImgButton* btnCouponAdd = nullptr;
+    TvkPageControl* pgcMain = nullptr;
+    // Page 0: the list.
+    std::array<QFrame*, kPanels> palCoupon{};
+    std::array<QLabel*, kPanels> lblCouponTitle{};
+    std::array<QLabel*, kPanels> lblCouponNo{};
+    std::array<QLabel*, kPanels> lblPinNo{};
+    std::array<QLabel*, kPanels> lblUseDate{};
+    std::array<TvkImgButton*, kPanels> btnCouponUse{};
+    QFrame* palNoData = nullptr;
+    TPagePanel* PagePanel = nullptr;
+    // Page 1: registration.
+    QLineEdit* edtCouponNo = nullptr;
+    QLineEdit* edtPinNo = nullptr;
+    TvkImgButton* btnConfirm = nullptr;
+    TvkImgButton* btnCancel2 = nullptr;
+
+    // Loads list page `page` (0-based) into the panels.
+    void LoadPage(int page);
+    void btnCouponUse1Click(TObject* Sender);
+    void btnCouponAddClick();
+    void btnConfirmClick();
+    void btnCancel2Click();
+
+protected:
+    void DoShow() override;
+
+private:
+    std::vector<TCouponRow> Rows; // the shown page's coupons: 0 upper panel, 1 lower
+};
+
+} // namespace kwo

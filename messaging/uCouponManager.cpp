@@ -1,11 +1,10 @@
 #include "messaging/uCouponManager.h"
 
-#include "controls/ResourceLib.h"
-#include "controls/vkGraphics.h"
+#include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
-#include "library/Lib.Service.h"
+#include "library/Lib.PagedReply.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
-#include "shell/FormParts.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,20 +20,13 @@ constexpr int kLowerTag = 1002;
 
 QLabel* Label(QWidget* parent, const QString& name, const QRect& at, int pixels, bool bold,
               const QString& text, const char* colour = "#333333") {
-    QLabel* label = MakeFormLabel(parent, name, at, pixels, bold, text);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
-    return label;
+    return MakeColorLabel(parent, name, at, pixels, bold, QColor(QLatin1String(colour)), text);
 }
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QRect& at, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(at);
-    edit->setMaxLength(maxLength);
-    edit->setFont(FormFont(14));
+    QLineEdit* edit = MakeLineEdit(parent, name, at, maxLength);
     // Coupon and PIN numbers are typed as printed, never composed by the input method.
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #c9ced6; padding: 0 8px; }"));
     return edit;
 }
 
@@ -47,30 +39,16 @@ TvkTabSheet* Sheet(TfCouponManager* owner, TvkPageControl* pages, const char* na
 
 } // namespace
 
-TfCouponManager::TfCouponManager(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
+TfCouponManager::TfCouponManager(TComponent* AOwner, QWidget* AParent, const TCouponManagerArgs& args)
+    : TfCouponManager(AOwner, AParent) {
+    UserID = args.UserID;
+    ViewOnly = args.ViewOnly ? 1 : 0;
+}
+
+TfCouponManager::TfCouponManager(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fCouponManager", {646, 567}) {
     TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fCouponManager"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(646, 567);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TfCouponManager { border: 1px solid #c9ced6; }"));
-
-    labCaption = Label(this, QStringLiteral("labCaption"), QRect(24, 14, 300, 34), 22, true,
-                       QStringLiteral("나의 쿠폰"), "#222222");
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("lineCaption"));
-    line->setGeometry(24, 54, 598, 2);
-    line->setStyleSheet(QStringLiteral("background: #2b3a55;"));
-
-    btnClose = new TvkImgButton(this, this);
-    btnClose->SetName("btnClose");
-    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
-    btnClose->SetBounds(600, 16, 30, 30);
-    btnClose->SetModalResult(mrCancel);
-    btnClose->OnClick = [this](TObject*) {
-        if (!IsModal())
-            hide();
-    };
+    MakeHeader(QStringLiteral("나의 쿠폰"));
 
     btnCouponAdd = MakePictureButton(this, this, "btnCouponAdd", QRect(490, 18, 100, 27), "bt_s_p_85",
                                      "쿠폰등록", -13, clWhite);
@@ -167,22 +145,13 @@ TfCouponManager::TfCouponManager(TComponent* AOwner, QWidget* AParent) : TvkForm
 
     pgcMain->HideAllTabs();
     pgcMain->SetActivePageIndex(0);
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 TfCouponManager::~TfCouponManager() = default;
 
 void TfCouponManager::DoShow() {
-    // Pictures only: the screen's texts and colours are its own.
-    ApplySkin(this, nullptr, nullptr, SkinModuleHandle(gSession.SkinModule), nullptr);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    // Skinned and white; only pictures of this screen come from the skin.
+    TvkScreen::DoShow();
     pgcMain->SetActivePageIndex(0);
     palNoData->hide();
     LoadPage(0);
@@ -196,13 +165,11 @@ void TfCouponManager::DoShow() {
 void TfCouponManager::LoadPage(int page) {
     for (QFrame* panel : palCoupon)
         panel->hide();
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kCouponListService, CouponListRequest(UserID, page));
+    const TServiceReply reply = CallService(kCouponListService, CouponListRequest(UserID, page));
     if (!reply.Transferred)
         return;
     Rows.clear();
+    // Unlike other lists, a refusal shows the no-data panel but an empty list shows nothing at all.
     if (reply.HasResult() && !reply.Success()) {
         palNoData->show();
         return;
@@ -210,15 +177,13 @@ void TfCouponManager::LoadPage(int page) {
     if (!reply.HasResult() || !reply.HasObj())
         return;
     palNoData->hide();
-    const TJSONArray items = reply.Json.GetJSONArray("OBJ");
-    int total = 1;
-    for (int i = 0; i < items.Length(); ++i) {
+    const TPagedReply list = ReadPagedReply(reply);
+    for (size_t i = 0; i < list.Rows.size(); ++i) {
         // A row without one of its keys raises here: the panels filled so far stay, and the page
         // bar keeps its count.
-        TCouponRow row = ReadCouponRow(items.GetJSONObject(i));
-        total = row.TotalPages;
+        TCouponRow row = ReadCouponRow(list.Rows[i]);
         Rows.push_back(row);
-        if (i >= kPanels)
+        if (i >= size_t(kPanels))
             continue; // a page shows two coupons
         lblCouponTitle[size_t(i)]->setText(QString::fromStdString(row.ProductName));
         lblCouponNo[size_t(i)]->setText(QString::fromStdString(CouponNoCaption(row)));
@@ -226,7 +191,7 @@ void TfCouponManager::LoadPage(int page) {
         lblUseDate[size_t(i)]->setText(QString::fromStdString(UseDateCaption(row)));
         palCoupon[size_t(i)]->show();
     }
-    PagePanel->SetTotalPage(total);
+    PagePanel->SetTotalPage(PageTotalOf(list.Rows));
 }
 
 void TfCouponManager::btnCouponUse1Click(TObject* Sender) {
@@ -256,10 +221,8 @@ void TfCouponManager::btnConfirmClick() {
         ShowMessageBox("Pin번호를 입력하여 주십시오.");
         return;
     }
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kCouponRegisterService, CouponRegisterRequest(UserID, couponNo, pinNo));
+    const TServiceReply reply =
+        CallService(kCouponRegisterService, CouponRegisterRequest(UserID, couponNo, pinNo));
     if (!reply.Success())
         return; // the page stays with the fields as typed
     ShowMessageBox("등록되었습니다.");

@@ -1,12 +1,15 @@
 #pragma once
 // The coupon manager: the user's coupons two a page, the registration of a new one, and in picker
 // mode the coupon the user chose ("사용하기" closes it with modal result 1 and CouponNo/CouponPinNo
-// set). Openers use PickCoupon or PayByCoupon (uCouponPay.h) rather than making it themselves.
-#include "controls/PagePanel.h"
-#include "controls/vkForm.h"
-#include "controls/vkImgButton.h"
-#include "controls/vkTabs.PageControl.h"
+// set). Openers use PickCoupon or PayByCoupon (uCouponPay.h), which open it through the screen
+// registry as kCouponManagerScreen.
 #include "messaging/uCouponModel.h"
+
+#include "controls/PagePanel.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkScreen.h"
+#include "controls/vkTabs.PageControl.h"
+#include "shell/ScreenRegistry.h"
 
 #include <array>
 #include <string>
@@ -18,11 +21,18 @@ class QLineEdit;
 
 namespace kwo {
 
-class TfCouponManager : public TvkForm {
+struct TCouponManagerArgs {
+    std::string UserID;    // sent as USER_ID in the list and registration requests
+    bool ViewOnly = false; // a plain look: no use buttons, no registration
+};
+inline constexpr TScreenId<TCouponManagerArgs, TCouponChoice> kCouponManagerScreen{"TfCouponManager"};
+
+class TfCouponManager : public TvkScreen {
 public:
     static constexpr int kPanels = 2;
 
     explicit TfCouponManager(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    TfCouponManager(TComponent* AOwner, QWidget* AParent, const TCouponManagerArgs& args);
     ~TfCouponManager() override;
 
     // Set by the opener before showing.
@@ -31,9 +41,8 @@ public:
     // Set when a use button closes the dialog with 1.
     std::string CouponNo;
     std::string CouponPinNo;
+    TCouponChoice Result() const { return {CouponNo, CouponPinNo}; }
 
-    QLabel* labCaption = nullptr;
-    TvkImgButton* btnClose = nullptr;
     TvkImgButton* btnCouponAdd = nullptr;
     TvkPageControl* pgcMain = nullptr;
     // Page 0: the list.

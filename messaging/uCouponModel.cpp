@@ -24,15 +24,9 @@ std::string CouponPayRequest(const TCouponPayment& payment, const TCouponChoice&
          ReqArg::Ansi(payment.PhoneNo), ReqArg::Ansi(payment.BuyerEmail)});
 }
 
-bool SendCouponPayment(TWebProtocol& web, const std::string& serviceBaseUrl, const TCouponPayment& payment,
-                       const TCouponChoice& coupon) {
-    return ServiceCall(web, serviceBaseUrl, kCouponPayService, CouponPayRequest(payment, coupon)).Success();
-}
-
 TCouponRow ReadCouponRow(const TJSONObject& row) {
     TCouponRow out;
     // In the order the panel is filled, so a missing key is named as the list would meet it.
-    out.TotalPages = row.GetInt("TOTPAGE") + 1;
     out.ProductName = row.GetString("SEL_PKGNAM");
     out.CouponNo = row.GetString("COUPON_NO");
     out.CouponPinNo = row.GetString("COUPON_PIN_NO");

@@ -7,8 +7,6 @@
 
 namespace kwo {
 
-class TWebProtocol;
-
 inline constexpr const char* kCouponRegisterService = "TULK_CUPN_001.jt";
 inline constexpr const char* kCouponListService = "TULK_CUPN_002.jt";
 inline constexpr const char* kCouponPayService = "TULK_CUPN_004.jt";
@@ -43,20 +41,14 @@ struct TCouponChoice {
 // BUYERTEL, BUYEREMAIL.
 std::string CouponPayRequest(const TCouponPayment& payment, const TCouponChoice& coupon);
 
-// Sends the coupon payment on `web` and reads the reply: a failed transfer and every non-empty MSG
-// are shown; true only for RESULT "SUCCESS".
-bool SendCouponPayment(TWebProtocol& web, const std::string& serviceBaseUrl, const TCouponPayment& payment,
-                       const TCouponChoice& coupon);
-
-// One coupon of the list reply. Reading a row without one of its keys raises EJSONException with
-// that key's not-found message.
+// One coupon of the list reply (the list's paging is read by ReadPagedReply). Reading a row without one of
+// its keys raises EJSONException with that key's not-found message.
 struct TCouponRow {
     std::string CouponNo;
     std::string CouponPinNo;
     std::string ValidFrom; // yyyymmdd
     std::string ValidTo;
     std::string ProductName; // SEL_PKGNAM
-    int TotalPages = 1;      // TOTPAGE + 1
 };
 TCouponRow ReadCouponRow(const TJSONObject& row);
 

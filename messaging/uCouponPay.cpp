@@ -2,34 +2,22 @@
 
 #include "messaging/uCouponManager.h"
 
-#include "controls/ResourceLib.h"
-#include "library/Session.h"
-#include "shell/uEmptyForm.h"
+#include "library/Session.Service.h"
 
 namespace kwo {
 
 std::optional<TCouponChoice> PickCoupon(QWidget* owner, const std::string& userId, bool viewOnly) {
-    std::optional<TCouponChoice> chosen;
-    ShowOverBackdrop<TfCouponManager>(
-        owner,
-        [&](QWidget* o) {
-            auto* manager = new TfCouponManager(nullptr, o);
-            manager->UserID = userId;
-            manager->ViewOnly = viewOnly ? 1 : 0;
-            return manager;
-        },
-        [&](TfCouponManager& manager) {
-            if (!viewOnly)
-                chosen = TCouponChoice{manager.CouponNo, manager.CouponPinNo};
-        });
+    TCouponChoice chosen;
+    if (OpenScreen(owner, kCouponManagerScreen, {userId, viewOnly}, &chosen) != 1 || viewOnly)
+        return std::nullopt;
     return chosen;
 }
 
 std::optional<TCouponChoice> PayByCoupon(QWidget* owner, const TCouponPayment& payment) {
     std::optional<TCouponChoice> coupon = PickCoupon(owner, payment.UserId);
-    if (!coupon || !gSession.WebProtocol)
+    if (!coupon)
         return std::nullopt;
-    if (!SendCouponPayment(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), payment, *coupon))
+    if (!CallService(kCouponPayService, CouponPayRequest(payment, *coupon)).Success())
         return std::nullopt;
     return coupon;
 }

@@ -8,16 +8,19 @@
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
+#include "messaging/MessagingScreens.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/uEmptyForm.h"
 #include "tests/support/FakeService.h"
+#include "tests/support/ReplyBuilders.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
-#include "tests/support/gui/ScriptedDialogs.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kwo {
@@ -25,22 +28,7 @@ namespace {
 
 using test::ClickOn;
 using test::FakeService;
-
-// Runs `action` on the first visible top-level widget of type T once a modal loop shows it.
-template <class T> void WhenShown(std::function<void(T&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(*t);
-                return;
-            }
-    });
-    timer->start();
-}
+using test::WhenShown;
 
 std::string Row(int n, int totPage) {
     const std::string s = std::to_string(n);
@@ -50,11 +38,13 @@ std::string Row(int n, int totPage) {
 }
 
 std::string Success(const std::string& obj) {
-    return R"({"RESULT":"SUCCESS","ERRCODE":"","MSG":"","OBJ":)" + obj + "}";
+    return test::SuccessReply(test::Json::parse(obj));
 }
 
 class CouponTest : public ::testing::Test, public test::WithFormApp {
 protected:
+    CouponTest() { RegisterMessagingScreens(); }
+
     // The list answers the page it is asked for: pages 0 and 1 of two, page 0 with a third row
     // that no panel shows.
     void ServeTwoPages() {
@@ -67,6 +57,7 @@ protected:
         });
     }
 
+    TScreenRegistration screens;
     FakeService fake;
     test::ScopedSession session{
         {"[Resources]\n65053=" + fake.BaseUrl() + "\n[Settings]\nServiceTel=1588-7777\n"}};

@@ -12,96 +12,39 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
+#include "tests/support/gui/WebEngineTestSupport.h"
 
-#include <QDesktopServices>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The engine's own code frees some objects through a base of another size; that is inside the
-// engine's libraries, not ours, and would stop every sanitized run at the first page.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0";
-}
-#endif
-
 namespace kwo {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "payment_web_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // As in main: the engine, loaded later, shares its contexts with the application's.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new TvkApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// Stands in for the desktop's handler of the schemes no page may hand over.
-class TDesktopHandler : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QString> Opened;
-    Q_INVOKABLE void open(const QUrl& url) { Opened.push_back(url.toString()); }
-};
-
-test::FakeService::Response Html(const std::string& title, const std::string& body) {
-    test::FakeService::Response page;
-    page.body = "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
-    page.contentType = "text/html; charset=utf-8";
-    // The engine would keep the connection for later and hold up the server's end.
-    page.headers.emplace("Connection", "close");
-    return page;
-}
+using test::HtmlPage;
+using test::TitleOf;
 
 // A page whose script sends the browser to `target`, then to the "not paid" address. Addresses reach
 // the dialog in the order the page went to them, and the first result decides, so a 2 means that
 // `target` was no result address.
 test::FakeService::Response GoTo(const std::string& target) {
-    return Html("pay", "<script>location.href = '" + target +
-                           "'; setTimeout(function(){ location.href = 'pgreturn://1002'; }, 300);</script>");
+    return HtmlPage("pay",
+                    "<script>location.href = '" + target +
+                        "'; setTimeout(function(){ location.href = 'pgreturn://1002'; }, 300);</script>");
 }
-
-QString TitleOf(QWidget* view) {
-    return view ? view->property("title").toString() : QString();
-}
-
-std::string EngineUnavailable() {
-#ifndef KWO_WEBENGINE_MODULE
-    return "this build has no web engine module (Qt WebEngine development files were not found)";
-#else
-    return {};
-#endif
-}
-
-#define REQUIRE_ENGINE()                                                                                     \
-    do {                                                                                                     \
-        if (std::string why = EngineUnavailable(); !why.empty())                                             \
-            GTEST_SKIP() << why;                                                                             \
-    } while (0)
 
 constexpr int kPageTimeoutMs = 20000;
 
 class PaymentWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-#ifdef KWO_WEBENGINE_MODULE
-        SetWebEngineModuleFile(KWO_WEBENGINE_MODULE);
-#endif
+        test::EngineTestApp();
+        SetWebEngineModuleFile(test::BuiltEngineModule());
         SetPaymentBrowserFactory({});
-        for (const char* scheme : {"pgreturn", "kwotest"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
-        fake.Reply("favicon.ico", Html("no icon", ""));
+        fake.Reply("favicon.ico", HtmlPage("no icon", ""));
     }
     void TearDown() override {
-        for (const char* scheme : {"pgreturn", "kwotest"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         EXPECT_TRUE(desktop.Opened.empty()) << desktop.Opened.front().toStdString();
         SetWebEngineModuleFile({});
     }
@@ -117,7 +60,7 @@ protected:
         return pay.ModalResult();
     }
 
-    TDesktopHandler desktop;
+    test::TDesktopHandler desktop{{"pgreturn", "kwotest"}};
     test::FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
@@ -141,7 +84,7 @@ TEST_F(PaymentWebTest, TheResultAddressClosesTheDialogWithItsCode) {
 
 TEST_F(PaymentWebTest, ThePageIsPostedExactlyAndAnEmptyBodyIsAGet) {
     REQUIRE_ENGINE();
-    fake.Reply("TULK_COMM_013.vt", Html("pay", "결제"));
+    fake.Reply("TULK_COMM_013.vt", HtmlPage("pay", "결제"));
     const std::string body = R"(reqdata={"OS_TYPE":"POS","GOODS_NAME":"월 자동 & 결제=1"})";
     TfPayMain pay;
     pay.PageURL = fake.Url("TULK_COMM_013.vt");
@@ -168,14 +111,14 @@ TEST_F(PaymentWebTest, ThePageIsPostedExactlyAndAnEmptyBodyIsAGet) {
 
 TEST_F(PaymentWebTest, ThePopUpCoversThePageAndEndsTheDialog) {
     REQUIRE_ENGINE();
-    fake.Reply("opener.vt", Html("opener", "<script>window.open('popup.html', 'pay');</script>"));
+    fake.Reply("opener.vt", HtmlPage("opener", "<script>window.open('popup.html', 'pay');</script>"));
     // The pop-up reaches the result address.
     fake.Reply("popup.html", GoTo("pgreturn://1001"));
     EXPECT_EQ(Run("opener.vt"), 1);
 
     // A pop-up that closes itself ends the dialog as not paid.
     fake.Reply("popup.html",
-               Html("popup", "<script>setTimeout(function(){ window.close(); }, 200);</script>"));
+               HtmlPage("popup", "<script>setTimeout(function(){ window.close(); }, 200);</script>"));
     TfPayMain pay;
     pay.PageURL = fake.Url("opener.vt");
     pay.PostData = "reqdata={}";
@@ -191,14 +134,14 @@ TEST_F(PaymentWebTest, ThePopUpCoversThePageAndEndsTheDialog) {
 TEST_F(PaymentWebTest, TheModalLoopEndsWhileThePageIsStillLoading) {
     REQUIRE_ENGINE();
     // The page's picture never finishes; the result address ends the modal loop all the same.
-    test::FakeService::Response stalled = Html("x", "");
+    test::FakeService::Response stalled = HtmlPage("x", "");
     stalled.fault = test::FakeService::Fault::StallBody;
     stalled.contentType = "image/png";
     fake.Reply("slow.png", stalled);
     fake.Reply("loading.vt",
-               Html("loading", "<img src='slow.png'><script>"
-                               "setTimeout(function(){ location.href = 'pgreturn://1003'; }, 200);"
-                               "</script>"));
+               HtmlPage("loading", "<img src='slow.png'><script>"
+                                   "setTimeout(function(){ location.href = 'pgreturn://1003'; }, 200);"
+                                   "</script>"));
     QWidget owner;
     bool watchdog = false;
     QTimer::singleShot(kPageTimeoutMs, &owner, [&] {
@@ -237,5 +180,3 @@ TEST_F(PaymentWebTest, OpenersGetThePagesResultAndTheCloseButtonGivesTwo) {
 
 } // namespace
 } // namespace kwo
-
-#include "payment_web_test.moc"

@@ -23,6 +23,9 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace kwo {
 namespace {
 
@@ -123,6 +126,18 @@ TEST_F(CouponTest, ListPagesTwoCouponsAtATime) {
     manager.LoadPage(0);
     EXPECT_FALSE(manager.palCoupon[0]->isVisible());
     EXPECT_TRUE(dialogs.Done());
+}
+
+// The stand-in's shipped list is what the screen reads.
+TEST_F(CouponTest, TheStandInsCouponListFills) {
+    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/TULK_CUPN_002.json", std::ios::binary);
+    ASSERT_TRUE(file);
+    fake.Reply(kCouponListService, std::string(std::istreambuf_iterator<char>(file), {}));
+    TfCouponManager manager;
+    manager.show();
+    EXPECT_TRUE(manager.palCoupon[0]->isVisible());
+    EXPECT_TRUE(manager.palCoupon[1]->isVisible());
+    EXPECT_EQ(manager.PagePanel->TotalPage(), 1);
 }
 
 TEST_F(CouponTest, ARowWithoutItsKeysRaisesAndKeepsWhatWasFilled) {

@@ -10,12 +10,7 @@ namespace kwo {
 void RegisterShellScreens() {
     // One line a screen, in name order.
     RegisterScreen<TfMemo>(kMemoScreen);
-    RegisterScreen<TMemoDetailArgs, TNoResult>(kMemoDetailScreen,
-                                               [](QWidget* owner, const TMemoDetailArgs& args) -> QWidget* {
-                                                   auto* detail = new TfMemoDetail(nullptr, owner);
-                                                   detail->Text = args.Text;
-                                                   return detail;
-                                               });
+    RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/uLogin.h"
 
+#include "shell/ScreenIds.h"
+
 #include "shell/FormParts.h"
 #include "shell/ShellMessages.h"
 #include "shell/uLoginPassword.h"
@@ -200,19 +202,16 @@ void TLogin::SendLogin(const std::string& tulkYn) {
     case TLoginReply::TermsAgreement: {
         // The terms screen runs a modal loop; the page may be gone (home) when it ends.
         QPointer<TLogin> self(this);
-        const int result = Main.OpenNamedScreen(
-            "TfJoinVelboBiz", [](QWidget& screen) { screen.setProperty("Mode", QStringLiteral("2")); });
+        TJoinVelboBizArgs terms;
+        terms.Mode = "2";
+        const int result = Main.ShowScreen(kJoinVelboBizScreen, terms);
         if (result == 1 && self)
             SendLogin("Y");
         return;
     }
     case TLoginReply::PasswordChange: {
         // The model has made the typed id and password the session's.
-        const QPoint at = btnLogin->mapToGlobal(QPoint(20, 90));
-        Main.OpenNamedScreen("TfPwChang", [at](QWidget& screen) {
-            screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-            screen.move(at);
-        });
+        Main.ShowScreen(kPasswordChangeScreen, {gSession.LoginId, btnLogin->mapToGlobal(QPoint(20, 90))});
         return;
     }
     case TLoginReply::Succeeded:
@@ -229,11 +228,7 @@ void TLogin::SendLogin(const std::string& tulkYn) {
 
 void TLogin::OpenPasswordChangeDialog() {
     gSession.LoginId = edtIdInput->text().toStdString();
-    const QPoint at = btnLogin->mapToGlobal(QPoint(20, 90));
-    Main.OpenNamedScreen("TfPwChang", [at](QWidget& screen) {
-        screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-        screen.move(at);
-    });
+    Main.ShowScreen(kPasswordChangeScreen, {gSession.LoginId, btnLogin->mapToGlobal(QPoint(20, 90))});
 }
 
 void TLogin::PostToMain(std::uint32_t msg) {
@@ -280,18 +275,9 @@ void RunPartnerJoinOffer(TfMain& main) {
     // Merchant data handed over by a POS program that does not read as an object raises here and
     // stops at the default message, before any screen opens.
     const TJSONObject pos(main.PosData());
-    auto text_of = [&pos](const char* key) { return QString::fromStdString(pos.OptString(key)); };
-    const QString compNo = text_of("COMPNO"), compIdx = text_of("COMPIDX"), phoneNo = text_of("ID_MOBILE"),
-                  userName = text_of("USER_NAME");
-    main.OpenNamedScreen("TfJoinVelboBiz", [&](QWidget& screen) {
-        screen.setProperty("Mode", QString());
-        screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-        screen.setProperty("Password", QString::fromStdString(gSession.LoginPassword));
-        screen.setProperty("CompNo", compNo);
-        screen.setProperty("CompIdx", compIdx);
-        screen.setProperty("PhoneNo", phoneNo);
-        screen.setProperty("UserName", userName);
-    });
+    main.ShowScreen(kJoinVelboBizScreen,
+                    {"", gSession.LoginId, gSession.LoginPassword, pos.OptString("COMPNO"),
+                     pos.OptString("COMPIDX"), pos.OptString("ID_MOBILE"), pos.OptString("USER_NAME")});
 }
 
 void InstallLoginPages(TfMain& main, TOtherAccountPages otherPages, std::function<void()> clearUrlCache) {

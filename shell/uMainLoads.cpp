@@ -181,11 +181,7 @@ void ShowTodayNotices(TfMain& main) {
         // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
         if (notice.Extra != "Y" || notice.Id.empty() || NoticeSetAsideToday(ini, notice.Id, TodayYmd()))
             continue;
-        const int result = main.OpenNamedScreen("TfNoticeDetail", [&](QWidget& detail) {
-            detail.setProperty("Kind", QStringLiteral("1"));
-            detail.setProperty("NoticeId", QString::fromStdString(notice.Id));
-            detail.setProperty("FromMain", QStringLiteral("1"));
-        });
+        const int result = main.ShowScreen(kNoticeDetailScreen, {"1", notice.Id, "1"});
         if (result < 0)
             return; // no pop-up in this build: one "not ready" message is enough
     }

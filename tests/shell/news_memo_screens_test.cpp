@@ -6,6 +6,7 @@
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "shell/IWebView.h"
+#include "shell/ScreenIds.h"
 #include "shell/uComomWeb.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
@@ -410,17 +411,17 @@ protected:
         InstallStartupLoads(*main);
         InstallNewsAndMemoScreens(*main);
         main->StartupLoads.Weather = nullptr;
-        main->SetScreenFactory("TfNoticeDetail", [this](QWidget* owner) -> QWidget* {
-            auto* detail = new QDialog(owner);
-            QTimer::singleShot(0, detail, [this, detail] {
-                popped.push_back(detail->property("Kind").toString().toStdString() + "/" +
-                                 detail->property("NoticeId").toString().toStdString() + "/" +
-                                 detail->property("FromMain").toString().toStdString());
-                backdrops.push_back(LiveBackdropCount());
-                detail->done(2);
+        RegisterScreen<TNoticeDetailArgs, TNoResult>(
+            kNoticeDetailScreen, [this](QWidget* owner, const TNoticeDetailArgs& args) -> QWidget* {
+                auto* detail = new QDialog(owner);
+                const std::string seen = args.Kind + "/" + args.NoticeId + "/" + args.FromMain;
+                QTimer::singleShot(0, detail, [this, detail, seen] {
+                    popped.push_back(seen);
+                    backdrops.push_back(LiveBackdropCount());
+                    detail->done(2);
+                });
+                return detail;
             });
-            return detail;
-        });
         return main;
     }
     std::string Notitoday() const { return gSession.AppDir + "Notitoday.ini"; }

@@ -1,11 +1,14 @@
 #include "shell/uMain.h"
 
+#include "shell/ScreenIds.h"
+
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTableLine.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
+#include "library/Lib.Clock.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
@@ -281,7 +284,7 @@ void TfMain::BuildForm() {
     temperature.setPointSize(26);
     temperature.setBold(true);
     WeatherLabels[3]->setFont(temperature);
-    auto* imgWearher = new TvkImage(this, TvkTabSheet1);
+    imgWearher = new TvkImage(this, TvkTabSheet1);
     imgWearher->SetName("imgWearher");
     imgWearher->SetBounds(200, 24, 100, 90);
     imgWearher->SetCenter(true);
@@ -321,8 +324,8 @@ void TfMain::BuildForm() {
     btnStep2More->OnClick = [this](TObject*) {
         int page = SecondPanelPage();
         if (page == 0)
-            OpenNamedScreen("TfNewsList", {});
-        else if (page == 2 && OpenNamedScreen("TfMemo", {}) == 1 && StartupLoads.Memos)
+            ShowScreen(kNewsListScreen);
+        else if (page == 2 && ShowScreen(kMemoScreen) == 1 && StartupLoads.Memos)
             StartupLoads.Memos(*this);
     };
     vkPageControl2 = MakePages(this, "vkPageControl2", QRect(688, 350, 316, 174));
@@ -500,7 +503,8 @@ void TfMain::RunTodayNotices() {
 }
 
 void TfMain::UpdateClock() {
-    QTime now = QTime::currentTime();
+    const TLocalTime local = LocalNow();
+    const QTime now(local.Hour, local.Minute, local.Second);
     QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     lblExtDate->setText(now.hour() < 12 ? korean.amText() : korean.pmText());
     lblTime->setText(korean.toString(now, QStringLiteral("h:mm")));
@@ -740,17 +744,18 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::SetScreenFactory(const std::string& className, TScreenFactory factory) {
-    Screens[className] = std::move(factory);
+    RegisterScreenClass(className, std::move(factory));
 }
 
 int TfMain::OpenNamedScreen(const std::string& className, const std::function<void(QWidget&)>& fill,
                             const std::function<void(QWidget&)>& readOnOk) {
-    auto it = Screens.find(className);
-    if (it == Screens.end() || !it->second) {
+    TScreenFactory factory;
+    try {
+        factory = FindScreenClass(className);
+    } catch (const EClassNotFound&) {
         NotReady();
-        return -1;
+        return kScreenMissing;
     }
-    TScreenFactory factory = it->second;
     return ShowOverBackdrop(
         this,
         [&](QWidget* owner) {
@@ -767,18 +772,13 @@ void TfMain::OpenScreen(const std::string&, const TScreenFactory& factory) {
 }
 
 void TfMain::OpenMyInfo(bool askPasswordChange) {
-    int result = OpenNamedScreen("TFMyInfo", [&](QWidget& screen) {
-        screen.setProperty("MemberData", QString::fromStdString(PosData()));
-        screen.setProperty("AskPasswordChange", askPasswordChange ? 1 : 0);
-    });
+    const int result = ShowScreen(kMyInfoScreen, {PosData(), askPasswordChange});
     if (result == 1)
         UpdateLoginButton();
 }
 
 void TfMain::OpenPaymentMenu() {
-    OpenNamedScreen("TfPaymentMenu", [&](QWidget& screen) {
-        screen.setProperty("PosData", QString::fromStdString(PosData()));
-    });
+    ShowScreen(kPaymentMenuScreen, {PosData()});
 }
 
 void TfMain::OfferPartnerJoin() {
@@ -787,9 +787,10 @@ void TfMain::OfferPartnerJoin() {
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;
-    if (menuId == "1021" && Screens.count("TfTaskSv4")) {
-        OpenNamedScreen("TfTaskSv4", {},
-                        [&](QWidget& chooser) { selected = chooser.property("SelectedTag").toInt(); });
+    if (menuId == "1021" && IsScreenClassRegistered(kTaskSv4Screen.ClassName)) {
+        TSubMenuResult chosen;
+        if (ShowScreen(kTaskSv4Screen, {}, &chosen) == 1)
+            selected = chosen.SelectedTag;
         return selected;
     }
     ShowOverBackdrop<TfSubMenu>(
@@ -817,7 +818,7 @@ void TfMain::Relogin() {
 }
 
 void TfMain::ShowNoticeList() {
-    OpenNamedScreen("TfNoticeList", {});
+    ShowScreen(kNoticeListScreen);
 }
 
 void TfMain::RestoreApp() {
@@ -836,6 +837,17 @@ void TfMain::SetWeather(const TWeatherView& view) {
                                     &view.Humidity, &view.Wind, &view.Pressure, &view.Blow};
     for (int i = 0; i < 8; ++i)
         WeatherLabels[i]->setText(QString::fromStdString(*values[i]));
+}
+
+TfMain::TWeatherView TfMain::Weather() const {
+    auto text = [this](int i) { return WeatherLabels[i]->text().toStdString(); };
+    return {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7)};
+}
+
+void TfMain::SetWeatherPicture(const std::string& code, HMODULE skin) {
+    imgWearher->Picture()->SetImageCode(code);
+    imgWearher->ApplySkin(nullptr, skin, skin, nullptr);
+    imgWearher->update();
 }
 
 void TfMain::SetWeatherDetail(QWidget* detail) {

@@ -1,0 +1,17 @@
+#include "shell/ShellScreens.h"
+
+#include "shell/ScreenIds.h"
+#include "shell/uMemo.h"
+#include "shell/uMemoDetail.h"
+#include "shell/uNewsList.h"
+
+namespace kwo {
+
+void RegisterShellScreens() {
+    // One line a screen, in name order.
+    RegisterScreen<TfMemo>(kMemoScreen);
+    RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
+    RegisterScreen<TfNewsList>(kNewsListScreen);
+}
+
+} // namespace kwo

@@ -54,7 +54,7 @@ std::string Cell(const QTableWidget* grid, int row, int column) {
 TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSelectionNames& names)
     : QWidget(parent) {
     setObjectName(QStringLiteral("CctvSelection"));
-    setGeometry(0, 0, 920, 470);
+    setGeometry(0, 0, 890, 470);
     for (int i = 0; i < 4; ++i) {
         const TCctvProductKind& kind = kCctvProductKinds[size_t(i)];
         TvkImgButton* button =
@@ -69,7 +69,7 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
 
     pgcPack = new TvkPageControl(owner, this);
     pgcPack->SetName(names.Pages);
-    pgcPack->SetBounds(196, 0, 724, 470);
+    pgcPack->SetBounds(190, 0, 700, 470);
     pgcPack->SetShowShadow(false);
     pgcPack->TabColors()->SetTabHighlight(clWhite);
     pgcPack->TabColors()->SetTabShadow(clWhite);
@@ -88,15 +88,15 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
     imgSample->SetStretch(true);
     imgSample->SetProportional(true);
     memItems = Memo(description, QStringLiteral("memItems"), QRect(316, 0, 300, 150));
-    memItemsSet = Memo(description, QStringLiteral("memItemsSet"), QRect(620, 0, 90, 150));
-    memDetail = Memo(description, QStringLiteral("memDetail"), QRect(316, 160, 394, kDetailOnSale));
+    memItemsSet = Memo(description, QStringLiteral("memItemsSet"), QRect(616, 0, 76, 150));
+    memDetail = Memo(description, QStringLiteral("memDetail"), QRect(316, 160, 376, kDetailOnSale));
     Text(description, QStringLiteral("lblPackAmtCaption"), QRect(0, 244, 60, 30), 15, true,
          QStringLiteral("일시불"));
     lblPackAmt = Text(description, QStringLiteral("lblPackAmt"), QRect(60, 244, 160, 30), 20, true, {},
                       Qt::AlignRight | Qt::AlignVCenter);
     Text(description, QStringLiteral("lblPackAmtUnit"), QRect(224, 244, 30, 30), 15, true,
          QStringLiteral("원"));
-    lbl_state = MakeColorLabel(description, QStringLiteral("lbl_state"), QRect(316, 380, 394, 40), 22, true,
+    lbl_state = MakeColorLabel(description, QStringLiteral("lbl_state"), QRect(316, 380, 376, 40), 22, true,
                                QColor(0xd9, 0x2b, 0x2b), QStringLiteral("품   절"));
     lbl_state->setAlignment(Qt::AlignCenter);
     lbl_state->hide();
@@ -104,17 +104,18 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
                                    "구매", -14, clWhite);
     btnPackBuy->OnClick = [this](TObject*) { Buy(); };
 
-    Text(options, QStringLiteral("lblOptHead1"), QRect(0, 0, 367, 30), 13, true, QStringLiteral("구성품목"),
+    Text(options, QStringLiteral("lblOptHead1"), QRect(0, 0, 300, 30), 13, true, QStringLiteral("구성품목"),
          Qt::AlignCenter);
-    Text(options, QStringLiteral("lblOptHead2"), QRect(367, 0, 208, 30), 13, true, QStringLiteral("수량"),
+    Text(options, QStringLiteral("lblOptHead2"), QRect(300, 0, 208, 30), 13, true, QStringLiteral("수량"),
          Qt::AlignCenter);
-    Text(options, QStringLiteral("lblOptHead3"), QRect(575, 0, 140, 30), 13, true,
+    Text(options, QStringLiteral("lblOptHead3"), QRect(508, 0, 178, 30), 13, true,
          QStringLiteral("판매가격(VAT 불포함)"), Qt::AlignCenter);
     TCellStyle style;
     style.SelectedBackground = Qt::white;
     style.Alignments.assign(8, Qt::AlignCenter);
-    sgOptlData = MakeListGrid(options, QStringLiteral("sgOptlData"), QRect(0, 32, 720, 320),
-                              {367, 74, 70, 64, 178, 64, 64, 64}, 40, style);
+    style.TextTop = 12; // the text in the middle of a 40-pixel row
+    sgOptlData = MakeListGrid(options, QStringLiteral("sgOptlData"), QRect(0, 32, 696, 320),
+                              {300, 74, 70, 64, 178, 64, 64, 64}, 40, style);
     sgOptlData->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sgOptlData.Painter->CustomCell = [this](QPainter& p, const QRect& cell, const QModelIndex& index) {
         const QString text = index.data().toString();
@@ -134,15 +135,15 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
         if (QApplication::mouseButtons() & Qt::LeftButton)
             CountAt(row, column);
     });
-    Text(options, QStringLiteral("lblOptTotalCaption"), QRect(420, 362, 60, 30), 15, true,
+    Text(options, QStringLiteral("lblOptTotalCaption"), QRect(400, 362, 60, 30), 15, true,
          QStringLiteral("합계"));
-    lblOptlTotalAmt = Text(options, QStringLiteral("lblOptlTotalAmt"), QRect(480, 362, 200, 30), 18, true,
+    lblOptlTotalAmt = Text(options, QStringLiteral("lblOptlTotalAmt"), QRect(460, 362, 196, 30), 18, true,
                            QStringLiteral("0"), Qt::AlignRight | Qt::AlignVCenter);
-    Text(options, QStringLiteral("lblOptTotalUnit"), QRect(684, 362, 30, 30), 15, true, QStringLiteral("원"));
+    Text(options, QStringLiteral("lblOptTotalUnit"), QRect(660, 362, 30, 30), 15, true, QStringLiteral("원"));
     MakeColorLabel(options, QStringLiteral("lblOptNote"), QRect(0, 400, 560, 20), 12, false,
                    QColor(0x5b, 0x62, 0x70),
                    QStringLiteral("* 추가 옵션의 상품을 수량을 선택한 후 결제바랍니다."));
-    btnOptlPayment = MakePictureButton(owner, options, names.OptionsBuy, QRect(596, 400, 120, 35),
+    btnOptlPayment = MakePictureButton(owner, options, names.OptionsBuy, QRect(570, 400, 120, 35),
                                        "BT_M_P_120", "구매", -14, clWhite);
     btnOptlPayment->OnClick = [this](TObject*) { Buy(); };
 

@@ -299,6 +299,7 @@ void TfPaymentMenu::BuildPackages(QWidget* page) {
          QStringLiteral("할인 / 월 이용료(VAT 별도)"));
     lblPackSaleAmt =
         Text(panel, QStringLiteral("lblPackSaleAmt"), QRect(300, 228, 160, 32), 20, true, {}, kBlue);
+    lblPackSaleAmt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text(panel, QStringLiteral("lblPackSaleAmtUnit"), QRect(462, 228, 30, 32), 14, true,
          QStringLiteral("원"));
     memPackage = new QPlainTextEdit(panel);
@@ -639,6 +640,9 @@ void TfPaymentMenu::btnMenu1Click(int tag) {
 }
 
 void TfPaymentMenu::btnMenuItem1Click(int tag) {
+    // The chosen kind's caption reads white on its pressed picture.
+    for (TvkImgButton* button : btnMenuItem)
+        CaptionColour(button, button->Tag() == tag ? clWhite : clBlack);
     std::string code;
     std::string letter = kSingleGroup;
     switch (tag) {

@@ -4,7 +4,7 @@
 // grid's total counted with the arrows.
 #include "messaging/uPaymentMenu.h"
 
-#include "library/Lib.CP949.h"
+#include "controls/ResourceLib.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
@@ -451,6 +451,41 @@ TEST_F(PaymentMenuTest, CouponRegistration) {
     ClickOn(shop->btnCouponConfirm);
     EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgCoupons);
     EXPECT_TRUE(dialogs.Done());
+}
+
+// With the shipped skin the option grid draws its arrows from the skin's pictures, and only in the
+// arrow columns.
+TEST_F(PaymentMenuTest, OptionArrowsAreTheSkinsPictures) {
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    ClickOn(shop->Cctv->btnItem[3]);
+    QTableWidget* grid = shop->Cctv->sgOptlData;
+    const QImage shot = grid->viewport()->grab().toImage();
+    // Every opaque pixel of the picture, centred in the cell.
+    auto drawn = [&](int column, const char* code) {
+        TPicture picture;
+        EXPECT_TRUE(LoadSkinPicture(SkinModuleHandle(gSession.SkinModule), code, &picture));
+        const QImage arrow = picture.Image().convertToFormat(QImage::Format_ARGB32);
+        const QRect cell = grid->visualItemRect(grid->item(0, column));
+        const QPoint at(cell.x() + (cell.width() - arrow.width()) / 2,
+                        cell.y() + (cell.height() - arrow.height()) / 2);
+        int same = 0, opaque = 0;
+        for (int y = 0; y < arrow.height(); ++y)
+            for (int x = 0; x < arrow.width(); ++x)
+                if (qAlpha(arrow.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += shot.pixel(at + QPoint(x, y)) == arrow.pixel(x, y);
+                }
+        return opaque > 0 && same == opaque;
+    };
+    EXPECT_TRUE(drawn(TCctvSelection::colUp, "btn_up"));
+    EXPECT_TRUE(drawn(TCctvSelection::colDown, "btn_down"));
+    EXPECT_FALSE(drawn(TCctvSelection::colName, "btn_up"));
+    shop.reset();
+    gSession.SkinModule.reset();
 }
 
 TEST_F(PaymentMenuTest, OpensThroughTheRegistryWithTheMerchantData) {

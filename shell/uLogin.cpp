@@ -2,7 +2,7 @@
 
 #include "shell/ScreenIds.h"
 
-#include "shell/FormParts.h"
+#include "controls/vkFormBuilders.h"
 #include "shell/ShellMessages.h"
 #include "shell/uLoginPassword.h"
 #include "shell/uMain.h"
@@ -13,6 +13,7 @@
 #include "controls/vkVCLUtils.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.JSON.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 
@@ -33,35 +34,10 @@ constexpr int kBoxLeft = 352;
 constexpr int kBoxTop = 170;
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& hint, int top) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
+    QLineEdit* edit = MakeLineEdit(parent, QString::fromLatin1(name),
+                                   QRect(kBoxLeft + 20, kBoxTop + top, 190, 32), maxLength);
     edit->setPlaceholderText(hint);
-    edit->setGeometry(kBoxLeft + 20, kBoxTop + top, 190, 32);
-    edit->setFont(FormFont(14));
-    edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
-                       "QLineEdit:focus { border-color: #2f6fb2; }"));
     return edit;
-}
-
-// A check button: the CHECK / CHECKED picture with its caption to the right, in a group of its own.
-TvkImgButton* MakeCheck(TLogin* form, const char* name, const char* caption, int group, int left) {
-    auto* b = new TvkImgButton(form, form);
-    b->SetName(name);
-    b->SetButtonType(TButtonType::btCheck);
-    b->SetGroupIndex(group);
-    b->SetImgBtnRect(TImgBtnRect::ibrNone);
-    b->SetButtonStyle(TButtonStyle::bsFlat);
-    b->SetColor(clWhite);
-    b->SetBounds(kBoxLeft + left, kBoxTop + 156, 110, 18);
-    b->Captions()->SetCaption(caption);
-    b->Captions()->SetHorizon(THorizon::thRightJustify);
-    b->Captions()->SetVertical(TVertical::tvCenter);
-    SetCaptionFont(b, -13, TColor(0x333333));
-    b->ButtonImg()->SetImgEnabledCode("CHECK");
-    b->ButtonImg()->SetImgDownedCode("CHECKED");
-    return b;
 }
 
 // A text button of the bottom row (sign-up, find id, reset password).
@@ -81,10 +57,6 @@ TvkImgButton* MakeLink(TLogin* form, const char* name, const char* caption, int 
 
 TLoginTargets Targets(TfMain& main) {
     return {gSession, &main.State()};
-}
-
-std::string ServiceBase() {
-    return ResourceString(IDS_URL_SERVICE_BASE);
 }
 
 } // namespace
@@ -110,8 +82,10 @@ TLogin::TLogin(TfMain& main, QWidget* parent) : TvkForm(nullptr, parent), Main(m
     btnLogin->SetDefault(true);
     btnLogin->ButtonImg()->SetImgEnabledCode("BT_LOGIN2");
 
-    btnIDSave = MakeCheck(this, "btnIDSave", " 아이디 저장", 1, 20);
-    btnPWSave = MakeCheck(this, "btnPWSave", " 자동 로그인", 2, 140);
+    btnIDSave = MakeCheckButton(this, this, "btnIDSave", QRect(kBoxLeft + 20, kBoxTop + 156, 110, 18),
+                                " 아이디 저장", 1);
+    btnPWSave = MakeCheckButton(this, this, "btnPWSave", QRect(kBoxLeft + 140, kBoxTop + 156, 110, 18),
+                                " 자동 로그인", 2);
 
     auto* line = new QLabel(this);
     line->setGeometry(kBoxLeft + 20, kBoxTop + 200, 280, 1);
@@ -192,7 +166,7 @@ void TLogin::SendLogin(const std::string& tulkYn) {
     // A reply that cannot be read (MEMBID missing beside HXP_YN) has taken nothing over: it stops
     // here with the default message.
     CatchToMessageBox([&] {
-        reply = RunLogin(*gSession.WebProtocol, ServiceBase(), LoginSender::Page, id, password, tulkYn,
+        reply = RunLogin(*gSession.WebProtocol, ServiceBaseUrl(), LoginSender::Page, id, password, tulkYn,
                          Targets(Main));
         read = true;
     });
@@ -248,7 +222,7 @@ void MainLogin(TfMain& main, const std::string& id, const std::string& password)
     TLoginReply reply;
     bool read = false;
     CatchToMessageBox([&] {
-        reply = RunLogin(*gSession.WebProtocol, ServiceBase(), LoginSender::Main, id, password, "",
+        reply = RunLogin(*gSession.WebProtocol, ServiceBaseUrl(), LoginSender::Main, id, password, "",
                          Targets(main));
         read = true;
     });
@@ -292,7 +266,7 @@ void InstallLoginPages(TfMain& main, TOtherAccountPages otherPages, std::functio
     main.Login = MainLogin;
     main.Logout = [clearUrlCache](TfMain& m) {
         if (gSession.WebProtocol)
-            RunLogout(*gSession.WebProtocol, ServiceBase(), Targets(m), clearUrlCache);
+            RunLogout(*gSession.WebProtocol, ServiceBaseUrl(), Targets(m), clearUrlCache);
         m.UpdateLoginButton();
     };
     main.StartupLoads.AutoLogin = [](TfMain& m) {

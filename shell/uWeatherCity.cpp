@@ -1,6 +1,7 @@
 #include "shell/uWeatherCity.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
@@ -9,7 +10,6 @@
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/FormParts.h"
 #include "shell/ShellMessages.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"

@@ -14,6 +14,7 @@
 #include "tests/support/gui/ScriptedPaymentSite.h"
 #include "tests/support/gui/WebEngineTestSupport.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -152,6 +153,21 @@ TEST_F(PaymentWebTest, TheModalLoopEndsWhileThePageIsStillLoading) {
     });
     EXPECT_EQ(ShowPayment(&owner, fake.Url("loading.vt"), "reqdata={}"), 1);
     EXPECT_FALSE(watchdog);
+}
+
+TEST_F(PaymentWebTest, WithoutTheModuleThePageSaysWhyAndNothingIsSent) {
+    SetWebEngineModuleFile(session.Root() + "/missing/" + WebEngineModuleFileName);
+    QWidget owner;
+    QTimer::singleShot(0, &owner, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* pay = dynamic_cast<TfPayMain*>(w); pay && pay->isVisible()) {
+                auto* message = pay->findChild<QLabel*>(QStringLiteral("lblWebEngineMissing"));
+                EXPECT_TRUE(message && message->isVisible());
+                pay->close(); // the user can only close it
+            }
+    });
+    EXPECT_EQ(ShowPayment(&owner, fake.Url("TULK_COMM_013.vt"), "reqdata={}"), 2);
+    EXPECT_EQ(fake.Count(), 0u);
 }
 
 // What an opener sees, without the engine: the scripted site answers the page it was sent.

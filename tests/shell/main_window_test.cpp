@@ -25,9 +25,12 @@
 #include <QDialog>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace kwo {
@@ -253,10 +256,14 @@ TEST_F(MainWindowTest, StartupStepsAreIsolated) {
     main->StartupLoads.AutoLogin = [&](TfMain&) { ran.push_back("auto login"); };
     gSession.LogFile.clear();
     main->show();
+    // The local memos fill before the window shows; what may wait on a server starts after its
+    // first paint.
+    EXPECT_EQ(ran, (std::vector<std::string>{"memos"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
     EXPECT_EQ(main->FailedStartupSteps, (std::vector<std::string>{"news", "notices"}));
     // The day's log file is fixed at the first showing.
     EXPECT_NE(gSession.LogFile.find("/Logs/KWO_Client"), std::string::npos) << gSession.LogFile;
-    EXPECT_EQ(ran, (std::vector<std::string>{"weather", "memos", "auto login"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"memos", "weather", "auto login"}));
     EXPECT_EQ(main->MenuButtons().size(), 8u);
     EXPECT_TRUE(main->findChild<QWidget*>("btn21")->isVisible());
     // The main window's start-up never starts the web engine.
@@ -588,6 +595,37 @@ TEST(WebNavigation, OnlyWebAddressesAndAllowedLocalFiles) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAllowedNavigation(c.url, c.local), c.allowed) << c.url;
+}
+
+TEST_F(MainWindowTest, AMenuFileThatCannotBeReadSaysSo) {
+    std::string packed;
+    {
+        std::ifstream in(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", std::ios::binary);
+        packed.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(packed.size(), 100u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut to half", packed.substr(0, packed.size() / 2)},
+        {"emptied", ""},
+        {"no menu list", "{\"other\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.WriteFile("DATA/menuList.cfg", c.bytes);
+        dialogs.prompts.clear();
+        auto main = MakeMain();
+        EXPECT_TRUE(main->MenuButtons().empty());
+        EXPECT_EQ(dialogs.Messages().size(), 1u);
+    }
+    // An empty list is a menu file without menus: nothing to say.
+    session.WriteFile("DATA/menuList.cfg", R"({"menulist":[]})");
+    dialogs.prompts.clear();
+    auto main = MakeMain();
+    EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 } // namespace

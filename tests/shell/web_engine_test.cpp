@@ -14,12 +14,16 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
 
 namespace kwo {
 namespace {
@@ -46,6 +50,43 @@ protected:
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
 };
+
+// First of all, while the engine has not started in this process: a start makes no GL context,
+// the first page makes it and renders, and as root the program itself (not the test environment)
+// lets the engine run without its sandbox.
+TEST_F(WebEngineTest, FirstPageRendersWithTheGlContextMadeOnlyWhenTheEngineLoads) {
+    REQUIRE_ENGINE();
+    const bool first = !WebEngineStarted();
+    if (first) {
+        EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+        EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    }
+    const bool asRoot = first && ::geteuid() == 0;
+    if (asRoot)
+        ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    gSession.LogFile = session.Root() + "/kwo.log";
+    fake.Reply("page.html", Page("first"));
+
+    QWidget host;
+    host.resize(400, 300);
+    std::unique_ptr<IWebView> view = MakeWebView(&host);
+    ASSERT_EQ(qobject_cast<QLabel*>(view->Widget()), nullptr);
+    view->Widget()->resize(host.size());
+    host.show();
+    view->Navigate(fake.Url("page.html"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return TitleOf(view->Widget()) == QStringLiteral("first"); }, kPageTimeoutMs))
+        << TitleOf(view->Widget()).toStdString();
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    if (asRoot) {
+        std::ifstream log(gSession.LogFile);
+        std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(text.find("running as root: the web engine starts without its sandbox"), std::string::npos);
+    }
+    view.reset();
+    gSession.LogFile.clear();
+}
 
 TEST_F(WebEngineTest, ViewerShowsServerTextAndNoPageReachesTheDesktop) {
     REQUIRE_ENGINE();

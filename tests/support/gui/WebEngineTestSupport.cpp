@@ -20,10 +20,9 @@ QApplication& EngineTestApp() {
     static int argc = 1;
     static char name[] = "web_engine_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new TvkApplication(argc, argv);
-    }();
+    // As in the program: made without the engine's shared-context attribute; loading the engine
+    // sets it up.
+    static QApplication* app = new TvkApplication(argc, argv);
     return *app;
 }
 

@@ -1,6 +1,7 @@
 #include "messaging/MessagingScreens.h"
 
 #include "messaging/LMSScreenIds.h"
+#include "messaging/uCouponManager.h"
 #include "messaging/uLMSCustomMod.h"
 #include "messaging/uLMSExcelAdd.h"
 #include "messaging/uLMSGroupList.h"
@@ -8,12 +9,14 @@
 #include "messaging/uLMSOneSend.h"
 #include "messaging/uLMSSelectSend.h"
 #include "messaging/uLMSService.h"
+#include "messaging/uPaymentMenu.h"
 #include "shell/ScreenRegistry.h"
 
 namespace kwo {
 
 void RegisterMessagingScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
+    RegisterScreen<TfCouponManager>(kCouponManagerScreen);
     RegisterScreen<TfLMSCustomMod>(kLMSCustomModScreen);
     RegisterScreen<TfLMSExcelAdd>(kLMSExcelAddScreen);
     RegisterScreen<TfLMSGroupList>(kLMSGroupListScreen);
@@ -21,6 +24,7 @@ void RegisterMessagingScreens() {
     RegisterScreen<TfLMSOneSend>(kLMSOneSendScreen);
     RegisterScreen<TfLMSSelectSend>(kLMSSelectSendScreen);
     RegisterScreen<TfLMSService>(kLMSServiceScreen);
+    RegisterScreen<TfPaymentMenu>(kPaymentMenuScreen);
 }
 
 } // namespace kwo

@@ -4,6 +4,7 @@
 #include "library/Session.Requests.h"
 #include "library/crypto/Lib.Crypt.h"
 
+#include "library/Session.Service.h"
 #include "library/Session.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
@@ -229,6 +230,31 @@ TEST_F(ServiceCallTest, FailedTransferShowsTheFailureText) {
     mall.failureText = "POSMALL 고객정보 조회 통신에 실패하였습니다.";
     ServiceCall(web, fake.BaseUrl(), "missing.jt", "{}", mall);
     EXPECT_EQ(dialogs.Messages(), Strings{mall.failureText});
+}
+
+// The session-bound call goes to the session's client under the base URL setting; before the session
+// has a client it is a failed transfer that says so, never a null dereference.
+TEST(SessionServiceCall, UsesTheSessionsClientAndBaseUrlOrFailsClearlyWithoutOne) {
+    FakeService fake;
+    fake.Reply("TULK_NEWS_001.jt", R"({"RESULT":"SUCCESS","OBJ":[]})");
+    {
+        test::ScopedSession session({"[Resources]\n65053=" + fake.BaseUrl() + "\n"});
+        RecordingDialogs dialogs;
+        const TServiceReply reply = CallService("TULK_NEWS_001.jt", R"({"SZ":"4"})");
+        EXPECT_TRUE(reply.Success());
+        EXPECT_EQ(fake.Last("TULK_NEWS_001.jt").ReqData(), R"({"SZ":"4"})");
+        EXPECT_EQ(ServiceBaseUrl(), fake.BaseUrl());
+    }
+    ASSERT_EQ(gSession.WebProtocol, nullptr);
+    RecordingDialogs dialogs;
+    const TServiceReply none = CallService("TULK_NEWS_001.jt", "{}");
+    EXPECT_FALSE(none.Transferred);
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kTransferFailedText});
+    ServiceOptions quiet;
+    quiet.failureText.clear();
+    CallService("TULK_NEWS_001.jt", "{}", quiet);
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(fake.Count("TULK_NEWS_001.jt"), 1u);
 }
 
 TEST(UsageLog, PostsTheCodeAndNeverWaitsLong) {

@@ -17,6 +17,14 @@ TServiceReply CallSessionService(const std::string& service, std::string_view re
                        options);
 }
 
+std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits) {
+    if (digits.size() == 10)
+        return TPhoneParts{digits.substr(0, 3), digits.substr(3, 3), digits.substr(6, 4)};
+    if (digits.size() == 11)
+        return TPhoneParts{digits.substr(0, 3), digits.substr(3, 4), digits.substr(7, 4)};
+    return std::nullopt;
+}
+
 std::string CheckIdSearch(const std::string& name, const TPhoneParts& phone) {
     if (name.empty())
         return "성명을 입력하여 주십시오.";

@@ -31,6 +31,9 @@ struct TPhoneParts {
     std::string Joined() const { return Prefix + Middle + Last; }
 };
 
+// A fixed number of 10 or 11 digits in its three parts (3-3-4 or 3-4-4); nullopt for another length.
+std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits);
+
 // The find-ID checks: the first failing text, "" when the search may be sent.
 std::string CheckIdSearch(const std::string& name, const TPhoneParts& phone);
 std::string BuildIdSearchRequest(const std::string& name, const TPhoneParts& phone);

@@ -32,14 +32,6 @@ std::string CheckAuthInput(const TAuthInput& input) {
     return {};
 }
 
-std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits) {
-    if (digits.size() == 10)
-        return TPhoneParts{digits.substr(0, 3), digits.substr(3, 3), digits.substr(6, 4)};
-    if (digits.size() == 11)
-        return TPhoneParts{digits.substr(0, 3), digits.substr(3, 4), digits.substr(7, 4)};
-    return std::nullopt;
-}
-
 std::string BuildCertRequest(const TAuthInput& input, const std::string& date, unsigned random) {
     const char* carrier = input.Carrier >= 0 && input.Carrier < static_cast<int>(kCarrierCodes.size())
                               ? kCarrierCodes[static_cast<std::size_t>(input.Carrier)]

@@ -34,9 +34,6 @@ struct TAuthInput {
 // The first failing check's text, "" when the code may be requested.
 std::string CheckAuthInput(const TAuthInput& input);
 
-// A fixed number of 10 or 11 digits in its three parts (3-3-4 or 3-4-4); nullopt for another length.
-std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits);
-
 // `date` is the local time as "YYYYMMDDHHMMSS"; `random` 0..999999 makes two requests of one second
 // differ.
 std::string BuildCertRequest(const TAuthInput& input, const std::string& date, unsigned random);

@@ -6,6 +6,7 @@
 #include "shell/uAddressSearchModel.h"
 #include "shell/uAuthInfoModel.h"
 #include "shell/uDropOutModel.h"
+#include "shell/uLoginModel.h"
 #include "shell/uPwChangModel.h"
 
 #include "library/Session.h"
@@ -87,7 +88,9 @@ protected:
 };
 
 TEST_F(StandIn, AnswersEveryAccountServiceWithASuccessAndAFailure) {
-    // Password change.
+    // A login that asks for a new password, then the password change.
+    EXPECT_EQ(Send(kLoginService, BuildPageLoginRequest("demo", "change7me", "", "")).ErrCode, "E05");
+    EXPECT_TRUE(Send(kLoginService, BuildPageLoginRequest("demo", "demo1234", "", "")).Success());
     TPwChangeInput input{"old7pw1", "n7e9w2x", "n7e9w2x"};
     EXPECT_EQ(RunPasswordChange(Call(), "demo", input, gSession, session.Root() + "/k"),
               TPwChangeOutcome::Changed);

@@ -1,6 +1,7 @@
 #include "shell/uLogin.h"
 
 #include "shell/FormParts.h"
+#include "shell/ScreenIds.h"
 #include "shell/ShellMessages.h"
 #include "shell/uLoginPassword.h"
 #include "shell/uMain.h"
@@ -208,11 +209,7 @@ void TLogin::SendLogin(const std::string& tulkYn) {
     }
     case TLoginReply::PasswordChange: {
         // The model has made the typed id and password the session's.
-        const QPoint at = btnLogin->mapToGlobal(QPoint(20, 90));
-        Main.OpenNamedScreen("TfPwChang", [at](QWidget& screen) {
-            screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-            screen.move(at);
-        });
+        Main.ShowScreen(kPasswordChangeScreen, {gSession.LoginId, PasswordChangePlace()});
         return;
     }
     case TLoginReply::Succeeded:
@@ -229,11 +226,12 @@ void TLogin::SendLogin(const std::string& tulkYn) {
 
 void TLogin::OpenPasswordChangeDialog() {
     gSession.LoginId = edtIdInput->text().toStdString();
-    const QPoint at = btnLogin->mapToGlobal(QPoint(20, 90));
-    Main.OpenNamedScreen("TfPwChang", [at](QWidget& screen) {
-        screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-        screen.move(at);
-    });
+    Main.ShowScreen(kPasswordChangeScreen, {gSession.LoginId, PasswordChangePlace()});
+}
+
+QPoint TLogin::PasswordChangePlace() const {
+    // Under the login button: its left + 20, its top + 90.
+    return btnLogin->mapToGlobal(QPoint(20, 90));
 }
 
 void TLogin::PostToMain(std::uint32_t msg) {

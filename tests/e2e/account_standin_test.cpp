@@ -2,12 +2,12 @@
 // read by the screens' own reply readers, a success and a failure each, so that a user of the run
 // command can walk each screen and the fixtures never drift from what the program reads.
 #include "library/Lib.WebProtocol.h"
-#include "shell/uAccountSearchModel.h"
-#include "shell/uAddressSearchModel.h"
-#include "shell/uAuthInfoModel.h"
-#include "shell/uDropOutModel.h"
+#include "shell/uAddressSearch.Model.h"
+#include "shell/uAuthInfo.Model.h"
+#include "shell/uDropOut.Model.h"
+#include "shell/uIDSearch.Model.h"
 #include "shell/uLoginModel.h"
-#include "shell/uPwChangModel.h"
+#include "shell/uPwChang.Model.h"
 
 #include "library/Session.h"
 #include "tests/support/RecordingDialogs.h"

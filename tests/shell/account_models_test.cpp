@@ -3,12 +3,12 @@
 // address paging, against a real HTTP server where a reply matters.
 #include "shell/PasswordStrength.h"
 #include "shell/ShellState.h"
-#include "shell/uAccountSearchModel.h"
-#include "shell/uAddressSearchModel.h"
-#include "shell/uAuthInfoModel.h"
-#include "shell/uDropOutModel.h"
+#include "shell/uAddressSearch.Model.h"
+#include "shell/uAuthInfo.Model.h"
+#include "shell/uDropOut.Model.h"
+#include "shell/uIDSearch.Model.h"
 #include "shell/uLoginPassword.h"
-#include "shell/uPwChangModel.h"
+#include "shell/uPwChang.Model.h"
 
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"

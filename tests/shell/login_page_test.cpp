@@ -14,6 +14,7 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "shell/ScreenIds.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uLogin.h"
 #include "shell/uLoginPassword.h"
@@ -97,7 +98,16 @@ protected:
         main = std::make_unique<TfMain>(TShellServices{});
         InstallLoginPages(*main, {}, [this] { ++cacheClears; });
         main->SetScreenFactory("TfJoinVelboBiz", AnsweringScreen(joinScreens, joinResult));
-        main->SetScreenFactory("TfPwChang", AnsweringScreen(passwordScreens, 2));
+        // The password change gets its id and place as arguments; the stand-in shows them as the
+        // others show their properties.
+        RegisterScreen<TPasswordChangeArgs, TNoResult>(
+            kPasswordChangeScreen, [this](QWidget* owner, const TPasswordChangeArgs& args) -> QWidget* {
+                QWidget* dialog = AnsweringScreen(passwordScreens, 2)(owner);
+                dialog->setProperty("UserId", QString::fromStdString(args.UserId));
+                if (args.At)
+                    dialog->move(*args.At);
+                return dialog;
+            });
         main->SetScreenFactory("TFMyInfo", AnsweringScreen(myInfoScreens, 2));
         main->show();
     }
@@ -128,6 +138,7 @@ protected:
         {"[Resources]\n65053=" + fake.BaseUrl() + "\n[Settings]\nServiceTel=1588-0000\n"}};
     ScriptedDialogs dialogs;
     std::unique_ptr<TfMain> main;
+    TScreenRegistration keepScreens;
     std::vector<TSeenScreen> joinScreens, passwordScreens, myInfoScreens;
     int joinResult = 2;
     int cacheClears = 0;

@@ -1,4 +1,4 @@
-#include "shell/uDropOutModel.h"
+#include "shell/uDropOut.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"

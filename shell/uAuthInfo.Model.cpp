@@ -1,4 +1,4 @@
-#include "shell/uAuthInfoModel.h"
+#include "shell/uAuthInfo.Model.h"
 
 #include "library/Lib.Service.h"
 

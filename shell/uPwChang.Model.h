@@ -6,7 +6,7 @@
 // after a failure sends the same bytes.
 #include "library/Lib.Service.h"
 #include "shell/PasswordStrength.h"
-#include "shell/uAccountSearchModel.h"
+#include "shell/uIDSearch.Model.h"
 
 #include <string>
 

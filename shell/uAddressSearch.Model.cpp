@@ -1,18 +1,10 @@
-#include "shell/uAddressSearchModel.h"
+#include "shell/uAddressSearch.Model.h"
+
+#include "library/Lib.StringUtils.h"
 
 #include <algorithm>
 
 namespace kwo {
-namespace {
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-} // namespace
 
 const std::vector<std::string>& AddressProvinces() {
     static const std::vector<std::string> provinces{
@@ -31,11 +23,11 @@ std::string BuildAddressSearchNewRequest(const std::string& text, const std::str
                                          const std::string& district, bool byRoad) {
     return FormatRequest(
         R"({"SEARCH_KEY":"%s","SIDO":"%s","SIDOGUGUN":"%s","POST_TYPE":"%s","SEARCH_TYPE":"%s"})",
-        {Trim(text), Trim(province), Trim(district), "1", byRoad ? "1" : "2"});
+        {TrimText(text), TrimText(province), TrimText(district), "1", byRoad ? "1" : "2"});
 }
 
 std::string BuildDistrictRequest(const std::string& province) {
-    return FormatRequest(R"({"SIDO":"%s"})", {Trim(province)});
+    return FormatRequest(R"({"SIDO":"%s"})", {TrimText(province)});
 }
 
 std::vector<std::string> ReadDistricts(const TServiceReply& reply) {

@@ -1,20 +1,12 @@
-#include "shell/uAccountSearchModel.h"
+#include "shell/uIDSearch.Model.h"
 
-#include "library/IMessageDialogs.h"
-#include "library/Lib.WebProtocol.h"
-#include "library/Session.h"
+#include "library/Session.Service.h"
 
 namespace kwo {
 
 TServiceReply CallSessionService(const std::string& service, std::string_view requestJson,
                                  const ServiceOptions& options) {
-    if (!gSession.WebProtocol) {
-        if (!options.failureText.empty())
-            ShowMessageBox(options.failureText);
-        return {};
-    }
-    return ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), service, requestJson,
-                       options);
+    return CallService(service, requestJson, options);
 }
 
 std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits) {

@@ -1,4 +1,4 @@
-#include "shell/uPwChangModel.h"
+#include "shell/uPwChang.Model.h"
 
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"

@@ -30,7 +30,13 @@ QRect InSearchBox(int left, int top, int width, int height) {
     return QRect(kBoxLeft + left, kBoxTop + top, width, height);
 }
 
-TSearchPages MakeSearchPages(TvkForm* form) {
+TSearchPages MakeSearchPages(TvkForm* form, const char* name) {
+    // A page made on the dock while it shows another page would show itself half made, before its
+    // own show handler exists; the dock shows it once it is whole.
+    form->hide();
+    form->setObjectName(QString::fromLatin1(name));
+    form->resize(1024, 704);
+    FillBackground(form, Qt::white);
     TSearchPages p;
     p.Pages = new TvkPageControl(form, form);
     p.Pages->SetName("vkPageControl1");
@@ -76,11 +82,7 @@ void LeaveAccountPage(QWidget* page, const TAccountNavigate& navigate, int tag) 
 TFIDSearch::TFIDSearch(TAccountNavigate navigate, QWidget* parent)
     : TvkForm(nullptr, parent), Navigate(std::move(navigate)) {
     TLoadingScope loading(this);
-    setObjectName(QStringLiteral("FIDSearch"));
-    resize(1024, 704);
-    FillBackground(this, Qt::white);
-
-    const TSearchPages pages = MakeSearchPages(this);
+    const TSearchPages pages = MakeSearchPages(this, "FIDSearch");
     vkPageControl1 = pages.Pages;
     QWidget* input = pages.Input;
     QWidget* result = pages.Result;

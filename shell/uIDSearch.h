@@ -44,13 +44,14 @@ private:
     TAccountNavigate Navigate;
 };
 
-// Shared by the two search pages: the 1024 x 704 white page with its two tab-less pages.
+// Shared by the two search pages: the 1024 x 704 white page named `name`, hidden until docked, with
+// its two tab-less pages.
 struct TSearchPages {
     TvkPageControl* Pages = nullptr;
     TvkTabSheet* Input = nullptr;
     TvkTabSheet* Result = nullptr;
 };
-TSearchPages MakeSearchPages(TvkForm* form);
+TSearchPages MakeSearchPages(TvkForm* form, const char* name);
 // The page's box picture at its place on a sheet.
 TvkImage* MakeSearchBox(TvkForm* form, QWidget* sheet, const char* name, const char* picture);
 // A place inside the box picture, from the box's top-left corner.

@@ -15,11 +15,7 @@ namespace kwo {
 TFPWSearch::TFPWSearch(TAccountNavigate navigate, QWidget* parent)
     : TvkForm(nullptr, parent), Navigate(std::move(navigate)) {
     TLoadingScope loading(this);
-    setObjectName(QStringLiteral("FPWSearch"));
-    resize(1024, 704);
-    FillBackground(this, Qt::white);
-
-    const TSearchPages pages = MakeSearchPages(this);
+    const TSearchPages pages = MakeSearchPages(this, "FPWSearch");
     vkPageControl1 = pages.Pages;
     QWidget* input = pages.Input;
     QWidget* result = pages.Result;

@@ -81,9 +81,12 @@ class AccountScreensTest : public test::WithFormApp, public ::testing::Test {
 protected:
     AccountScreensTest() {
         ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+        // The default skin, where the screens and the main window find it.
         const std::string skin = KWO_BINARY_DIR "/stage/KWO/SKINS/MainRes.skn";
-        if (std::filesystem::exists(skin))
+        if (std::filesystem::exists(skin)) {
+            std::filesystem::copy_file(skin, session.AppDir() + "SKINS/MainRes.skn");
             gSession.SkinModule = LoadSkinModule(skin);
+        }
         RegisterShellScreens();
     }
     ~AccountScreensTest() override {
@@ -478,6 +481,8 @@ TEST_F(AccountScreensTest, WithdrawalCountsBytesAsksAndLeavesNoMemberData) {
 
 TEST_F(AccountScreensTest, LoginPageLinksDockTheSearchPagesAndOpenThePasswordChange) {
     ScriptedDialogs dialogs;
+    // The window opens the skin itself, from its folder.
+    gSession.SkinModule.reset();
     auto main = std::make_unique<TfMain>(TShellServices{});
     InstallLoginPages(*main, AccountSearchPages(*main));
     main->show();
@@ -494,6 +499,7 @@ TEST_F(AccountScreensTest, LoginPageLinksDockTheSearchPagesAndOpenThePasswordCha
     ASSERT_NE(login, nullptr);
     ClickOn(login->btnPWSearch);
     ASSERT_NE(Docked<TFPWSearch>(*main), nullptr);
+    EXPECT_NE(Docked<TFPWSearch>(*main)->btnConfirm->StatePicture(), nullptr);
     Grab(*main, "main_pw_search");
 
     // The password change the login page opens for a login that asks for one.

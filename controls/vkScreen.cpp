@@ -13,7 +13,7 @@ namespace kwo {
 
 TvkScreen::TvkScreen(TComponent* AOwner, QWidget* AParent, const char* name, QSize size)
     : TvkForm(AOwner, AParent) {
-    setObjectName(QString::fromLatin1(name));
+    SetName(name);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(size);
     setAutoFillBackground(true);
@@ -28,6 +28,7 @@ void TvkScreen::MakeHeader(const QString& caption, const THeader& header) {
     lineCaption->setObjectName(QStringLiteral("lineCaption"));
     lineCaption->setGeometry(header.Margin, header.LineTop, width() - 2 * header.Margin, 2);
     lineCaption->setStyleSheet(QStringLiteral("background: #2b3a55;"));
+    lineCaption->setVisible(header.Line);
 
     btnClose = MakePictureButton(this, this, "btnClose", QRect(width() - 46, 16, 30, 30), "header_close");
     btnClose->SetModalResult(header.CloseResult);

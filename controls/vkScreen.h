@@ -41,6 +41,7 @@ public:
         int CaptionHeight = 34;
         int LineTop = 54;
         int Margin = 24; // caption and line from the left and right edges
+        bool Line = true;
     };
     // The standard header: caption (22 px bold) at the top left, a 2 px line under it across the
     // screen, the "header_close" picture button 30 x 30 at the top right answering `CloseResult`
@@ -50,8 +51,9 @@ public:
 
     // Moves the screen to the middle of its owner's window (of the screen without an owner).
     void CenterOnOwner();
-    // The skin module the screen takes its pictures, texts and colours from.
-    HMODULE SkinModule() const;
+    // The skin module the screen takes its pictures, texts and colours from: the session's, unless
+    // a screen knows another.
+    virtual HMODULE SkinModule() const;
 
 protected:
     // Skins the screen and fills it white, then runs OnShow. Screens that fill themselves on show

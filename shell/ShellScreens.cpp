@@ -19,12 +19,7 @@ void RegisterShellScreens() {
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
-    RegisterScreen<TMemoDetailArgs, TNoResult>(kMemoDetailScreen,
-                                               [](QWidget* owner, const TMemoDetailArgs& args) -> QWidget* {
-                                                   auto* detail = new TfMemoDetail(nullptr, owner);
-                                                   detail->Text = args.Text;
-                                                   return detail;
-                                               });
+    RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
     RegisterScreen<TfPwChang>(kPasswordChangeScreen);
 }

@@ -6,7 +6,6 @@
 #include "controls/vkForm.h"
 #include "shell/uLoginModel.h"
 
-#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,8 +49,6 @@ protected:
     void DoShow() override;
 
 private:
-    // Where the password change opens, in screen coordinates.
-    QPoint PasswordChangePlace() const;
     void LoadAutoInfo();
     void SaveAutoInfo();
     // Posted, never sent: the main window frees this page when it goes home.

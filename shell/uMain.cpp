@@ -1,5 +1,7 @@
 #include "shell/uMain.h"
 
+#include "shell/ScreenIds.h"
+
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
@@ -313,8 +315,8 @@ void TfMain::BuildForm() {
     btnStep2More->OnClick = [this](TObject*) {
         int page = SecondPanelPage();
         if (page == 0)
-            OpenNamedScreen("TfNewsList", {});
-        else if (page == 2 && OpenNamedScreen("TfMemo", {}) == 1 && StartupLoads.Memos)
+            ShowScreen(kNewsListScreen);
+        else if (page == 2 && ShowScreen(kMemoScreen) == 1 && StartupLoads.Memos)
             StartupLoads.Memos(*this);
     };
     vkPageControl2 = MakePages(this, "vkPageControl2", QRect(688, 350, 316, 174));
@@ -728,18 +730,13 @@ void TfMain::OpenScreen(const std::string&, const TScreenFactory& factory) {
 }
 
 void TfMain::OpenMyInfo(bool askPasswordChange) {
-    int result = OpenNamedScreen("TFMyInfo", [&](QWidget& screen) {
-        screen.setProperty("MemberData", QString::fromStdString(PosData()));
-        screen.setProperty("AskPasswordChange", askPasswordChange ? 1 : 0);
-    });
+    const int result = ShowScreen(kMyInfoScreen, {PosData(), askPasswordChange});
     if (result == 1)
         UpdateLoginButton();
 }
 
 void TfMain::OpenPaymentMenu() {
-    OpenNamedScreen("TfPaymentMenu", [&](QWidget& screen) {
-        screen.setProperty("PosData", QString::fromStdString(PosData()));
-    });
+    ShowScreen(kPaymentMenuScreen, {PosData()});
 }
 
 void TfMain::OfferPartnerJoin() {
@@ -748,9 +745,10 @@ void TfMain::OfferPartnerJoin() {
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;
-    if (menuId == "1021" && IsScreenClassRegistered("TfTaskSv4")) {
-        OpenNamedScreen("TfTaskSv4", {},
-                        [&](QWidget& chooser) { selected = chooser.property("SelectedTag").toInt(); });
+    if (menuId == "1021" && IsScreenClassRegistered(kTaskSv4Screen.ClassName)) {
+        TSubMenuResult chosen;
+        if (ShowScreen(kTaskSv4Screen, {}, &chosen) == 1)
+            selected = chosen.SelectedTag;
         return selected;
     }
     ShowOverBackdrop<TfSubMenu>(
@@ -778,7 +776,7 @@ void TfMain::Relogin() {
 }
 
 void TfMain::ShowNoticeList() {
-    OpenNamedScreen("TfNoticeList", {});
+    ShowScreen(kNoticeListScreen);
 }
 
 void TfMain::RestoreApp() {

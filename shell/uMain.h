@@ -88,7 +88,7 @@ public:
     // The docked account pages by tag: 3001 login, 3005 sign-up, 3006 find ID, 3007 password reset.
     using TAccountPageFactory = std::function<QWidget*(int tag, bool openPasswordChange, QWidget* dock)>;
     void SetAccountPageFactory(TAccountPageFactory factory) { AccountPages = std::move(factory); }
-    // Logout and the window's own login (automatic and after sign-up): Part of the login screens.
+    // Logout and the window's own login (automatic and after sign-up), supplied by the login page unit.
     std::function<void(TfMain&)> Logout;
     std::function<void(TfMain&, const std::string& id, const std::string& password)> Login;
 

@@ -14,8 +14,8 @@
 
 #include "library/Lib.JSON.h"
 #include "library/Lib.MemTable.h"
-#include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QLabel>
@@ -62,14 +62,12 @@ std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const cha
 }
 
 TServiceReply QuietServiceCall(const char* service, const std::string& body) {
-    if (!gSession.WebProtocol)
-        return {};
     ServiceOptions options;
     // The panel shows its own "no data" row instead of any message.
     options.msg = ServiceOptions::Msg::Hide;
     options.showParseError = false;
     options.failureText.clear();
-    return ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), service, body, options);
+    return CallService(service, body, options);
 }
 
 } // namespace
@@ -181,11 +179,7 @@ void ShowTodayNotices(TfMain& main) {
         // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
         if (notice.Extra != "Y" || notice.Id.empty() || NoticeSetAsideToday(ini, notice.Id, TodayYmd()))
             continue;
-        const int result = main.OpenNamedScreen("TfNoticeDetail", [&](QWidget& detail) {
-            detail.setProperty("Kind", QStringLiteral("1"));
-            detail.setProperty("NoticeId", QString::fromStdString(notice.Id));
-            detail.setProperty("FromMain", QStringLiteral("1"));
-        });
+        const int result = main.ShowScreen(kNoticeDetailScreen, {"1", notice.Id, "1"});
         if (result < 0)
             return; // no pop-up in this build: one "not ready" message is enough
     }

@@ -1,6 +1,6 @@
 #include "shell/uWeatherConfig.h"
 
-#include "shell/FormParts.h"
+#include "controls/vkFormBuilders.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
@@ -9,6 +9,7 @@
 #include "controls/vkVCLUtils.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
+#include "shell/ScreenIds.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
 #include "shell/uMemoDetail.h"
@@ -134,10 +135,7 @@ TfWeatherConfig::TfWeatherConfig(TfMain* AMain, QWidget* AParent) : TvkForm(null
     btnWeatherDetail->OnClick = [this](TObject*) {
         QWidget* owner = Main ? static_cast<QWidget*>(Main) : window();
         ShowOverBackdrop(owner, [this](QWidget* o) -> QWidget* {
-            auto* viewer = new TfMemoDetail(nullptr, o);
-            viewer->Text = Comment;
-            viewer->Mode = "1";
-            return viewer;
+            return new TfMemoDetail(nullptr, o, {Comment, "1"});
         });
     };
     btnUpScroll->OnClick = [this](TObject*) { ScrollComment(-1); };

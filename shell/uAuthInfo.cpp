@@ -57,7 +57,7 @@ TfAuthInfo::TfAuthInfo(TComponent* AOwner, QWidget* AParent, const TAuthInfoArgs
         viewer.Mode = "2";
         viewer.Url = url;
         viewer.Title = title;
-        viewer.exec();
+        viewer.ShowModal();
     };
 
     vkPageControl1 = new TvkPageControl(this, this);

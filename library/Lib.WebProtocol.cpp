@@ -135,11 +135,12 @@ bool TWebURI::Parse(std::string_view url) {
 // ---------------------------------------------------------------------------------------------
 // The connection and the state of one request
 //
-// The caller drives the transfer itself through curl's multi interface and never waits without a
-// deadline: a send that gets no status within the time-out is broken off on the spot (its
-// connection is dropped), so the instance is usable again at once and nothing is left running in
-// the background. CloseHandles, from OnProgress or from another thread, breaks off the transfer
-// under way the same way.
+// The caller drives the transfer itself through curl's multi interface and never waits past one
+// deadline, the time-out counted from the start of the request: a request that has not ended by
+// then, whether it still waits for its status or a server trickles the body a byte at a time, is
+// broken off on the spot (its connection is dropped), so the instance is usable again at once and
+// nothing is left running in the background. CloseHandles, from OnProgress or from another thread,
+// breaks off the transfer under way the same way.
 
 struct TWebProtocol::Connection {
     CURLM* multi = nullptr; // keeps the connection to the host between requests
@@ -172,6 +173,10 @@ struct TWebProtocol::Transfer {
     long long contentLength = -1;
     std::string pending; // body bytes not yet taken by the read loop, from pendingPos on
     std::size_t pendingPos = 0;
+    // A body read into memory stops at this many bytes instead of growing with whatever a server sends.
+    std::size_t bodyLimit = std::numeric_limits<std::size_t>::max();
+    std::size_t received = 0;
+    bool tooLarge = false;
 
     // Header parsing state of the response being read.
     long lineStatus = 0;
@@ -268,8 +273,14 @@ std::size_t TWebProtocol::Transfer::OnWrite(char* data, std::size_t size, std::s
     std::size_t n = size * count;
     if (t->cancelled)
         return 0;
-    if (t->headersDone) // not the body of a response curl skips (a redirect, a challenge)
-        t->pending.append(data, n);
+    if (!t->headersDone) // not the body of a response curl skips (a redirect, a challenge)
+        return n;
+    if (n > t->bodyLimit - t->received) {
+        t->tooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    t->received += n;
+    t->pending.append(data, n);
     return n;
 }
 
@@ -313,8 +324,11 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
                            const std::string& fileName, const std::string& referrer) {
     ResponseText.clear();
     StatusCode = 999;
-    if (!URI.Parse(url))
+    FailureReason.clear();
+    if (!URI.Parse(url)) {
+        FailureReason = "the URL names no host";
         return false;
+    }
     if (!referrer.empty())
         URI.SetReferrer(referrer);
 
@@ -325,8 +339,10 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
         std::lock_guard lock(mutex_);
         if (!connection_) {
             auto c = std::make_shared<Connection>();
-            if (!c->Valid())
+            if (!c->Valid()) {
+                FailureReason = "the HTTP client could not be started";
                 return false;
+            }
             connection_ = std::move(c);
         }
         t = std::make_shared<Transfer>(connection_);
@@ -342,6 +358,7 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
 bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string& postData,
                        const std::string& fileName) {
     using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(Timeout, 0));
     CURLM* multi = t.connection->multi;
     CURL* h = t.connection->easy;
 
@@ -413,8 +430,12 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
 
-    if (curl_multi_add_handle(multi, h) != CURLM_OK)
+    if (fileName.empty())
+        t.bodyLimit = MaxResponseBytes;
+    if (curl_multi_add_handle(multi, h) != CURLM_OK) {
+        FailureReason = "the HTTP client could not be started";
         return false;
+    }
     struct Detach {
         CURLM* multi;
         CURL* easy;
@@ -424,12 +445,11 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         }
     } detach{multi, h};
 
-    const auto timeout = std::chrono::milliseconds(std::max(Timeout, 0));
     bool done = false;
     CURLcode result = CURLE_OK;
-    // Runs curl until `ready` holds, the transfer ends or `deadline` passes; false on the deadline
+    // Runs curl until `ready` holds, the transfer ends or the deadline passes; false on the deadline
     // or when the transfer was broken off.
-    auto pump = [&](Clock::time_point deadline, auto ready) {
+    auto pump = [&](auto ready) {
         for (;;) {
             int running = 0;
             if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -455,50 +475,76 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         }
     };
 
-    if (!pump(Clock::now() + timeout, [&] { return t.headersDone; })) {
-        if (!t.cancelled)
-            StatusCode = 512;
+    const auto timedOut = [&] {
+        StatusCode = 512;
+        FailureReason = "no complete reply within " + std::to_string(std::max(Timeout, 0)) + " ms";
         return false;
-    }
+    };
+    const auto brokenOff = [&] {
+        FailureReason = "the request was broken off";
+        return false;
+    };
+    if (!pump([&] { return t.headersDone; }))
+        return t.cancelled ? brokenOff() : timedOut();
     if (!t.headersDone) {
         long code = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-        if (result != CURLE_OK || code <= 0)
-            return false; // the send failed: the status stays 999
+        if (result != CURLE_OK || code <= 0) {
+            // The send failed: the status stays 999.
+            FailureReason = std::string("the request failed: ") + curl_easy_strerror(result);
+            return false;
+        }
         t.headersDone = true;
         t.status = code;
     }
     StatusCode = static_cast<int>(t.status);
-    if (StatusCode < 200 || StatusCode > 299)
+    if (StatusCode < 200 || StatusCode > 299) {
+        FailureReason = "the server answered with status " + std::to_string(StatusCode);
         return false;
+    }
 
     const long long contentLength = t.contentLength > 0 ? t.contentLength : 0;
+    const auto tooLarge = [&] {
+        FailureReason = "the reply is larger than the " + std::to_string(MaxResponseBytes) +
+                        " bytes a reply read into memory may hold";
+        return false;
+    };
+    if (fileName.empty() && static_cast<unsigned long long>(contentLength) > MaxResponseBytes)
+        return tooLarge();
     const std::size_t chunkSize = contentLength >= 65535 ? 4096 : 1024;
     std::FILE* file = nullptr;
     if (!fileName.empty()) {
         file = std::fopen(fileName.c_str(), "wbe");
-        if (!file)
+        if (!file) {
+            FailureReason = "the target file could not be created";
             return false;
+        }
     }
 
     long long total = 0;
     bool endOfData = false;
     bool stopped = false;
+    bool expired = false;
+    bool writeFailed = false;
     while (!stopped) {
-        // A server that sends its headers and then stalls must not hold the caller forever: the
-        // read phase gives up after the same time-out without a byte.
         if (t.Available() == 0) {
             if (done) {
                 endOfData = result == CURLE_OK;
                 break;
             }
-            if (!pump(Clock::now() + timeout, [&] { return t.Available() > 0; }))
+            if (!pump([&] { return t.Available() > 0; })) {
+                expired = !t.cancelled;
                 break;
+            }
             continue;
         }
         while (t.Available() > 0) {
             std::string_view chunk = t.Take(chunkSize);
-            ResponseText.append(chunk.data(), ::strnlen(chunk.data(), chunk.size()));
+            // A download keeps only the head of its text in memory; the file holds the whole body.
+            std::size_t text = ::strnlen(chunk.data(), chunk.size());
+            if (file)
+                text = std::min(text, MaxResponseBytes - std::min(MaxResponseBytes, ResponseText.size()));
+            ResponseText.append(chunk.data(), text);
             if (file) {
                 std::size_t written = std::fwrite(chunk.data(), 1, chunk.size(), file);
                 total += static_cast<long long>(written);
@@ -506,6 +552,7 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
                     OnProgress(ClampInt(static_cast<long long>(written)), ClampInt(total),
                                ClampInt(contentLength));
                 if (written != chunk.size() || t.cancelled) {
+                    writeFailed = written != chunk.size();
                     stopped = true;
                     break;
                 }
@@ -517,12 +564,24 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     if (file)
         closed = std::fclose(file) == 0;
 
+    if (expired)
+        return timedOut();
+    if (t.tooLarge)
+        return tooLarge();
+    if (t.cancelled)
+        return brokenOff();
+    if (writeFailed || !closed) {
+        FailureReason = "the target file could not be written";
+        return false;
+    }
     bool ok;
     if (contentLength > 0)
         ok = (file ? total : static_cast<long long>(ResponseText.size())) == contentLength;
     else
         ok = endOfData;
-    return ok && closed;
+    if (!ok)
+        FailureReason = "the reply did not arrive whole";
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // The one HTTP(S) client of the system. Every server call, the usage log and every download of the
-// updater go through TWebProtocol: it keeps its connection to one host between requests, lets the
-// caller wait for a status at most the time-out (and as long again for each pause in the body), and
-// collects the reply as text, optionally also into a file.
+// updater go through TWebProtocol: it keeps its connection to one host between requests, ends every
+// request within its time-out as a whole (connect, send, status and body together, however slowly a
+// server trickles its bytes), and collects the reply as text, optionally also into a file.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,7 +63,13 @@ public:
     bool CacheWrite = false;
     int StatusCode = 999;
     TProgressEvent OnProgress;
-    int Timeout = 30000; // milliseconds
+    int Timeout = 30000; // milliseconds for the whole request, body included
+    // The most reply bytes held in memory. A longer reply read into memory fails (its status kept,
+    // FailureReason saying so); with a target file the download goes on and ResponseText keeps only
+    // its first MaxResponseBytes.
+    std::size_t MaxResponseBytes = 16u << 20;
+    // Why the last request failed, in words for the log; empty after a success.
+    std::string FailureReason;
 
     void SetTimeout(int milliseconds) { Timeout = milliseconds; }
 

@@ -343,6 +343,10 @@ TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
     TRun version = RunProgram({kTools + "kwo-automation", "GetVersion"}, 60000);
     EXPECT_EQ(version.out, "2.0.0\n");
     EXPECT_TRUE(WaitGone(20000));
+    // The bus name goes before the process has quite ended; give it a moment under load.
+    auto start = Clock::now();
+    while (!ProcessesUnder(Dir).empty() && MillisSince(start) < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(ProcessesUnder(Dir).empty());
 
     ASSERT_EQ(RunProgram({App + "KWO", "/unregserver"}).code, 0);

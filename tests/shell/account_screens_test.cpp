@@ -208,6 +208,7 @@ TEST_F(AccountScreensTest, FindIdListsOneSeveralOrNoIdsAndLeadsOn) {
     Type(page.Phone.edtPhoneNum3, "5678");
     EXPECT_EQ(page.Phone.edtPhoneNum2->text(), "1234");
     PickRow(page.Phone.popPhoneNum1, 1);
+    Grab(page, "id_search");
 
     struct Case {
         std::string obj;

@@ -8,6 +8,7 @@
 #include "controls/vkTableLine.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
+#include "library/Lib.Clock.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
@@ -275,7 +276,7 @@ void TfMain::BuildForm() {
     temperature.setPointSize(26);
     temperature.setBold(true);
     WeatherLabels[3]->setFont(temperature);
-    auto* imgWearher = new TvkImage(this, TvkTabSheet1);
+    imgWearher = new TvkImage(this, TvkTabSheet1);
     imgWearher->SetName("imgWearher");
     imgWearher->SetBounds(200, 24, 100, 90);
     imgWearher->SetCenter(true);
@@ -462,7 +463,8 @@ void TfMain::FormShow() {
 }
 
 void TfMain::UpdateClock() {
-    QTime now = QTime::currentTime();
+    const TLocalTime local = LocalNow();
+    const QTime now(local.Hour, local.Minute, local.Second);
     QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     lblExtDate->setText(now.hour() < 12 ? korean.amText() : korean.pmText());
     lblTime->setText(korean.toString(now, QStringLiteral("h:mm")));
@@ -795,6 +797,17 @@ void TfMain::SetWeather(const TWeatherView& view) {
                                     &view.Humidity, &view.Wind, &view.Pressure, &view.Blow};
     for (int i = 0; i < 8; ++i)
         WeatherLabels[i]->setText(QString::fromStdString(*values[i]));
+}
+
+TfMain::TWeatherView TfMain::Weather() const {
+    auto text = [this](int i) { return WeatherLabels[i]->text().toStdString(); };
+    return {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7)};
+}
+
+void TfMain::SetWeatherPicture(const std::string& code, HMODULE skin) {
+    imgWearher->Picture()->SetImageCode(code);
+    imgWearher->ApplySkin(nullptr, skin, skin, nullptr);
+    imgWearher->update();
 }
 
 void TfMain::SetWeatherDetail(QWidget* detail) {

@@ -7,6 +7,7 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
 #include "controls/vkVCLUtils.h"
+#include "library/Lib.Clock.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "shell/ScreenIds.h"
@@ -58,10 +59,7 @@ TvkImage* MakeBackground(TComponent* owner, QWidget* parent, const std::string& 
 }
 
 int LocalHour() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour;
+    return LocalNow().Hour;
 }
 
 QString Q(const std::string& text) {
@@ -238,19 +236,11 @@ void TfWeatherConfig::DoShow() {
     TvkForm::DoShow();
 }
 
-void SetWeatherIcon(QWidget& main, const std::string& wx) {
+void SetWeatherIcon(TfMain& main, const std::string& wx) {
     if (!gSession.WeatherIconTable)
         return;
-    auto icon = FindWeatherIcon(*gSession.WeatherIconTable, wx);
-    if (!icon)
-        return;
-    auto* image = dynamic_cast<TvkImage*>(main.findChild<QWidget*>(QStringLiteral("imgWearher")));
-    if (!image)
-        return;
-    HMODULE skin = WeatherSkin();
-    image->Picture()->SetImageCode(icon->ImgCode);
-    image->ApplySkin(nullptr, skin, skin, nullptr);
-    image->update();
+    if (auto icon = FindWeatherIcon(*gSession.WeatherIconTable, wx))
+        main.SetWeatherPicture(icon->ImgCode, WeatherSkin());
 }
 
 void ShowWeatherForecast(TfMain& main, const std::string& comment, const TJSONArray& ampm,

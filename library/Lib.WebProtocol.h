@@ -21,6 +21,11 @@ std::string WebDefaultPassword();
 // Empty means none. Certificates are always verified.
 void SetWebExtraCaFile(std::string path);
 std::string WebExtraCaFile();
+// The system's CA bundle: where the distribution keeps it, empty when it has none. Where it is
+// missing (a machine without the system's CA certificates) the extra CA file alone is trusted.
+// Tests set a missing file to see that.
+void SetWebSystemCaBundle(std::string path);
+std::string WebSystemCaBundle();
 
 class TWebURI {
 public:
@@ -41,6 +46,26 @@ public:
     // referrer of the next request.
     bool Parse(std::string_view url);
     void SetReferrer(std::string referrer) { Referrer = std::move(referrer); }
+};
+
+// Reads the header lines of the responses to one request as they arrive, one line a call (line
+// ends allowed), and tells the status and Content-Length of the reply the caller waits for: interim
+// answers, redirects that are followed and the one challenge answered with the URL's credentials
+// are passed over.
+class TResponseHeaderReader {
+public:
+    bool Credentials = false;     // the URL carries user information: one challenge is answered
+    bool Done = false;            // the awaited reply's headers are complete
+    long Status = 0;              // its status
+    long long ContentLength = -1; // its Content-Length; -1 when none or unreadable
+    void Line(std::string_view line);
+
+private:
+    long LineStatus = 0;
+    long long LineLength = -1;
+    bool LineLocation = false;
+    bool LineChallenge = false;
+    int Challenges = 0;
 };
 
 class TWebProtocol {

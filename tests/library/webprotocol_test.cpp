@@ -444,5 +444,16 @@ TEST(WebProtocolHttps, VerifiesTheServerAgainstTheConfiguredCa) {
     EXPECT_EQ(sent[0].remotePort, sent[1].remotePort);
     EXPECT_EQ(sent[1].Header("Referer"),
               "HTTPS://localhost:" + std::to_string(fake.Port()) + "/TULK_NOTI_001.jt");
+
+    // A machine without the system's CA bundle still trusts the configured CA, and only it.
+    const std::string systemBundle = kwo::WebSystemCaBundle();
+    kwo::SetWebSystemCaBundle("/nonexistent/ca-certificates.crt");
+    TWebProtocol bare;
+    bare.SetTimeout(5000);
+    EXPECT_TRUE(bare.Request(fake.Url("TULK_NOTI_001.jt"), "POST", "reqdata=%7B%7D")) << bare.FailureReason;
     kwo::SetWebExtraCaFile({});
+    bare.CloseHandles();
+    EXPECT_FALSE(bare.Request(fake.Url("TULK_NOTI_001.jt"), "POST", "reqdata=%7B%7D"));
+    EXPECT_EQ(fake.Count(), 3u);
+    kwo::SetWebSystemCaBundle(systemBundle);
 }

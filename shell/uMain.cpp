@@ -177,10 +177,27 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
     return button;
 }
 
+namespace {
+
+// The side panels' headers.
+QString PanelHeaderStyle() {
+    return QStringLiteral("background: #eef1f5; border: 1px solid #dde1e6;");
+}
+
+} // namespace
+
 void TfMain::BuildForm() {
     FillBackground(this, QColor(0xF3, 0xF4, 0xF6));
     GridPainter = new TMainGridPainter(this);
 
+    BuildTitleBar();
+    BuildWeatherPanel();
+    BuildNewsPanel();
+    BuildNoticePanel();
+}
+
+// The title bar: logo, clock, version, the account buttons, home, minimise and close.
+void TfMain::BuildTitleBar() {
     Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 1024, 64), QStringLiteral("background: #1f2d3d;"));
     auto* Image11 = new TvkImage(this, Panel1);
     Image11->SetName("Image11");
@@ -237,11 +254,11 @@ void TfMain::BuildForm() {
     SetStandInCaption(btnClose, "X");
     btnMin->OnClick = [this](TObject*) { showMinimized(); };
     btnClose->OnClick = [this](TObject*) { btnCloseClick(); };
+}
 
-    const QString header = QStringLiteral("background: #eef1f5; border: 1px solid #dde1e6;");
-    const QColor headerText(0x33, 0x3d, 0x4a);
-
-    // Weather panel: the header, then the weather page and the never-opened price table page.
+// The weather panel: the header, then the weather page and the never-opened price table page.
+void TfMain::BuildWeatherPanel() {
+    const QString header = PanelHeaderStyle();
     auto* Panel2 = MakePanel(this, "Panel2", QRect(688, 80, 316, 36), header);
     auto* btnWeather =
         MakeButton(Panel2, "btnWeather", "BT_WEATHER", 0, QRect(8, 4, 80, 28), QStringLiteral("날씨"));
@@ -285,8 +302,11 @@ void TfMain::BuildForm() {
     vkTableLine1->SetBounds(8, 8, 298, 160);
     vkPageControl1->HideAllTabs();
     vkPageControl1->SetActivePageIndex(0);
+}
 
-    // News / business information / memo panel: the tab buttons with their marker, then the pages.
+// The news / business information / memo panel: the tab buttons with their marker, then the pages.
+void TfMain::BuildNewsPanel() {
+    const QString header = PanelHeaderStyle();
     auto* Panel3 = MakePanel(this, "Panel3", QRect(688, 314, 316, 36), header);
     const char* tabNames[3] = {"btn21", "btn22", "btn23"};
     const char* tabCodes[3] = {"BT_NEWS", "BT_BIZINFO", "BT_MEMO"};
@@ -340,8 +360,21 @@ void TfMain::BuildForm() {
                                 QRect(0, 0, 316, 174));
     lblNoData->setAlignment(Qt::AlignCenter);
     pnlNoNewsData->hide();
+    connect(gridNews, &QTableWidget::cellClicked, this, [this](int row, int) {
+        // The "no news" row carries no id: there is no item to open.
+        if (row >= 0 && row < static_cast<int>(NewsRows.size()) && !NewsRows[row].Id.empty())
+            OpenNewsItem(NewsRows[row].Id);
+    });
+    connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)
+            OnMemoRow(*this, MemoRows[row]);
+    });
+}
 
-    // Notice panel.
+// The notice panel.
+void TfMain::BuildNoticePanel() {
+    const QString header = PanelHeaderStyle();
+    const QColor headerText(0x33, 0x3d, 0x4a);
     auto* Panel4 = MakePanel(this, "Panel4", QRect(688, 536, 316, 36), header);
     auto* lblNotice = MakeLabel(Panel4, "lblNotice", QStringLiteral("공지사항"), QRect(16, 4, 120, 28));
     lblNotice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(headerText.name()));
@@ -367,19 +400,9 @@ void TfMain::BuildForm() {
     noticePage->layout()->addWidget(pnlNoNoticData);
     vkPageControl3->HideAllTabs();
     vkPageControl3->SetActivePageIndex(0);
-
-    connect(gridNews, &QTableWidget::cellClicked, this, [this](int row, int) {
-        // The "no news" row carries no id: there is no item to open.
-        if (row >= 0 && row < static_cast<int>(NewsRows.size()) && !NewsRows[row].Id.empty())
-            OpenNewsItem(NewsRows[row].Id);
-    });
     connect(gridNotice, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < static_cast<int>(NoticeRows.size()) && OnNoticeRow)
             OnNoticeRow(*this, NoticeRows[row]);
-    });
-    connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)
-            OnMemoRow(*this, MemoRows[row]);
     });
 }
 

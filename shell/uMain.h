@@ -163,6 +163,10 @@ protected:
 
 private:
     void BuildForm();
+    void BuildTitleBar();
+    void BuildWeatherPanel();
+    void BuildNewsPanel();
+    void BuildNoticePanel();
     void RunStartupStep(const char* name, const std::function<void()>& step);
     void NotReady();
     void DockPage(QWidget* page);

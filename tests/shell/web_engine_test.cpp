@@ -11,12 +11,14 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
+#include "tests/support/gui/FormTestApp.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

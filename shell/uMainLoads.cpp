@@ -15,8 +15,8 @@
 #include "library/Lib.Clock.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.MemTable.h"
+#include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
-#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QLabel>

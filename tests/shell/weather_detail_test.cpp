@@ -244,6 +244,7 @@ TEST_F(WeatherDetailTest, FailingAndBrokenRepliesKeepWhatWasShownAndLogTheReply)
     const std::string forged = "busy\r\n[2026-01-05 09:30:15] forged" + std::string(50000, 'x');
     fake.Reply("weather/weather.do", forged);
     Click(main->findChild<QWidget*>("btnWeather"));
+    // The load runs beside the window: its log line is there once it has ended.
     ASSERT_TRUE(test::WaitForMainLoads(*main));
     const std::string log = Cp949ToUtf8(ReadAll(gSession.LogFile));
     EXPECT_NE(log.find("Weather Res Data : [busy\\r\\n[2026-01-05 09:30:15] forged"), std::string::npos);

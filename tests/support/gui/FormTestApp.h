@@ -13,11 +13,7 @@ inline QApplication& FormApp() {
     static int argc = 1;
     static char name[] = "form_test";
     static char* argv[] = {name, nullptr};
-    static TvkApplication* app = [] {
-        // As in the program: the web engine, loaded later, shares its contexts with the application's.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new TvkApplication(argc, argv);
-    }();
+    static TvkApplication* app = new TvkApplication(argc, argv);
     return *app;
 }
 

@@ -6,10 +6,11 @@
 //
 // A POST to /<service>.jt is answered with DIR/<service>.json; when DIR/<service>.cases.json exists, its
 // first case whose "when" values all equal the request's reqdata values answers with its "reply" instead
-// (so a screen can be walked through a failure too: a wrong code, an empty search). GET /kmcis/<page>.html
-// gives DIR/kmcis/<page>.html (the identity check's terms pages). The weather page with
-// DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a
-// failure envelope with an empty message, so the program shows nothing for it. A payment page
+// (so a screen can be walked through a failure too: a wrong code, an empty search), and a request naming
+// a TR_CODE with a fixture of its own gets DIR/<service>_<TR_CODE>.json (the product lists of each kind).
+// GET /kmcis/<page>.html gives DIR/kmcis/<page>.html (the identity check's terms pages). The weather page
+// with DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture
+// gets a failure envelope with an empty message, so the program shows nothing for it. A payment page
 // (/<page>.vt) is DIR/<page>.html when there is one, else DIR/payment.html, with the posted product
 // and buyer names put in; its buttons end the flow as the payment site does ("pgreturn://1001" paid,
 // "pgreturn://1002" not paid). Each request is logged on
@@ -159,6 +160,14 @@ int main(int argc, char** argv) {
         std::string reply;
         if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, reply)) {
             res.set_content(reply, "application/json; charset=utf-8");
+            return;
+        }
+        const std::string trCode =
+            PostedValue(req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
+        std::string body;
+        if (!trCode.empty() && IsServiceName(name + "_" + trCode) &&
+            ReadFile(fixtures / (name + "_" + trCode + ".json"), body)) {
+            res.set_content(body, "application/json; charset=utf-8");
             return;
         }
         answer(name, res);

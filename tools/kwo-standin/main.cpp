@@ -4,16 +4,19 @@
 //
 //   kwo-standin [--port N] [--fixtures DIR]
 //
-// A POST to /<service>.jt is answered with DIR/<service>_<TR_CODE>.json when the request names a
-// TR_CODE with a fixture of its own (the product lists of each kind), else with DIR/<service>.json;
-// the weather page with
-// DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a
-// failure envelope with an empty message, so the program shows nothing for it. A payment page
+// A POST to /<service>.jt is answered with DIR/<service>.json; when DIR/<service>.cases.json exists, its
+// first case whose "when" values all equal the request's reqdata values answers with its "reply" instead
+// (so a screen can be walked through a failure too: a wrong code, an empty search), and a request naming
+// a TR_CODE with a fixture of its own gets DIR/<service>_<TR_CODE>.json (the product lists of each kind).
+// GET /kmcis/<page>.html gives DIR/kmcis/<page>.html (the identity check's terms pages). The weather page
+// with DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture
+// gets a failure envelope with an empty message, so the program shows nothing for it. A payment page
 // (/<page>.vt) is DIR/<page>.html when there is one, else DIR/payment.html, with the posted product
 // and buyer names put in; its buttons end the flow as the payment site does ("pgreturn://1001" paid,
 // "pgreturn://1002" not paid). Each request is logged on
 // standard error (bodies are not: the login request carries the password).
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <regex>
 
@@ -52,6 +55,30 @@ bool IsServiceName(const std::string& name) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
             return false;
     return true;
+}
+
+// The reply of the first case of `casesFile` that matches the request's reqdata; false when none does
+// (or the file or the request does not read).
+bool MatchCase(const std::filesystem::path& casesFile, const httplib::Request& req, std::string& reply) {
+    std::string text;
+    if (!ReadFile(casesFile, text))
+        return false;
+    const auto cases = nlohmann::json::parse(text, nullptr, false);
+    const auto request = nlohmann::json::parse(req.get_param_value("reqdata"), nullptr, false);
+    if (!cases.is_array() || !request.is_object())
+        return false;
+    for (const auto& c : cases) {
+        if (!c.is_object() || !c.contains("when") || !c["when"].is_object() || !c.contains("reply"))
+            continue;
+        bool all = true;
+        for (const auto& [key, value] : c["when"].items())
+            all = all && request.contains(key) && request[key] == value;
+        if (all) {
+            reply = c["reply"].dump();
+            return true;
+        }
+    }
+    return false;
 }
 
 // The value of `key` in the posted JSON text, or "" (the body mixes UTF-8 and the ANSI code page, so
@@ -130,6 +157,11 @@ int main(int argc, char** argv) {
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.jt)", [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
         const std::string name = req.matches[1];
+        std::string reply;
+        if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, reply)) {
+            res.set_content(reply, "application/json; charset=utf-8");
+            return;
+        }
         const std::string trCode =
             PostedValue(req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
         std::string body;
@@ -151,6 +183,16 @@ int main(int argc, char** argv) {
         }
         answer("weather", res);
     });
+    // The identity-verification service's terms pages, as static files.
+    server.Get(R"(/(?:.*/)?kmcis/([A-Za-z0-9_]+)\.html)",
+               [&](const httplib::Request& req, httplib::Response& res) {
+                   std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+                   std::string body;
+                   if (ReadFile(fixtures / "kmcis" / (std::string(req.matches[1]) + ".html"), body))
+                       res.set_content(body, "text/html; charset=utf-8");
+                   else
+                       res.status = 404;
+               });
     auto paymentPage = [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
         const std::string name = req.matches[1];

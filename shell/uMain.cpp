@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -774,6 +775,17 @@ void TfMain::Relogin() {
     if (Login)
         Login(*this, gSession.LoginId, gSession.LoginPassword);
     UpdateLoginButton();
+}
+
+void TfMain::PostWindowMessage(std::uint32_t msg) {
+    QPointer<TfMain> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, msg] {
+            if (self)
+                CatchToMessageBox([&] { self->State().HandleWindowMessage({msg, 0, 0}); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TfMain::ShowNoticeList() {

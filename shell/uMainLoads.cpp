@@ -6,6 +6,7 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
 #include "shell/uNewsModel.h"
+#include "shell/uNoticeDetail.h"
 #include "shell/uWeatherConfig.h"
 #include "shell/uWeatherRules.h"
 
@@ -178,10 +179,11 @@ void ShowTodayNotices(TfMain& main) {
         // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
         if (notice.Extra != "Y" || notice.Id.empty() || NoticeSetAsideToday(ini, notice.Id, TodayYmd()))
             continue;
-        const int result = main.OpenNamedScreen("TfNoticeDetail", [&](QWidget& detail) {
-            detail.setProperty("Kind", QStringLiteral("1"));
-            detail.setProperty("NoticeId", QString::fromStdString(notice.Id));
-            detail.setProperty("FromMain", QStringLiteral("1"));
+        const int result = main.OpenNamedScreen("TfNoticeDetail", [&](QWidget& screen) {
+            auto& detail = dynamic_cast<TfNoticeDetail&>(screen);
+            detail.Kind = "1";
+            detail.NoticeId = notice.Id;
+            detail.FromMain = "1";
         });
         if (result < 0)
             return; // no pop-up in this build: one "not ready" message is enough

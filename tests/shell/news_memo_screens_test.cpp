@@ -14,6 +14,7 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
 #include "shell/uNewsModel.h"
+#include "shell/uNoticeDetail.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -403,6 +404,24 @@ TEST_F(MemoBookTest, ClosingTheBookReloadsTheMainWindowsMemoList) {
 
 // ---- the main window's news and notice panels -----------------------------------------------------
 
+// The urgent pop-up as the main window fills it, recording what it was given instead of loading.
+class PopupProbe : public TfNoticeDetail {
+public:
+    PopupProbe(QWidget* owner, std::vector<std::string>& popped, std::vector<int>& backdrops)
+        : TfNoticeDetail(nullptr, owner), Popped(popped), Backdrops(backdrops) {}
+
+protected:
+    void DoShow() override {
+        Popped.push_back(Kind + "/" + NoticeId + "/" + FromMain);
+        Backdrops.push_back(LiveBackdropCount());
+        SetModalResult(2);
+    }
+
+private:
+    std::vector<std::string>& Popped;
+    std::vector<int>& Backdrops;
+};
+
 class MainPanelsTest : public NewsMemoTest {
 protected:
     std::unique_ptr<TfMain> MakeMain() {
@@ -411,15 +430,7 @@ protected:
         InstallNewsAndMemoScreens(*main);
         main->StartupLoads.Weather = nullptr;
         main->SetScreenFactory("TfNoticeDetail", [this](QWidget* owner) -> QWidget* {
-            auto* detail = new QDialog(owner);
-            QTimer::singleShot(0, detail, [this, detail] {
-                popped.push_back(detail->property("Kind").toString().toStdString() + "/" +
-                                 detail->property("NoticeId").toString().toStdString() + "/" +
-                                 detail->property("FromMain").toString().toStdString());
-                backdrops.push_back(LiveBackdropCount());
-                detail->done(2);
-            });
-            return detail;
+            return new PopupProbe(owner, popped, backdrops);
         });
         return main;
     }

@@ -9,6 +9,18 @@
 
 namespace kwo {
 
+namespace {
+
+// A message a screen sends the main window goes once the screen is gone: the board it asks for
+// then opens after the detail, not inside its closing modal loop.
+std::function<void(std::uint32_t)> PostWhenFreed(TfMain& main, QWidget* screen) {
+    return [&main, screen](std::uint32_t msg) {
+        QObject::connect(screen, &QObject::destroyed, &main, [&main, msg] { main.PostWindowMessage(msg); });
+    };
+}
+
+} // namespace
+
 void InstallNoticeScreens(TfMain& main) {
     main.SetScreenFactory("TfNoticeList", [&main](QWidget* owner) {
         auto board = std::make_unique<TfNoticeList>(nullptr, owner);
@@ -18,12 +30,12 @@ void InstallNoticeScreens(TfMain& main) {
     });
     main.SetScreenFactory("TfNoticeDetail", [&main](QWidget* owner) {
         auto* popup = new TfNoticeDetail(nullptr, owner);
-        popup->PostToMain = [&main](std::uint32_t msg) { main.PostWindowMessage(msg); };
+        popup->PostToMain = PostWhenFreed(main, popup);
         return popup;
     });
     main.SetScreenFactory("TfCommonDetail", [&main](QWidget* owner) {
         auto* detail = new TfCommonDetail(nullptr, owner);
-        detail->PostToMain = [&main](std::uint32_t msg) { main.PostWindowMessage(msg); };
+        detail->PostToMain = PostWhenFreed(main, detail);
         return detail;
     });
     main.OnNoticeRow = [](TfMain& window, const TfMain::TListRow& row) {

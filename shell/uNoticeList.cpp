@@ -25,6 +25,9 @@ namespace kwo {
 namespace {
 
 constexpr int kRowHeight = 30;
+// The chosen tab's caption on its dark picture, the other's on its light one.
+constexpr TColor kChosenTab = clWhite;
+constexpr TColor kOtherTab = TColor(0x333333);
 const QColor kSelectedRow(247, 249, 248);
 constexpr int kNoticeWidths[] = {93, 486, 99, 92, 106, 103, 64};
 constexpr int kAdviceWidths[] = {735, 98, 146, 64};
@@ -442,8 +445,8 @@ void TfNoticeList::btnSearchClick() {
 }
 
 void TfNoticeList::btnNoticeClick() {
-    SetTabCaption(btnNotice, clBlack);
-    SetTabCaption(btnAdvice, clWhite);
+    SetTabCaption(btnNotice, kChosenTab);
+    SetTabCaption(btnAdvice, kOtherTab);
     Search.ClearDates();
     pgcCoustom->SetActivePageIndex(0);
     NoticePager->SetCurrentPage(1);
@@ -451,8 +454,8 @@ void TfNoticeList::btnNoticeClick() {
 }
 
 void TfNoticeList::btnAdviceClick() {
-    SetTabCaption(btnNotice, clWhite);
-    SetTabCaption(btnAdvice, clBlack);
+    SetTabCaption(btnNotice, kOtherTab);
+    SetTabCaption(btnAdvice, kChosenTab);
     pgcCoustom->SetActivePageIndex(1);
     AdvicePager->SetCurrentPage(1);
     SearchAdvice(0);

@@ -3,7 +3,8 @@
 
 The layers, lowest first; a unit may include its own layer and those below. The updater sits
 beside the program's screens and may use only the foundation. Tools, tests and benchmarks sit on
-top and may include anything.
+top and may include anything, and so does the program's entry (shell/main.cpp), which links every
+layer to register their screens.
 """
 import pathlib
 import re
@@ -14,12 +15,14 @@ ALLOWED = {layer: {l for l, r in RANK.items() if r <= rank} for layer, rank in R
 ALLOWED["updater"] = {"platform", "library", "updater"}
 ALLOWED["skin"] = {"platform", "library", "skin"}
 
+PROGRAM_ENTRIES = {"shell/main.cpp"}
+
 root = pathlib.Path(__file__).resolve().parent.parent
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 faults = []
 for layer, allowed in ALLOWED.items():
     for path in sorted((root / layer).rglob("*")):
-        if path.suffix not in (".h", ".cpp"):
+        if path.suffix not in (".h", ".cpp") or str(path.relative_to(root)) in PROGRAM_ENTRIES:
             continue
         for target in include.findall(path.read_text(encoding="utf-8")):
             top = target.split("/", 1)[0]

@@ -1,19 +1,20 @@
 #pragma once
-// The application object. It is the one place where a failure raised inside an event handler,
-// a posted message or an automation call is caught and shown, as the original's default exception
-// handler did; the program then goes on.
-#include <QApplication>
+// The application object: the kit's, so a failure raised inside an event handler, a posted
+// message or an automation call stops at the kit's one catch point (HandleCurrentException) and is
+// shown, as the original's default exception handler did; the program then goes on. The tests run
+// the same object (tests/support/gui/FormTestApp.h).
+#include "controls/vkForm.h"
+
 #include <exception>
 
 namespace kwo {
 
-class TKwoApplication : public QApplication {
+class TKwoApplication : public TvkApplication {
 public:
-    TKwoApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
+    using TvkApplication::TvkApplication;
 };
 
-// Shows the failure's text in the message box (or on standard error without one).
+// Shows the failure's text in the message box, as the catch point does.
 void ShowApplicationException(const std::exception& e);
 
 } // namespace kwo

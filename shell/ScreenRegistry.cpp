@@ -1,5 +1,7 @@
 #include "shell/ScreenRegistry.h"
 
+#include "shell/uEmptyForm.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,7 +11,10 @@ namespace {
 
 struct TEntry {
     std::string Name;
-    TScreenFactory Factory;
+    std::type_index Args = typeid(TNoArgs);
+    std::type_index Result = typeid(TNoResult);
+    detail::TMakeErased Make;
+    detail::TReadErased Read;
 };
 
 std::vector<TEntry>& Entries() {
@@ -29,14 +34,26 @@ std::vector<TEntry>::iterator Find(const std::string& name) {
     return std::find_if(e.begin(), e.end(), [&](const TEntry& x) { return SameName(x.Name, name); });
 }
 
+void Put(TEntry entry) {
+    auto it = Find(entry.Name);
+    if (it != Entries().end())
+        *it = std::move(entry);
+    else
+        Entries().push_back(std::move(entry));
+}
+
 } // namespace
 
 void RegisterScreenClass(const std::string& className, TScreenFactory factory) {
-    auto it = Find(className);
-    if (it != Entries().end())
-        it->Factory = std::move(factory);
-    else
-        Entries().push_back({className, std::move(factory)});
+    if (!factory) {
+        Put({className, typeid(TNoArgs), typeid(TNoResult), {}, {}});
+        return;
+    }
+    Put({className,
+         typeid(TNoArgs),
+         typeid(TNoResult),
+         [factory = std::move(factory)](QWidget* owner, const void*) { return factory(owner); },
+         {}});
 }
 
 void UnregisterScreenClass(const std::string& className) {
@@ -51,9 +68,9 @@ bool IsScreenClassRegistered(const std::string& className) {
 
 TScreenFactory FindScreenClass(const std::string& className) {
     auto it = Find(className);
-    if (it == Entries().end() || !it->Factory)
+    if (it == Entries().end() || !it->Make)
         throw EClassNotFound(className);
-    return it->Factory;
+    return [make = it->Make](QWidget* owner) { return make(owner, nullptr); };
 }
 
 std::vector<std::string> RegisteredScreenClasses() {
@@ -61,6 +78,47 @@ std::vector<std::string> RegisteredScreenClasses() {
     for (const auto& e : Entries())
         names.push_back(e.Name);
     return names;
+}
+
+int OpenScreenByName(QWidget* owner, const std::string& className) {
+    return ShowOverBackdrop(owner, FindScreenClass(className));
+}
+
+namespace detail {
+
+void RegisterErased(const std::string& className, std::type_index args, std::type_index result,
+                    TMakeErased make, TReadErased read) {
+    Put({className, args, result, std::move(make), std::move(read)});
+}
+
+int OpenErased(QWidget* owner, const std::string& className, std::type_index args, std::type_index result,
+               const void* argsValue, void* resultValue) {
+    auto it = Find(className);
+    if (it == Entries().end() || !it->Make)
+        return kScreenMissing;
+    // Two ids naming one class with other types is a programming error, not a user's.
+    if (it->Args != args || it->Result != result)
+        throw std::logic_error("screen " + className + " is registered with other argument or result types");
+    // A copy: the screen may register or unregister screens while it runs.
+    const TEntry entry = *it;
+    return ShowOverBackdrop(
+        owner, [&](QWidget* o) { return entry.Make(o, argsValue); },
+        [&](QWidget& screen) {
+            if (resultValue && entry.Read)
+                entry.Read(screen, resultValue);
+        });
+}
+
+} // namespace detail
+
+struct TScreenRegistration::TSnapshot {
+    std::vector<TEntry> Entries;
+};
+
+TScreenRegistration::TScreenRegistration() : FSaved(std::make_unique<TSnapshot>(TSnapshot{Entries()})) {}
+
+TScreenRegistration::~TScreenRegistration() {
+    Entries() = std::move(FSaved->Entries);
 }
 
 } // namespace kwo

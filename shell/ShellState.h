@@ -32,7 +32,7 @@ public:
     // My info (modal over the backdrop), asked to open the password change when the flag is set.
     virtual void OpenMyInfo(bool askPasswordChange) = 0;
     virtual void OpenPaymentMenu() = 0;
-    // The offer to join the affiliated service (login Part).
+    // The offer to join the affiliated service, for a merchant its password-cycle check finds outside it.
     virtual void OfferPartnerJoin() = 0;
     // The sub-menu chooser of a menu id; the SelectedTag of the choice, 0 when closed.
     virtual int ChooseSubMenu(const std::string& menuId) = 0;

@@ -1,13 +1,17 @@
 // KWO's entry: one running program per user, the folders beside the program file, the first
 // argument ("noupdate", "reg"), the automation registration, the main window, the update check
 // through the updater, the POS program's code, then the event loop.
+#include "dialogs/QtFileChooser.h"
 #include "dialogs/SkinnedMessageDialogs.h"
 #include "library/Session.h"
+#include "messaging/MessagingScreens.h"
 #include "platform/SingleInstance.h"
+#include "services/ServiceScreens.h"
 #include "shell/IWebView.h"
 #include "shell/KWOintf.h"
 #include "shell/KwoApplication.h"
 #include "shell/ShellCore.h"
+#include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/WebBrowserWindows.h"
 #include "shell/uLogin.h"
@@ -54,8 +58,14 @@ int RunProgram(int argc, char** argv) {
     // Messages and questions show in the skinned dialogs while the application lives.
     TSkinnedMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
+    // Files are chosen in the desktop's dialogs.
+    TQtFileChooser fileChooser;
+    SetFileChooser(&fileChooser);
     struct Uninstall {
-        ~Uninstall() { SetMessageDialogs(nullptr); }
+        ~Uninstall() {
+            SetFileChooser(nullptr);
+            SetMessageDialogs(nullptr);
+        }
     } uninstall;
 
     // The registration is refreshed at every start; only an explicit request reports a failure.
@@ -85,6 +95,9 @@ int RunProgram(int argc, char** argv) {
     std::unique_ptr<TfMain> fMain;
     if (!gSession.RegisterOnly) {
         gSession.ProgramName = ResourceString(IDS_PROGRAM_FILE);
+        RegisterShellScreens();
+        RegisterMessagingScreens();
+        RegisterServiceScreens();
         TShellServices services = DefaultShellServices();
         services.Browser = &browserWindows;
         fMain = std::make_unique<TfMain>(std::move(services));

@@ -1,19 +1,16 @@
 #pragma once
 // The shared viewer: one news item fetched from the server (mode "1") or a page or local HTML file
 // under a caption (any other mode). The browser inside is made when the viewer is first shown.
+#include "controls/vkScreen.h"
 #include "shell/IWebView.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <memory>
 #include <string>
 
 namespace kwo {
 
-class TvkImgButton;
-
-class TfComomWeb : public QDialog {
-    Q_OBJECT
+class TfComomWeb : public TvkScreen {
 public:
     explicit TfComomWeb(QWidget* parent = nullptr);
     ~TfComomWeb() override;
@@ -24,17 +21,15 @@ public:
     std::string Title;
 
     IWebView* eWeb() { return Web.get(); }
-    QLabel* labCaption = nullptr;
     QLabel* labSubTitle = nullptr;
     QLabel* lblDate = nullptr;
     QLabel* lblName = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     // What the first showing does; public so tests can run it without a modal loop.
     void LoadContent();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void DoShow() override;
 
 private:
     void EnsureWeb();

@@ -701,17 +701,18 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::SetScreenFactory(const std::string& className, TScreenFactory factory) {
-    Screens[className] = std::move(factory);
+    RegisterScreenClass(className, std::move(factory));
 }
 
 int TfMain::OpenNamedScreen(const std::string& className, const std::function<void(QWidget&)>& fill,
                             const std::function<void(QWidget&)>& readOnOk) {
-    auto it = Screens.find(className);
-    if (it == Screens.end() || !it->second) {
+    TScreenFactory factory;
+    try {
+        factory = FindScreenClass(className);
+    } catch (const EClassNotFound&) {
         NotReady();
-        return -1;
+        return kScreenMissing;
     }
-    TScreenFactory factory = it->second;
     return ShowOverBackdrop(
         this,
         [&](QWidget* owner) {
@@ -748,7 +749,7 @@ void TfMain::OfferPartnerJoin() {
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;
-    if (menuId == "1021" && Screens.count("TfTaskSv4")) {
+    if (menuId == "1021" && IsScreenClassRegistered("TfTaskSv4")) {
         OpenNamedScreen("TfTaskSv4", {},
                         [&](QWidget& chooser) { selected = chooser.property("SelectedTag").toInt(); });
         return selected;

@@ -69,17 +69,27 @@ public:
     std::vector<std::string> FailedStartupSteps;
 
     // --- screens and account pages ----------------------------------------------------------------
-    // Screens the window opens itself: "TFMyInfo" (properties MemberData, AskPasswordChange),
-    // "TfPaymentMenu" (property PosData), "TfNewsList", "TfMemo", "TfNoticeList", "TfTaskSv4"
-    // (result property SelectedTag).
+    // Opens a screen of the one screen registry (shell/ScreenIds.h names the window's own) over the
+    // backdrop; a screen nobody registered says "서비스 준비중 입니다." and gives kScreenMissing.
+    template <class TArgs, class TResult>
+    int ShowScreen(const TScreenId<TArgs, TResult>& id, const std::type_identity_t<TArgs>& args = {},
+                   TResult* result = nullptr) {
+        const int answer = kwo::OpenScreen(this, id, args, result);
+        if (answer == kScreenMissing)
+            NotReady();
+        return answer;
+    }
+    // Registers a screen without arguments in the registry for as long as the window lives (what the
+    // names held before comes back with the window's end).
     void SetScreenFactory(const std::string& className, TScreenFactory factory);
-    // Opens a screen supplied through SetScreenFactory over the backdrop; -1 when nobody supplied it.
+    // Opens a registered screen by name, filled by `fill` after it is made; kScreenMissing (after
+    // "서비스 준비중 입니다.") when nobody registered it. Prefer ShowScreen with a typed id.
     int OpenNamedScreen(const std::string& className, const std::function<void(QWidget&)>& fill,
                         const std::function<void(QWidget&)>& readOnOk = {});
     // The docked account pages by tag: 3001 login, 3005 sign-up, 3006 find ID, 3007 password reset.
     using TAccountPageFactory = std::function<QWidget*(int tag, bool openPasswordChange, QWidget* dock)>;
     void SetAccountPageFactory(TAccountPageFactory factory) { AccountPages = std::move(factory); }
-    // Logout and the window's own login (automatic and after sign-up): Part of the login screens.
+    // Logout and the window's own login (automatic and after sign-up), supplied by the login page unit.
     std::function<void(TfMain&)> Logout;
     std::function<void(TfMain&, const std::string& id, const std::string& password)> Login;
 
@@ -157,8 +167,9 @@ private:
     void DockPage(QWidget* page);
     void OpenNewsItem(const std::string& id);
 
+    // Screens registered while the window lives are dropped with it; declared first, so it goes last.
+    TScreenRegistration ScreensWhileAlive;
     TShellCore CoreValue;
-    std::map<std::string, TScreenFactory> Screens;
     TAccountPageFactory AccountPages;
     bool Shown = false;
     bool CloseConfirmed = false;

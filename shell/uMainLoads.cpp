@@ -1,5 +1,8 @@
 #include "shell/uMainLoads.h"
 
+#include "shell/ScreenIds.h"
+#include "shell/ShellScreens.h"
+
 #include "shell/uMain.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoBook.h"
@@ -200,18 +203,15 @@ void InstallStartupLoads(TfMain& main) {
 }
 
 void InstallNewsAndMemoScreens(TfMain& main) {
-    main.SetScreenFactory("TfNewsList", [](QWidget* owner) { return new TfNewsList(nullptr, owner); });
-    main.SetScreenFactory("TfMemo", [](QWidget* owner) { return new TfMemo(nullptr, owner); });
-    main.SetScreenFactory("TfMemoDetail", [](QWidget* owner) { return new TfMemoDetail(nullptr, owner); });
+    RegisterShellScreens();
     main.OnMemoRow = [](TfMain& window, const TfMain::TListRow& row) {
         // The "no memo" row opens the book; any other shows its memo.
         if (row.Id == "1") {
-            if (window.OpenNamedScreen("TfMemo", {}) == 1 && window.StartupLoads.Memos)
+            if (window.ShowScreen(kMemoScreen) == 1 && window.StartupLoads.Memos)
                 window.StartupLoads.Memos(window);
             return;
         }
-        window.OpenNamedScreen("TfMemoDetail",
-                               [&](QWidget& screen) { static_cast<TfMemoDetail&>(screen).Text = row.Text; });
+        window.ShowScreen(kMemoDetailScreen, {row.Text});
     };
 }
 

@@ -1,19 +1,15 @@
 #include "shell/uMemo.h"
 
-#include "shell/FormParts.h"
-
 #include "controls/ResourceLib.h"
-#include "controls/vkVCLUtils.h"
+#include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.CP949.h"
 #include "library/Session.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -22,44 +18,8 @@ namespace kwo {
 namespace {
 
 constexpr int kEntryLimit = 200;
-const QColor kSelectedRow(247, 248, 248); // 16316919
-const QColor kCountGrey(128, 128, 128);   // 8421504
-const QColor kCountRed(255, 0, 0);        // 255
-
-// The book's rows: text black 20 pixels in and 4 down, the chosen row on a light grey, and the
-// delete picture centred where the cell says "delete".
-class TMemoCellPainter : public QStyledItemDelegate {
-public:
-    TMemoCellPainter(const TfMemo& form, QObject* parent) : QStyledItemDelegate(parent), Form(form) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        painter->save();
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        painter->fillRect(option.rect, selected ? kSelectedRow : QColor(Qt::white));
-        painter->setPen(QColor(0xe4, 0xe7, 0xeb));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        const QString text = index.data().toString();
-        if (index.column() == 2) {
-            if (text == QLatin1String("delete") && !Form.DeletePicture().Empty()) {
-                const QImage image = Form.DeletePicture().DrawImage();
-                const QRect at(QPoint(0, 0), image.size());
-                painter->drawImage(at.translated(option.rect.center() - at.center()), image);
-            }
-        } else {
-            painter->setPen(Qt::black);
-            painter->setFont(option.font);
-            const QRect area = option.rect.adjusted(20, 4, -4, 0);
-            const QString line = option.fontMetrics.elidedText(QString(text).replace('\n', ' ').remove('\r'),
-                                                               Qt::ElideRight, area.width());
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignTop, line);
-        }
-        painter->restore();
-    }
-
-private:
-    const TfMemo& Form;
-};
+const QColor kCountGrey(128, 128, 128); // 8421504
+const QColor kCountRed(255, 0, 0);      // 255
 
 // Notes which button pressed the grid, for the delete column that answers only the left one.
 class TPressWatcher : public QObject {
@@ -97,32 +57,13 @@ void PickItem(TvkPopupGrid* picker, const std::string& text) {
 
 } // namespace
 
-TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
+TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkScreen(AOwner, AParent, "fMemo", {648, 517}) {
     {
         TLoadingScope loading(this);
-        setObjectName(QStringLiteral("fMemo"));
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setFixedSize(648, 517);
-        setAutoFillBackground(true);
-        setStyleSheet(QStringLiteral("TfMemo { border: 1px solid #c9ced6; }"));
-
-        labCaption = MakeFormLabel(this, QStringLiteral("labCaption"), QRect(24, 14, 300, 34), 22, true,
-                                   QStringLiteral("메모장"));
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("lineCaption"));
-        line->setGeometry(24, 54, 600, 2);
-        line->setStyleSheet(QStringLiteral("background: #2b3a55;"));
-
-        btnClose = new TvkImgButton(this, this);
-        btnClose->SetName("btnClose");
-        btnClose->ButtonImg()->SetImgEnabledCode("header_close");
-        btnClose->SetBounds(602, 16, 30, 30);
         // Whatever happened inside, the main window reloads its memo list after the book.
-        btnClose->SetModalResult(mrOk);
-        btnClose->OnClick = [this](TObject*) {
-            if (!IsModal())
-                hide();
-        };
+        THeader standard;
+        standard.CloseResult = mrOk;
+        MakeHeader(QStringLiteral("메모장"), standard);
 
         memMemo = new QPlainTextEdit(this);
         memMemo->setObjectName(QStringLiteral("memMemo"));
@@ -137,35 +78,28 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
                                  QStringLiteral("200자"));
         pnlCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-        btnReg = new TvkImgButton(this, this);
-        btnReg->SetName("btnReg");
+        btnReg = MakePictureButton(this, this, "btnReg", QRect(500, 70, 124, 35), "BT_M_P_120", "등록", -14,
+                                   clWhite);
         btnReg->SetAutoSize(false);
-        btnReg->ButtonImg()->SetImgEnabledCode("BT_M_P_120");
-        SetCenteredCaption(btnReg, "등록", -14, clWhite);
-        btnReg->SetBounds(500, 70, 124, 35);
         btnReg->OnClick = [this](TObject*) { btnRegClick(); };
 
-        btnYear = new TvkPopupGrid(this, this);
-        btnYear->SetName("btnYear");
-        btnYear->SetAutoSize(false);
-        btnYear->ButtonImg()->SetImgEnabledCode("local_on2");
-        SetCenteredCaption(btnYear, "", -14, TColor(0x333333));
-        btnYear->SetBounds(24, 204, 90, 27);
-        btnMonth = new TvkPopupGrid(this, this);
-        btnMonth->SetName("btnMonth");
-        btnMonth->SetAutoSize(false);
-        btnMonth->ButtonImg()->SetImgEnabledCode("local_on2");
-        SetCenteredCaption(btnMonth, "", -14, TColor(0x333333));
-        btnMonth->SetBounds(122, 204, 90, 27);
+        auto picker = [this](const char* name, int left) {
+            auto* p = new TvkPopupGrid(this, this);
+            p->SetName(name);
+            p->SetAutoSize(false);
+            p->ButtonImg()->SetImgEnabledCode("local_on2");
+            SetCenteredCaption(p, "", -14, TColor(0x333333));
+            p->SetBounds(left, 204, 90, 27);
+            return p;
+        };
+        btnYear = picker("btnYear", 24);
+        btnMonth = picker("btnMonth", 122);
         for (int m = 1; m <= 12; ++m)
             btnMonth->Items().Add(std::to_string(m));
 
-        btnSearch = new TvkImgButton(this, this);
-        btnSearch->SetName("btnSearch");
+        btnSearch = MakePictureButton(this, this, "btnSearch", QRect(220, 204, 85, 27), "bt_s_n_85", "조회",
+                                      -14, TColor(0x333333));
         btnSearch->SetAutoSize(false);
-        btnSearch->ButtonImg()->SetImgEnabledCode("bt_s_n_85");
-        SetCenteredCaption(btnSearch, "조회", -14, TColor(0x333333));
-        btnSearch->SetBounds(220, 204, 85, 27);
         btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
         auto* header = new QFrame(this);
@@ -181,27 +115,21 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
             label->setAlignment(text == heads[0].first ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         }
 
-        sgMemData = new QTableWidget(this);
-        sgMemData->setObjectName(QStringLiteral("sgMemData"));
-        sgMemData->setGeometry(14, 274, 620, 5 * kRowHeight + 2);
-        sgMemData->setColumnCount(3);
-        sgMemData->horizontalHeader()->hide();
-        sgMemData->verticalHeader()->hide();
-        sgMemData->verticalHeader()->setDefaultSectionSize(kRowHeight);
-        sgMemData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        const int widths[3] = {419, 132, 68};
-        for (int c = 0; c < 3; ++c)
-            sgMemData->setColumnWidth(c, widths[c]);
-        sgMemData->setShowGrid(false);
-        sgMemData->setFrameShape(QFrame::NoFrame);
-        sgMemData->setSelectionBehavior(QAbstractItemView::SelectRows);
-        sgMemData->setSelectionMode(QAbstractItemView::SingleSelection);
-        sgMemData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        sgMemData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        sgMemData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        sgMemData->setFocusPolicy(Qt::NoFocus);
-        sgMemData->setFont(FormFont(13, false));
-        sgMemData->setItemDelegate(new TMemoCellPainter(*this, sgMemData));
+        // The book's rows: text black 20 pixels in and 4 down, the chosen row on a light grey, and
+        // the delete picture centred where the cell says "delete".
+        TListGrid grid = MakeListGrid(this, QStringLiteral("sgMemData"),
+                                      QRect(14, 274, 620, 5 * kRowHeight + 2), {419, 132, 68}, kRowHeight);
+        grid.Painter->CustomCell = [this](QPainter& painter, const QRect& cell, const QModelIndex& index) {
+            if (index.column() != 2)
+                return false;
+            if (index.data().toString() == QLatin1String("delete") && !FDeletePicture.Empty()) {
+                const QImage image = FDeletePicture.DrawImage();
+                const QRect at(QPoint(0, 0), image.size());
+                painter.drawImage(at.translated(cell.center() - at.center()), image);
+            }
+            return true;
+        };
+        sgMemData = grid;
         sgMemData->viewport()->installEventFilter(new TPressWatcher(FLeftPress, sgMemData));
         QObject::connect(sgMemData, &QTableWidget::cellPressed, this, [this](int row, int column) {
             SelectRow(row);
@@ -219,25 +147,15 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) 
     MemoFile = gSession.DataDir + kMemoFileName;
     // A missing or unreadable file gives an empty book; it is written at the first save.
     LoadMemoFile(tblMem, MemoFile);
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 TfMemo::~TfMemo() = default;
 
 void TfMemo::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, skin, skin, nullptr);
-    LoadSkinPicture(skin, "BT_DELETE", &FDeletePicture);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    LoadSkinPicture(SkinModule(), "BT_DELETE", &FDeletePicture);
+    TvkScreen::DoShow();
 
-    const TMemoClock now = Now();
+    const TMemoClock now = MemoNow();
     btnYear->Items().Clear();
     for (const std::string& year : MemoYearItems(now.Year))
         btnYear->Items().Add(year);
@@ -255,15 +173,10 @@ void TfMemo::ShowMonthPage(int year, int month, int page) {
     memMemo->clear();
     memMemo->blockSignals(false);
     UpdateCounter();
-    sgMemData->clearContents();
-    sgMemData->setRowCount(int(shown.Rows.size()));
-    for (int r = 0; r < int(shown.Rows.size()); ++r) {
-        const TMemoRow& row = shown.Rows[size_t(r)];
-        sgMemData->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.Text)));
-        sgMemData->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(row.Date)));
-        sgMemData->setItem(r, 2, new QTableWidgetItem(QString::fromStdString(row.Delete)));
-    }
-    sgMemData->clearSelection();
+    std::vector<std::vector<std::string>> cells;
+    for (const TMemoRow& row : shown.Rows)
+        cells.push_back({row.Text, row.Date, row.Delete});
+    FillListGrid(sgMemData, cells);
     test->SetTotalPage(shown.Pages);
     test->SetCurrentPage(FPage);
 }
@@ -292,7 +205,7 @@ void TfMemo::btnRegClick() {
         ShowMessageBox(refusal);
         return;
     }
-    const TMemoClock now = Now();
+    const TMemoClock now = MemoNow();
     AddMemo(tblMem, text, now);
     PickItem(btnYear, std::to_string(now.Year));
     PickItem(btnMonth, std::to_string(now.Month));

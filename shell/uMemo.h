@@ -4,12 +4,11 @@
 #include "shell/uMemoBook.h"
 
 #include "controls/PagePanel.h"
-#include "controls/vkForm.h"
 #include "controls/vkGraphics.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
+#include "controls/vkScreen.h"
 
-#include <functional>
 #include <string>
 
 class QLabel;
@@ -18,14 +17,13 @@ class QTableWidget;
 
 namespace kwo {
 
-class TfMemo : public TvkForm {
+class TfMemo : public TvkScreen {
 public:
     static constexpr int kRowHeight = 30;
 
     explicit TfMemo(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
     ~TfMemo() override;
 
-    QLabel* labCaption = nullptr;
     QPlainTextEdit* memMemo = nullptr;
     QLabel* pnlCount = nullptr;
     TvkImgButton* btnReg = nullptr;
@@ -33,14 +31,11 @@ public:
     TvkPopupGrid* btnYear = nullptr;
     TvkPopupGrid* btnMonth = nullptr;
     QTableWidget* sgMemData = nullptr;
-    TvkImgButton* btnClose = nullptr;
     TPagePanel* test = nullptr; // the page bar keeps its designed name
 
     TMemTable tblMem;
     // The memo file; set from gSession.DataDir when the book is made.
     std::string MemoFile;
-    // The clock the book writes and shows months by (tests set a fixed one).
-    std::function<TMemoClock()> Now = MemoNow;
 
     // Page `page` (1-based) of a month.
     void ShowMonthPage(int year, int month, int page);

@@ -36,19 +36,6 @@ int MemoPageCount(int n) {
     return n / kMemoRowsPerPage + (n % kMemoRowsPerPage > 0 ? 1 : 0);
 }
 
-std::string TMemoClock::Text() const {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Year, Month, Day, Hour, Minute, Second);
-    return buf;
-}
-
-TMemoClock MemoNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 std::string CheckMemoEntry(const std::string& text) {
     std::string bare;
     for (char c : text)

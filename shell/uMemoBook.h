@@ -1,6 +1,7 @@
 #pragma once
 // The memo book without a window: the memo table and its file, the month pages, the entry checks
 // and the main window's five newest memos. The forms copy rows from here into their grids.
+#include "library/Lib.Clock.h"
 #include "library/Lib.MemTable.h"
 
 #include <string>
@@ -26,12 +27,12 @@ bool SaveMemoFile(TMemTable& table, const std::string& path);
 // Pages for n memos: n div 5, plus 1 for a remainder.
 int MemoPageCount(int memoCount);
 
-// A date-time as the table keeps it ("yyyy-mm-dd hh:nn:ss", so text order is time order).
-struct TMemoClock {
-    int Year, Month, Day, Hour, Minute, Second;
-    std::string Text() const;
-};
-TMemoClock MemoNow();
+// A date-time as the table keeps it (Text(): "yyyy-mm-dd hh:nn:ss", so text order is time order),
+// read from the program's one clock.
+using TMemoClock = TLocalTime;
+inline TMemoClock MemoNow() {
+    return LocalNow();
+}
 
 // The entry box check before a memo is registered: "" when it may be added, else the message.
 std::string CheckMemoEntry(const std::string& text);

@@ -2,8 +2,8 @@
 // The news list: four news cards a page under a page bar; a card's button opens the item in the
 // shared viewer.
 #include "controls/PagePanel.h"
-#include "controls/vkForm.h"
 #include "controls/vkImgButton.h"
+#include "controls/vkScreen.h"
 #include "shell/IWebView.h"
 
 #include <array>
@@ -15,21 +15,19 @@ class QLabel;
 
 namespace kwo {
 
-class TfNewsList : public TvkForm {
+class TfNewsList : public TvkScreen {
 public:
     static constexpr int kCards = 4;
 
     explicit TfNewsList(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
     ~TfNewsList() override;
 
-    QLabel* labCaption = nullptr;
     QLabel* lblProvider = nullptr;
     std::array<QFrame*, kCards> pnlList{};
     std::array<QLabel*, kCards> lblMainTitle{};
     std::array<QLabel*, kCards> lblSubTitle{};
     std::array<QLabel*, kCards> lblNewsDate{};
     std::array<TvkImgButton*, kCards> btnNews{};
-    TvkImgButton* btnClose = nullptr;
     TPagePanel* test = nullptr; // the page bar keeps its designed name
     IWebView* emwContents(int card) const { return Contents.at(size_t(card)).get(); }
 

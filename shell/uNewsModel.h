@@ -2,6 +2,9 @@
 // The news and notice panels' requests and replies without a window, and the choice of the
 // notices that pop up at start.
 #include "library/Lib.JSON.h"
+#include "library/Lib.Service.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -20,6 +23,30 @@ std::string MainNoticeRequest();
 
 // The news list's page total: TOTPAGE of the last item + 1, or 1 without items.
 int NewsPageTotal(const TJSONArray& items);
+
+// A card of the news list.
+struct TNewsCard {
+    std::string Date; // with dots
+    std::string Title, SubTitle, Html;
+    int Tag = 0; // the item's id, 0 when the server sent no whole positive number
+};
+// The first `max` items of a news reply as cards.
+std::vector<TNewsCard> ReadNewsCards(const TJSONArray& items, int max);
+// ID_NO as a card's Tag: a whole positive number, else 0.
+int NewsIdTag(const std::string& id);
+
+// One news item for the viewer.
+inline constexpr const char* kNewsDetailService = "TULK_NEWS_002.jt";
+std::string NewsDetailRequest(const std::string& id);
+// What the viewer shows of an item; each field only when the reply carries it.
+struct TNewsDetail {
+    std::optional<std::string> Title, SubTitle, Html;
+    std::optional<std::string> Date; // with dots
+    std::optional<std::string> Name; // "name(sponsor url)"
+};
+// The item of a successful reply whose OBJ is an object; nothing otherwise. A key present with a
+// value that is no text raises the JSON reader's error.
+std::optional<TNewsDetail> ReadNewsDetail(const TServiceReply& reply);
 
 inline constexpr const char* kNotitodayFile = "Notitoday.ini";
 

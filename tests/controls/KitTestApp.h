@@ -1,6 +1,8 @@
 #pragma once
-// One QApplication for a test program of the kit, created on first use (offscreen platform and
-// pinned fonts come from the test's environment).
+// The kit's tests run in the one test application (tests/support/gui/FormTestApp.h); offscreen
+// platform and pinned fonts come from the test's environment.
+#include "tests/support/gui/FormTestApp.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -9,11 +11,7 @@
 namespace kwo::test {
 
 inline QApplication& KitApp() {
-    static int argc = 1;
-    static char name[] = "kit_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return FormApp();
 }
 
 // The widget as it is drawn on screen, at one device pixel per logical pixel.

@@ -185,6 +185,17 @@ protected:
         return Lines(ReadAll(path));
     }
     std::vector<std::string> UpdateCalls() { return Lines(ReadAll(Dir + "/update.calls")); }
+    // The updater stand-in runs in its own process and may not have written its line yet when the
+    // program that started it is ready (or gone): wait for `count` lines, up to a deadline.
+    std::vector<std::string> WaitUpdateCalls(std::size_t count, int ms = 10000) {
+        auto start = Clock::now();
+        std::vector<std::string> calls = UpdateCalls();
+        while (calls.size() < count && MillisSince(start) < ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            calls = UpdateCalls();
+        }
+        return calls;
+    }
     void SetUpdateAnswer(int code) { std::ofstream(Dir + "/update.answer") << code << "\n"; }
 
     static inline std::string Root;
@@ -286,8 +297,7 @@ TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
     SetUpdateAnswer(100);
     pid_t pid = Start({});
     ASSERT_TRUE(WaitReady());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(UpdateCalls(), (std::vector<std::string>{" 1 1", " 0 1 KWO.EXE"}));
+    EXPECT_EQ(WaitUpdateCalls(2), (std::vector<std::string>{" 1 1", " 0 1 KWO.EXE"}));
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
     EXPECT_EQ(WaitExit(pid, 5000), 0);
 
@@ -308,13 +318,14 @@ TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
         Call({"SetForceClose"});
         EXPECT_EQ(WaitExit(pid, 5000), 0);
     }
-    EXPECT_EQ(UpdateCalls().size(), 4u); // a check each, nothing pending
+    EXPECT_EQ(WaitUpdateCalls(4).size(), 4u); // a check each, nothing pending
 
     // "reg": no window and no automation object; the check still runs and the run ends by itself.
     SetUpdateAnswer(100);
     pid = Start({"reg"});
     EXPECT_EQ(WaitExit(pid, 20000), 0);
-    std::vector<std::string> calls = UpdateCalls();
+    // The update-mode run is started by the program and may write after the program ended.
+    std::vector<std::string> calls = WaitUpdateCalls(6);
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[4], " 1 1");
     EXPECT_EQ(calls[5], " 0 1"); // an empty module name is no argument

@@ -18,6 +18,7 @@
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
 
 #include <QApplication>
@@ -185,7 +186,7 @@ TEST_F(NewsMemoTest, NewsCardOpensItsItemInTheViewer) {
     QString viewerCaption;
     WhenShown<TfComomWeb>([&](TfComomWeb& viewer) {
         viewerCaption = viewer.labCaption->text();
-        viewer.done(2);
+        viewer.SetModalResult(2);
     });
     ClickOn(list.btnNews[1]);
     ASSERT_EQ(fake.Count("TULK_NEWS_002.jt"), 1u);
@@ -240,7 +241,6 @@ class MemoBookTest : public NewsMemoTest {
 protected:
     std::unique_ptr<TfMemo> OpenBook() {
         auto book = std::make_unique<TfMemo>();
-        book->Now = [this] { return clock; };
         book->show();
         return book;
     }
@@ -262,7 +262,7 @@ protected:
                             book.sgMemData->visualItemRect(item).center());
     }
 
-    TMemoClock clock{2026, 12, 14, 9, 0, 0};
+    test::TTestClock clock{{2026, 12, 14, 9, 0, 0}};
 };
 
 TEST_F(MemoBookTest, EntryLimitCountsCodePageBytesWithoutBlanks) {
@@ -309,14 +309,14 @@ TEST_F(MemoBookTest, EntryLimitCountsCodePageBytesWithoutBlanks) {
 TEST_F(MemoBookTest, PagesDeletesAndSurvivesARestart) {
     auto book = OpenBook();
     for (int i = 1; i <= 7; ++i) {
-        clock.Hour = 9 + i;
+        clock.Set({2026, 12, 14, 9 + i, 0, 0});
         Register(*book, QStringLiteral("메모 %1").arg(i));
     }
     // An older month stays out of this month's pages.
-    clock = {2026, 11, 30, 23, 59, 59};
+    clock.Set({2026, 11, 30, 23, 59, 59});
     Register(*book, QStringLiteral("지난달"));
     EXPECT_EQ(Column(*book, 0), QStringList{"지난달"});
-    clock = {2026, 12, 14, 18, 0, 0};
+    clock.Set({2026, 12, 14, 18, 0, 0});
     book->ShowMonthPage(2026, 12, 1);
     EXPECT_EQ(book->test->TotalPage(), 2);
     EXPECT_EQ(Column(*book, 0), (QStringList{"메모 7", "메모 6", "메모 5", "메모 4", "메모 3"}));
@@ -516,7 +516,7 @@ TEST_F(MainPanelsTest, UnreadableRepliesAtStartShowNoMessageAndTheNoDataRowOpens
         bool viewerOpened = false;
         QPointer<QTimer> watcher = WhenShown<TfComomWeb>([&](TfComomWeb& viewer) {
             viewerOpened = true;
-            viewer.done(2);
+            viewer.SetModalResult(2);
         });
         ClickOn(news->viewport(), news->visualItemRect(news->item(0, 0)).center());
         QApplication::processEvents();

@@ -1,10 +1,10 @@
-#include "tests/support/gui/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 namespace kwo::test {
 
-ScriptedDialogs::ScriptedDialogs() {
+ScriptedDialogs::ScriptedDialogs(TMode mode) : FMode(mode) {
     SetMessageDialogs(this);
 }
 
@@ -31,13 +31,17 @@ ScriptedDialogs& ScriptedDialogs::ExpectCertification(int answer) {
 
 int ScriptedDialogs::Take(const std::string& kind, const std::string& text) {
     FShown.push_back(text);
+    const bool matches = !FExpected.empty() && FExpected.front().kind == kind &&
+                         (kind == "certification" || FExpected.front().text == text);
+    if (FMode == TMode::Lenient && !matches)
+        return UnexpectedAnswer;
     if (FExpected.empty()) {
         ADD_FAILURE() << "unexpected " << kind << ": " << text;
         return 0;
     }
     Expected e = FExpected.front();
     FExpected.pop_front();
-    if (e.kind != kind || (kind != "certification" && e.text != text)) {
+    if (!matches) {
         ADD_FAILURE() << "expected " << e.kind << " \"" << e.text << "\", got " << kind << " \"" << text
                       << "\"";
         return 0;

@@ -1,0 +1,158 @@
+#include "controls/vkFormBuilders.h"
+
+#include "controls/vkImgButton.h"
+#include "controls/vkProperty.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
+
+namespace kwo {
+
+QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
+                      const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFont(FormFont(pixels, bold));
+    return label;
+}
+
+QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
+                       const QColor& colour, const QString& text) {
+    QLabel* label = MakeFormLabel(parent, name, place, pixels, bold, text);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    return label;
+}
+
+QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength,
+                        bool password, int pixels) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    edit->setFont(FormFont(pixels));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    if (password)
+        edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
+                       "QLineEdit:focus { border-color: #2f6fb2; }"
+                       "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"));
+    return edit;
+}
+
+void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {
+    TFont* font = button->Captions()->GetEnableFont();
+    font->SetName("맑은 고딕");
+    font->SetHeight(height);
+    font->SetColor(colour);
+}
+
+void SetCenteredCaption(TvkImgButton* button, const std::string& caption, int height, TColor colour) {
+    button->Captions()->SetCaption(caption);
+    button->Captions()->SetHorizon(THorizon::thCenter);
+    button->Captions()->SetVertical(TVertical::tvCenter);
+    SetCaptionFont(button, height, colour);
+}
+
+TvkImgButton* MakePictureButton(TComponent* owner, QWidget* parent, const std::string& name,
+                                const QRect& place, const std::string& picture, const std::string& caption,
+                                int captionHeight, TColor colour) {
+    auto* button = new TvkImgButton(owner, parent);
+    button->SetName(name);
+    button->SetBounds(place.x(), place.y(), place.width(), place.height());
+    button->ButtonImg()->SetImgEnabledCode(picture);
+    if (!caption.empty())
+        SetCenteredCaption(button, caption, captionHeight, colour);
+    return button;
+}
+
+TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
+                              const std::string& caption, int group, const std::string& picture,
+                              const std::string& checkedPicture) {
+    auto* b = new TvkImgButton(owner, parent);
+    b->SetName(name);
+    b->SetButtonType(TButtonType::btCheck);
+    b->SetGroupIndex(group);
+    b->SetImgBtnRect(TImgBtnRect::ibrNone);
+    b->SetButtonStyle(TButtonStyle::bsFlat);
+    b->SetColor(clWhite);
+    b->SetBounds(place.x(), place.y(), place.width(), place.height());
+    b->Captions()->SetCaption(caption);
+    b->Captions()->SetHorizon(THorizon::thRightJustify);
+    b->Captions()->SetVertical(TVertical::tvCenter);
+    SetCaptionFont(b, -13, TColor(0x333333));
+    b->ButtonImg()->SetImgEnabledCode(picture);
+    b->ButtonImg()->SetImgDownedCode(checkedPicture);
+    return b;
+}
+
+TListCellPainter::TListCellPainter(TCellStyle style, QObject* parent)
+    : QStyledItemDelegate(parent), Style(std::move(style)) {}
+
+void TListCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    painter->save();
+    const bool selected =
+        option.state.testFlag(QStyle::State_Selected) || option.state.testFlag(QStyle::State_HasFocus);
+    painter->fillRect(option.rect, selected ? Style.SelectedBackground : Style.Background);
+    if (Style.RowLine.isValid()) {
+        painter->setPen(Style.RowLine);
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    }
+    painter->setClipRect(option.rect);
+    if (!CustomCell || !CustomCell(*painter, option.rect, index)) {
+        painter->setPen(selected ? Style.SelectedText : Style.Text);
+        painter->setFont(option.font);
+        const Qt::Alignment align = index.column() < int(Style.Alignments.size())
+                                        ? Style.Alignments[size_t(index.column())]
+                                        : Qt::AlignLeft;
+        const QRect area =
+            option.rect.adjusted(align.testFlag(Qt::AlignLeft) ? Style.TextLeft : 0, Style.TextTop,
+                                 align.testFlag(Qt::AlignRight) ? -Style.TextLeft : -4, 0);
+        const QString text = index.data(Qt::DisplayRole).toString().replace('\n', ' ').remove('\r');
+        const QString line = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
+        painter->drawText(area, (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, line);
+    }
+    painter->restore();
+}
+
+TListGrid MakeListGrid(QWidget* parent, const QString& name, const QRect& place,
+                       const std::vector<int>& widths, int rowHeight, const TCellStyle& style, int pixels) {
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(name);
+    grid->setGeometry(place);
+    grid->setColumnCount(int(widths.size()));
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < int(widths.size()); ++c)
+        grid->setColumnWidth(c, widths[size_t(c)]);
+    grid->setShowGrid(false);
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setFont(FormFont(pixels, false));
+    auto* painter = new TListCellPainter(style, grid);
+    grid->setItemDelegate(painter);
+    return {grid, painter};
+}
+
+void FillListGrid(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows) {
+    grid->clearContents();
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[size_t(r)].size()) && c < grid->columnCount(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[size_t(r)][size_t(c)])));
+    grid->clearSelection();
+}
+
+} // namespace kwo

@@ -1,0 +1,105 @@
+#pragma once
+// The form builders every hand-laid screen makes its controls with, so that labels, entry boxes,
+// check buttons, captioned picture buttons and list grids look and behave the same on every screen,
+// in the kit's FormFont. Each takes the control's given name (its objectName, which tests find it by)
+// and its place on the parent.
+//
+//     auto* title = MakeColorLabel(this, "lblTitle", {24, 80, 300, 20}, 13, true, QColor("#1d2a44"));
+//     auto* phone = MakeLineEdit(this, "edtPhone", {120, 80, 160, 28}, 11);
+//     auto* agree = MakeCheckButton(this, this, "chkAgree", {24, 120, 200, 18}, " 동의합니다", 1);
+//     auto* ok    = MakePictureButton(this, this, "btnOk", {500, 70, 124, 35}, "BT_M_P_120", "확인",
+//                                     -14, clWhite);
+//     TListGrid grid = MakeListGrid(this, "sgList", {14, 274, 620, 152}, {419, 132, 68}, 30);
+#include "controls/vkColor.h"
+#include "controls/vkGraphics.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace kwo {
+
+class TComponent;
+class TvkImgButton;
+
+// A label at `place` in the screens' face.
+QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold = false,
+                      const QString& text = {});
+// The same in a colour of its own, on a see-through background.
+QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
+                       const QColor& colour, const QString& text = {});
+
+// An entry box with the screens' thin frame, holding at most `maxLength` characters (0: no limit),
+// its text hidden when `password` is set.
+QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
+                        bool password = false, int pixels = 14);
+
+// The caption font of a picture button in the screens' face; `height` as the kit's fonts take it
+// (negative: pixels).
+void SetCaptionFont(TvkImgButton* button, int height, TColor colour);
+// A caption centred on the button in that font.
+void SetCenteredCaption(TvkImgButton* button, const std::string& caption, int height, TColor colour);
+
+// A picture button at `place` showing the skin picture `picture`, with a centred caption unless
+// `caption` is empty.
+TvkImgButton* MakePictureButton(TComponent* owner, QWidget* parent, const std::string& name,
+                                const QRect& place, const std::string& picture,
+                                const std::string& caption = {}, int captionHeight = -12,
+                                TColor colour = clBlack);
+
+// A check button: the CHECK / CHECKED pictures (or the two given) with its caption to the right,
+// alone in group `group` unless another check button shares it (then they release one another).
+TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
+                              const std::string& caption, int group, const std::string& picture = "CHECK",
+                              const std::string& checkedPicture = "CHECKED");
+
+// How a list grid draws its cells.
+struct TCellStyle {
+    QColor Background = Qt::white;
+    QColor SelectedBackground = QColor(247, 248, 248);
+    QColor Text = Qt::black;
+    QColor SelectedText = Qt::black;           // also the focused cell's
+    QColor RowLine = QColor(0xe4, 0xe7, 0xeb); // a line under each row; invalid for none
+    int TextLeft = 20, TextTop = 4;
+    // Per column: its text alignment (left when the list is shorter).
+    std::vector<Qt::Alignment> Alignments;
+};
+
+// The one cell painter of the list grids. A column may draw something else than its text (a
+// picture, a mark) through CustomCell: it gets the painter, the cell and the index and answers
+// whether it drew the cell's content.
+class TListCellPainter : public QStyledItemDelegate {
+public:
+    using TCustomCell = std::function<bool(QPainter&, const QRect&, const QModelIndex&)>;
+    TListCellPainter(TCellStyle style, QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    TCellStyle Style;
+    TCustomCell CustomCell;
+};
+
+// A read-only list grid: no headers, no grid lines or scroll bars, whole-row single selection, rows
+// `rowHeight` high, the columns `widths` wide, painted by a TListCellPainter.
+struct TListGrid {
+    QTableWidget* Grid = nullptr;
+    TListCellPainter* Painter = nullptr;
+    operator QTableWidget*() const { return Grid; }
+    QTableWidget* operator->() const { return Grid; }
+};
+TListGrid MakeListGrid(QWidget* parent, const QString& name, const QRect& place,
+                       const std::vector<int>& widths, int rowHeight, const TCellStyle& style = {},
+                       int pixels = 13);
+// Replaces the grid's rows with `rows` (one text per column).
+void FillListGrid(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows);
+
+} // namespace kwo

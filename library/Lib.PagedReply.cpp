@@ -1,0 +1,45 @@
+#include "library/Lib.PagedReply.h"
+
+#include <algorithm>
+
+namespace kwo {
+
+int PageTotalOf(const std::vector<TJSONObject>& rows, const std::string& totalKey) {
+    if (rows.empty())
+        return 1;
+    return std::max(1, rows.back().GetInt(totalKey) + 1);
+}
+
+TPagedReply ReadPagedReply(const TServiceReply& reply, const TPagedOptions& options) {
+    TPagedReply page;
+    if (!reply.HasResult())
+        return page;
+    if (!reply.Success()) {
+        page.State = TPagedState::Empty;
+        return page;
+    }
+    if (!reply.HasObj())
+        return page;
+    TJSONArray rows;
+    if (options.RowsKey.empty()) {
+        rows = reply.Json.GetJSONArray("OBJ");
+    } else {
+        const TJSONObject obj = reply.Json.GetJSONObject("OBJ");
+        if (!obj.Has(options.RowsKey) || obj.IsNull(options.RowsKey)) {
+            page.State = TPagedState::Empty;
+            return page;
+        }
+        rows = obj.GetJSONArray(options.RowsKey);
+    }
+    for (int i = 0; i < rows.Length(); ++i)
+        page.Rows.push_back(rows.GetJSONObject(i));
+    if (page.Rows.empty()) {
+        page.State = TPagedState::Empty;
+        return page;
+    }
+    page.TotalPages = PageTotalOf(page.Rows, options.TotalKey);
+    page.State = TPagedState::Rows;
+    return page;
+}
+
+} // namespace kwo

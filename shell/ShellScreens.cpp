@@ -1,0 +1,22 @@
+#include "shell/ShellScreens.h"
+
+#include "shell/ScreenIds.h"
+#include "shell/uMemo.h"
+#include "shell/uMemoDetail.h"
+#include "shell/uNewsList.h"
+
+namespace kwo {
+
+void RegisterShellScreens() {
+    // One line a screen, in name order.
+    RegisterScreen<TfMemo>(kMemoScreen);
+    RegisterScreen<TMemoDetailArgs, TNoResult>(kMemoDetailScreen,
+                                               [](QWidget* owner, const TMemoDetailArgs& args) -> QWidget* {
+                                                   auto* detail = new TfMemoDetail(nullptr, owner);
+                                                   detail->Text = args.Text;
+                                                   return detail;
+                                               });
+    RegisterScreen<TfNewsList>(kNewsListScreen);
+}
+
+} // namespace kwo

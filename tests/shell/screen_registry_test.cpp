@@ -1,0 +1,131 @@
+// The one screen registry: typed arguments reach the screen, results come back only on 1, names
+// nobody registered, registrations that end with their scope, and one catch point for the program
+// and the tests.
+#include "shell/KwoApplication.h"
+#include "shell/ScreenIds.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/uEmptyForm.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
+
+#include "controls/vkScreen.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace kwo {
+namespace {
+
+struct TProbeArgs {
+    std::string Text;
+    int Number = 0;
+};
+struct TProbeResult {
+    std::string Answer;
+};
+constexpr TScreenId<TProbeArgs, TProbeResult> kProbeScreen{"TfProbe"};
+
+// A kit screen taking typed arguments and giving a typed result; it answers as the test says.
+class TfProbe : public TvkScreen {
+public:
+    TfProbe(TComponent* owner, QWidget* parent, const TProbeArgs& args)
+        : TvkScreen(owner, parent, "fProbe", {300, 200}), Args(args) {
+        TLoadingScope loading(this);
+        MakeHeader(QString::fromStdString(args.Text));
+    }
+    TProbeResult Result() const { return {Args.Text + "/" + std::to_string(Args.Number)}; }
+    static inline int AnswerWith = 1;
+    static inline TProbeArgs Seen;
+
+protected:
+    void DoShow() override {
+        TvkScreen::DoShow();
+        Seen = Args;
+        QTimer::singleShot(0, this, [this] { SetModalResult(AnswerWith); });
+    }
+
+private:
+    TProbeArgs Args;
+};
+
+struct ScreenRegistryTest : test::WithFormApp, ::testing::Test {
+    TScreenRegistration keep; // what the tests register goes with the test
+    QWidget owner;
+};
+
+TEST_F(ScreenRegistryTest, TypedArgumentsReachTheScreenAndResultsComeBackOnlyOnOk) {
+    RegisterScreen<TfProbe>(kProbeScreen);
+    TProbeResult result;
+    TfProbe::AnswerWith = 1;
+    EXPECT_EQ(OpenScreen(&owner, kProbeScreen, {"메모", 7}, &result), 1);
+    EXPECT_EQ(TfProbe::Seen.Text, "메모");
+    EXPECT_EQ(TfProbe::Seen.Number, 7);
+    EXPECT_EQ(result.Answer, "메모/7");
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    TfProbe::AnswerWith = 2;
+    TProbeResult untouched{"before"};
+    EXPECT_EQ(OpenScreen(&owner, kProbeScreen, {"x", 1}, &untouched), 2);
+    EXPECT_EQ(untouched.Answer, "before");
+
+    // A menu entry opens it by name, with default arguments, whatever the letter case.
+    TfProbe::AnswerWith = 1;
+    EXPECT_EQ(OpenScreenByName(&owner, "TFPROBE"), 1);
+    EXPECT_EQ(TfProbe::Seen.Number, 0);
+}
+
+TEST_F(ScreenRegistryTest, NamesNobodyRegisteredAndMismatchedTypes) {
+    EXPECT_EQ(OpenScreen(&owner, kProbeScreen, {"x", 1}), kScreenMissing);
+    try {
+        OpenScreenByName(&owner, "TfProbe");
+        ADD_FAILURE() << "no exception";
+    } catch (const EClassNotFound& e) {
+        EXPECT_STREQ(e.what(), "Class TfProbe not found");
+    }
+    // A second id naming the class with other types is a programming error.
+    RegisterScreen<TfProbe>(kProbeScreen);
+    constexpr TScreenId<TMemoDetailArgs> wrong{"TfProbe"};
+    EXPECT_THROW(OpenScreen(&owner, wrong, {"x"}), std::logic_error);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+}
+
+TEST_F(ScreenRegistryTest, RegistrationsEndWithTheirScope) {
+    RegisterScreenClass("TfOuter", [](QWidget* o) { return new QDialog(o); });
+    {
+        TScreenRegistration inner;
+        test::TScreenLog log;
+        RegisterScreenClass("TfOuter", test::AnsweringScreen(log, 1));
+        RegisterScreenClass("TfInner", test::AnsweringScreen(log, 1));
+        EXPECT_EQ(OpenScreenByName(&owner, "TfOuter"), 1);
+        EXPECT_EQ(log.Opened, 1);
+    }
+    EXPECT_TRUE(IsScreenClassRegistered("TfOuter"));
+    EXPECT_FALSE(IsScreenClassRegistered("TfInner"));
+    // The factory back is the earlier one (a plain dialog, not the answering one).
+    QWidget* made = FindScreenClass("TfOuter")(&owner);
+    EXPECT_EQ(made->metaObject()->className(), std::string("QDialog"));
+    delete made;
+}
+
+TEST_F(ScreenRegistryTest, ScreenFailureFreesEverythingAndStopsAtTheOneCatchPoint) {
+    RegisterScreen<TProbeArgs, TProbeResult>(kProbeScreen, [](QWidget*, const TProbeArgs&) -> QWidget* {
+        throw std::runtime_error("화면을 만들 수 없습니다.");
+    });
+    EXPECT_THROW(OpenScreen(&owner, kProbeScreen, {}), std::runtime_error);
+    EXPECT_EQ(LiveBackdropCount(), 0);
+
+    // The program's application object is the kit's: what an event handler raises is shown by the
+    // same catch point the tests run under.
+    static_assert(std::is_base_of_v<TvkApplication, TKwoApplication>);
+    test::ScriptedDialogs dialogs;
+    dialogs.ExpectMessage("화면을 만들 수 없습니다.");
+    QTimer::singleShot(0, &owner, [this] { OpenScreen(&owner, kProbeScreen, {}); });
+    EXPECT_TRUE(test::WaitUntil([&] { return dialogs.Done(); }));
+}
+
+} // namespace
+} // namespace kwo

@@ -1,14 +1,18 @@
 #include "shell/ShellScreens.h"
 
 #include "shell/ScreenIds.h"
+#include "shell/uCommonDetail.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
+#include "shell/uNoticeDetail.h"
+#include "shell/uNoticeList.h"
 
 namespace kwo {
 
 void RegisterShellScreens() {
     // One line a screen, in name order.
+    RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TMemoDetailArgs, TNoResult>(kMemoDetailScreen,
                                                [](QWidget* owner, const TMemoDetailArgs& args) -> QWidget* {
@@ -17,6 +21,8 @@ void RegisterShellScreens() {
                                                    return detail;
                                                });
     RegisterScreen<TfNewsList>(kNewsListScreen);
+    RegisterScreen<TfNoticeDetail>(kNoticeDetailScreen);
+    RegisterScreen<TfNoticeList>(kNoticeListScreen);
 }
 
 } // namespace kwo

@@ -1,21 +1,19 @@
 #include "shell/uAdviceRegistor.h"
 
-#include "shell/FormParts.h"
 #include "shell/uCommonDetail.Model.h"
 
-#include "controls/ResourceLib.h"
-#include "controls/vkVCLUtils.h"
+#include "controls/vkFormBuilders.h"
+#include "library/IFileChooser.h"
 #include "library/IMessageDialogs.h"
-#include "library/Lib.Service.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 #include "library/crypto/Lib.Crypt.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <filesystem>
 
 namespace kwo {
 
@@ -31,31 +29,15 @@ TvkImgButton* MakeButton(TvkForm* form, const std::string& name, const QRect& pl
 
 } // namespace
 
-TfAdviceRegistor::TfAdviceRegistor(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
+TfAdviceRegistor::TfAdviceRegistor(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fAdviceRegistor", {1011, 731}) {
     TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fAdviceRegistor"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(1011, 731);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TfAdviceRegistor { border: 1px solid #c9ced6; }"));
+    MakeHeader(QStringLiteral("1:1고객상담 등록"), {.LineTop = 58, .Margin = 32});
+    btnClose->ButtonImg()->SetImgEnabledCode("pop_close");
 
-    labCaption = MakeFormLabel(this, QStringLiteral("labCaption"), QRect(32, 14, 500, 36), 22, true,
-                               QStringLiteral("1:1고객상담 등록"));
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("lineCaption"));
-    line->setGeometry(32, 58, 947, 2);
-    line->setStyleSheet(QStringLiteral("background: #2b3a55;"));
-    btnClose = MakePictureButton(this, this, "btnClose", QRect(949, 18, 30, 30), "pop_close");
-    btnClose->SetModalResult(mrCancel);
-
-    const QString boxStyle = QStringLiteral("border: 1px solid #c9ced6; background: #ffffff; padding: 4px;");
     MakeFormLabel(this, QStringLiteral("lblSubject"), QRect(40, 84, 90, 34), 15, true,
                   QStringLiteral("제목"));
-    edtSubject = new QLineEdit(this);
-    edtSubject->setObjectName(QStringLiteral("edtSubject"));
-    edtSubject->setGeometry(140, 84, 839, 34);
-    edtSubject->setFont(FormFont(14, false));
-    edtSubject->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(boxStyle));
+    edtSubject = MakeLineEdit(this, QStringLiteral("edtSubject"), QRect(140, 84, 839, 34));
 
     MakeFormLabel(this, QStringLiteral("lblContents"), QRect(40, 134, 90, 34), 15, true,
                   QStringLiteral("내용"));
@@ -63,7 +45,8 @@ TfAdviceRegistor::TfAdviceRegistor(TComponent* AOwner, QWidget* AParent) : TvkFo
     momContents->setObjectName(QStringLiteral("momContents"));
     momContents->setGeometry(140, 134, 839, 430);
     momContents->setFont(FormFont(14, false));
-    momContents->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(boxStyle));
+    momContents->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid #c9ced6; background: #ffffff; padding: 4px; }"));
 
     MakeFormLabel(this, QStringLiteral("lblAttach"), QRect(40, 582, 90, 27), 15, true,
                   QStringLiteral("첨부파일"));
@@ -80,20 +63,10 @@ TfAdviceRegistor::TfAdviceRegistor(TComponent* AOwner, QWidget* AParent) : TvkFo
     btnRegistor->OnClick = [this](TObject*) { btnRegistorClick(); };
     btnList = MakeButton(this, "btnList", QRect(515, 664, 120, 35), "BT_M_P_120", "목록", clWhite);
     btnList->SetModalResult(mrCancel);
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 void TfAdviceRegistor::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, nullptr, skin, nullptr);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     if (EditMode == 1) {
         btnRegistor->Captions()->SetCaption("수정");
         edtSubject->setText(QString::fromStdString(OldSubject));
@@ -103,18 +76,18 @@ void TfAdviceRegistor::DoShow() {
 }
 
 void TfAdviceRegistor::btnFileAddClick() {
-    const QString path = QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("JPEG (*.jpg *.jpeg)"));
-    if (path.isEmpty())
+    const std::string path = ChooseFileToOpen("사진 선택", "JPEG 사진 (*.jpg *.jpeg)");
+    if (path.empty())
         return;
     // Said at once rather than after the whole post is written.
     std::string bytes;
-    const TPictureCheck check = ReadAdvicePicture(path.toStdString(), bytes);
+    const TPictureCheck check = ReadAdvicePicture(path, bytes);
     if (check != TPictureCheck::Ok) {
         ShowMessageBox(PictureCheckText(check));
         return;
     }
-    lblFileName->setText(path);
-    AttachName = QFileInfo(path).fileName().toStdString();
+    lblFileName->setText(QString::fromStdString(path));
+    AttachName = std::filesystem::path(path).filename().string();
 }
 
 void TfAdviceRegistor::btnRegistorClick() {

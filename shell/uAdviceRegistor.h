@@ -1,10 +1,9 @@
 #pragma once
 // Writing a new advice post or changing one: subject, text and one JPEG picture, which travels
 // inside the request in Base64. Modal result 1 means the server took the post.
-#include "controls/vkForm.h"
 #include "controls/vkImgButton.h"
+#include "controls/vkScreen.h"
 
-#include <functional>
 #include <string>
 
 class QLabel;
@@ -13,7 +12,7 @@ class QPlainTextEdit;
 
 namespace kwo {
 
-class TfAdviceRegistor : public TvkForm {
+class TfAdviceRegistor : public TvkScreen {
 public:
     explicit TfAdviceRegistor(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
 
@@ -25,14 +24,12 @@ public:
     std::string OldSubject, OldContents;
     std::string OldFileUrl, OldFileName, OldFileExt;
 
-    QLabel* labCaption = nullptr;
     QLineEdit* edtSubject = nullptr;
     QPlainTextEdit* momContents = nullptr;
     TvkImgButton* btnFileAdd = nullptr;
     QLabel* lblFileName = nullptr; // the chosen picture's full path
     TvkImgButton* btnRegistor = nullptr;
     TvkImgButton* btnList = nullptr;
-    TvkImgButton* btnClose = nullptr;
 
     void btnRegistorClick();
     void btnFileAddClick();

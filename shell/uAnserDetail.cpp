@@ -1,13 +1,10 @@
 #include "shell/uAnserDetail.h"
 
-#include "shell/FormParts.h"
-#include "shell/uAttachment.h"
+#include "shell/uBoardParts.h"
 #include "shell/uCommonDetail.Model.h"
 
-#include "controls/ResourceLib.h"
-#include "controls/vkVCLUtils.h"
+#include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
-#include "library/Session.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,22 +14,10 @@
 
 namespace kwo {
 
-TfAnserDetail::TfAnserDetail(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
+TfAnserDetail::TfAnserDetail(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fAnserDetail", {760, 540}) {
     TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fAnserDetail"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(760, 540);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TfAnserDetail { border: 1px solid #c9ced6; }"));
-
-    labCaption = MakeFormLabel(this, QStringLiteral("labCaption"), QRect(28, 14, 400, 36), 20, true,
-                               QStringLiteral("답변내용"));
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("lineCaption"));
-    line->setGeometry(28, 56, 704, 2);
-    line->setStyleSheet(QStringLiteral("background: #2b3a55;"));
-    btnClose = MakePictureButton(this, this, "btnClose", QRect(702, 16, 30, 30), "pop_close");
-    btnClose->SetModalResult(mrCancel);
+    MakeHeader(QStringLiteral("답변내용"), {.Margin = 28});
 
     lblTitle = MakeFormLabel(this, QStringLiteral("lblTitle"), QRect(28, 70, 704, 30), 16, true);
     memContents = new QPlainTextEdit(this);
@@ -57,20 +42,10 @@ TfAnserDetail::TfAnserDetail(TComponent* AOwner, QWidget* AParent) : TvkForm(AOw
     btnConfirm->SetAutoSize(false);
     btnConfirm->SetBounds(320, 475, 120, 35);
     btnConfirm->SetModalResult(mrOk);
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 void TfAnserDetail::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, nullptr, skin, nullptr);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     const bool file = !FileName.empty();
     imgAttech->setVisible(file);
     btnAttech->setVisible(file);
@@ -81,7 +56,7 @@ void TfAnserDetail::DoShow() {
 }
 
 void TfAnserDetail::btnAttechClick() {
-    SaveAttachment(this, kNoticeFilePage, TAttachment{FileUrl, FileName, FileExt}, prgDownload);
+    SaveAttachment(kNoticeFilePage, TAttachment{FileUrl, FileName, FileExt}, prgDownload);
 }
 
 } // namespace kwo

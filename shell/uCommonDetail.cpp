@@ -1,17 +1,15 @@
 #include "shell/uCommonDetail.h"
 
-#include "shell/FormParts.h"
 #include "shell/IWebView.h"
-#include "shell/ShellMessages.h"
 #include "shell/uAdviceRegistor.h"
 #include "shell/uAnserDetail.h"
-#include "shell/uAttachment.h"
+#include "shell/uBoardParts.h"
 #include "shell/uEmptyForm.h"
 
-#include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkVCLUtils.h"
 #include "library/IMessageDialogs.h"
-#include "library/Lib.Service.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QFrame>
@@ -46,22 +44,18 @@ QFrame* MakeNeighbourPanel(QWidget* parent, const QString& name, int top) {
 
 } // namespace
 
-TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
-    TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fCommonDetail"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(1000, 634);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TfCommonDetail { border: 1px solid #c9ced6; }"));
+TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent, const TCommonDetailArgs& args)
+    : TfCommonDetail(AOwner, AParent) {
+    Kind = args.Kind;
+    ItemId = args.ItemId;
+    FromMain = args.FromMain;
+    PostToMain = args.PostToMain;
+}
 
-    auto* head = new TvkImage(this, this);
-    head->SetName("imgHead");
-    head->Picture()->SetImageCode("POP_HEAD");
-    head->SetBounds(28, 20, 944, 44);
-    labCaption = MakeFormLabel(this, QStringLiteral("labCaption"), QRect(48, 20, 500, 44), 20, true);
-    labCaption->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    btnClose = MakePictureButton(this, this, "btnClose", QRect(934, 27, 30, 30), "pop_close");
-    btnClose->OnClick = [this](TObject*) { Close(); };
+TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fCommonDetail", {1000, 634}) {
+    TLoadingScope loading(this);
+    MakeBoardHeader(this);
 
     lblTitle = MakeFormLabel(this, QStringLiteral("lblTitle"), QRect(37, 80, 929, 34), 18, true);
     lblName = MakeFormLabel(this, QStringLiteral("lblName"), QRect(37, 120, 600, 24), 13, false);
@@ -143,25 +137,16 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent) : TvkForm(A
     btnAnser = MakeBoardButton(this, pnlMod, "btnAnser", QRect(680, 0, 120, 35), "답변보기");
     btnAnser->OnClick = [this](TObject*) { btnAnserClick(); };
     pnlMod->raise();
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 TfCommonDetail::~TfCommonDetail() {
     // The view holds a widget of this form: it goes while the form is whole.
     FContents.reset();
+    PostNoticeListWhenAsked(FListAsked, PostToMain);
 }
 
 void TfCommonDetail::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, nullptr, skin, nullptr);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     imgAttech->hide();
     btnAttech->hide();
     btnAnser2->hide();
@@ -223,10 +208,7 @@ void TfCommonDetail::ShowNeighbours(const TNeighbour& prev, const TNeighbour& ne
 }
 
 void TfCommonDetail::LoadNotice(const std::string& id) {
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kNoticeDetailService, NoticeDetailRequest(id));
+    TServiceReply reply = CallService(kNoticeDetailService, NoticeDetailRequest(id));
     if (!reply.Success() || !reply.HasObj())
         return;
     // Read whole first: a reply missing a key changes nothing on the form.
@@ -264,10 +246,7 @@ void TfCommonDetail::LoadAdvice(const std::string& seqNo) {
     btnAnser2->hide();
     imgAttech->hide();
     btnAttech->hide();
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kAdviceDetailService, AdviceDetailRequest(seqNo));
+    TServiceReply reply = CallService(kAdviceDetailService, AdviceDetailRequest(seqNo));
     if (!reply.Transferred)
         return;
     pnlMod->show();
@@ -311,15 +290,13 @@ void TfCommonDetail::btnPrevClick(TvkImgButton* Sender) {
 
 void TfCommonDetail::btnAllListClick() {
     Close();
-    if (FromMain == "1" && PostToMain)
-        PostToMain(WM_SHOW_NOTICE_LIST);
+    FListAsked = FromMain == "1";
 }
 
 void TfCommonDetail::btnDeleteClick() {
-    if (AskMessageBox("안내", kDeleteQuestion, mbYes | mbNo) != mrYes || !gSession.WebProtocol)
+    if (AskMessageBox("안내", kDeleteQuestion, mbYes | mbNo) != mrYes)
         return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kAdviceDeleteService, AdviceDeleteRequest(gSession.LoginId, ItemId));
+    TServiceReply reply = CallService(kAdviceDeleteService, AdviceDeleteRequest(gSession.LoginId, ItemId));
     if (reply.Success())
         SetModalResult(mrOk);
 }
@@ -361,7 +338,7 @@ void TfCommonDetail::btnAnserClick() {
 void TfCommonDetail::btnAttechClick() {
     // A post's attachment comes from the board's own page; notices and answers from the common one.
     const char* page = Kind == "1" ? kNoticeFilePage : kAdviceFilePage;
-    SaveAttachment(this, page, TAttachment{FileUrl, FileName, FileExt}, prgDownload);
+    SaveAttachment(page, TAttachment{FileUrl, FileName, FileExt}, prgDownload);
 }
 
 } // namespace kwo

@@ -2,14 +2,13 @@
 // One item of the notice board: a notice (its text or content page) or one of the user's advice
 // posts, with its attachment, the items before and after it, and for the writer of a post the
 // modify, delete and answer buttons.
+#include "shell/ScreenIds.h"
 #include "shell/uCommonDetail.Model.h"
 
-#include "controls/vkForm.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
+#include "controls/vkScreen.h"
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +23,10 @@ namespace kwo {
 
 class IWebView;
 
-class TfCommonDetail : public TvkForm {
+class TfCommonDetail : public TvkScreen {
 public:
     explicit TfCommonDetail(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    TfCommonDetail(TComponent* AOwner, QWidget* AParent, const TCommonDetailArgs& args);
     ~TfCommonDetail() override;
 
     // "1" a notice; anything else an advice post.
@@ -38,10 +38,10 @@ public:
     std::string FileUrl, FileName, FileExt;
     std::string AnswerFilePath, AnswerFileUrl, AnswerFileName, AnswerFileExt;
     std::string AnswerName, AnswerContents;
-    // How the list buttons reach the main window (a queued window message); unset: nothing is sent.
-    std::function<void(std::uint32_t msg)> PostToMain;
+    // Where the list buttons' WM_SHOW_NOTICE_LIST goes (when FromMain is "1"): handed over as the
+    // form is freed, so the board opens after it. Unset: nothing is sent.
+    TPostToMain PostToMain;
 
-    QLabel* labCaption = nullptr;
     QLabel* lblTitle = nullptr;
     QLabel* lblName = nullptr;
     QLabel* lblCount = nullptr;
@@ -62,7 +62,6 @@ public:
     TvkImgButton* btnMod = nullptr;
     TvkImgButton* btnDelete = nullptr;
     TvkImgButton* btnAnser = nullptr;
-    TvkImgButton* btnClose = nullptr;
     // The embedded browser, made when a content page is first shown; nullptr before.
     IWebView* EmbeddedContents() const { return FContents.get(); }
     // Whether the content page (rather than the memo) is what shows.
@@ -91,6 +90,7 @@ private:
     std::unique_ptr<IWebView> FContents;
     QWidget* FContentsHost = nullptr;
     bool FContentShown = false;
+    bool FListAsked = false;
 };
 
 } // namespace kwo

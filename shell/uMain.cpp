@@ -7,9 +7,11 @@
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Debug.h"
+#include "library/Lib.JSON.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "shell/KwoApplication.h"
+#include "shell/ScreenIds.h"
 #include "shell/uComomWeb.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uLogin.h"
@@ -790,7 +792,11 @@ void TfMain::PostWindowMessage(std::uint32_t msg) {
 }
 
 void TfMain::ShowNoticeList() {
-    OpenNamedScreen("TfNoticeList", {});
+    // The advice list is the merchant's: USER_ID of the merchant data, none without it.
+    TNoticeListArgs args;
+    if (!PosData().empty())
+        args.UserId = TJSONObject(PosData()).GetString("USER_ID");
+    ShowScreen(kNoticeListScreen, args);
 }
 
 void TfMain::RestoreApp() {

@@ -9,7 +9,6 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
 #include "shell/uNewsModel.h"
-#include "shell/uNoticeDetail.h"
 #include "shell/uWeatherConfig.h"
 #include "shell/uWeatherRules.h"
 
@@ -182,13 +181,10 @@ void ShowTodayNotices(TfMain& main) {
         // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
         if (notice.Extra != "Y" || notice.Id.empty() || NoticeSetAsideToday(ini, notice.Id, TodayYmd()))
             continue;
-        const int result = main.OpenNamedScreen("TfNoticeDetail", [&](QWidget& screen) {
-            auto& detail = dynamic_cast<TfNoticeDetail&>(screen);
-            detail.Kind = "1";
-            detail.NoticeId = notice.Id;
-            detail.FromMain = "1";
-        });
-        if (result < 0)
+        const int result = main.ShowScreen(
+            kNoticeDetailScreen,
+            {"1", notice.Id, "1", [&main](std::uint32_t msg) { main.PostWindowMessage(msg); }});
+        if (result == kScreenMissing)
             return; // no pop-up in this build: one "not ready" message is enough
     }
 }

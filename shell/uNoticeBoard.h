@@ -5,9 +5,8 @@ namespace kwo {
 
 class TfMain;
 
-// Supplies "TfNoticeList" (the user's id from the merchant data), "TfNoticeDetail" and
-// "TfCommonDetail", whose list buttons post WM_SHOW_NOTICE_LIST to the window, and what a notice
-// row opens.
+// What a notice row opens: that notice over the backdrop, whose list button asks the window for the
+// board. (The screens themselves are registered by RegisterShellScreens.)
 void InstallNoticeScreens(TfMain& main);
 
 } // namespace kwo

@@ -1,16 +1,14 @@
 #include "shell/uNoticeDetail.h"
 
-#include "shell/FormParts.h"
 #include "shell/IWebView.h"
-#include "shell/ShellMessages.h"
+#include "shell/uBoardParts.h"
 #include "shell/uCommonDetail.Model.h"
-#include "shell/uNewsModel.h"
 #include "shell/uNoticeList.Model.h"
 
-#include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
-#include "controls/vkVCLUtils.h"
-#include "library/Lib.Service.h"
+#include "library/Lib.Clock.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QCheckBox>
@@ -19,23 +17,18 @@
 
 namespace kwo {
 
-TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
-    : TvkForm(AOwner, AParent), Today(TodayYmd) {
-    TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fNoticeDetail"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(1000, 649);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TfNoticeDetail { border: 1px solid #c9ced6; }"));
+TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent, const TNoticeDetailArgs& args)
+    : TfNoticeDetail(AOwner, AParent) {
+    Kind = args.Kind;
+    NoticeId = args.NoticeId;
+    FromMain = args.FromMain;
+    PostToMain = args.PostToMain;
+}
 
-    auto* head = new TvkImage(this, this);
-    head->SetName("imgHead");
-    head->Picture()->SetImageCode("POP_HEAD");
-    head->SetBounds(28, 20, 944, 44);
-    labCaption = MakeFormLabel(this, QStringLiteral("labCaption"), QRect(48, 20, 500, 44), 20, true);
-    labCaption->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    btnClose = MakePictureButton(this, this, "btnClose", QRect(934, 27, 30, 30), "pop_close");
-    btnClose->OnClick = [this](TObject*) { Close(); };
+TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fNoticeDetail", {1000, 649}), Today([] { return LocalNow().Ymd(); }) {
+    TLoadingScope loading(this);
+    MakeBoardHeader(this);
 
     lblTitle = MakeFormLabel(this, QStringLiteral("lblTitle"), QRect(28, 74, 944, 30), 18, true);
     lblName = MakeFormLabel(this, QStringLiteral("lblName"), QRect(28, 106, 600, 22), 13, false);
@@ -59,24 +52,15 @@ TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
     btnList2->SetAutoSize(false);
     btnList2->SetBounds(440, 570, 120, 35);
     btnList2->OnClick = [this](TObject*) { btnAllListClick(); };
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 TfNoticeDetail::~TfNoticeDetail() {
     FContents.reset();
+    PostNoticeListWhenAsked(FListAsked, PostToMain);
 }
 
 void TfNoticeDetail::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, nullptr, skin, nullptr);
-    FillBackground(this, Qt::white);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     FShown = true;
     Chb_Today->show();
     if (Kind == "1") {
@@ -86,10 +70,7 @@ void TfNoticeDetail::DoShow() {
 }
 
 void TfNoticeDetail::LoadNotice(const std::string& id) {
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kNoticeDetailService, NoticeDetailRequest(id));
+    TServiceReply reply = CallService(kNoticeDetailService, NoticeDetailRequest(id));
     if (!reply.Success() || !reply.HasObj())
         return;
     const TNoticeView view = ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
@@ -105,8 +86,7 @@ void TfNoticeDetail::LoadNotice(const std::string& id) {
 
 void TfNoticeDetail::btnAllListClick() {
     Close();
-    if (FromMain == "1" && PostToMain)
-        PostToMain(WM_SHOW_NOTICE_LIST);
+    FListAsked = FromMain == "1";
 }
 
 void TfNoticeDetail::FormCloseQuery() {

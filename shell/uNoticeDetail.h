@@ -1,10 +1,11 @@
 #pragma once
 // The urgent notice the main window pops up at start: the notice's content page, with a box to
 // keep it shut for the rest of the day (recorded in Notitoday.ini beside the program).
-#include "controls/vkForm.h"
-#include "controls/vkImgButton.h"
+#include "shell/ScreenIds.h"
 
-#include <cstdint>
+#include "controls/vkImgButton.h"
+#include "controls/vkScreen.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,9 +17,10 @@ namespace kwo {
 
 class IWebView;
 
-class TfNoticeDetail : public TvkForm {
+class TfNoticeDetail : public TvkScreen {
 public:
     explicit TfNoticeDetail(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    TfNoticeDetail(TComponent* AOwner, QWidget* AParent, const TNoticeDetailArgs& args);
     ~TfNoticeDetail() override;
 
     // "1" a notice; nothing loads otherwise.
@@ -26,18 +28,17 @@ public:
     std::string NoticeId;
     // "1": the list button also asks the main window for the board.
     std::string FromMain;
-    // How the list button reaches the main window (a queued window message); unset: nothing is sent.
-    std::function<void(std::uint32_t msg)> PostToMain;
+    // Where the list button's WM_SHOW_NOTICE_LIST goes (when FromMain is "1"): handed over as the
+    // pop-up is freed, so the board opens after it. Unset: nothing is sent.
+    TPostToMain PostToMain;
     // Today as "YYYYMMDD" when the notice is set aside (tests pin the day).
     std::function<std::string()> Today;
 
-    QLabel* labCaption = nullptr;
     QLabel* lblTitle = nullptr;
     QLabel* lblName = nullptr;
     QLabel* lblCount = nullptr;
     TvkImgButton* btnList2 = nullptr;
     QCheckBox* Chb_Today = nullptr;
-    TvkImgButton* btnClose = nullptr;
     IWebView* EmbeddedContents() const { return FContents.get(); }
 
     void LoadNotice(const std::string& id);
@@ -52,6 +53,7 @@ protected:
 private:
     std::unique_ptr<IWebView> FContents;
     bool FShown = false;
+    bool FListAsked = false;
 };
 
 } // namespace kwo

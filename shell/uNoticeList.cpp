@@ -1,23 +1,21 @@
 #include "shell/uNoticeList.h"
 
-#include "shell/FormParts.h"
 #include "shell/uAdviceRegistor.h"
 #include "shell/uCommonDetail.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
+#include "controls/vkImage.h"
 #include "controls/vkTabs.PageControl.h"
-#include "controls/vkVCLUtils.h"
 #include "library/IMessageDialogs.h"
-#include "library/Lib.Service.h"
-#include "library/Session.h"
+#include "library/Lib.Clock.h"
+#include "library/Lib.PagedReply.h"
+#include "library/Session.Service.h"
 
-#include <QDate>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace kwo {
@@ -25,75 +23,36 @@ namespace kwo {
 namespace {
 
 constexpr int kRowHeight = 30;
+const QColor kSelectedRow(247, 249, 248);
 // The chosen tab's caption on its dark picture, the other's on its light one.
 constexpr TColor kChosenTab = clWhite;
 constexpr TColor kOtherTab = TColor(0x333333);
-const QColor kSelectedRow(247, 249, 248);
-constexpr int kNoticeWidths[] = {93, 486, 99, 92, 106, 103, 64};
-constexpr int kAdviceWidths[] = {735, 98, 146, 64};
 
-// The board's rows: black text 4 pixels down and 20 in (the notice title 3, the notice columns
-// other than title and date 30), the chosen row on a light grey, and the file picture centred in
-// an attachment-mark cell.
-class TBoardCellPainter : public QStyledItemDelegate {
-public:
-    TBoardCellPainter(const TfNoticeList& form, bool notice, QObject* parent)
-        : QStyledItemDelegate(parent), Form(form), Notice(notice) {}
+// The board's rows: black text 4 pixels down and 20 in, the chosen row on a light grey.
+TCellStyle BoardCellStyle() {
+    TCellStyle style;
+    style.SelectedBackground = kSelectedRow;
+    style.SelectedText = Qt::black;
+    style.TextLeft = 20;
+    style.TextTop = 4;
+    return style;
+}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        painter->save();
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        painter->fillRect(option.rect, selected ? kSelectedRow : QColor(Qt::white));
-        painter->setPen(QColor(0xe4, 0xe7, 0xeb));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        const QString text = index.data().toString();
-        const int column = index.column();
-        const bool mark = Notice ? column == 2 && text == QLatin1String(kNoticeFileMark)
-                                 : column == 1 && text == QLatin1String(kAdviceFileMark);
-        if (mark) {
-            if (!Form.FileIcon().Empty()) {
-                const QImage image = Form.FileIcon().Image();
-                const QRect at(QPoint(0, 0), image.size());
-                painter->drawImage(at.translated(option.rect.center() - at.center()), image);
-            }
-        } else {
-            int left = 20;
-            if (Notice)
-                left = column == 1 ? 3 : column == 4 ? 20 : 30;
-            painter->setPen(Qt::black);
-            painter->setFont(option.font);
-            painter->drawText(option.rect.adjusted(left, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
-        }
-        painter->restore();
-    }
+// The file picture centred in an attachment-mark cell.
+void DrawFileIcon(QPainter& painter, const QRect& cell, const TPicture& icon) {
+    if (icon.Empty())
+        return;
+    const QImage image = icon.Image();
+    const QRect at(QPoint(0, 0), image.size());
+    painter.drawImage(at.translated(cell.center() - at.center()), image);
+}
 
-private:
-    const TfNoticeList& Form;
-    bool Notice;
-};
-
-QTableWidget* MakeBoardGrid(QWidget* parent, const QString& name, const int* widths, int columns) {
-    auto* grid = new QTableWidget(parent);
-    grid->setObjectName(name);
-    grid->setGeometry(13, 100, 980, 10 * kRowHeight + 2);
-    grid->setColumnCount(columns);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnWidth(c, widths[c]);
-    grid->setShowGrid(false);
-    grid->setFrameShape(QFrame::NoFrame);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid->setFocusPolicy(Qt::NoFocus);
-    grid->setFont(FormFont(13, false));
-    return grid;
+QTableWidget* MakeBoardGrid(QWidget* parent, const QString& name, const std::vector<int>& widths,
+                            TListCellPainter::TCustomCell cell) {
+    TListGrid grid = MakeListGrid(parent, name, QRect(13, 100, 980, 10 * kRowHeight + 2), widths, kRowHeight,
+                                  BoardCellStyle());
+    grid.Painter->CustomCell = std::move(cell);
+    return grid.Grid;
 }
 
 // The column titles over a grid: white on grey 102.
@@ -105,10 +64,9 @@ void MakeGridHeader(QWidget* parent, const QString& name,
     header->setStyleSheet(QStringLiteral("#%1 { background: rgb(102, 102, 102); }").arg(name));
     int left = 0;
     for (const auto& [title, width] : titles) {
-        QLabel* label =
-            MakeFormLabel(header, {}, QRect(left, 0, width, 30), 13, true, QString::fromUtf8(title));
+        QLabel* label = MakeColorLabel(header, {}, QRect(left, 0, width, 30), 13, true, Qt::white,
+                                       QString::fromUtf8(title));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
         left += width;
     }
 }
@@ -122,36 +80,8 @@ QLabel* MakeNoDataPanel(QWidget* parent, const QString& name, const char* text) 
     return panel;
 }
 
-TvkPopupGrid* MakePicker(TvkForm* form, QWidget* parent, const std::string& name, const QRect& place) {
-    auto* picker = new TvkPopupGrid(form, parent);
-    picker->SetName(name);
-    picker->SetAutoSize(false);
-    picker->ButtonImg()->SetImgEnabledCode("local_on2");
-    SetCenteredCaption(picker, "", -13, TColor(0x333333));
-    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
-    return picker;
-}
-
 std::string Caption(TvkPopupGrid* picker) {
     return picker->Captions()->GetCaption();
-}
-
-void Show(TvkPopupGrid* picker, const std::string& text) {
-    picker->Captions()->SetCaption(text);
-}
-
-std::string TwoDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%.2d", value);
-    return text;
-}
-
-int Number(const std::string& text) {
-    try {
-        return std::stoi(text);
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 void SetTabCaption(TvkImgButton* tab, TColor colour) {
@@ -159,34 +89,26 @@ void SetTabCaption(TvkImgButton* tab, TColor colour) {
     tab->update();
 }
 
-// Reads the list rows whole before anything is shown: a row without a key the grid needs raises
-// and the grid keeps what it showed.
-template <class TRow, class TRead> std::vector<TRow> ReadRows(const TJSONArray& items, TRead read) {
-    std::vector<TRow> rows;
-    for (int i = 0; i < items.Length(); ++i)
-        rows.push_back(read(items.GetJSONObject(i)));
-    return rows;
-}
-
 } // namespace
 
-TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
-    TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fNoticeList"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(1006, 610);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TfNoticeList { border: 1px solid #c9ced6; }"));
+TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent, const TNoticeListArgs& args)
+    : TfNoticeList(AOwner, AParent) {
+    UserId = args.UserId;
+}
 
-    btnNotice =
-        MakePictureButton(this, this, "btnNotice", QRect(13, 18, 120, 35), "tab_off", "공지사항", -15);
+TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fNoticeList", {1006, 610}) {
+    TLoadingScope loading(this);
+    // The two tabs are the board's header.
+    btnNotice = MakePictureButton(this, this, "btnNotice", QRect(13, 18, 120, 35), "tab_off", "공지사항", -15,
+                                  kChosenTab);
     btnNotice->ButtonImg()->SetImgDownedCode("tab_on");
     btnNotice->SetGroupIndex(1000);
     btnNotice->SetTag(1001);
     btnNotice->SetDowned(true);
     btnNotice->OnClick = [this](TObject*) { btnNoticeClick(); };
     btnAdvice = MakePictureButton(this, this, "btnAdvice", QRect(135, 18, 120, 35), "tab_off", "1:1고객상담",
-                                  -15, clWhite);
+                                  -15, kOtherTab);
     btnAdvice->ButtonImg()->SetImgDownedCode("tab_on");
     btnAdvice->SetGroupIndex(1000);
     btnAdvice->SetTag(1002);
@@ -210,39 +132,35 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwne
     FAdvicePage->BGColor()->SetColor(clWhite);
     pgcCoustom->HideAllTabs();
 
-    // The search bar.
+    // The search bar: period, field, keyword.
     auto* searchBar = new TvkImage(this, FNoticePage);
     searchBar->SetName("vkImage1");
     searchBar->Picture()->SetImageCode("data_search");
     searchBar->SetBounds(53, 8, 900, 50);
-    btnStYear = MakePicker(this, FNoticePage, "btnStYear", QRect(68, 20, 76, 27));
-    btnStMonth = MakePicker(this, FNoticePage, "btnStMonth", QRect(148, 20, 56, 27));
-    btnStDay = MakePicker(this, FNoticePage, "btnStDay", QRect(208, 20, 56, 27));
+    TDatePickerStyle dates;
+    dates.YearWidth = 76;
+    dates.MonthWidth = 56;
+    dates.DayWidth = 56;
+    dates.Gap = 4;
+    FPeriod = std::make_unique<TDateRangePickers>(
+        this, FNoticePage, std::array<std::string, 3>{"btnStYear", "btnStMonth", "btnStDay"},
+        std::array<std::string, 3>{"btnEnYear", "btnEnMonth", "btnEnDay"}, QPoint(68, 20), QPoint(288, 20),
+        dates);
+    btnStYear = FPeriod->From.Year, btnStMonth = FPeriod->From.Month, btnStDay = FPeriod->From.Day;
+    btnEnYear = FPeriod->To.Year, btnEnMonth = FPeriod->To.Month, btnEnDay = FPeriod->To.Day;
     MakeFormLabel(FNoticePage, QStringLiteral("lblRange"), QRect(268, 20, 16, 27), 14, false,
                   QStringLiteral("~"))
         ->setAlignment(Qt::AlignCenter);
-    btnEnYear = MakePicker(this, FNoticePage, "btnEnYear", QRect(288, 20, 76, 27));
-    btnEnMonth = MakePicker(this, FNoticePage, "btnEnMonth", QRect(368, 20, 56, 27));
-    btnEnDay = MakePicker(this, FNoticePage, "btnEnDay", QRect(428, 20, 56, 27));
-    for (int m = 1; m <= 12; ++m) {
-        btnStMonth->Items().Add(TwoDigits(m));
-        btnEnMonth->Items().Add(TwoDigits(m));
-    }
-    btnStMonth->OnSelectValue = [this](TObject*, int, const std::string& month) {
-        FillDayList(Number(Caption(btnStYear)), Number(month), false);
-    };
-    btnEnMonth->OnSelectValue = [this](TObject*, int, const std::string& month) {
-        FillDayList(Number(Caption(btnEnYear)), Number(month), true);
-    };
-    btnGbn = MakePicker(this, FNoticePage, "btnGbn", QRect(500, 20, 100, 27));
+    btnGbn = new TvkPopupGrid(this, FNoticePage);
+    btnGbn->SetName("btnGbn");
+    btnGbn->SetAutoSize(false);
+    btnGbn->ButtonImg()->SetImgEnabledCode("local_on2");
+    SetCenteredCaption(btnGbn, kSearchFieldAll, -13, TColor(0x333333));
+    btnGbn->SetBounds(500, 20, 100, 27);
     for (const char* item : kSearchFieldItems)
         btnGbn->Items().Add(item);
-    edtSearchInput = new QLineEdit(FNoticePage);
-    edtSearchInput->setObjectName(QStringLiteral("edtSearchInput"));
-    edtSearchInput->setGeometry(606, 20, 240, 27);
-    edtSearchInput->setFont(FormFont(13, false));
-    edtSearchInput->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #c9ced6; background: #ffffff; padding: 0 4px; }"));
+    edtSearchInput =
+        MakeLineEdit(FNoticePage, QStringLiteral("edtSearchInput"), QRect(606, 20, 240, 27), 0, false, 13);
     QObject::connect(edtSearchInput, &QLineEdit::returnPressed, this,
                      [this] { CatchToMessageBox([this] { btnSearchClick(); }); });
     btnSearch = MakePictureButton(this, FNoticePage, "btnSearch", QRect(854, 20, 85, 27), "bt_s_n_85", "조회",
@@ -251,11 +169,27 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwne
     btnSearch->SetBounds(854, 20, 85, 27);
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
+    // The notices: number, title, attachment, writer, date, views, and the key beyond the view.
     MakeGridHeader(
         FNoticePage, QStringLiteral("Panel2"),
         {{"번호", 93}, {"제목", 486}, {"첨부파일", 99}, {"등록자", 92}, {"등록일", 106}, {"조회수", 103}});
-    sgMemData = MakeBoardGrid(FNoticePage, QStringLiteral("sgMemData"), kNoticeWidths, 7);
-    sgMemData->setItemDelegate(new TBoardCellPainter(*this, true, sgMemData));
+    sgMemData = MakeBoardGrid(FNoticePage, QStringLiteral("sgMemData"), {93, 486, 99, 92, 106, 103, 64},
+                              [this](QPainter& painter, const QRect& cell, const QModelIndex& index) {
+                                  const int column = index.column();
+                                  const QString text = index.data().toString();
+                                  if (column == 2) {
+                                      if (text == QLatin1String(kNoticeFileMark))
+                                          DrawFileIcon(painter, cell, FFileIcon);
+                                      return true;
+                                  }
+                                  if (column == 4)
+                                      return false; // the date: the grid's own 20 pixels
+                                  // The title starts 3 pixels in, the short columns 30.
+                                  painter.setPen(Qt::black);
+                                  painter.drawText(cell.adjusted(column == 1 ? 3 : 30, 4, 0, 0),
+                                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                                  return true;
+                              });
     QObject::connect(sgMemData, &QTableWidget::cellClicked, this,
                      [this](int row, int) { CatchToMessageBox([&] { sgMemDataSelectCell(row); }); });
     pnlNoData = MakeNoDataPanel(FNoticePage, QStringLiteral("pnlNoData"), kNoNoticeResultText);
@@ -263,16 +197,40 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwne
     NoticePager->SetName("NoticePager");
     NoticePager->SetPageCount(kBoardPageButtons);
     NoticePager->SetTop(472);
-    NoticePager->PageMoveClick = [this](TObject*, int page) { NoticePageChanged(page); };
+    FNotices = std::make_unique<TPagedList>(NoticePager, pnlNoData);
+    FNotices->Load = [this](int page) {
+        TPagedReply reply = ReadPagedReply(CallService(kNoticeService, NoticeListRequest(Search, page)));
+        // Read whole first: a row without a key the grid needs changes nothing.
+        std::vector<TNoticeRow> rows;
+        for (const TJSONObject& row : reply.Rows)
+            rows.push_back(NoticeRowOf(row));
+        FNoticeRows = std::move(rows);
+        return reply;
+    };
+    FNotices->Fill = [this](const std::vector<TJSONObject>&) {
+        std::vector<std::vector<std::string>> cells;
+        for (const TNoticeRow& row : FNoticeRows)
+            cells.push_back({row.Number, NoticeTitleShown(row.Title), row.FileMark, row.Writer, row.Date,
+                             row.Hits, row.Id});
+        FillListGrid(sgMemData, cells);
+    };
+    FNotices->Clear = [this] { sgMemData->setRowCount(0); };
 
+    // The user's advice posts: subject, attachment, date, and the key beyond the view.
     btnRegAvice = MakePictureButton(this, FAdvicePage, "btnRegAvice", QRect(863, 20, 130, 35), "bt_m_p_130",
                                     "상담 등록하기", -14, clWhite);
     btnRegAvice->SetAutoSize(false);
     btnRegAvice->SetBounds(863, 20, 130, 35);
     btnRegAvice->OnClick = [this](TObject*) { btnRegAviceClick(); };
     MakeGridHeader(FAdvicePage, QStringLiteral("Panel1"), {{"제목", 735}, {"첨부파일", 98}, {"등록일", 146}});
-    sgAdviceData = MakeBoardGrid(FAdvicePage, QStringLiteral("sgAdviceData"), kAdviceWidths, 4);
-    sgAdviceData->setItemDelegate(new TBoardCellPainter(*this, false, sgAdviceData));
+    sgAdviceData = MakeBoardGrid(FAdvicePage, QStringLiteral("sgAdviceData"), {735, 98, 146, 64},
+                                 [this](QPainter& painter, const QRect& cell, const QModelIndex& index) {
+                                     if (index.column() != 1)
+                                         return false;
+                                     if (index.data().toString() == QLatin1String(kAdviceFileMark))
+                                         DrawFileIcon(painter, cell, FFileIcon);
+                                     return true;
+                                 });
     QObject::connect(sgAdviceData, &QTableWidget::cellClicked, this,
                      [this](int row, int) { CatchToMessageBox([&] { sgAdviceDataSelectCell(row); }); });
     palAdviceNoData = MakeNoDataPanel(FAdvicePage, QStringLiteral("palAdviceNoData"), kNoAdviceText);
@@ -280,43 +238,38 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwne
     AdvicePager->SetName("AdvicePager");
     AdvicePager->SetPageCount(kBoardPageButtons);
     AdvicePager->SetTop(472);
-    AdvicePager->PageMoveClick = [this](TObject*, int page) { AdvicePageChanged(page); };
+    FAdvice = std::make_unique<TPagedList>(AdvicePager, palAdviceNoData);
+    FAdvice->Load = [this](int page) {
+        TPagedReply reply = ReadPagedReply(CallService(kAdviceListService, AdviceListRequest(UserId, page)));
+        std::vector<TAdviceRow> rows;
+        for (const TJSONObject& row : reply.Rows)
+            rows.push_back(AdviceRowOf(row));
+        FAdviceRows = std::move(rows);
+        return reply;
+    };
+    FAdvice->Fill = [this](const std::vector<TJSONObject>&) {
+        std::vector<std::vector<std::string>> cells;
+        for (const TAdviceRow& row : FAdviceRows)
+            cells.push_back({row.Subject, row.FileMark, row.Date, row.SeqNo});
+        FillListGrid(sgAdviceData, cells);
+    };
+    FAdvice->Clear = [this] { sgAdviceData->setRowCount(0); };
 
     pgcCoustom->SetActivePageIndex(0);
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 TfNoticeList::~TfNoticeList() = default;
 
 void TfNoticeList::DoShow() {
-    FillBackground(this, Qt::white);
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, skin, skin, nullptr);
-    LoadSkinPicture(skin, "ic_file", &FFileIcon);
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
+    LoadSkinPicture(SkinModule(), "ic_file", &FFileIcon);
     pnlNoData->hide();
     palAdviceNoData->hide();
 
-    const QDate today = QDate::currentDate();
-    for (TvkPopupGrid* year : {btnStYear, btnEnYear}) {
-        year->Items().Clear();
-        for (int y = today.year(); y > today.year() - 3; --y)
-            year->Items().Add(std::to_string(y));
-        Show(year, std::to_string(today.year()));
-    }
-    for (TvkPopupGrid* month : {btnStMonth, btnEnMonth})
-        Show(month, TwoDigits(today.month()));
-    for (TvkPopupGrid* day : {btnStDay, btnEnDay})
-        Show(day, TwoDigits(today.day()));
-    Show(btnGbn, kSearchFieldAll);
-    FillDayList(today.year(), today.month(), false);
-    FillDayList(today.year(), today.month(), true);
+    // Both dates show today; the years are this one and the two before.
+    const TYmd today = TYmd::FromLocal(LocalNow());
+    FPeriod->SetRange(today, today);
+    btnGbn->Captions()->SetCaption(kSearchFieldAll);
 
     // The first list is not limited by date.
     Search.ClearDates();
@@ -326,107 +279,12 @@ void TfNoticeList::DoShow() {
     SearchNotices(0);
 }
 
-bool TfNoticeList::FillDayList(int year, int month, bool end) {
-    const QDate first(year, month, 1);
-    if (!first.isValid())
-        return false;
-    const int days = first.daysInMonth();
-    TvkPopupGrid* day = end ? btnEnDay : btnStDay;
-    day->Items().Clear();
-    for (int d = 1; d <= days; ++d)
-        day->Items().Add(TwoDigits(d));
-    if (Number(Caption(day)) > days)
-        Show(day, TwoDigits(days));
-    return true;
-}
-
-void TfNoticeList::NoticeEmpty() {
-    sgMemData->setRowCount(0);
-    NoticePager->SetTotalPage(0);
-    NoticePager->hide();
-    pnlNoData->show();
-}
-
-void TfNoticeList::AdviceEmpty() {
-    sgAdviceData->setRowCount(0);
-    AdvicePager->SetTotalPage(0);
-    AdvicePager->hide();
-    palAdviceNoData->show();
-}
-
-void TfNoticeList::ShowNoticeRows(const std::vector<TNoticeRow>& rows, int totalPages) {
-    pnlNoData->hide();
-    NoticePager->show();
-    sgMemData->clearContents();
-    sgMemData->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const TNoticeRow& row = rows[size_t(r)];
-        const std::string cells[] = {
-            row.Number, NoticeTitleShown(row.Title), row.FileMark, row.Writer, row.Date, row.Hits, row.Id};
-        for (int c = 0; c < 7; ++c)
-            sgMemData->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cells[c])));
-    }
-    sgMemData->clearSelection();
-    NoticePager->SetTotalPage(totalPages);
-}
-
-void TfNoticeList::ShowAdviceRows(const std::vector<TAdviceRow>& rows, int totalPages) {
-    AdvicePager->show();
-    sgAdviceData->clearContents();
-    sgAdviceData->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const TAdviceRow& row = rows[size_t(r)];
-        const std::string cells[] = {row.Subject, row.FileMark, row.Date, row.SeqNo};
-        for (int c = 0; c < 4; ++c)
-            sgAdviceData->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cells[c])));
-    }
-    sgAdviceData->clearSelection();
-    AdvicePager->SetTotalPage(totalPages);
-}
-
 void TfNoticeList::SearchNotices(int page) {
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kNoticeService, NoticeListRequest(Search, page));
-    if (!reply.HasResult())
-        return;
-    if (!reply.Success())
-        return NoticeEmpty();
-    if (!reply.HasObj())
-        return;
-    const TJSONArray items = reply.Json.GetJSONArray("OBJ");
-    if (items.Length() == 0)
-        return NoticeEmpty();
-    const auto rows = ReadRows<TNoticeRow>(items, NoticeRowOf);
-    ShowNoticeRows(rows, std::max(1, items.GetJSONObject(items.Length() - 1).GetInt("TOTPAGE") + 1));
+    FNotices->ShowPage(page);
 }
 
 void TfNoticeList::SearchAdvice(int page) {
-    if (!gSession.WebProtocol)
-        return;
-    TServiceReply reply = ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                      kAdviceListService, AdviceListRequest(UserId, page));
-    if (!reply.HasResult())
-        return;
-    if (!reply.Success())
-        return AdviceEmpty();
-    if (!reply.HasObj())
-        return;
-    palAdviceNoData->hide();
-    const TJSONArray items = reply.Json.GetJSONArray("OBJ");
-    if (items.Length() == 0)
-        return AdviceEmpty();
-    const auto rows = ReadRows<TAdviceRow>(items, AdviceRowOf);
-    ShowAdviceRows(rows, std::max(1, items.GetJSONObject(items.Length() - 1).GetInt("TOTPAGE") + 1));
-}
-
-void TfNoticeList::NoticePageChanged(int page) {
-    SearchNotices(page - 1);
-}
-
-void TfNoticeList::AdvicePageChanged(int page) {
-    SearchAdvice(page - 1);
+    FAdvice->ShowPage(page);
 }
 
 void TfNoticeList::btnSearchClick() {
@@ -434,8 +292,8 @@ void TfNoticeList::btnSearchClick() {
     Search.StartDay = Caption(btnStDay);
     Search.EndYear = Caption(btnEnYear), Search.EndMonth = Caption(btnEnMonth),
     Search.EndDay = Caption(btnEnDay);
-    if (Number(Search.EndDate()) < Number(Search.StartDate())) {
-        ShowMessageBox("조회시작일이 조회종료일보다 큼니다.");
+    if (const std::string refusal = CheckDateRange(Search.StartDate(), Search.EndDate()); !refusal.empty()) {
+        ShowMessageBox(refusal);
         return;
     }
     Search.SearchType = SearchTypeOfCaption(Caption(btnGbn));
@@ -470,10 +328,8 @@ void TfNoticeList::sgMemDataSelectCell(int row) {
     QTableWidgetItem* key = sgMemData->item(row, 6);
     if (!key || key->text().isEmpty())
         return;
-    TfCommonDetail detail(nullptr, this);
-    detail.Kind = "1";
-    detail.FromMain = "0";
-    detail.ItemId = key->text().toStdString();
+    // Over the board itself, without a backdrop of its own.
+    TfCommonDetail detail(nullptr, this, TCommonDetailArgs{"1", key->text().toStdString(), "0", {}});
     detail.ShowModal();
 }
 
@@ -483,10 +339,7 @@ void TfNoticeList::sgAdviceDataSelectCell(int row) {
         return;
     int result = 0;
     {
-        TfCommonDetail detail(nullptr, this);
-        detail.Kind = "2";
-        detail.FromMain = "0";
-        detail.ItemId = key->text().toStdString();
+        TfCommonDetail detail(nullptr, this, TCommonDetailArgs{"2", key->text().toStdString(), "0", {}});
         result = detail.ShowModal();
     }
     // A deleted post: the list from its first page.

@@ -2,15 +2,20 @@
 // The notice board: the company's notices, searched by a period, a field and a keyword, and the
 // user's own one-to-one advice posts with the button that writes a new one. A row opens its
 // detail.
+#include "shell/ScreenIds.h"
 #include "shell/uNoticeList.Model.h"
 
 #include "controls/PagePanel.h"
-#include "controls/vkForm.h"
+#include "controls/PagedList.h"
+#include "controls/vkDatePickers.h"
 #include "controls/vkGraphics.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
+#include "controls/vkScreen.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -21,9 +26,10 @@ namespace kwo {
 class TvkPageControl;
 class TvkTabSheet;
 
-class TfNoticeList : public TvkForm {
+class TfNoticeList : public TvkScreen {
 public:
     explicit TfNoticeList(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    TfNoticeList(TComponent* AOwner, QWidget* AParent, const TNoticeListArgs& args);
     ~TfNoticeList() override;
 
     // The user whose advice posts are listed (the merchant data's USER_ID; empty without it).
@@ -33,7 +39,6 @@ public:
 
     TvkImgButton* btnNotice = nullptr;
     TvkImgButton* btnAdvice = nullptr;
-    TvkImgButton* btnClose = nullptr;
     TvkPageControl* pgcCoustom = nullptr;
     TvkPopupGrid* btnStYear = nullptr;
     TvkPopupGrid* btnStMonth = nullptr;
@@ -54,12 +59,9 @@ public:
     // The attachment mark the grids draw.
     const TPicture& FileIcon() const { return FFileIcon; }
 
+    // Page `page` (0-based) of each list.
     void SearchNotices(int page);
     void SearchAdvice(int page);
-    void NoticePageChanged(int page);
-    void AdvicePageChanged(int page);
-    // Fills the start (end when `end`) day picker with the days of the month.
-    bool FillDayList(int year, int month, bool end);
 
     void btnSearchClick();
     void btnNoticeClick();
@@ -73,12 +75,12 @@ protected:
     void DoShow() override;
 
 private:
-    void ShowNoticeRows(const std::vector<TNoticeRow>& rows, int totalPages);
-    void ShowAdviceRows(const std::vector<TAdviceRow>& rows, int totalPages);
-    void NoticeEmpty();
-    void AdviceEmpty();
     void ReloadAdvice();
 
+    std::unique_ptr<TDateRangePickers> FPeriod;
+    std::unique_ptr<TPagedList> FNotices, FAdvice;
+    std::vector<TNoticeRow> FNoticeRows;
+    std::vector<TAdviceRow> FAdviceRows;
     TvkTabSheet* FNoticePage = nullptr;
     TvkTabSheet* FAdvicePage = nullptr;
     TPicture FFileIcon;

@@ -407,8 +407,9 @@ TEST_F(MemoBookTest, ClosingTheBookReloadsTheMainWindowsMemoList) {
 // The urgent pop-up as the main window fills it, recording what it was given instead of loading.
 class PopupProbe : public TfNoticeDetail {
 public:
-    PopupProbe(QWidget* owner, std::vector<std::string>& popped, std::vector<int>& backdrops)
-        : TfNoticeDetail(nullptr, owner), Popped(popped), Backdrops(backdrops) {}
+    PopupProbe(QWidget* owner, const TNoticeDetailArgs& args, std::vector<std::string>& popped,
+               std::vector<int>& backdrops)
+        : TfNoticeDetail(nullptr, owner, args), Popped(popped), Backdrops(backdrops) {}
 
 protected:
     void DoShow() override {
@@ -429,11 +430,13 @@ protected:
         InstallStartupLoads(*main);
         InstallNewsAndMemoScreens(*main);
         main->StartupLoads.Weather = nullptr;
-        main->SetScreenFactory("TfNoticeDetail", [this](QWidget* owner) -> QWidget* {
-            return new PopupProbe(owner, popped, backdrops);
-        });
+        RegisterScreen<TNoticeDetailArgs, TNoResult>(
+            kNoticeDetailScreen, [this](QWidget* owner, const TNoticeDetailArgs& args) -> QWidget* {
+                return new PopupProbe(owner, args, popped, backdrops);
+            });
         return main;
     }
+    TScreenRegistration keep; // the probe in place of the pop-up for this test only
     std::string Notitoday() const { return gSession.AppDir + "Notitoday.ini"; }
 
     std::vector<std::string> popped;

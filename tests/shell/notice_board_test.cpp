@@ -8,7 +8,9 @@
 #include "library/Session.h"
 #include "library/crypto/Lib.Crypt.h"
 #include "shell/IWebView.h"
+#include "shell/ScreenIds.h"
 #include "shell/ShellMessages.h"
+#include "shell/ShellScreens.h"
 #include "shell/uAdviceRegistor.h"
 #include "shell/uAnserDetail.h"
 #include "shell/uCommonDetail.h"
@@ -20,8 +22,12 @@
 #include "shell/uNoticeList.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
+#include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/SessionFixture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +49,7 @@ namespace kwo {
 namespace {
 
 using test::ClickOn;
+using test::WhenShown;
 namespace fs = std::filesystem;
 
 // Records where the browser was sent instead of loading anything.
@@ -57,23 +64,6 @@ private:
     QWidget* View;
     std::vector<std::string>& Log;
 };
-
-// Runs `action` on the first visible top-level widget of type T once a modal loop shows it.
-template <class T> QPointer<QTimer> WhenShown(std::function<void(T&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(*t);
-                return;
-            }
-    });
-    timer->start();
-    return timer;
-}
 
 // Chooses `text` in a picker as the user does: the list opens and the row is taken.
 void Pick(TvkPopupGrid* picker, const std::string& text) {
@@ -204,23 +194,25 @@ TEST_F(NoticeBoardTest, BoardListsNoticesAndPagesThroughTheServer) {
 }
 
 TEST_F(NoticeBoardTest, SearchSendsTheFieldKeywordAndPeriodAndRefusesAReversedOne) {
+    test::TTestClock clock({2024, 3, 15, 10, 0, 0});
     fake.Reply("TULK_NOTI_001.jt", Rows({NoticeRow(1, 5, "점검", 0)}));
     TfNoticeList board;
     board.show();
     ASSERT_EQ(fake.Count("TULK_NOTI_001.jt"), 1u);
+    // Both dates show today, the years this one and the two before.
+    EXPECT_EQ(Caption(board.btnStYear) + Caption(board.btnStMonth) + Caption(board.btnStDay), "20240315");
+    EXPECT_EQ(Caption(board.btnEnYear) + Caption(board.btnEnMonth) + Caption(board.btnEnDay), "20240315");
+    ASSERT_EQ(board.btnStYear->Items().Count(), 3);
+    EXPECT_EQ(board.btnStYear->Items().Strings(2), "2022");
 
-    // The start month's day list follows the month: February of a leap year has 29 days.
-    board.btnStDay->Captions()->SetCaption("31");
-    board.FillDayList(2024, 3, false);
-    EXPECT_EQ(board.btnStDay->Items().Count(), 31);
-    board.FillDayList(2024, 2, false);
+    // The day list follows the month: February of a leap year has 29 days, the day shown goes down.
+    Pick(board.btnStDay, "31");
+    Pick(board.btnStMonth, "02");
     EXPECT_EQ(board.btnStDay->Items().Count(), 29);
     EXPECT_EQ(Caption(board.btnStDay), "29");
 
     // 2024-03-01 to 2024-02-28: the message, nothing sent.
-    const std::string year = board.btnStYear->Items().Strings(0);
-    board.btnStYear->Captions()->SetCaption(year);
-    board.btnEnYear->Captions()->SetCaption(year);
+    const std::string year = "2024";
     Pick(board.btnStMonth, "03");
     Pick(board.btnStDay, "01");
     Pick(board.btnEnMonth, "02");
@@ -552,8 +544,10 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     const size_t listed = fake.Count("TULK_CUCN_002.jt");
     const std::string picture =
         std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/attachments/advice_photo.jpg";
-    const std::string notJpeg = gSession.AppDir + "photo.jpg";
-    std::ofstream(notJpeg, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    test::TempFolder folder;
+    folder.Write("photo.jpg", "\x89PNG\r\n\x1a\n"); // named as a JPEG, but no JPEG
+    test::ScriptedFileChooser files;
+    files.ExpectOpen(folder.File("photo.jpg")).ExpectOpen(picture);
     bool written = false;
     WhenShown<TfAdviceRegistor>([&](TfAdviceRegistor& editor) {
         written = true;
@@ -563,18 +557,21 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
         editor.edtSubject->setText(QStringLiteral("카드 \"단말기\" 문의"));
         ClickOn(editor.btnRegistor);
         editor.momContents->setPlainText(QStringLiteral("첫째 줄\n둘째 줄"));
-        // A picture that is no JPEG, whatever its name, is refused with nothing sent.
-        editor.lblFileName->setText(QString::fromStdString(notJpeg));
-        editor.AttachName = "photo.jpg";
-        ClickOn(editor.btnRegistor);
-        EXPECT_EQ(fake.Count("TULK_CUCN_001.jt"), 0u);
-        editor.lblFileName->setText(QString::fromStdString(picture));
-        editor.AttachName = "advice_photo.jpg";
+        // A picture that is no JPEG, whatever its name, is refused when chosen.
+        ClickOn(editor.btnFileAdd);
+        EXPECT_EQ(editor.AttachName, "");
+        EXPECT_EQ(editor.lblFileName->text(), QString());
+        ClickOn(editor.btnFileAdd);
+        EXPECT_EQ(editor.AttachName, "advice_photo.jpg");
+        EXPECT_EQ(editor.lblFileName->text(), QString::fromStdString(picture));
         Grab(editor, "TfAdviceRegistor");
         ClickOn(editor.btnRegistor);
     });
     ClickOn(board->btnRegAvice);
     EXPECT_TRUE(written);
+    EXPECT_TRUE(files.Done());
+    ASSERT_FALSE(files.Asked().empty());
+    EXPECT_EQ(files.Asked()[0].Filter, "JPEG 사진 (*.jpg *.jpeg)");
     EXPECT_EQ(dialogs.Messages(),
               (std::vector<std::string>{"제목을 입력해 주십시오.", "내용을 입력해 주십시오.", kNotJpegText,
                                         "등록되었습니다."}));
@@ -583,11 +580,158 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(
         fake.Last("TULK_CUCN_001.jt").ReqData(),
-        R"({"USER_ID":"shop01","USER_NAME":"데모상점","SUBJECT":"카드 \"단말기\" 문의","CONTENTS":"첫째 줄\n둘째 줄","FILE_NAME":"advice_photo.jpg","FILE_INFO":")" +
+        R"x({"USER_ID":"shop01","USER_NAME":"데모상점","SUBJECT":"카드 \"단말기\" 문의","CONTENTS":"첫째 줄\n둘째 줄","FILE_NAME":"advice_photo.jpg","FILE_INFO":")x" +
             Base64Encode(bytes) + R"("})");
     // Accepted: the list again from its first page.
     ASSERT_EQ(fake.Count("TULK_CUCN_002.jt"), listed + 1);
     EXPECT_EQ(fake.Last("TULK_CUCN_002.jt").Json()["CURRPAGE"], "0");
+}
+
+TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
+    test::TempFolder folder;
+    folder.Write("photo.jpg", "\xFF\xD8\xFF\xE0");
+    test::ScriptedFileChooser files;
+    files.ExpectOpen(folder.File("photo.jpg"));
+    TfAdviceRegistor editor;
+    editor.show();
+    editor.edtSubject->setText(QStringLiteral("제목"));
+    editor.momContents->setPlainText(QStringLiteral("내용"));
+    ClickOn(editor.btnFileAdd);
+    EXPECT_EQ(editor.AttachName, "photo.jpg");
+    folder.Write("photo.jpg", "GIF89a");
+    ClickOn(editor.btnRegistor);
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kNotJpegText});
+    EXPECT_EQ(fake.Count("TULK_CUCN_001.jt"), 0u);
+    EXPECT_EQ(editor.ModalResult(), 0);
+}
+
+// ---- downloads -------------------------------------------------------------------------------------
+
+class DownloadTest : public NoticeBoardTest {
+protected:
+    static test::FakeService::Response File(const std::string& bytes, test::FakeService::Fault fault = {}) {
+        test::FakeService::Response reply;
+        reply.body = bytes;
+        reply.contentType = "application/octet-stream";
+        reply.fault = fault;
+        return reply;
+    }
+    std::unique_ptr<TfCommonDetail> ShowNotice() {
+        fake.Reply("TULK_NOTI_002.jt", kNoticeText);
+        auto detail = std::make_unique<TfCommonDetail>();
+        detail->Kind = "1";
+        detail->ItemId = "31";
+        detail->show();
+        return detail;
+    }
+    test::TempFolder folder;
+    const std::string bytes = std::string(40000, 'J') + "\xFF\xD9";
+};
+
+TEST_F(DownloadTest, AnAttachmentGoesWhereTheUserChose) {
+    fake.Reply("TULK_COMM_027.jt", File(bytes));
+    auto detail = ShowNotice();
+    test::ScriptedFileChooser files;
+    files.ExpectSave(folder.File("saved.jpg"));
+    ClickOn(detail->btnAttech);
+    EXPECT_TRUE(files.Done());
+    // Offered by its name in the cache folder.
+    ASSERT_EQ(files.Asked().size(), 1u);
+    EXPECT_EQ(files.Asked()[0].SuggestedName, "notice_guide.jpg");
+    EXPECT_EQ(files.Asked()[0].Folder, gSession.CacheDir);
+    ASSERT_EQ(fake.Count("TULK_COMM_027.jt"), 1u);
+    const auto sent = fake.Last("TULK_COMM_027.jt");
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.query,
+              "fileUrl=%2Fupload%2Fnotice&fileExt=jpg&pFileName=notice_guide&lFileName=notice_guide");
+    EXPECT_EQ(folder.Read("saved.jpg"), bytes);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"saved.jpg"});
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"파일저장이 완료 되었습니다."});
+    EXPECT_FALSE(detail->prgDownload->isVisible());
+}
+
+TEST_F(DownloadTest, AFailedOrCutShortDownloadLeavesNoFileAndKeepsAnOldOne) {
+    const struct {
+        const char* name;
+        test::FakeService::Response reply;
+    } cases[] = {
+        {"not found",
+         [] {
+             test::FakeService::Response r;
+             r.status = 404;
+             r.body = "no such file";
+             return r;
+         }()},
+        {"cut short", File(std::string(40000, 'J'), test::FakeService::Fault::ShortBody)},
+        {"dropped", File(std::string(40000, 'J'), test::FakeService::Fault::DropAfterHeaders)},
+    };
+    auto detail = ShowNotice();
+    folder.Write("kept.jpg", "the file the user had");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.prompts.clear();
+        fake.Reply("TULK_COMM_027.jt", c.reply);
+        test::ScriptedFileChooser files;
+        files.ExpectSave(folder.File("new.jpg")).ExpectSave(folder.File("kept.jpg"));
+        ClickOn(detail->btnAttech);
+        ClickOn(detail->btnAttech);
+        EXPECT_EQ(dialogs.Messages(),
+                  (std::vector<std::string>{"파일저장에 실패 하였습니다.", "파일저장에 실패 하였습니다."}));
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"kept.jpg"});
+        EXPECT_EQ(folder.Read("kept.jpg"), "the file the user had");
+    }
+}
+
+TEST_F(DownloadTest, ACancelledChoiceFetchesNothingAndServerNamesCannotClimbFolders) {
+    auto detail = ShowNotice();
+    {
+        test::ScriptedFileChooser files;
+        files.ExpectSave("");
+        ClickOn(detail->btnAttech);
+    }
+    EXPECT_EQ(fake.Count("TULK_COMM_027.jt"), 0u);
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+
+    // A name from the server is only the last part of itself; the query still carries it whole.
+    fake.Reply(
+        "TULK_NOTI_002.jt",
+        R"({"RESULT":"SUCCESS","OBJ":{"FILE":[{"FILE_URL":"/u","PFILE_NAME":"../../.config/autostart/x","FILE_EXT":"desktop"}]}})");
+    detail->LoadNotice("31");
+    fake.Reply("TULK_COMM_027.jt", File("x"));
+    test::ScriptedFileChooser files;
+    files.ExpectSave(folder.File("x.desktop"));
+    ClickOn(detail->btnAttech);
+    ASSERT_EQ(files.Asked().size(), 1u);
+    EXPECT_EQ(files.Asked()[0].SuggestedName, "x.desktop");
+    EXPECT_EQ(fake.Last("TULK_COMM_027.jt").query,
+              "fileUrl=%2Fu&fileExt=desktop&pFileName=..%2F..%2F.config%2Fautostart%2Fx&lFileName=..%2F..%2F."
+              "config%2Fautostart%2Fx");
+}
+
+TEST_F(DownloadTest, PostAttachmentsComeFromTheBoardsPageAndAnswersFromTheCommonOne) {
+    fake.Reply("TULK_CUCN_003.jt", AdvicePost("shop01", true));
+    fake.Reply("TULK_BBS/LinkFile.jsp", File("post"));
+    fake.Reply("TULK_COMM_027.jt", File("answer"));
+    TfCommonDetail detail;
+    detail.Kind = "2";
+    detail.ItemId = "12";
+    detail.show();
+    test::ScriptedFileChooser files;
+    files.ExpectSave(folder.File("post.jpg")).ExpectSave(folder.File("answer.jpg"));
+    ClickOn(detail.btnAttech);
+    EXPECT_EQ(fake.Last("TULK_BBS/LinkFile.jsp").query,
+              "fileUrl=%2Fupload%2Fbbs&fileExt=jpg&pFileName=advice_photo&lFileName=advice_photo");
+    WhenShown<TfAnserDetail>([&](TfAnserDetail& answer) {
+        ClickOn(answer.btnAttech);
+        ClickOn(answer.btnConfirm);
+    });
+    ClickOn(detail.btnAnser);
+    EXPECT_EQ(fake.Last("TULK_COMM_027.jt").query,
+              "fileUrl=%2Fupload%2Freply&fileExt=jpg&pFileName=reply_manual&lFileName=reply_manual");
+    EXPECT_EQ(folder.Read("post.jpg"), "post");
+    EXPECT_EQ(folder.Read("answer.jpg"), "answer");
+    EXPECT_EQ(dialogs.Messages(),
+              (std::vector<std::string>{"파일저장이 완료 되었습니다.", "파일저장이 완료 되었습니다."}));
 }
 
 // ---- the urgent pop-up and the main window -------------------------------------------------------------
@@ -611,17 +755,28 @@ TEST_F(NoticeBoardTest, UrgentNoticeShowsItsPageAndIsSetAsideForTheDay) {
         EXPECT_EQ(popup.lblTitle->text(), QStringLiteral("긴급 점검"));
         EXPECT_EQ(web, std::vector<std::string>{"go:https://svc.example/urgent/33"});
         Grab(popup, "TfNoticeDetail");
-        // Closed without the box: nothing recorded; the list button asks the main window for the board.
-        ClickOn(popup.btnList2);
+        // Closed without the box: nothing recorded.
+        ClickOn(popup.btnClose);
         EXPECT_FALSE(fs::exists(ini));
-        EXPECT_EQ(posted, std::vector<std::uint32_t>{WM_SHOW_NOTICE_LIST});
-
         popup.show();
         popup.Chb_Today->setChecked(true);
+        // The list button asks the main window for the board once the pop-up is gone.
+        ClickOn(popup.btnList2);
+        EXPECT_EQ(IniReadValue(ini, "Today", "33"), "20261214");
+        EXPECT_TRUE(posted.empty());
+    }
+    EXPECT_EQ(posted, std::vector<std::uint32_t>{WM_SHOW_NOTICE_LIST});
+
+    // The close button only closes.
+    posted.clear();
+    {
+        TfNoticeDetail popup(nullptr, nullptr, TNoticeDetailArgs{"1", "34", "1", [&](std::uint32_t msg) {
+                                                                     posted.push_back(msg);
+                                                                 }});
+        popup.show();
         ClickOn(popup.btnClose);
     }
-    EXPECT_EQ(IniReadValue(ini, "Today", "33"), "20261214");
-    EXPECT_EQ(posted.size(), 1u); // the close button only closes
+    EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(NoticeBoardTest, MainWindowOpensTheBoardAndItsNoticeRows) {
@@ -629,6 +784,8 @@ TEST_F(NoticeBoardTest, MainWindowOpensTheBoardAndItsNoticeRows) {
     fake.Reply("TULK_NOTI_001.jt", Rows({NoticeRow(1, 31, "12월 정기 점검 안내", 0)}));
     fake.Reply("TULK_NOTI_002.jt", kNoticeText);
     fake.Reply("TULK_CUCN_002.jt", Rows({}));
+    TScreenRegistration keep;
+    RegisterShellScreens();
     TfMain main{TShellServices{}};
     InstallStartupLoads(main);
     InstallNoticeScreens(main);
@@ -656,8 +813,7 @@ TEST_F(NoticeBoardTest, MainWindowOpensTheBoardAndItsNoticeRows) {
         board.Close();
     });
     // The posted WM_SHOW_NOTICE_LIST runs once the detail is gone.
-    for (int i = 0; i < 20 && userId == "-"; ++i)
-        QApplication::processEvents();
+    EXPECT_TRUE(test::WaitUntil([&] { return userId != "-"; }));
     EXPECT_EQ(userId, "shop01");
     EXPECT_EQ(fake.Last("TULK_CUCN_002.jt").Json()["USER_ID"], "shop01");
     EXPECT_EQ(LiveBackdropCount(), 0);

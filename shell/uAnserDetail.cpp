@@ -5,6 +5,7 @@
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
+#include "library/Session.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -56,7 +57,8 @@ void TfAnserDetail::DoShow() {
 }
 
 void TfAnserDetail::btnAttechClick() {
-    SaveAttachment(kNoticeFilePage, TAttachment{FileUrl, FileName, FileExt}, prgDownload);
+    SaveAttachment(ResourceString(IDS_URL_NOTICE_ATTACHMENT), TAttachment{FileUrl, FileName, FileExt},
+                   prgDownload);
 }
 
 } // namespace kwo

@@ -11,7 +11,6 @@
 #include "library/IFileChooser.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Download.h"
-#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QCoreApplication>
@@ -84,7 +83,7 @@ bool SaveAttachment(const std::string& page, const TAttachment& file, QProgressB
         progress->show();
     }
     const TDownloadResult result =
-        DownloadFile(*gSession.WebProtocol, AttachmentUrl(ServiceBaseUrl() + page, file), target,
+        DownloadFile(*gSession.WebProtocol, AttachmentUrl(page, file), target,
                      [progress](long long done, long long total) {
                          if (!progress)
                              return;

@@ -14,9 +14,6 @@ inline constexpr const char* kAdviceDetailService = "TULK_CUCN_003.jt";
 inline constexpr const char* kAdviceDeleteService = "TULK_CUCN_005.jt";
 inline constexpr const char* kAdviceRegisterService = "TULK_CUCN_001.jt";
 inline constexpr const char* kAdviceModifyService = "TULK_CUCN_004.jt";
-// Download pages under the service base address: notice and answer attachments, post attachments.
-inline constexpr const char* kNoticeFilePage = "TULK_COMM_027.jt";
-inline constexpr const char* kAdviceFilePage = "TULK_BBS/LinkFile.jsp";
 
 inline constexpr const char* kDeleteQuestion = "해당 내용을 삭제 하시겠습니까?";
 inline constexpr const char* kSavedText = "파일저장이 완료 되었습니다.";
@@ -52,7 +49,7 @@ struct TAttachment {
     std::string Caption() const { return Name + "." + Ext; }
 };
 
-// The download address of an attachment on `page` (the base address and a download page). Each
+// The download address of an attachment on the download page `page`. Each
 // query value is percent-encoded from its ANSI code page bytes, so a name holding "&", "#" or a
 // space reaches the server as one value.
 std::string AttachmentUrl(const std::string& page, const TAttachment& file);

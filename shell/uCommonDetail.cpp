@@ -337,8 +337,8 @@ void TfCommonDetail::btnAnserClick() {
 
 void TfCommonDetail::btnAttechClick() {
     // A post's attachment comes from the board's own page; notices and answers from the common one.
-    const char* page = Kind == "1" ? kNoticeFilePage : kAdviceFilePage;
-    SaveAttachment(page, TAttachment{FileUrl, FileName, FileExt}, prgDownload);
+    const int page = Kind == "1" ? IDS_URL_NOTICE_ATTACHMENT : IDS_URL_ADVICE_ATTACHMENT;
+    SaveAttachment(ResourceString(page), TAttachment{FileUrl, FileName, FileExt}, prgDownload);
 }
 
 } // namespace kwo

@@ -276,6 +276,8 @@ void TfNoticeList::DoShow() {
     Search.SearchValue = edtSearchInput->text().toStdString();
     Search.SearchType = "ALL";
     pgcCoustom->SetActivePageIndex(0);
+    // The keyword box takes the focus: a focused tab button would show its plain picture.
+    edtSearchInput->setFocus();
     SearchNotices(0);
 }
 

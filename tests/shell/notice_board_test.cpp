@@ -139,7 +139,10 @@ protected:
     }
 
     test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    // The service and its two download pages.
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() +
+                                 "\n65024=" + fake.Url("TULK_BBS/LinkFile.jsp") +
+                                 "\n65025=" + fake.Url("TULK_COMM_027.jt") + "\n"}};
     test::RecordingDialogs dialogs;
     std::vector<std::string> web;
 };

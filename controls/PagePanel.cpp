@@ -1,7 +1,6 @@
 #include "controls/PagePanel.h"
 
 #include "controls/ResourceLib.h"
-#include "library/Session.h"
 
 #include <QPointer>
 
@@ -32,8 +31,19 @@ TPagePanel::TPagePanel(TComponent* AOwner, QWidget* AParent) : TvkCustomControl(
     FPageButtons[0]->show();
     SetWidth(237);
     CenterInOwner();
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, skin, skin, nullptr);
+}
+
+bool TPagePanel::GetInterface(const TGUID& iid, void** obj) {
+    if (iid == ISkinControl::IID || iid == IID_IInterface) {
+        *obj = static_cast<ISkinControl*>(this);
+        return true;
+    }
+    return TvkCustomControl::GetInterface(iid, obj);
+}
+
+void TPagePanel::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule, HMODULE ColorModule) {
+    kwo::ApplySkin(this, FontModule, TextModule, ImageModule, ColorModule);
+    RefreshPage();
 }
 
 TvkImgButton* TPagePanel::MakeNavButton(int Tag, int Left, int Width, const char* Code,

@@ -13,7 +13,7 @@ namespace kwo {
 
 TvkScreen::TvkScreen(TComponent* AOwner, QWidget* AParent, const char* name, QSize size)
     : TvkForm(AOwner, AParent) {
-    setObjectName(QString::fromLatin1(name));
+    SetName(name);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(size);
     setAutoFillBackground(true);

@@ -51,8 +51,9 @@ public:
 
     // Moves the screen to the middle of its owner's window (of the screen without an owner).
     void CenterOnOwner();
-    // The skin module the screen takes its pictures, texts and colours from.
-    HMODULE SkinModule() const;
+    // The skin module the screen takes its pictures, texts and colours from: the session's, unless
+    // a screen knows another.
+    virtual HMODULE SkinModule() const;
 
 protected:
     // Skins the screen and fills it white, then runs OnShow. Screens that fill themselves on show

@@ -1,5 +1,7 @@
 #include "dialogs/uLMSMessage.h"
 
+#include "library/Session.Requests.h"
+
 #include "dialogs/uMessage.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
@@ -114,21 +116,17 @@ void TfLMSMessage::btnconfirmClick() {
     try {
         ServiceOptions options;
         options.msg = ServiceOptions::Msg::ShowUnlessE000;
-        const TServiceReply reply = ServiceCall(
-            *FWeb, FBaseUrl, kCertificationService,
-            FormatRequest(R"({"COMPNO":"%s","SEND_PHONENO":"%s","REQ_ID":"%s","CERTI_CODE":"%s"})",
-                          {FCompNo, FSendPhoneNo, FReqId, code}),
-            options);
+        const TServiceReply reply =
+            ServiceCall(*FWeb, FBaseUrl, kCertificationService,
+                        CertificationRequest(FCompNo, FSendPhoneNo, FReqId, code), options);
         if (!reply.Transferred || !reply.Success() || !reply.HasObj())
             return; // the user was told; the dialog stays open for another try
-        const TJSONObject obj = reply.Json.GetJSONObject("OBJ");
-        const std::string message = obj.GetString("RESULT_MSG");
-        const bool accepted = obj.GetString("RESULT_FLAG") == "true";
+        const TCertificationAnswer answer = ReadCertificationAnswer(reply.Json.GetJSONObject("OBJ"));
         QPointer<TfLMSMessage> self(this);
-        ShowMessageBox(message);
+        ShowMessageBox(answer.Message);
         if (!self)
             return;
-        FResult = accepted ? 1 : 0;
+        FResult = answer.Accepted ? 1 : 0;
         Timer1->stop();
         SetModalResult(mrOk);
     } catch (const std::exception& e) {

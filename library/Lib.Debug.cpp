@@ -28,7 +28,7 @@ std::string FormatLogLine(std::string_view text, std::chrono::system_clock::time
 
 void WriteLogLine(std::string_view text, const std::string& fileName) {
     // The whole line goes out in one append, so lines of two writers never interleave.
-    const std::string line = Utf8ToCp949(FormatLogLine(text, std::chrono::system_clock::now())) + "\r\n";
+    const std::string line = Utf8ToCp949(FormatLogLine(text, Now())) + "\r\n";
     int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return;

@@ -2,6 +2,8 @@
 // The program's log file: one line per event, "[YYYY-MM-DD HH:MM:SS] text", appended to a file
 // that is opened and closed for each line, so a line written before a crash is on disk. The text
 // is written in the ANSI code page (949), as every reader of these logs expects.
+#include "library/Lib.Clock.h"
+
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,6 @@ void WriteLogLine(std::string_view text, const std::string& fileName);
 // "Logs/KWO_Client2026-01-05.log" for the main program and "Logs/update2026-01-05.log" for the
 // updater. The name is fixed once a run has taken it.
 std::string LogFileName(const std::string& folder, std::string_view prefix,
-                        std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+                        std::chrono::system_clock::time_point when = Now());
 
 } // namespace kwo

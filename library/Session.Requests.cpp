@@ -65,4 +65,17 @@ int CheckPasswordCycle(const std::string& userId, const std::string& password) {
                               ResourceString(IDS_KEY_USER_ENC), userId, password);
 }
 
+std::string CertificationRequest(const std::string& companyNo, const std::string& senderPhone,
+                                 const std::string& requestId, const std::string& code) {
+    return FormatRequest(R"({"COMPNO":"%s","SEND_PHONENO":"%s","REQ_ID":"%s","CERTI_CODE":"%s"})",
+                         {companyNo, senderPhone, requestId, code});
+}
+
+TCertificationAnswer ReadCertificationAnswer(const TJSONObject& obj) {
+    TCertificationAnswer answer;
+    answer.Message = obj.GetString("RESULT_MSG");
+    answer.Accepted = obj.GetString("RESULT_FLAG") == "true";
+    return answer;
+}
+
 } // namespace kwo

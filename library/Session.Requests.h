@@ -4,6 +4,8 @@
 //
 // The screens call the short forms, which read gSession (its clients, setting 65053 for the service
 // base URL and setting 65034 for the key); the long forms take them as arguments.
+#include "library/Lib.JSON.h"
+
 #include <string>
 
 namespace kwo {
@@ -35,5 +37,16 @@ int CheckPasswordCycle(TWebProtocol& web, const std::string& baseUrl, const std:
                        const std::string& userId, const std::string& password);
 // On gSession.WebProtocol; the menus pass gSession.LoginId and gSession.LoginPassword.
 int CheckPasswordCycle(const std::string& userId, const std::string& password);
+
+// The certification code check of the messaging dialog ("TULK_COMM_033.jt").
+std::string CertificationRequest(const std::string& companyNo, const std::string& senderPhone,
+                                 const std::string& requestId, const std::string& code);
+struct TCertificationAnswer {
+    std::string Message; // RESULT_MSG, shown to the user
+    bool Accepted = false;
+};
+// The answer of a successful reply with an OBJ; raises the JSON reader's error when RESULT_MSG or
+// RESULT_FLAG is missing.
+TCertificationAnswer ReadCertificationAnswer(const TJSONObject& obj);
 
 } // namespace kwo

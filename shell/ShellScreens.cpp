@@ -14,12 +14,7 @@ void RegisterShellScreens() {
     // One line a screen, in name order.
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
-    RegisterScreen<TMemoDetailArgs, TNoResult>(kMemoDetailScreen,
-                                               [](QWidget* owner, const TMemoDetailArgs& args) -> QWidget* {
-                                                   auto* detail = new TfMemoDetail(nullptr, owner);
-                                                   detail->Text = args.Text;
-                                                   return detail;
-                                               });
+    RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
     RegisterScreen<TfNoticeDetail>(kNoticeDetailScreen);
     RegisterScreen<TfNoticeList>(kNoticeListScreen);

@@ -10,12 +10,10 @@ namespace kwo {
 
 TShellServices DefaultShellServices() {
     TShellServices s;
-    s.SendUsageLog = [](const std::string& code) {
-        SendUsageLog(*gSession.LogProtocol, ResourceString(IDS_URL_SERVICE_BASE), code);
-    };
+    // On the session's clients, which the short forms check are there.
+    s.SendUsageLog = [](const std::string& code) { SendUsageLog(code); };
     s.CheckPasswordCycle = [](const std::string& id, const std::string& password) {
-        return CheckPasswordCycle(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE),
-                                  ResourceString(IDS_KEY_USER_ENC), id, password);
+        return CheckPasswordCycle(id, password);
     };
     s.EncryptDirectRun = [](const std::string& text) {
         // The page deciphers ANSI text; the cipher takes the key setting's first 16 characters.

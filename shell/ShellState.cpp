@@ -1,5 +1,7 @@
 #include "shell/ShellState.h"
 
+#include "library/Session.Service.h"
+
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
 #include "library/Session.h"
@@ -272,8 +274,7 @@ void TShellState::OpenPartnerMall() {
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     options.failureText = "POSMALL 고객정보 조회 통신에 실패하였습니다.";
     TServiceReply reply =
-        ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), "TULK_POSMALL_001.jt",
-                    FormatRequest(R"({"USER_ID":"%s"})", {gSession.LoginId}), options);
+        CallService("TULK_POSMALL_001.jt", FormatRequest(R"({"USER_ID":"%s"})", {gSession.LoginId}), options);
     if (!reply.Success() || !reply.HasObj())
         return;
     TJSONObject obj = reply.Json.GetJSONObject("OBJ");

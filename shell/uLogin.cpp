@@ -1,6 +1,8 @@
 #include "shell/uLogin.h"
 
-#include "shell/FormParts.h"
+#include "shell/ScreenIds.h"
+
+#include "controls/vkFormBuilders.h"
 #include "shell/ShellMessages.h"
 #include "shell/uLoginPassword.h"
 #include "shell/uMain.h"
@@ -11,6 +13,7 @@
 #include "controls/vkVCLUtils.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.JSON.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 
@@ -31,35 +34,10 @@ constexpr int kBoxLeft = 352;
 constexpr int kBoxTop = 170;
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& hint, int top) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
+    QLineEdit* edit = MakeLineEdit(parent, QString::fromLatin1(name),
+                                   QRect(kBoxLeft + 20, kBoxTop + top, 190, 32), maxLength);
     edit->setPlaceholderText(hint);
-    edit->setGeometry(kBoxLeft + 20, kBoxTop + top, 190, 32);
-    edit->setFont(FormFont(14));
-    edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
-                       "QLineEdit:focus { border-color: #2f6fb2; }"));
     return edit;
-}
-
-// A check button: the CHECK / CHECKED picture with its caption to the right, in a group of its own.
-TvkImgButton* MakeCheck(TLogin* form, const char* name, const char* caption, int group, int left) {
-    auto* b = new TvkImgButton(form, form);
-    b->SetName(name);
-    b->SetButtonType(TButtonType::btCheck);
-    b->SetGroupIndex(group);
-    b->SetImgBtnRect(TImgBtnRect::ibrNone);
-    b->SetButtonStyle(TButtonStyle::bsFlat);
-    b->SetColor(clWhite);
-    b->SetBounds(kBoxLeft + left, kBoxTop + 156, 110, 18);
-    b->Captions()->SetCaption(caption);
-    b->Captions()->SetHorizon(THorizon::thRightJustify);
-    b->Captions()->SetVertical(TVertical::tvCenter);
-    SetCaptionFont(b, -13, TColor(0x333333));
-    b->ButtonImg()->SetImgEnabledCode("CHECK");
-    b->ButtonImg()->SetImgDownedCode("CHECKED");
-    return b;
 }
 
 // A text button of the bottom row (sign-up, find id, reset password).
@@ -79,10 +57,6 @@ TvkImgButton* MakeLink(TLogin* form, const char* name, const char* caption, int 
 
 TLoginTargets Targets(TfMain& main) {
     return {gSession, &main.State()};
-}
-
-std::string ServiceBase() {
-    return ResourceString(IDS_URL_SERVICE_BASE);
 }
 
 } // namespace
@@ -108,8 +82,10 @@ TLogin::TLogin(TfMain& main, QWidget* parent) : TvkForm(nullptr, parent), Main(m
     btnLogin->SetDefault(true);
     btnLogin->ButtonImg()->SetImgEnabledCode("BT_LOGIN2");
 
-    btnIDSave = MakeCheck(this, "btnIDSave", " 아이디 저장", 1, 20);
-    btnPWSave = MakeCheck(this, "btnPWSave", " 자동 로그인", 2, 140);
+    btnIDSave = MakeCheckButton(this, this, "btnIDSave", QRect(kBoxLeft + 20, kBoxTop + 156, 110, 18),
+                                " 아이디 저장", 1);
+    btnPWSave = MakeCheckButton(this, this, "btnPWSave", QRect(kBoxLeft + 140, kBoxTop + 156, 110, 18),
+                                " 자동 로그인", 2);
 
     auto* line = new QLabel(this);
     line->setGeometry(kBoxLeft + 20, kBoxTop + 200, 280, 1);
@@ -190,7 +166,7 @@ void TLogin::SendLogin(const std::string& tulkYn) {
     // A reply that cannot be read (MEMBID missing beside HXP_YN) has taken nothing over: it stops
     // here with the default message.
     CatchToMessageBox([&] {
-        reply = RunLogin(*gSession.WebProtocol, ServiceBase(), LoginSender::Page, id, password, tulkYn,
+        reply = RunLogin(*gSession.WebProtocol, ServiceBaseUrl(), LoginSender::Page, id, password, tulkYn,
                          Targets(Main));
         read = true;
     });
@@ -200,19 +176,16 @@ void TLogin::SendLogin(const std::string& tulkYn) {
     case TLoginReply::TermsAgreement: {
         // The terms screen runs a modal loop; the page may be gone (home) when it ends.
         QPointer<TLogin> self(this);
-        const int result = Main.OpenNamedScreen(
-            "TfJoinVelboBiz", [](QWidget& screen) { screen.setProperty("Mode", QStringLiteral("2")); });
+        TJoinVelboBizArgs terms;
+        terms.Mode = "2";
+        const int result = Main.ShowScreen(kJoinVelboBizScreen, terms);
         if (result == 1 && self)
             SendLogin("Y");
         return;
     }
     case TLoginReply::PasswordChange: {
         // The model has made the typed id and password the session's.
-        const QPoint at = btnLogin->mapToGlobal(QPoint(20, 90));
-        Main.OpenNamedScreen("TfPwChang", [at](QWidget& screen) {
-            screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-            screen.move(at);
-        });
+        Main.ShowScreen(kPasswordChangeScreen, {gSession.LoginId, btnLogin->mapToGlobal(QPoint(20, 90))});
         return;
     }
     case TLoginReply::Succeeded:
@@ -229,11 +202,7 @@ void TLogin::SendLogin(const std::string& tulkYn) {
 
 void TLogin::OpenPasswordChangeDialog() {
     gSession.LoginId = edtIdInput->text().toStdString();
-    const QPoint at = btnLogin->mapToGlobal(QPoint(20, 90));
-    Main.OpenNamedScreen("TfPwChang", [at](QWidget& screen) {
-        screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-        screen.move(at);
-    });
+    Main.ShowScreen(kPasswordChangeScreen, {gSession.LoginId, btnLogin->mapToGlobal(QPoint(20, 90))});
 }
 
 void TLogin::PostToMain(std::uint32_t msg) {
@@ -246,7 +215,7 @@ void MainLogin(TfMain& main, const std::string& id, const std::string& password)
     TLoginReply reply;
     bool read = false;
     CatchToMessageBox([&] {
-        reply = RunLogin(*gSession.WebProtocol, ServiceBase(), LoginSender::Main, id, password, "",
+        reply = RunLogin(*gSession.WebProtocol, ServiceBaseUrl(), LoginSender::Main, id, password, "",
                          Targets(main));
         read = true;
     });
@@ -273,18 +242,9 @@ void RunPartnerJoinOffer(TfMain& main) {
     // Merchant data handed over by a POS program that does not read as an object raises here and
     // stops at the default message, before any screen opens.
     const TJSONObject pos(main.PosData());
-    auto text_of = [&pos](const char* key) { return QString::fromStdString(pos.OptString(key)); };
-    const QString compNo = text_of("COMPNO"), compIdx = text_of("COMPIDX"), phoneNo = text_of("ID_MOBILE"),
-                  userName = text_of("USER_NAME");
-    main.OpenNamedScreen("TfJoinVelboBiz", [&](QWidget& screen) {
-        screen.setProperty("Mode", QString());
-        screen.setProperty("UserId", QString::fromStdString(gSession.LoginId));
-        screen.setProperty("Password", QString::fromStdString(gSession.LoginPassword));
-        screen.setProperty("CompNo", compNo);
-        screen.setProperty("CompIdx", compIdx);
-        screen.setProperty("PhoneNo", phoneNo);
-        screen.setProperty("UserName", userName);
-    });
+    main.ShowScreen(kJoinVelboBizScreen,
+                    {"", gSession.LoginId, gSession.LoginPassword, pos.OptString("COMPNO"),
+                     pos.OptString("COMPIDX"), pos.OptString("ID_MOBILE"), pos.OptString("USER_NAME")});
 }
 
 void InstallLoginPages(TfMain& main, TOtherAccountPages otherPages, std::function<void()> clearUrlCache) {
@@ -299,7 +259,7 @@ void InstallLoginPages(TfMain& main, TOtherAccountPages otherPages, std::functio
     main.Login = MainLogin;
     main.Logout = [clearUrlCache](TfMain& m) {
         if (gSession.WebProtocol)
-            RunLogout(*gSession.WebProtocol, ServiceBase(), Targets(m), clearUrlCache);
+            RunLogout(*gSession.WebProtocol, ServiceBaseUrl(), Targets(m), clearUrlCache);
         m.UpdateLoginButton();
     };
     main.StartupLoads.AutoLogin = [](TfMain& m) {

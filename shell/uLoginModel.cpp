@@ -6,6 +6,7 @@
 #include "library/IMessageDialogs.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.Requests.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 
@@ -306,8 +307,8 @@ void AutoLoginAtStart(TShellState& shell, const TLoginCall& login) {
             login(info.Id, info.Password);
             return;
         }
-        RunLogin(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), LoginSender::Main, info.Id,
-                 info.Password, "", {gSession, &shell});
+        RunLogin(*gSession.WebProtocol, ServiceBaseUrl(), LoginSender::Main, info.Id, info.Password, "",
+                 {gSession, &shell});
     } catch (const std::exception& e) {
         ShowMessageBox(e.what());
     }

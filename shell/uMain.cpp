@@ -1,11 +1,14 @@
 #include "shell/uMain.h"
 
+#include "shell/ScreenIds.h"
+
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTableLine.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
+#include "library/Lib.Clock.h"
 #include "library/Lib.Debug.h"
 #include "library/Lib.JSON.h"
 #include "library/Session.h"
@@ -177,10 +180,27 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
     return button;
 }
 
+namespace {
+
+// The side panels' headers.
+QString PanelHeaderStyle() {
+    return QStringLiteral("background: #eef1f5; border: 1px solid #dde1e6;");
+}
+
+} // namespace
+
 void TfMain::BuildForm() {
     FillBackground(this, QColor(0xF3, 0xF4, 0xF6));
     GridPainter = new TMainGridPainter(this);
 
+    BuildTitleBar();
+    BuildWeatherPanel();
+    BuildNewsPanel();
+    BuildNoticePanel();
+}
+
+// The title bar: logo, clock, version, the account buttons, home, minimise and close.
+void TfMain::BuildTitleBar() {
     Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 1024, 64), QStringLiteral("background: #1f2d3d;"));
     auto* Image11 = new TvkImage(this, Panel1);
     Image11->SetName("Image11");
@@ -237,11 +257,11 @@ void TfMain::BuildForm() {
     SetStandInCaption(btnClose, "X");
     btnMin->OnClick = [this](TObject*) { showMinimized(); };
     btnClose->OnClick = [this](TObject*) { btnCloseClick(); };
+}
 
-    const QString header = QStringLiteral("background: #eef1f5; border: 1px solid #dde1e6;");
-    const QColor headerText(0x33, 0x3d, 0x4a);
-
-    // Weather panel: the header, then the weather page and the never-opened price table page.
+// The weather panel: the header, then the weather page and the never-opened price table page.
+void TfMain::BuildWeatherPanel() {
+    const QString header = PanelHeaderStyle();
     auto* Panel2 = MakePanel(this, "Panel2", QRect(688, 80, 316, 36), header);
     auto* btnWeather =
         MakeButton(Panel2, "btnWeather", "BT_WEATHER", 0, QRect(8, 4, 80, 28), QStringLiteral("날씨"));
@@ -276,7 +296,7 @@ void TfMain::BuildForm() {
     temperature.setPointSize(26);
     temperature.setBold(true);
     WeatherLabels[3]->setFont(temperature);
-    auto* imgWearher = new TvkImage(this, TvkTabSheet1);
+    imgWearher = new TvkImage(this, TvkTabSheet1);
     imgWearher->SetName("imgWearher");
     imgWearher->SetBounds(200, 24, 100, 90);
     imgWearher->SetCenter(true);
@@ -285,8 +305,11 @@ void TfMain::BuildForm() {
     vkTableLine1->SetBounds(8, 8, 298, 160);
     vkPageControl1->HideAllTabs();
     vkPageControl1->SetActivePageIndex(0);
+}
 
-    // News / business information / memo panel: the tab buttons with their marker, then the pages.
+// The news / business information / memo panel: the tab buttons with their marker, then the pages.
+void TfMain::BuildNewsPanel() {
+    const QString header = PanelHeaderStyle();
     auto* Panel3 = MakePanel(this, "Panel3", QRect(688, 314, 316, 36), header);
     const char* tabNames[3] = {"btn21", "btn22", "btn23"};
     const char* tabCodes[3] = {"BT_NEWS", "BT_BIZINFO", "BT_MEMO"};
@@ -316,8 +339,8 @@ void TfMain::BuildForm() {
     btnStep2More->OnClick = [this](TObject*) {
         int page = SecondPanelPage();
         if (page == 0)
-            OpenNamedScreen("TfNewsList", {});
-        else if (page == 2 && OpenNamedScreen("TfMemo", {}) == 1 && StartupLoads.Memos)
+            ShowScreen(kNewsListScreen);
+        else if (page == 2 && ShowScreen(kMemoScreen) == 1 && StartupLoads.Memos)
             StartupLoads.Memos(*this);
     };
     vkPageControl2 = MakePages(this, "vkPageControl2", QRect(688, 350, 316, 174));
@@ -340,8 +363,21 @@ void TfMain::BuildForm() {
                                 QRect(0, 0, 316, 174));
     lblNoData->setAlignment(Qt::AlignCenter);
     pnlNoNewsData->hide();
+    connect(gridNews, &QTableWidget::cellClicked, this, [this](int row, int) {
+        // The "no news" row carries no id: there is no item to open.
+        if (row >= 0 && row < static_cast<int>(NewsRows.size()) && !NewsRows[row].Id.empty())
+            OpenNewsItem(NewsRows[row].Id);
+    });
+    connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)
+            OnMemoRow(*this, MemoRows[row]);
+    });
+}
 
-    // Notice panel.
+// The notice panel.
+void TfMain::BuildNoticePanel() {
+    const QString header = PanelHeaderStyle();
+    const QColor headerText(0x33, 0x3d, 0x4a);
     auto* Panel4 = MakePanel(this, "Panel4", QRect(688, 536, 316, 36), header);
     auto* lblNotice = MakeLabel(Panel4, "lblNotice", QStringLiteral("공지사항"), QRect(16, 4, 120, 28));
     lblNotice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(headerText.name()));
@@ -367,19 +403,9 @@ void TfMain::BuildForm() {
     noticePage->layout()->addWidget(pnlNoNoticData);
     vkPageControl3->HideAllTabs();
     vkPageControl3->SetActivePageIndex(0);
-
-    connect(gridNews, &QTableWidget::cellClicked, this, [this](int row, int) {
-        // The "no news" row carries no id: there is no item to open.
-        if (row >= 0 && row < static_cast<int>(NewsRows.size()) && !NewsRows[row].Id.empty())
-            OpenNewsItem(NewsRows[row].Id);
-    });
     connect(gridNotice, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < static_cast<int>(NoticeRows.size()) && OnNoticeRow)
             OnNoticeRow(*this, NoticeRows[row]);
-    });
-    connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)
-            OnMemoRow(*this, MemoRows[row]);
     });
 }
 
@@ -463,7 +489,8 @@ void TfMain::FormShow() {
 }
 
 void TfMain::UpdateClock() {
-    QTime now = QTime::currentTime();
+    const TLocalTime local = LocalNow();
+    const QTime now(local.Hour, local.Minute, local.Second);
     QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     lblExtDate->setText(now.hour() < 12 ? korean.amText() : korean.pmText());
     lblTime->setText(korean.toString(now, QStringLiteral("h:mm")));
@@ -731,18 +758,13 @@ void TfMain::OpenScreen(const std::string&, const TScreenFactory& factory) {
 }
 
 void TfMain::OpenMyInfo(bool askPasswordChange) {
-    int result = OpenNamedScreen("TFMyInfo", [&](QWidget& screen) {
-        screen.setProperty("MemberData", QString::fromStdString(PosData()));
-        screen.setProperty("AskPasswordChange", askPasswordChange ? 1 : 0);
-    });
+    const int result = ShowScreen(kMyInfoScreen, {PosData(), askPasswordChange});
     if (result == 1)
         UpdateLoginButton();
 }
 
 void TfMain::OpenPaymentMenu() {
-    OpenNamedScreen("TfPaymentMenu", [&](QWidget& screen) {
-        screen.setProperty("PosData", QString::fromStdString(PosData()));
-    });
+    ShowScreen(kPaymentMenuScreen, {PosData()});
 }
 
 void TfMain::OfferPartnerJoin() {
@@ -751,9 +773,10 @@ void TfMain::OfferPartnerJoin() {
 
 int TfMain::ChooseSubMenu(const std::string& menuId) {
     int selected = 0;
-    if (menuId == "1021" && IsScreenClassRegistered("TfTaskSv4")) {
-        OpenNamedScreen("TfTaskSv4", {},
-                        [&](QWidget& chooser) { selected = chooser.property("SelectedTag").toInt(); });
+    if (menuId == "1021" && IsScreenClassRegistered(kTaskSv4Screen.ClassName)) {
+        TSubMenuResult chosen;
+        if (ShowScreen(kTaskSv4Screen, {}, &chosen) == 1)
+            selected = chosen.SelectedTag;
         return selected;
     }
     ShowOverBackdrop<TfSubMenu>(
@@ -815,6 +838,17 @@ void TfMain::SetWeather(const TWeatherView& view) {
                                     &view.Humidity, &view.Wind, &view.Pressure, &view.Blow};
     for (int i = 0; i < 8; ++i)
         WeatherLabels[i]->setText(QString::fromStdString(*values[i]));
+}
+
+TfMain::TWeatherView TfMain::Weather() const {
+    auto text = [this](int i) { return WeatherLabels[i]->text().toStdString(); };
+    return {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7)};
+}
+
+void TfMain::SetWeatherPicture(const std::string& code, HMODULE skin) {
+    imgWearher->Picture()->SetImageCode(code);
+    imgWearher->ApplySkin(nullptr, skin, skin, nullptr);
+    imgWearher->update();
 }
 
 void TfMain::SetWeatherDetail(QWidget* detail) {

@@ -10,6 +10,7 @@
 // - the account pages and the screens the window opens by name come from SetScreenFactory and
 //   SetAccountPageFactory; a screen nobody supplied says "서비스 준비중 입니다.".
 #include "controls/vkForm.h"
+#include "platform/ResourceModule.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellCore.h"
 
@@ -98,6 +99,10 @@ public:
         std::string Area, Date, Week, Temperature, Humidity, Wind, Pressure, Blow;
     };
     void SetWeather(const TWeatherView& view);
+    // What the weather labels show now.
+    TWeatherView Weather() const;
+    // The weather picture beside the labels: skin picture `code` of `skin`.
+    void SetWeatherPicture(const std::string& code, HMODULE skin);
     // The docked weather detail (made by the first successful weather load); the window owns it.
     void SetWeatherDetail(QWidget* detail);
     QWidget* WeatherDetail() const { return WeatherDetailWidget; }
@@ -162,6 +167,10 @@ protected:
 
 private:
     void BuildForm();
+    void BuildTitleBar();
+    void BuildWeatherPanel();
+    void BuildNewsPanel();
+    void BuildNoticePanel();
     void RunStartupStep(const char* name, const std::function<void()>& step);
     void NotReady();
     void DockPage(QWidget* page);
@@ -188,6 +197,7 @@ private:
     TvkImgButton* btnLogin = nullptr;
     TvkImgButton* btnFram = nullptr;
     QLabel* WeatherLabels[8] = {};
+    TvkImage* imgWearher = nullptr;
     TvkPageControl* vkPageControl1 = nullptr;
     TvkPageControl* vkPageControl2 = nullptr;
     TvkPageControl* vkPageControl3 = nullptr;

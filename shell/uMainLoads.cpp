@@ -12,10 +12,11 @@
 #include "shell/uWeatherConfig.h"
 #include "shell/uWeatherRules.h"
 
+#include "library/Lib.Clock.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.MemTable.h"
-#include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QLabel>
@@ -62,14 +63,12 @@ std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const cha
 }
 
 TServiceReply QuietServiceCall(const char* service, const std::string& body) {
-    if (!gSession.WebProtocol)
-        return {};
     ServiceOptions options;
     // The panel shows its own "no data" row instead of any message.
     options.msg = ServiceOptions::Msg::Hide;
     options.showParseError = false;
     options.failureText.clear();
-    return ServiceCall(*gSession.WebProtocol, ResourceString(IDS_URL_SERVICE_BASE), service, body, options);
+    return CallService(service, body, options);
 }
 
 } // namespace
@@ -83,24 +82,13 @@ void LoadWeatherTables() {
 
 void LoadMainWeather(TfMain& main) {
     // Every label keeps its text unless this load has a value for it.
-    TfMain::TWeatherView view;
-    std::string* fields[8] = {&view.Area,     &view.Date, &view.Week,     &view.Temperature,
-                              &view.Humidity, &view.Wind, &view.Pressure, &view.Blow};
-    static const char* const names[8] = {"lblWeatherArea",        "lblWeatherDate",     "lblWeatherWeek",
-                                         "lblWeatherTemperature", "lblWeatherHumidity", "lblWeatherWind",
-                                         "lblWeatherPressure",    "lblWeatherBlow"};
-    for (int i = 0; i < 8; ++i)
-        if (auto* label = main.findChild<QLabel*>(QString::fromLatin1(names[i])))
-            *fields[i] = label->text().toStdString();
-
+    TfMain::TWeatherView view = main.Weather();
     // Today's date shows even when the weather server does not answer.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const TLocalTime now = LocalNow();
     char date[16];
-    std::snprintf(date, sizeof date, "%02d/%02d", local.tm_mon + 1, local.tm_mday);
+    std::snprintf(date, sizeof date, "%02d/%02d", now.Month, now.Day);
     view.Date = date;
-    view.Week = WeekdayName(local.tm_wday);
+    view.Week = WeekdayName(now.DayOfWeek);
     main.SetWeather(view);
 
     const std::string url = ResourceString(IDS_URL_WEATHER);
@@ -179,7 +167,7 @@ void ShowTodayNotices(TfMain& main) {
     const std::vector<TfMain::TListRow> notices = main.NoticeListRows();
     for (const TfMain::TListRow& notice : notices) {
         // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
-        if (notice.Extra != "Y" || notice.Id.empty() || NoticeSetAsideToday(ini, notice.Id, TodayYmd()))
+        if (!NoticePopsUp(notice.Extra, notice.Id, ini, LocalNow().Ymd()))
             continue;
         const int result = main.ShowScreen(
             kNoticeDetailScreen,

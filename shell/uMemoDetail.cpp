@@ -1,41 +1,35 @@
 #include "shell/uMemoDetail.h"
 
 #include "controls/vkGraphics.h"
+#include "shell/ScreenIds.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace kwo {
 
-TfMemoDetail::TfMemoDetail(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(646, 591);
-    FillBackground(this, Qt::white);
-
-    labCaption = new QLabel(QString::fromUtf8("메모내용"), this);
-    labCaption->setObjectName("labCaption");
-    labCaption->setGeometry(24, 18, 500, 30);
-    QFont caption = labCaption->font();
-    caption.setPointSize(14);
-    caption.setBold(true);
-    labCaption->setFont(caption);
+TfMemoDetail::TfMemoDetail(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "fMemoDetail", {646, 591}) {
+    TLoadingScope loading(this);
+    MakeHeader(QStringLiteral("메모내용"));
 
     memMemo = new QPlainTextEdit(this);
     memMemo->setObjectName("memMemo");
     memMemo->setReadOnly(true);
-    memMemo->setGeometry(24, 64, 598, 460);
+    memMemo->setGeometry(24, 70, 598, 497);
+    memMemo->setFont(FormFont(14));
     memMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
-    btnClose = new QPushButton(QString::fromUtf8("닫기"), this);
-    btnClose->setObjectName("btnClose");
-    btnClose->setGeometry(273, 540, 100, 32);
-    QObject::connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+TfMemoDetail::TfMemoDetail(TComponent* AOwner, QWidget* AParent, const TMemoDetailArgs& args)
+    : TfMemoDetail(AOwner, AParent) {
+    Text = args.Text;
+    Mode = args.Mode;
 }
 
 void TfMemoDetail::DoShow() {
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
     memMemo->setPlainText(QString::fromStdString(Text));
     if (Mode == "1") {
         labCaption->setText(QString::fromUtf8("오늘의 날씨"));

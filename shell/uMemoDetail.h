@@ -1,26 +1,25 @@
 #pragma once
 // The read-only text viewer: one memo from the memo lists, or the weather comment (mode "1").
-#include "controls/vkForm.h"
+#include "controls/vkScreen.h"
 
 #include <string>
 
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace kwo {
 
-class TfMemoDetail : public TvkForm {
+struct TMemoDetailArgs;
+
+class TfMemoDetail : public TvkScreen {
 public:
     explicit TfMemoDetail(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
+    TfMemoDetail(TComponent* AOwner, QWidget* AParent, const TMemoDetailArgs& args);
 
     // Set before the form is shown.
     std::string Text;
     std::string Mode; // "1": the weather comment
 
-    QLabel* labCaption = nullptr;
     QPlainTextEdit* memMemo = nullptr;
-    QPushButton* btnClose = nullptr;
 
 protected:
     void DoShow() override;

@@ -1,5 +1,6 @@
 #include "shell/uNewsModel.h"
 
+#include "library/Lib.Clock.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 
@@ -74,28 +75,13 @@ bool NoticeSetAsideToday(const std::string& notitodayIni, const std::string& id,
     return TrimText(stored) == todayYmd;
 }
 
-std::vector<std::string> NoticesToPopUp(const TJSONArray& notices, const std::string& notitodayIni,
-                                        const std::string& todayYmd) {
-    std::vector<std::string> out;
-    for (int i = 0; i < notices.Length(); ++i) {
-        TJSONObject row = notices.GetJSONObject(i);
-        const std::string id = row.OptString("ID_NO");
-        if (row.OptString("NOTIC_FLAG") != "Y")
-            continue;
-        if (NoticeSetAsideToday(notitodayIni, id, todayYmd))
-            continue;
-        out.push_back(id);
-    }
-    return out;
+bool NoticePopsUp(const std::string& flag, const std::string& id, const std::string& notitodayIni,
+                  const std::string& todayYmd) {
+    return flag == "Y" && !id.empty() && !NoticeSetAsideToday(notitodayIni, id, todayYmd);
 }
 
 std::string TodayYmd() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-    return buf;
+    return LocalNow().Ymd();
 }
 
 } // namespace kwo

@@ -53,9 +53,10 @@ inline constexpr const char* kNotitodayFile = "Notitoday.ini";
 // Whether the notice `id` was set aside on `todayYmd`: its value in section "Today" of
 // `notitodayIni`, trimmed and cut at a ";", equals the date.
 bool NoticeSetAsideToday(const std::string& notitodayIni, const std::string& id, const std::string& todayYmd);
-// ID_NO of each notice flagged "Y" that was not set aside today in `notitodayIni` ("Today" section).
-std::vector<std::string> NoticesToPopUp(const TJSONArray& notices, const std::string& notitodayIni,
-                                        const std::string& todayYmd);
+// Whether a notice pops up at start: flagged "Y", with an id, and not set aside on `todayYmd` in
+// `notitodayIni`.
+bool NoticePopsUp(const std::string& flag, const std::string& id, const std::string& notitodayIni,
+                  const std::string& todayYmd);
 // Today as "YYYYMMDD".
 std::string TodayYmd();
 

@@ -35,20 +35,12 @@ QFrame* HeaderPanel(QWidget* parent, const QString& name, int top) {
 } // namespace
 
 TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
-    : TvkForm(nullptr, parent), Settings(settings) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    SetName("fSetting");
+    : TvkScreen(nullptr, parent, "fSetting", {655, 387}), Settings(settings) {
     setWindowTitle(QStringLiteral("환경설정"));
-    setFixedSize(655, 387);
-    FillBackground(this, Qt::white);
-
-    auto* caption = new QLabel(QStringLiteral("환경설정"), this);
-    caption->setObjectName(QStringLiteral("lblCaption"));
-    caption->setGeometry(24, 16, 400, 30);
-    QFont big = caption->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    caption->setFont(big);
+    THeader header;
+    header.Line = false; // the tables' header panels carry the line
+    MakeHeader(QStringLiteral("환경설정"), header);
+    btnClose->SetTransparent(true);
 
     HeaderPanel(this, QStringLiteral("Panel1"), 60);
     HeaderPanel(this, QStringLiteral("Panel2"), 190);
@@ -57,17 +49,6 @@ TfSetting::TfSetting(TEncJSONObject& settings, QWidget* parent)
     AddRow("22", QStringLiteral("경영정보"), 3, 22);
     AddRow("23", QStringLiteral("메모장"), 3, 23);
 
-    btnClose = new TvkImgButton(this);
-    btnClose->SetName("btnClose");
-    btnClose->SetBounds(613, 12, 30, 30);
-    btnClose->ButtonImg()->SetImgEnabledCode("header_close");
-    btnClose->SetTransparent(true);
-    btnClose->SetModalResult(mrCancel);
-
-    if (parent) {
-        QWidget* top = parent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
     LayoutRows();
 }
 
@@ -128,10 +109,8 @@ TvkPopupGrid* TfSetting::OrderPicker(const std::string& number) const {
 }
 
 void TfSetting::DoShow() {
-    HMODULE skin = SkinModuleHandle(gSession.SkinModule);
-    ApplySkin(this, nullptr, skin, skin, nullptr);
+    TvkScreen::DoShow();
     LayoutRows();
-    TvkForm::DoShow();
 }
 
 void TfSetting::LayoutRows() {

@@ -2,7 +2,7 @@
 // The settings dialog: orders and hides the main window's side-panel tabs. Every change is saved to
 // the settings file at once; the close button's modal result turns from 2 to 1 once anything was
 // saved, which tells the main window to lay its panels out again.
-#include "controls/vkForm.h"
+#include "controls/vkScreen.h"
 
 #include <QFrame>
 #include <map>
@@ -14,8 +14,7 @@ class TEncJSONObject;
 class TvkImgButton;
 class TvkPopupGrid;
 
-class TfSetting : public TvkForm {
-    Q_OBJECT
+class TfSetting : public TvkScreen {
 public:
     // `settings` is gSession.Settings in the program; it must outlive the dialog.
     explicit TfSetting(TEncJSONObject& settings, QWidget* parent = nullptr);
@@ -33,7 +32,6 @@ public:
     // The row controls by the row's two digits ("11", "21", ...); nullptr for another number.
     TvkImgButton* CheckButton(const std::string& number) const;
     TvkPopupGrid* OrderPicker(const std::string& number) const;
-    TvkImgButton* btnClose = nullptr;
 
 protected:
     void DoShow() override;

@@ -1,6 +1,7 @@
 #include "shell/uWeatherCity.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
@@ -9,7 +10,6 @@
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/FormParts.h"
 #include "shell/ShellMessages.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
@@ -35,12 +35,10 @@ void MakeBackground(TComponent* owner, QWidget* page) {
 
 } // namespace
 
-TfWeatherCity::TfWeatherCity(TfMain* AMain, QWidget* AParent) : TvkForm(nullptr, AParent), Main(AMain) {
+TfWeatherCity::TfWeatherCity(TfMain* AMain, QWidget* AParent)
+    : TvkScreen(nullptr, AParent, "fWeatherCity", {541, 374}), Main(AMain) {
     TLoadingScope loading(this);
-    setObjectName(QStringLiteral("fWeatherCity"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    resize(541, 374);
-    FillBackground(this, Qt::white);
+    // Each page carries its own close button over the page control, in place of the one header.
 
     pclCity = new TvkPageControl(this, this);
     pclCity->SetName("pclCity");
@@ -70,11 +68,6 @@ TfWeatherCity::TfWeatherCity(TfMain* AMain, QWidget* AParent) : TvkForm(nullptr,
     btnClose2->OnClick = [this](TObject*) { Close(); };
     btnPrev->OnClick = [this](TObject*) { btnPrevClick(); };
     btnConfirm->OnClick = [this](TObject*) { btnConfirmClick(); };
-
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
 }
 
 TfWeatherCity::~TfWeatherCity() {
@@ -92,13 +85,16 @@ void TfWeatherCity::DoShow() {
     Level = 1;
     if (Provinces.empty())
         BuildButtons(1);
-    ApplySkinPictures();
-    TvkForm::DoShow();
+    TvkScreen::DoShow();
+}
+
+HMODULE TfWeatherCity::SkinModule() const {
+    return WeatherSkin();
 }
 
 void TfWeatherCity::hideEvent(QHideEvent* event) {
     ReleaseTable();
-    TvkForm::hideEvent(event);
+    TvkScreen::hideEvent(event);
 }
 
 void TfWeatherCity::BuildButtons(int level) {
@@ -145,7 +141,7 @@ void TfWeatherCity::BuildButtons(int level) {
 }
 
 void TfWeatherCity::ApplySkinPictures() {
-    HMODULE skin = WeatherSkin();
+    HMODULE skin = SkinModule();
     ApplySkin(this, nullptr, skin, skin, nullptr);
     update();
 }

@@ -2,7 +2,7 @@
 // The weather city picker: a province first, then one of its districts; the district's region key
 // becomes the weather city of the settings file and the main window loads the weather again.
 // The buttons are made from the city table each time the picker is shown.
-#include "controls/vkForm.h"
+#include "controls/vkScreen.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ class TfMain;
 class TvkImgButton;
 class TvkPageControl;
 
-class TfWeatherCity : public TvkForm {
+class TfWeatherCity : public TvkScreen {
 public:
     // `AMain` receives the reload after a city was saved; without one the picker only saves.
     explicit TfWeatherCity(TfMain* AMain = nullptr, QWidget* AParent = nullptr);
@@ -45,6 +45,8 @@ public:
 
 protected:
     void DoShow() override;
+    // The weather's skin (opened by the weather step when the window has not yet).
+    HMODULE SkinModule() const override;
     void hideEvent(QHideEvent* event) override;
 
 private:

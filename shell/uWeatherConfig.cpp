@@ -1,14 +1,16 @@
 #include "shell/uWeatherConfig.h"
 
-#include "shell/FormParts.h"
+#include "controls/vkFormBuilders.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
 #include "controls/vkVCLUtils.h"
+#include "library/Lib.Clock.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
+#include "shell/ScreenIds.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
 #include "shell/uMemoDetail.h"
@@ -57,10 +59,7 @@ TvkImage* MakeBackground(TComponent* owner, QWidget* parent, const std::string& 
 }
 
 int LocalHour() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour;
+    return LocalNow().Hour;
 }
 
 QString Q(const std::string& text) {
@@ -134,10 +133,7 @@ TfWeatherConfig::TfWeatherConfig(TfMain* AMain, QWidget* AParent) : TvkForm(null
     btnWeatherDetail->OnClick = [this](TObject*) {
         QWidget* owner = Main ? static_cast<QWidget*>(Main) : window();
         ShowOverBackdrop(owner, [this](QWidget* o) -> QWidget* {
-            auto* viewer = new TfMemoDetail(nullptr, o);
-            viewer->Text = Comment;
-            viewer->Mode = "1";
-            return viewer;
+            return new TfMemoDetail(nullptr, o, {Comment, "1"});
         });
     };
     btnUpScroll->OnClick = [this](TObject*) { ScrollComment(-1); };
@@ -240,19 +236,11 @@ void TfWeatherConfig::DoShow() {
     TvkForm::DoShow();
 }
 
-void SetWeatherIcon(QWidget& main, const std::string& wx) {
+void SetWeatherIcon(TfMain& main, const std::string& wx) {
     if (!gSession.WeatherIconTable)
         return;
-    auto icon = FindWeatherIcon(*gSession.WeatherIconTable, wx);
-    if (!icon)
-        return;
-    auto* image = dynamic_cast<TvkImage*>(main.findChild<QWidget*>(QStringLiteral("imgWearher")));
-    if (!image)
-        return;
-    HMODULE skin = WeatherSkin();
-    image->Picture()->SetImageCode(icon->ImgCode);
-    image->ApplySkin(nullptr, skin, skin, nullptr);
-    image->update();
+    if (auto icon = FindWeatherIcon(*gSession.WeatherIconTable, wx))
+        main.SetWeatherPicture(icon->ImgCode, WeatherSkin());
 }
 
 void ShowWeatherForecast(TfMain& main, const std::string& comment, const TJSONArray& ampm,

@@ -75,7 +75,7 @@ HMODULE WeatherSkin();
 
 // imgWearher of `main` takes the icon table's picture for weather code `wx`; an empty or unknown
 // code leaves the picture as it is.
-void SetWeatherIcon(QWidget& main, const std::string& wx);
+void SetWeatherIcon(TfMain& main, const std::string& wx);
 
 // The last reply into the detail: the existing one is refilled, or a new one is made, docked in
 // the main window's weather panel (which stays hidden until its "more" button) and filled.

@@ -2,9 +2,11 @@
 // date pickers, and the paged list's page bar and "no data" panel.
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"
+#include "controls/ResourceLib.h"
 #include "controls/vkDatePickers.h"
 #include "controls/vkFormBuilders.h"
 #include "controls/vkScreen.h"
+#include "controls/vkVCLUtils.h"
 #include "tests/controls/KitTestApp.h"
 #include "tests/support/TestClock.h"
 
@@ -234,6 +236,21 @@ TEST_F(ScreenKit, PagedListWiresThePageBarAndTheEmptyPanelOnce) {
     EXPECT_EQ(cleared, 1);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(noData->isVisible());
+}
+
+TEST_F(ScreenKit, PageBarTakesItsSkinFromItsOwner) {
+    // The default skin the build packs.
+    std::shared_ptr<void> module = LoadSkinModule(KWO_BINARY_DIR "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(module);
+    TvkForm form;
+    form.resize(600, 200);
+    auto* bar = new TPagePanel(&form, &form);
+    EXPECT_TRUE(bar->PageButton(0)->ButtonImg()->GetImgEnabled()->Empty())
+        << "nothing before the owner is skinned";
+    HMODULE skin = SkinModuleHandle(module);
+    ApplySkin(&form, nullptr, skin, skin, nullptr);
+    EXPECT_FALSE(bar->PageButton(0)->ButtonImg()->GetImgEnabled()->Empty());
+    EXPECT_FALSE(bar->NextButton()->ButtonImg()->GetImgEnabled()->Empty());
 }
 
 } // namespace

@@ -342,7 +342,11 @@ TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
     // The call starts KWO; when the caller has gone, so does KWO.
     TRun version = RunProgram({kTools + "kwo-automation", "GetVersion"}, 60000);
     EXPECT_EQ(version.out, "2.0.0\n");
-    EXPECT_TRUE(WaitGone(20000));
+    // Watched by its processes, not by another call: while the service is registered, a call could
+    // start KWO again through the bus.
+    auto start = Clock::now();
+    while (!ProcessesUnder(Dir).empty() && MillisSince(start) < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(ProcessesUnder(Dir).empty());
 
     ASSERT_EQ(RunProgram({App + "KWO", "/unregserver"}).code, 0);

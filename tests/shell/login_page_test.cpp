@@ -14,6 +14,7 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "shell/ScreenIds.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uLogin.h"
 #include "shell/uLoginPassword.h"
@@ -43,21 +44,23 @@ struct TSeenScreen {
     int Backdrops = 0;
 };
 
-// A screen that closes itself with `result` as soon as its modal loop runs.
-TScreenFactory AnsweringScreen(std::vector<TSeenScreen>& log, int result) {
-    return [&log, result](QWidget* owner) -> QWidget* {
+// A stand-in for a screen with typed arguments: it takes its place from them as the screen does,
+// notes them under their names, and closes itself with `result` as soon as its modal loop runs.
+template <class TArgs>
+void RegisterAnswering(const TScreenId<TArgs>& id, std::vector<TSeenScreen>& log, const int result,
+                       std::function<void(const TArgs&, TSeenScreen&, QDialog&)> take) {
+    RegisterScreen<TArgs, TNoResult>(id, [&log, result, take](QWidget* owner, const TArgs& args) -> QWidget* {
         auto* dialog = new QDialog(owner);
-        QTimer::singleShot(0, dialog, [&log, dialog, result] {
-            TSeenScreen seen;
-            for (const QByteArray& name : dialog->dynamicPropertyNames())
-                seen.Properties[name.toStdString()] = dialog->property(name.constData());
-            seen.Position = dialog->pos();
-            seen.Backdrops = LiveBackdropCount();
-            log.push_back(seen);
+        auto seen = std::make_shared<TSeenScreen>();
+        take(args, *seen, *dialog);
+        QTimer::singleShot(0, dialog, [&log, dialog, result, seen] {
+            seen->Position = dialog->pos();
+            seen->Backdrops = LiveBackdropCount();
+            log.push_back(*seen);
             dialog->done(result);
         });
         return dialog;
-    };
+    });
 }
 
 std::string Text(const TSeenScreen& s, const char* name) {
@@ -96,9 +99,27 @@ protected:
         main.reset();
         main = std::make_unique<TfMain>(TShellServices{});
         InstallLoginPages(*main, {}, [this] { ++cacheClears; });
-        main->SetScreenFactory("TfJoinVelboBiz", AnsweringScreen(joinScreens, joinResult));
-        main->SetScreenFactory("TfPwChang", AnsweringScreen(passwordScreens, 2));
-        main->SetScreenFactory("TFMyInfo", AnsweringScreen(myInfoScreens, 2));
+        auto q = [](const std::string& text) { return QVariant(QString::fromStdString(text)); };
+        RegisterAnswering<TJoinVelboBizArgs>(kJoinVelboBizScreen, joinScreens, joinResult,
+                                             [q](const TJoinVelboBizArgs& a, TSeenScreen& seen, QDialog&) {
+                                                 seen.Properties = {
+                                                     {"Mode", q(a.Mode)},         {"UserId", q(a.UserId)},
+                                                     {"Password", q(a.Password)}, {"CompNo", q(a.CompNo)},
+                                                     {"CompIdx", q(a.CompIdx)},   {"PhoneNo", q(a.PhoneNo)},
+                                                     {"UserName", q(a.UserName)}};
+                                             });
+        RegisterAnswering<TPasswordChangeArgs>(
+            kPasswordChangeScreen, passwordScreens, 2,
+            [q](const TPasswordChangeArgs& a, TSeenScreen& seen, QDialog& screen) {
+                seen.Properties = {{"UserId", q(a.UserId)}};
+                if (a.At)
+                    screen.move(*a.At);
+            });
+        RegisterAnswering<TMyInfoArgs>(
+            kMyInfoScreen, myInfoScreens, 2, [q](const TMyInfoArgs& a, TSeenScreen& seen, QDialog&) {
+                seen.Properties = {{"MemberData", q(a.MemberData)},
+                                   {"AskPasswordChange", QVariant(a.AskPasswordChange ? 1 : 0)}};
+            });
         main->show();
     }
     // The login page as btnLogin of the main window docks it.
@@ -316,14 +337,15 @@ TEST_F(LoginPageTest, TermsReAgreementSendsAgainWithTheFlagOrLeavesTheUserLogged
 TEST_F(LoginPageTest, TermsAgreedAfterThePageWentAwaySendsNothingMore) {
     MakeMain();
     // The window goes home while the terms screen runs (a plug-in's message): the page is freed.
-    main->SetScreenFactory("TfJoinVelboBiz", [this](QWidget* owner) -> QWidget* {
-        auto* dialog = new QDialog(owner);
-        QTimer::singleShot(0, dialog, [this, dialog] {
-            main->ShowHome();
-            dialog->done(1);
+    RegisterScreen<TJoinVelboBizArgs, TNoResult>(
+        kJoinVelboBizScreen, [this](QWidget* owner, const TJoinVelboBizArgs&) -> QWidget* {
+            auto* dialog = new QDialog(owner);
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                main->ShowHome();
+                dialog->done(1);
+            });
+            return dialog;
         });
-        return dialog;
-    });
     fake.Reply(kLoginService, R"({"RESULT":"SUCCESS","OBJ":{"TULK_YN":"N"}})");
     TLogin* page = OpenPage();
     Type(page, "shop1", "pw1");

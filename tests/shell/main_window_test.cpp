@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, OtherKindsAndTheSubMenuChooser) {
     int backdropsWhileChoosing = -1;
     QTimer::singleShot(0, main.get(), [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* chooser = qobject_cast<TfSubMenu*>(w); chooser && chooser->isVisible()) {
+            if (auto* chooser = dynamic_cast<TfSubMenu*>(w); chooser && chooser->isVisible()) {
                 backdropsWhileChoosing = LiveBackdropCount();
                 chooser->btnMenu2->Click();
             }
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, OtherKindsAndTheSubMenuChooser) {
     // Closed with its close button: nothing runs.
     QTimer::singleShot(0, main.get(), [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* chooser = qobject_cast<TfSubMenu*>(w); chooser && chooser->isVisible())
+            if (auto* chooser = dynamic_cast<TfSubMenu*>(w); chooser && chooser->isVisible())
                 chooser->btnClose->Click();
     });
     main->MenuButton("1010")->Click();
@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, SettingsDialogRunsOverTheBackdropAndItsPickerReordersTheT
     int backdrops = -1;
     QTimer::singleShot(0, main.get(), [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<TfSetting*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = dynamic_cast<TfSetting*>(w); dialog && dialog->isVisible()) {
                 backdrops = LiveBackdropCount();
                 dialog->btnClose->Click();
             }
@@ -372,7 +372,7 @@ TEST_F(MainWindowTest, SettingsDialogRunsOverTheBackdropAndItsPickerReordersTheT
     // 1 and the window lays its tabs out again.
     QTimer::singleShot(0, main.get(), [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<TfSetting*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = dynamic_cast<TfSetting*>(w); dialog && dialog->isVisible()) {
                 TvkImgButton* show = dialog->CheckButton("22");
                 EXPECT_FALSE(show->Downed());
                 show->Click();

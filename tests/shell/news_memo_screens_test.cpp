@@ -6,6 +6,7 @@
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "shell/IWebView.h"
+#include "shell/ScreenIds.h"
 #include "shell/uComomWeb.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uMain.h"
@@ -14,7 +15,6 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
 #include "shell/uNewsModel.h"
-#include "shell/uNoticeDetail.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -404,25 +404,6 @@ TEST_F(MemoBookTest, ClosingTheBookReloadsTheMainWindowsMemoList) {
 
 // ---- the main window's news and notice panels -----------------------------------------------------
 
-// The urgent pop-up as the main window fills it, recording what it was given instead of loading.
-class PopupProbe : public TfNoticeDetail {
-public:
-    PopupProbe(QWidget* owner, const TNoticeDetailArgs& args, std::vector<std::string>& popped,
-               std::vector<int>& backdrops)
-        : TfNoticeDetail(nullptr, owner, args), Popped(popped), Backdrops(backdrops) {}
-
-protected:
-    void DoShow() override {
-        Popped.push_back(Kind + "/" + NoticeId + "/" + FromMain);
-        Backdrops.push_back(LiveBackdropCount());
-        SetModalResult(2);
-    }
-
-private:
-    std::vector<std::string>& Popped;
-    std::vector<int>& Backdrops;
-};
-
 class MainPanelsTest : public NewsMemoTest {
 protected:
     std::unique_ptr<TfMain> MakeMain() {
@@ -432,11 +413,18 @@ protected:
         main->StartupLoads.Weather = nullptr;
         RegisterScreen<TNoticeDetailArgs, TNoResult>(
             kNoticeDetailScreen, [this](QWidget* owner, const TNoticeDetailArgs& args) -> QWidget* {
-                return new PopupProbe(owner, args, popped, backdrops);
+                auto* detail = new QDialog(owner);
+                const std::string seen = args.Kind + "/" + args.NoticeId + "/" + args.FromMain;
+                QTimer::singleShot(0, detail, [this, detail, seen] {
+                    popped.push_back(seen);
+                    backdrops.push_back(LiveBackdropCount());
+                    detail->done(2);
+                });
+                return detail;
             });
         return main;
     }
-    TScreenRegistration keep; // the probe in place of the pop-up for this test only
+    TScreenRegistration keep; // the stand-in pop-up for this test only
     std::string Notitoday() const { return gSession.AppDir + "Notitoday.ini"; }
 
     std::vector<std::string> popped;

@@ -21,11 +21,11 @@ namespace kwo {
 namespace {
 
 struct TProbeArgs {
-    std::string Text;
+    std::string Text{};
     int Number = 0;
 };
 struct TProbeResult {
-    std::string Answer;
+    std::string Answer{};
 };
 constexpr TScreenId<TProbeArgs, TProbeResult> kProbeScreen{"TfProbe"};
 

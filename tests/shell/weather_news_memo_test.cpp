@@ -130,7 +130,16 @@ TEST(NewsAndNotices, RequestsPagesAndTodaysPopUps) {
         std::filesystem::temp_directory_path() / ("notitoday_" + std::to_string(::getpid()) + ".ini");
     std::filesystem::remove(ini);
     TJSONArray notices(
-        R"([{"ID_NO":"1","NOTIC_FLAG":"Y"},{"ID_NO":"2","NOTIC_FLAG":"N"},{"ID_NO":"3","NOTIC_FLAG":"Y"}])");
+        R"([{"ID_NO":"1","NOTIC_FLAG":"Y"},{"ID_NO":"2","NOTIC_FLAG":"N"},{"ID_NO":"3","NOTIC_FLAG":"Y"},{"ID_NO":"","NOTIC_FLAG":"Y"}])");
+    auto NoticesToPopUp = [](const TJSONArray& rows, const std::string& file, const std::string& today) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < rows.Length(); ++i) {
+            const TJSONObject row = rows.GetJSONObject(i);
+            if (NoticePopsUp(row.OptString("NOTIC_FLAG"), row.OptString("ID_NO"), file, today))
+                ids.push_back(row.OptString("ID_NO"));
+        }
+        return ids;
+    };
     EXPECT_EQ(NoticesToPopUp(notices, ini.string(), "20261214"), (std::vector<std::string>{"1", "3"}));
     IniWriteValue(ini.string(), "Today", "1", "20261214");
     IniWriteValue(ini.string(), "Today", "3", "20261213");

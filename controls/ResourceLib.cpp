@@ -216,8 +216,12 @@ TColor HexRGBToColor(const std::string& Text) {
     return TColor(StrToInt("$00" + bb + gg + rr));
 }
 
+TColor SkinColorFromText(const std::string& Text) {
+    return HexRGBToColor(LastChars(Text, 6));
+}
+
 TColor LoadSkinColor(HMODULE Module, const std::string& Code) {
-    return HexRGBToColor(LastChars(LoadSkinText(Module, Code, "COLOR"), 6));
+    return SkinColorFromText(LoadSkinText(Module, Code, "COLOR"));
 }
 
 TFontStyles FontStyleFromFlags(const std::string& Text) {
@@ -231,8 +235,12 @@ TFontStyles FontStyleFromFlags(const std::string& Text) {
 }
 
 std::unique_ptr<TFont> LoadSkinFont(HMODULE Module, const std::string& Code) {
+    return SkinFontFromText(LoadSkinText(Module, Code, "FONTS"));
+}
+
+std::unique_ptr<TFont> SkinFontFromText(const std::string& Text) {
     auto font = std::make_unique<TFont>();
-    const std::vector<std::string> f = FontFields(LoadSkinText(Module, Code, "FONTS"));
+    const std::vector<std::string> f = FontFields(Text);
     if (f.size() != 6 || f[1].size() != 7)
         return font;
     font->SetCharset(StrToInt(f[0]));

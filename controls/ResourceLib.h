@@ -61,6 +61,10 @@ TColor LoadSkinColor(HMODULE Module, const std::string& Code);
 // fields with a seven-character colour. Throws EConvertError on non-numeric number fields.
 std::unique_ptr<TFont> LoadSkinFont(HMODULE Module, const std::string& Code);
 
+// What LoadSkinColor and LoadSkinFont make of a resource's text.
+TColor SkinColorFromText(const std::string& Text);
+std::unique_ptr<TFont> SkinFontFromText(const std::string& Text);
+
 // "RRGGBB" (or a longer text from its third character on) as 0x00BBGGRR.
 TColor HexRGBToColor(const std::string& Text);
 // Characters 1..4 for bold, italic, underline, strikeout: set unless "0", missing ones set.

@@ -81,8 +81,25 @@ TvkImgButton* MakeCloseButton(TvkForm* Form, QFrame* Panel) {
 }
 
 void ApplySkinModule(TvkForm* Form) {
+    // A message can come before the main window has opened the skin (a damaged settings or menu
+    // file at start): the box opens it itself.
+    if (!gSession.SkinModule && !gSession.SkinsDir.empty())
+        gSession.SkinModule = LoadSkinModule(gSession.SkinsDir + "MainRes.skn");
     HMODULE skin = SkinModuleHandle(gSession.SkinModule);
     ApplySkin(Form, nullptr, skin, skin, nullptr);
+    if (skin)
+        return;
+    // No skin at all: the words that sit on pictures (white on the title bar, on the filled
+    // button) would be white on white or on light grey, so the plain face writes them dark.
+    const TColor dark(0x333333);
+    for (auto* label : Form->findChildren<QLabel*>(QStringLiteral("labCaption"))) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+        label->setPalette(pal);
+    }
+    for (auto* widget : Form->findChildren<QWidget*>())
+        if (auto* button = dynamic_cast<TvkImgButton*>(widget))
+            button->Captions()->GetEnableFont()->SetColor(dark);
 }
 
 } // namespace MessageFrame

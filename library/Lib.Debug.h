@@ -5,6 +5,7 @@
 #include "library/Lib.Clock.h"
 
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,8 +21,15 @@ public:
 // "[2026-01-05 09:30:15] text" in local time (no line end).
 std::string FormatLogLine(std::string_view text, std::chrono::system_clock::time_point when);
 
+// Text from outside (a server's reply, a caller's argument) as a log line may hold it: at most
+// `maxBytes` of it (never cutting a UTF-8 character), each control character escaped ("\n", "\r",
+// "\t", "\xNN"), and the full length noted when it was cut. A server can then neither fill the log
+// nor forge lines in it.
+std::string LogSafeText(std::string_view outside, std::size_t maxBytes = 200);
+
 // Appends the log line and CR LF to `fileName`, creating the file when missing. A file that cannot
-// be opened is passed over without a word; a failed write raises EInOutError.
+// be opened is passed over without a word; a failed write raises EInOutError. Control characters in
+// `text` are escaped, so one call is always one line.
 void WriteLogLine(std::string_view text, const std::string& fileName);
 
 // The log file of one day: `folder` + "/" + `prefix` + "YYYY-MM-DD" + ".log" in local time, as

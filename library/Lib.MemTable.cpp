@@ -1,5 +1,7 @@
 #include "library/Lib.MemTable.h"
 
+#include "platform/SafeSave.h"
+
 #include "library/Lib.CP949.h"
 
 #include <algorithm>
@@ -207,19 +209,8 @@ bool TMemTable::LoadFromBinary(const std::string& bytes) {
 }
 
 bool TMemTable::SaveToBinaryFile(const std::string& path) const {
-    // Written beside and renamed over, so a crash mid-write never leaves half a memo book.
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        const std::string bytes = SaveToBinary();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out)
-            return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    // A crash mid-write never leaves half a memo book, and a full disk leaves the old one.
+    return SafeSave(path, SaveToBinary());
 }
 
 bool TMemTable::LoadFromBinaryFile(const std::string& path) {

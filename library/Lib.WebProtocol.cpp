@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace kwo {
@@ -17,6 +19,7 @@ namespace {
 std::mutex gSettingsMutex;
 std::string gDefaultPassword = "OpTrel";
 std::string gExtraCaFile;
+std::optional<std::string> gSystemCaBundle; // unset: the system's own
 
 char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -60,6 +63,23 @@ void SetWebExtraCaFile(std::string path) {
 std::string WebExtraCaFile() {
     std::lock_guard lock(gSettingsMutex);
     return gExtraCaFile;
+}
+
+void SetWebSystemCaBundle(std::string path) {
+    std::lock_guard lock(gSettingsMutex);
+    gSystemCaBundle = std::move(path);
+}
+
+std::string WebSystemCaBundle() {
+    std::lock_guard lock(gSettingsMutex);
+    if (gSystemCaBundle)
+        return *gSystemCaBundle;
+    // Where the distributions keep the bundle (Debian's first: libcurl's own choice there).
+    for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
+                             "/etc/ssl/ca-bundle.pem", "/etc/ssl/cert.pem"})
+        if (::access(path, R_OK) == 0)
+            return path;
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,13 +153,66 @@ bool TWebURI::Parse(std::string_view url) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TResponseHeaderReader
+
+void TResponseHeaderReader::Line(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (StartsWithNoCase(line, "HTTP/")) {
+        LineStatus = 0;
+        LineLength = -1;
+        LineLocation = false;
+        LineChallenge = false;
+        if (auto sp = line.find(' '); sp != std::string_view::npos) {
+            long code = 0;
+            for (char c : line.substr(sp + 1, 3))
+                if (c >= '0' && c <= '9')
+                    code = code * 10 + (c - '0');
+            LineStatus = code;
+        }
+    } else if (StartsWithNoCase(line, "Content-Length:")) {
+        long long v = 0;
+        bool any = false;
+        for (char c : line.substr(15)) {
+            if (c == ' ' || c == '\t') {
+                if (any)
+                    break;
+                continue;
+            }
+            if (c < '0' || c > '9' || v > (std::numeric_limits<long long>::max() - 9) / 10) {
+                any = false;
+                break;
+            }
+            v = v * 10 + (c - '0');
+            any = true;
+        }
+        LineLength = any ? v : -1;
+    } else if (StartsWithNoCase(line, "Location:")) {
+        LineLocation = true;
+    } else if (StartsWithNoCase(line, "WWW-Authenticate:")) {
+        LineChallenge = true;
+    } else if (line.empty()) {
+        // End of one response's headers. Interim (1xx) answers, redirects curl follows and the first
+        // challenge it answers with the URL's credentials are not the reply the caller waits for.
+        bool redirect = LineStatus >= 300 && LineStatus < 400 && LineStatus != 304 && LineLocation;
+        bool challenge = LineStatus == 401 && LineChallenge && Credentials && Challenges++ == 0;
+        if (LineStatus >= 200 && !redirect && !challenge) {
+            Done = true;
+            Status = LineStatus;
+            ContentLength = LineLength;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The connection and the state of one request
 //
-// The caller drives the transfer itself through curl's multi interface and never waits without a
-// deadline: a send that gets no status within the time-out is broken off on the spot (its
-// connection is dropped), so the instance is usable again at once and nothing is left running in
-// the background. CloseHandles, from OnProgress or from another thread, breaks off the transfer
-// under way the same way.
+// The caller drives the transfer itself through curl's multi interface and never waits past one
+// deadline, the time-out counted from the start of the request: a request that has not ended by
+// then, whether it still waits for its status or a server trickles the body a byte at a time, is
+// broken off on the spot (its connection is dropped), so the instance is usable again at once and
+// nothing is left running in the background. CloseHandles, from OnProgress or from another thread,
+// breaks off the transfer under way the same way.
 
 struct TWebProtocol::Connection {
     CURLM* multi = nullptr; // keeps the connection to the host between requests
@@ -164,21 +237,15 @@ struct TWebProtocol::Transfer {
     std::shared_ptr<Connection> connection; // alive as long as the request runs, whatever CloseHandles does
     std::atomic<bool> cancelled{false};
     std::string caFile;
-    bool credentials = false;
 
     // Filled by curl's callbacks while the caller runs the transfer.
-    bool headersDone = false;
-    long status = 0;
-    long long contentLength = -1;
+    TResponseHeaderReader headers;
     std::string pending; // body bytes not yet taken by the read loop, from pendingPos on
     std::size_t pendingPos = 0;
-
-    // Header parsing state of the response being read.
-    long lineStatus = 0;
-    long long lineLength = -1;
-    bool lineLocation = false;
-    bool lineChallenge = false;
-    int challenges = 0;
+    // A body read into memory stops at this many bytes instead of growing with whatever a server sends.
+    std::size_t bodyLimit = std::numeric_limits<std::size_t>::max();
+    std::size_t received = 0;
+    bool tooLarge = false;
 
     void Cancel() {
         cancelled = true;
@@ -212,54 +279,7 @@ std::size_t TWebProtocol::Transfer::OnHeader(char* data, std::size_t size, std::
     std::size_t n = size * count;
     if (t->cancelled)
         return 0;
-    std::string_view line(data, n);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.remove_suffix(1);
-    if (StartsWithNoCase(line, "HTTP/")) {
-        t->lineStatus = 0;
-        t->lineLength = -1;
-        t->lineLocation = false;
-        t->lineChallenge = false;
-        if (auto sp = line.find(' '); sp != std::string_view::npos) {
-            long code = 0;
-            for (char c : line.substr(sp + 1, 3))
-                if (c >= '0' && c <= '9')
-                    code = code * 10 + (c - '0');
-            t->lineStatus = code;
-        }
-    } else if (StartsWithNoCase(line, "Content-Length:")) {
-        long long v = 0;
-        bool any = false;
-        for (char c : line.substr(15)) {
-            if (c == ' ' || c == '\t') {
-                if (any)
-                    break;
-                continue;
-            }
-            if (c < '0' || c > '9' || v > (std::numeric_limits<long long>::max() - 9) / 10) {
-                any = false;
-                break;
-            }
-            v = v * 10 + (c - '0');
-            any = true;
-        }
-        t->lineLength = any ? v : -1;
-    } else if (StartsWithNoCase(line, "Location:")) {
-        t->lineLocation = true;
-    } else if (StartsWithNoCase(line, "WWW-Authenticate:")) {
-        t->lineChallenge = true;
-    } else if (line.empty()) {
-        // End of one response's headers. Interim (1xx) answers, redirects curl follows and the first
-        // challenge it answers with the URL's credentials are not the reply the caller waits for.
-        bool redirect =
-            t->lineStatus >= 300 && t->lineStatus < 400 && t->lineStatus != 304 && t->lineLocation;
-        bool challenge = t->lineStatus == 401 && t->lineChallenge && t->credentials && t->challenges++ == 0;
-        if (t->lineStatus >= 200 && !redirect && !challenge) {
-            t->headersDone = true;
-            t->status = t->lineStatus;
-            t->contentLength = t->lineLength;
-        }
-    }
+    t->headers.Line(std::string_view(data, n));
     return n;
 }
 
@@ -268,8 +288,14 @@ std::size_t TWebProtocol::Transfer::OnWrite(char* data, std::size_t size, std::s
     std::size_t n = size * count;
     if (t->cancelled)
         return 0;
-    if (t->headersDone) // not the body of a response curl skips (a redirect, a challenge)
-        t->pending.append(data, n);
+    if (!t->headers.Done) // not the body of a response curl skips (a redirect, a challenge)
+        return n;
+    if (n > t->bodyLimit - t->received) {
+        t->tooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    t->received += n;
+    t->pending.append(data, n);
     return n;
 }
 
@@ -313,8 +339,11 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
                            const std::string& fileName, const std::string& referrer) {
     ResponseText.clear();
     StatusCode = 999;
-    if (!URI.Parse(url))
+    FailureReason.clear();
+    if (!URI.Parse(url)) {
+        FailureReason = "the URL names no host";
         return false;
+    }
     if (!referrer.empty())
         URI.SetReferrer(referrer);
 
@@ -325,8 +354,10 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
         std::lock_guard lock(mutex_);
         if (!connection_) {
             auto c = std::make_shared<Connection>();
-            if (!c->Valid())
+            if (!c->Valid()) {
+                FailureReason = "the HTTP client could not be started";
                 return false;
+            }
             connection_ = std::move(c);
         }
         t = std::make_shared<Transfer>(connection_);
@@ -342,6 +373,7 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
 bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string& postData,
                        const std::string& fileName) {
     using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(Timeout, 0));
     CURLM* multi = t.connection->multi;
     CURL* h = t.connection->easy;
 
@@ -394,8 +426,8 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         if (get)
             curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
     }
-    t.credentials = URI.HasUserInfo;
-    if (t.credentials) {
+    t.headers.Credentials = URI.HasUserInfo;
+    if (t.headers.Credentials) {
         // Offered only when the server asks, as the platform's client did.
         curl_easy_setopt(h, CURLOPT_USERNAME, URI.UserName.c_str());
         curl_easy_setopt(h, CURLOPT_PASSWORD, URI.Password.c_str());
@@ -404,17 +436,30 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     t.caFile = WebExtraCaFile();
-    if (!t.caFile.empty()) {
+    const std::string systemBundle = WebSystemCaBundle();
+    const bool haveSystemBundle = !systemBundle.empty() && ::access(systemBundle.c_str(), R_OK) == 0;
+    if (haveSystemBundle)
+        curl_easy_setopt(h, CURLOPT_CAINFO, systemBundle.c_str());
+    if (!t.caFile.empty() && haveSystemBundle) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
+    } else if (!t.caFile.empty()) {
+        // Without the system's bundle libcurl refuses every HTTPS request, even one whose server the
+        // extra CA vouches for: the extra CA file then stands in for the bundle.
+        curl_easy_setopt(h, CURLOPT_CAINFO, t.caFile.c_str());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
 
-    if (curl_multi_add_handle(multi, h) != CURLM_OK)
+    if (fileName.empty())
+        t.bodyLimit = MaxResponseBytes;
+    if (curl_multi_add_handle(multi, h) != CURLM_OK) {
+        FailureReason = "the HTTP client could not be started";
         return false;
+    }
     struct Detach {
         CURLM* multi;
         CURL* easy;
@@ -424,12 +469,11 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         }
     } detach{multi, h};
 
-    const auto timeout = std::chrono::milliseconds(std::max(Timeout, 0));
     bool done = false;
     CURLcode result = CURLE_OK;
-    // Runs curl until `ready` holds, the transfer ends or `deadline` passes; false on the deadline
+    // Runs curl until `ready` holds, the transfer ends or the deadline passes; false on the deadline
     // or when the transfer was broken off.
-    auto pump = [&](Clock::time_point deadline, auto ready) {
+    auto pump = [&](auto ready) {
         for (;;) {
             int running = 0;
             if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -455,50 +499,76 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         }
     };
 
-    if (!pump(Clock::now() + timeout, [&] { return t.headersDone; })) {
-        if (!t.cancelled)
-            StatusCode = 512;
+    const auto timedOut = [&] {
+        StatusCode = 512;
+        FailureReason = "no complete reply within " + std::to_string(std::max(Timeout, 0)) + " ms";
         return false;
-    }
-    if (!t.headersDone) {
+    };
+    const auto brokenOff = [&] {
+        FailureReason = "the request was broken off";
+        return false;
+    };
+    if (!pump([&] { return t.headers.Done; }))
+        return t.cancelled ? brokenOff() : timedOut();
+    if (!t.headers.Done) {
         long code = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-        if (result != CURLE_OK || code <= 0)
-            return false; // the send failed: the status stays 999
-        t.headersDone = true;
-        t.status = code;
+        if (result != CURLE_OK || code <= 0) {
+            // The send failed: the status stays 999.
+            FailureReason = std::string("the request failed: ") + curl_easy_strerror(result);
+            return false;
+        }
+        t.headers.Done = true;
+        t.headers.Status = code;
     }
-    StatusCode = static_cast<int>(t.status);
-    if (StatusCode < 200 || StatusCode > 299)
+    StatusCode = static_cast<int>(t.headers.Status);
+    if (StatusCode < 200 || StatusCode > 299) {
+        FailureReason = "the server answered with status " + std::to_string(StatusCode);
         return false;
+    }
 
-    const long long contentLength = t.contentLength > 0 ? t.contentLength : 0;
+    const long long contentLength = t.headers.ContentLength > 0 ? t.headers.ContentLength : 0;
+    const auto tooLarge = [&] {
+        FailureReason = "the reply is larger than the " + std::to_string(MaxResponseBytes) +
+                        " bytes a reply read into memory may hold";
+        return false;
+    };
+    if (fileName.empty() && static_cast<unsigned long long>(contentLength) > MaxResponseBytes)
+        return tooLarge();
     const std::size_t chunkSize = contentLength >= 65535 ? 4096 : 1024;
     std::FILE* file = nullptr;
     if (!fileName.empty()) {
         file = std::fopen(fileName.c_str(), "wbe");
-        if (!file)
+        if (!file) {
+            FailureReason = "the target file could not be created";
             return false;
+        }
     }
 
     long long total = 0;
     bool endOfData = false;
     bool stopped = false;
+    bool expired = false;
+    bool writeFailed = false;
     while (!stopped) {
-        // A server that sends its headers and then stalls must not hold the caller forever: the
-        // read phase gives up after the same time-out without a byte.
         if (t.Available() == 0) {
             if (done) {
                 endOfData = result == CURLE_OK;
                 break;
             }
-            if (!pump(Clock::now() + timeout, [&] { return t.Available() > 0; }))
+            if (!pump([&] { return t.Available() > 0; })) {
+                expired = !t.cancelled;
                 break;
+            }
             continue;
         }
         while (t.Available() > 0) {
             std::string_view chunk = t.Take(chunkSize);
-            ResponseText.append(chunk.data(), ::strnlen(chunk.data(), chunk.size()));
+            // A download keeps only the head of its text in memory; the file holds the whole body.
+            std::size_t text = ::strnlen(chunk.data(), chunk.size());
+            if (file)
+                text = std::min(text, MaxResponseBytes - std::min(MaxResponseBytes, ResponseText.size()));
+            ResponseText.append(chunk.data(), text);
             if (file) {
                 std::size_t written = std::fwrite(chunk.data(), 1, chunk.size(), file);
                 total += static_cast<long long>(written);
@@ -506,6 +576,7 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
                     OnProgress(ClampInt(static_cast<long long>(written)), ClampInt(total),
                                ClampInt(contentLength));
                 if (written != chunk.size() || t.cancelled) {
+                    writeFailed = written != chunk.size();
                     stopped = true;
                     break;
                 }
@@ -517,12 +588,24 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     if (file)
         closed = std::fclose(file) == 0;
 
+    if (expired)
+        return timedOut();
+    if (t.tooLarge)
+        return tooLarge();
+    if (t.cancelled)
+        return brokenOff();
+    if (writeFailed || !closed) {
+        FailureReason = "the target file could not be written";
+        return false;
+    }
     bool ok;
     if (contentLength > 0)
         ok = (file ? total : static_cast<long long>(ResponseText.size())) == contentLength;
     else
         ok = endOfData;
-    return ok && closed;
+    if (!ok)
+        FailureReason = "the reply did not arrive whole";
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------

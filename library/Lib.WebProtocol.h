@@ -1,8 +1,9 @@
 #pragma once
 // The one HTTP(S) client of the system. Every server call, the usage log and every download of the
-// updater go through TWebProtocol: it keeps its connection to one host between requests, lets the
-// caller wait for a status at most the time-out (and as long again for each pause in the body), and
-// collects the reply as text, optionally also into a file.
+// updater go through TWebProtocol: it keeps its connection to one host between requests, ends every
+// request within its time-out as a whole (connect, send, status and body together, however slowly a
+// server trickles its bytes), and collects the reply as text, optionally also into a file.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@ std::string WebDefaultPassword();
 // Empty means none. Certificates are always verified.
 void SetWebExtraCaFile(std::string path);
 std::string WebExtraCaFile();
+// The system's CA bundle: where the distribution keeps it, empty when it has none. Where it is
+// missing (a machine without the system's CA certificates) the extra CA file alone is trusted.
+// Tests set a missing file to see that.
+void SetWebSystemCaBundle(std::string path);
+std::string WebSystemCaBundle();
 
 class TWebURI {
 public:
@@ -42,6 +48,26 @@ public:
     void SetReferrer(std::string referrer) { Referrer = std::move(referrer); }
 };
 
+// Reads the header lines of the responses to one request as they arrive, one line a call (line
+// ends allowed), and tells the status and Content-Length of the reply the caller waits for: interim
+// answers, redirects that are followed and the one challenge answered with the URL's credentials
+// are passed over.
+class TResponseHeaderReader {
+public:
+    bool Credentials = false;     // the URL carries user information: one challenge is answered
+    bool Done = false;            // the awaited reply's headers are complete
+    long Status = 0;              // its status
+    long long ContentLength = -1; // its Content-Length; -1 when none or unreadable
+    void Line(std::string_view line);
+
+private:
+    long LineStatus = 0;
+    long long LineLength = -1;
+    bool LineLocation = false;
+    bool LineChallenge = false;
+    int Challenges = 0;
+};
+
 class TWebProtocol {
 public:
     // (bytes of this chunk, bytes so far, content length or 0)
@@ -62,7 +88,13 @@ public:
     bool CacheWrite = false;
     int StatusCode = 999;
     TProgressEvent OnProgress;
-    int Timeout = 30000; // milliseconds
+    int Timeout = 30000; // milliseconds for the whole request, body included
+    // The most reply bytes held in memory. A longer reply read into memory fails (its status kept,
+    // FailureReason saying so); with a target file the download goes on and ResponseText keeps only
+    // its first MaxResponseBytes.
+    std::size_t MaxResponseBytes = 16u << 20;
+    // Why the last request failed, in words for the log; empty after a success.
+    std::string FailureReason;
 
     void SetTimeout(int milliseconds) { Timeout = milliseconds; }
 

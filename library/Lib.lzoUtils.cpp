@@ -3,6 +3,7 @@
 #include "library/Lib.CP949.h"
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzo.h"
+#include "platform/SafeSave.h"
 
 #include <atomic>
 #include <cerrno>
@@ -29,54 +30,11 @@ std::string_view FieldText(std::string_view packed, std::size_t offset, std::siz
     return zero == std::string_view::npos ? field : field.substr(0, zero);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-// Writes the pieces into a new file beside the target and renames it over the target, so readers see
-// the old file or the new one, never half of it. An existing target keeps its permissions.
+// Readers see the old file or the new one, never half of it. An existing target keeps its permissions.
 bool ReplaceFile(const std::string& fileName, std::string_view first, std::string_view second) {
-    if (fileName.empty())
+    if (fileName.empty() || std::filesystem::path(fileName).filename().empty())
         return false;
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    if (target.filename().empty())
-        return false;
-    const fs::path folder = target.parent_path();
-    static std::atomic<unsigned> counter{0};
-
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string name =
-            ".~kwo" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-        temporary = (folder / name).string();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    struct stat existing {};
-    if (::stat(fileName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(fd, existing.st_mode & 07777);
-    const bool written = WriteAll(fd, first) && WriteAll(fd, second) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return SafeSave(fileName, {first, second});
 }
 
 std::string FileNameOnly(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "library/TEncJSONObject.h"
 #include "library/crypto/Lib.Crypt.h"
 #include "platform/ResourceStrings.h"
+#include "platform/SafeSave.h"
 #include "platform/SingleInstance.h"
 
 #include <algorithm>
@@ -186,6 +187,14 @@ void InitProgramFolders() {
     gSession.DllsDir = FolderOf(IDS_DIR_DLLS);
     if (!IsDirectory(gSession.CacheDir))
         ::mkdir(gSession.CacheDir.c_str(), 0755);
+}
+
+void RemoveInterruptedSaves() {
+    // memoData.db.tmp is the fixed temporary name earlier versions saved the memo book through.
+    for (const std::string& folder :
+         {gSession.AppDir, gSession.DataDir, ResolveInFolder(gSession.AppDir, "INI")})
+        if (!folder.empty())
+            RemoveSaveLeftovers(folder, {"memoData.db.tmp"});
 }
 
 bool RegWriteString(std::string_view key, std::string_view section, std::string_view name,

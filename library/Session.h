@@ -84,6 +84,8 @@ std::string ProgramFolderOfThisProcess();
 // Fills DataDir .. DllsDir from AppDir and creates CacheDir when it is missing (no other folder is
 // created). A folder whose exact spelling is absent takes the spelling found on disk ("data").
 void InitProgramFolders();
+// Removes what saves broken off by a crash or a kill left in the program, DATA and INI folders.
+void RemoveInterruptedSaves();
 
 // `folder` + the entry named `name` in it, spelled as on disk when only another letter case
 // exists; `folder` + `name` when there is no such entry.

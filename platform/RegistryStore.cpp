@@ -1,5 +1,7 @@
 #include "platform/RegistryStore.h"
+
 #include "platform/FileRead.h"
+#include "platform/SafeSave.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,31 +59,9 @@ bool MakeDirs(const std::string& path) {
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Writes beside the target and renames over it, so a reader sees the old file or the new one.
+// A reader sees the old values or the new ones, never half of them.
 bool WriteFileAtomic(const std::string& path, const std::string& data) {
-    std::random_device rd;
-    std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(rd());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    size_t off = 0;
-    bool ok = true;
-    while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        off += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tmp.c_str());
-    return false;
+    return SafeSave(path, data, 0600);
 }
 
 std::vector<std::string> SplitKeyPath(std::string_view keyPath, bool& valid) {

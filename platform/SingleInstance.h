@@ -1,7 +1,9 @@
 #pragma once
 // The one-running-program rule. A second start of the program finds the lock taken and ends before
-// it shows anything. The lock is an flock on a file in the user's runtime folder; its descriptor is
-// close-on-exec, so a plug-in started by the program never keeps it alive after the program ends.
+// it shows anything. The lock is a listening socket in the abstract namespace (named by the user,
+// the runtime folder and the lock's name), which nothing in the file system can remove or replace,
+// and beside it an flock on a file in the user's runtime folder. Both descriptors are close-on-exec,
+// so a plug-in started by the program never keeps the lock alive after the program ends.
 #include <string>
 
 namespace kwo {
@@ -23,13 +25,14 @@ public:
     TResult Acquire();
     // Gives the lock up; a later start can take it at once.
     void Release();
-    bool Held() const { return Fd >= 0; }
+    bool Held() const { return Fd >= 0 || GuardFd >= 0; }
     const std::string& LockPath() const { return Path; }
 
 private:
     std::string Name;
     std::string Path;
     int Fd = -1;
+    int GuardFd = -1;
 };
 
 } // namespace kwo

@@ -10,6 +10,15 @@ inline constexpr int UPDATE_CANCELLED = 1004;      // the user cancelled the dow
 inline constexpr int UPDATE_PLUGIN_FOLDER = 2001;  // plug-in mode: the plug-in folder was not created
 inline constexpr int UPDATE_PLUGIN_FAILED = 9999;  // plug-in mode: the package was not downloaded
 
+// Failures of update mode. Each leaves every file of the install tree as it was.
+// A file of the list was not downloaded, failed its digest, or could not be put in place.
+inline constexpr int UPDATE_INSTALL_FAILED = 110;
+// The running KWO did not end after it was asked to close, so nothing was replaced.
+inline constexpr int UPDATE_MAIN_RUNNING = 111;
+// The download list was not fetched, or was refused: not signed by our key, signed for the other
+// channel, older than the list installed last, or naming a file outside its folder.
+inline constexpr int UPDATE_LIST_REFUSED = 112;
+
 // The status the process ends with for one of the codes above.
 constexpr int UpdateExitStatus(int code) {
     switch (code) {

@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kwo {
 
@@ -24,6 +26,7 @@ namespace {
 constexpr int kConnectionMillis = 2000;
 constexpr std::size_t kMaxLine = 128;
 constexpr std::size_t kMaxBytesPerConnection = 64 * 1024;
+constexpr std::size_t kMaxClients = 64;
 
 std::mutex gPeerMutex;
 TPeerUidFunction gPeerUid;
@@ -264,76 +267,114 @@ void TWindowEndpoint::Log(const std::string& text) {
         Logger(text);
 }
 
+// All posters are served together from one poll loop: a silent or slow one only ever holds its
+// own connection (for at most kConnectionMillis), never another poster's message.
 void TWindowEndpoint::Run() {
+    using Clock = std::chrono::steady_clock;
+    struct Client {
+        int Fd;
+        Clock::time_point Deadline;
+        std::string Pending;
+        std::size_t Total = 0;
+    };
+    std::vector<Client> clients;
+    auto drop = [&](std::size_t i) {
+        ::close(clients[i].Fd);
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    struct CloseAll {
+        std::vector<Client>& Clients;
+        ~CloseAll() {
+            for (const Client& c : Clients)
+                ::close(c.Fd);
+        }
+    } closeAll{clients};
+
     for (;;) {
-        pollfd fds[2] = {{ListenFd, POLLIN, 0}, {WakeFd[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        std::vector<pollfd> fds = {{ListenFd, POLLIN, 0}, {WakeFd[0], POLLIN, 0}};
+        auto next = Clock::time_point::max();
+        for (const Client& c : clients) {
+            fds.push_back({c.Fd, POLLIN, 0});
+            next = std::min(next, c.Deadline);
+        }
+        int timeout = -1;
+        if (!clients.empty()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+            timeout = static_cast<int>(std::clamp<long long>(left + 1, 0, kConnectionMillis));
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[1].revents)
             return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        int client = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0)
-            continue;
-        Serve(client);
-        ::close(client);
+
+        // Newest connections last, so indexes of the polled ones stay valid while they are served.
+        const std::size_t polled = clients.size();
+        for (std::size_t i = polled; i-- > 0;) {
+            const short events = fds[2 + i].revents;
+            if (events == 0) {
+                if (Clock::now() >= clients[i].Deadline)
+                    drop(i);
+                continue;
+            }
+            if (!Receive(clients[i].Fd, clients[i].Pending, clients[i].Total) ||
+                Clock::now() >= clients[i].Deadline)
+                drop(i);
+        }
+        if (fds[0].revents & POLLIN) {
+            int client = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client >= 0 && !Admit(client)) {
+                ::close(client);
+            } else if (client >= 0) {
+                if (clients.size() >= kMaxClients)
+                    drop(0); // the oldest poster has had the longest to speak
+                clients.push_back(
+                    {client, Clock::now() + std::chrono::milliseconds(kConnectionMillis), {}, 0});
+            }
+        }
     }
 }
 
-void TWindowEndpoint::Serve(int client) {
+bool TWindowEndpoint::Admit(int client) {
     uid_t uid = static_cast<uid_t>(-1);
-    if (!PeerUid(client, uid) || uid != ::geteuid()) {
-        ++Refused;
-        Log("window " + std::to_string(HandleValue) + ": refused a poster of user " +
-            (uid == static_cast<uid_t>(-1) ? std::string("?") : std::to_string(uid)));
-        return;
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectionMillis);
-    std::string pending;
-    std::size_t total = 0;
+    if (PeerUid(client, uid) && uid == ::geteuid())
+        return true;
+    ++Refused;
+    Log("window " + std::to_string(HandleValue) + ": refused a poster of user " +
+        (uid == static_cast<uid_t>(-1) ? std::string("?") : std::to_string(uid)));
+    return false;
+}
+
+bool TWindowEndpoint::Receive(int client, std::string& pending, std::size_t& total) {
     char buf[512];
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return;
-        pollfd fds[2] = {{client, POLLIN, 0}, {WakeFd[0], POLLIN, 0}};
-        int r = ::poll(fds, 2, static_cast<int>(left.count()));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0 || fds[1].revents)
-            return;
-        ssize_t n = ::recv(client, buf, sizeof(buf), 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            break;
-        total += static_cast<std::size_t>(n);
-        if (total > kMaxBytesPerConnection)
-            return;
-        pending.append(buf, static_cast<std::size_t>(n));
-        std::size_t nl;
-        while ((nl = pending.find('\n')) != std::string::npos) {
-            TWindowMessage m;
-            if (ParseWindowMessageLine(std::string_view(pending).substr(0, nl), m)) {
-                if (Dispatcher)
-                    Dispatcher(m);
-            } else {
-                Log("window " + std::to_string(HandleValue) + ": ignored a malformed message line");
-            }
-            pending.erase(0, nl + 1);
-        }
-        if (pending.size() > kMaxLine)
-            return;
+    ssize_t n = ::recv(client, buf, sizeof(buf), 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    if (n <= 0) {
+        // A last line without its line feed still counts once the poster has closed.
+        TWindowMessage m;
+        if (n == 0 && !pending.empty() && ParseWindowMessageLine(pending, m) && Dispatcher)
+            Dispatcher(m);
+        return false;
     }
-    // A last line without its line feed still counts once the poster has closed.
-    TWindowMessage m;
-    if (!pending.empty() && ParseWindowMessageLine(pending, m) && Dispatcher)
-        Dispatcher(m);
+    total += static_cast<std::size_t>(n);
+    if (total > kMaxBytesPerConnection)
+        return false;
+    pending.append(buf, static_cast<std::size_t>(n));
+    std::size_t nl;
+    while ((nl = pending.find('\n')) != std::string::npos) {
+        TWindowMessage m;
+        if (ParseWindowMessageLine(std::string_view(pending).substr(0, nl), m)) {
+            if (Dispatcher)
+                Dispatcher(m);
+        } else {
+            Log("window " + std::to_string(HandleValue) + ": ignored a malformed message line");
+        }
+        pending.erase(0, nl + 1);
+    }
+    return pending.size() <= kMaxLine;
 }
 
 } // namespace kwo

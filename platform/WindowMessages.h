@@ -63,7 +63,10 @@ public:
 
 private:
     void Run();
-    void Serve(int client);
+    // False (after logging) when the poster is not of our user.
+    bool Admit(int client);
+    // Reads what a poster sent and dispatches its whole lines; false when its connection is done.
+    bool Receive(int client, std::string& pending, std::size_t& total);
     void Log(const std::string& text);
 
     TDispatcher Dispatcher;

@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin
-  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev liblzo2-dev libssl-dev
+  # libcurl only recommends the system's CA bundle, and recommends are not installed: without it
+  # no HTTPS server could be verified.
+  ca-certificates libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev liblzo2-dev libssl-dev
   libfreexl-dev libzip-dev libfontconfig-dev libcrypt-dev
   fonts-nanum
   libgtest-dev libgmock-dev libbenchmark-dev

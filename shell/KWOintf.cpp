@@ -1,11 +1,14 @@
 #include "shell/KWOintf.h"
 
+#include "platform/SafeSave.h"
 #include "shell/ShellState.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -64,35 +67,109 @@ TcoKWO::TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarte
     connect(&Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
 }
 
-bool TcoKWO::NoteCaller(const char* method) {
-    if (!calledFromDBus())
-        return true;
-    QString caller = message().service();
-    std::string line = std::string("automation: ") + method + " from " + ToStd(caller);
-    bool stranger = false;
-    if (auto* bus = connection().interface()) {
-        auto pid = bus->servicePid(caller);
-        auto uid = bus->serviceUid(caller);
-        if (pid.isValid())
-            line += " pid " + std::to_string(pid.value());
-        if (uid.isValid())
-            line += " uid " + std::to_string(uid.value());
-        // A session bus opened to other users must not let them drive this user's program.
-        stranger = !uid.isValid() || uid.value() != ServedUid;
+std::optional<QVariantList> TcoKWO::Serve(const char* method, TWork work) {
+    const std::string name = std::string("automation: ") + method;
+    if (!calledFromDBus()) {
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            if (Logger)
+                Logger(name + " failed: " + e.what());
+            return std::nullopt;
+        }
+    }
+    const QString caller = message().service();
+    if (Callers.contains(caller)) {
+        const std::string line = name + " from " + ToStd(caller);
+        if (Logger)
+            Logger(line);
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            if (Logger)
+                Logger(line + " failed: " + e.what());
+            sendErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"), QString::fromStdString(e.what()));
+            return std::nullopt;
+        }
+    }
+
+    // A caller not seen before: its user is asked of the bus while the main thread goes on. A bus
+    // slow under a large message, or a lookup that fails, then costs that one call and nothing more.
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection(); // the context holds it only while the call is served
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        CredentialsService, QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("GetConnectionCredentials"));
+    ask << caller;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 10000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, bus, call, work, name, caller] {
+                watcher->deleteLater();
+                QDBusPendingReply<QVariantMap> reply = *watcher;
+                std::string line = name + " from " + ToStd(caller);
+                bool ours = false;
+                if (reply.isError()) {
+                    line += " (its user could not be told: " + ToStd(reply.error().name()) + ")";
+                } else {
+                    const QVariantMap credentials = reply.value();
+                    if (auto pid = credentials.value(QStringLiteral("ProcessID")); pid.isValid())
+                        line += " pid " + std::to_string(pid.toUInt());
+                    if (auto uid = credentials.value(QStringLiteral("UnixUserID")); uid.isValid()) {
+                        line += " uid " + std::to_string(uid.toUInt());
+                        // A session bus opened to other users must not let them drive this user's program.
+                        ours = uid.toUInt() == ServedUid;
+                    }
+                }
+                ServeChecked(bus, call, work, ours, line);
+            });
+    return std::nullopt;
+}
+
+void TcoKWO::ServeChecked(QDBusConnection bus, const QDBusMessage& call, const TWork& work, bool ours,
+                          const std::string& line) {
+    if (!ours) {
+        if (Logger)
+            Logger(line + " refused");
+        bus.send(
+            call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("KWO serves only its own user")));
+        return;
     }
     if (Logger)
-        Logger(stranger ? line + " refused" : line);
-    if (stranger) {
-        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("KWO serves only its own user"));
-        return false;
-    }
+        Logger(line);
+    const QString caller = call.service();
     if (!caller.isEmpty() && !Callers.contains(caller)) {
         Callers.insert(caller);
         Watcher.addWatchedService(caller);
         // The caller may have left between its call and our watch; then no signal would come.
-        if (auto* bus = connection().interface(); bus && !bus->isServiceRegistered(caller).value())
-            QTimer::singleShot(0, this, [this, caller] { CallerLeft(caller); });
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        ask << caller;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 10000), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
+            watcher->deleteLater();
+            QDBusPendingReply<bool> reply = *watcher;
+            if (!reply.isError() && !reply.value())
+                CallerLeft(caller);
+        });
     }
+    try {
+        bus.send(call.createReply(work()));
+    } catch (const std::exception& e) {
+        if (Logger)
+            Logger(line + " failed: " + e.what());
+        bus.send(call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
+                                       QString::fromStdString(e.what())));
+    }
+}
+
+bool TcoKWO::Oversized(const char* method, const QString& text) {
+    if (text.size() <= kMaxAutomationText)
+        return false;
+    if (Logger)
+        Logger(std::string("automation: ") + method + " refused: an argument of " +
+               std::to_string(text.size()) + " characters");
     return true;
 }
 
@@ -106,21 +183,15 @@ void TcoKWO::CallerLeft(const QString& service) {
         Q_EMIT LastCallerGone();
 }
 
-void TcoKWO::Fail(const char* method, const std::exception& e) {
-    if (Logger)
-        Logger(std::string("automation: ") + method + " failed: " + e.what());
-    if (calledFromDBus())
-        sendErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"), QString::fromStdString(e.what()));
-}
-
 void TcoKWO::SetForceClose() {
-    if (!NoteCaller("SetForceClose"))
-        return;
-    // The caller gets its answer at once; the program ends half a second later, whatever runs.
-    TForceClose close = ForceClose;
-    QTimer::singleShot(500, QCoreApplication::instance(), [close] {
-        if (close)
-            close();
+    Serve("SetForceClose", [this] {
+        // The caller gets its answer at once; the program ends half a second later, whatever runs.
+        TForceClose close = ForceClose;
+        QTimer::singleShot(500, QCoreApplication::instance(), [close] {
+            if (close)
+                close();
+        });
+        return QVariantList{};
     });
 }
 
@@ -131,78 +202,70 @@ int TcoKWO::InitData(const QString& aData) {
 }
 
 int TcoKWO::SeInitData(const QString& aData, int, int) {
-    if (!NoteCaller("SeInitData"))
-        return 0;
-    try {
-        return InitData(aData);
-    } catch (const std::exception& e) {
-        Fail("SeInitData", e);
-        return 0;
-    }
+    if (Oversized("SeInitData", aData))
+        return ERR_JSON_DATA;
+    auto answer = Serve("SeInitData", [this, aData] { return QVariantList{InitData(aData)}; });
+    return answer ? answer->value(0).toInt() : 0;
 }
 
 QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
-    if (!NoteCaller("SetInitData"))
-        return QDBusVariant(QVariant(static_cast<qint32>(0)));
-    try {
-        return QDBusVariant(QVariant(static_cast<qint32>(InitData(aData))));
-    } catch (const std::exception& e) {
-        Fail("SetInitData", e);
-        return QDBusVariant(QVariant(static_cast<qint32>(0)));
-    }
+    if (Oversized("SetInitData", aData))
+        return QDBusVariant(QVariant(static_cast<qint32>(ERR_JSON_DATA)));
+    auto answer = Serve("SetInitData", [this, aData] {
+        return QVariantList{
+            QVariant::fromValue(QDBusVariant(QVariant(static_cast<qint32>(InitData(aData)))))};
+    });
+    return answer ? answer->value(0).value<QDBusVariant>() : QDBusVariant(QVariant(static_cast<qint32>(0)));
 }
 
 int TcoKWO::RunMenu(const QString& aMenuID) {
-    if (!NoteCaller("RunMenu"))
-        return 0;
-    try {
+    if (Oversized("RunMenu", aMenuID))
+        return ERR_MENU_PARAM;
+    auto answer = Serve("RunMenu", [this, aMenuID] {
         int result = State.CheckInit();
         if (result == 0)
             result = State.RunMenu(ToStd(aMenuID));
-        return result;
-    } catch (const std::exception& e) {
-        Fail("RunMenu", e);
-        return 0;
-    }
+        return QVariantList{result};
+    });
+    return answer ? answer->value(0).toInt() : 0;
 }
 
 int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
-    if (!NoteCaller("GetMenuList"))
-        return 0;
-    aMenuListOut = aMenuList;
-    try {
+    if (Oversized("GetMenuList", aMenuList))
+        return ERR_JSON_DATA;
+    auto answer = Serve("GetMenuList", [this, aMenuList] {
         std::string text;
         int result = State.GetMenuList(text);
-        if (result == 0)
-            aMenuListOut = ToQt(text);
-        return result;
-    } catch (const std::exception& e) {
-        Fail("GetMenuList", e);
-        return 0;
-    }
+        return QVariantList{result, result == 0 ? ToQt(text) : aMenuList};
+    });
+    aMenuListOut = answer ? answer->value(1).toString() : aMenuList;
+    return answer ? answer->value(0).toInt() : 0;
 }
 
 int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
-    if (!NoteCaller("GetInitData"))
-        return 0;
-    aDataOut = aData;
-    int result = State.CheckInit();
-    if (result == 0) {
-        std::string data;
-        result = State.GetPosData(data);
-        aDataOut = ToQt(data);
-    }
-    return result;
+    if (Oversized("GetInitData", aData))
+        return ERR_JSON_DATA;
+    auto answer = Serve("GetInitData", [this, aData] {
+        int result = State.CheckInit();
+        QString out = aData;
+        if (result == 0) {
+            std::string data;
+            result = State.GetPosData(data);
+            out = ToQt(data);
+        }
+        return QVariantList{result, out};
+    });
+    aDataOut = answer ? answer->value(1).toString() : aData;
+    return answer ? answer->value(0).toInt() : 0;
 }
 
 void TcoKWO::SetTerminate(int) {
-    NoteCaller("SetTerminate");
+    Serve("SetTerminate", [] { return QVariantList{}; });
 }
 
 QString TcoKWO::GetVersion() {
-    if (!NoteCaller("GetVersion"))
-        return {};
-    return QString::fromLatin1(kKwoVersion);
+    auto answer = Serve("GetVersion", [] { return QVariantList{QString::fromLatin1(kKwoVersion)}; });
+    return answer ? answer->value(0).toString() : QString();
 }
 
 bool HasAutomationSwitch(int argc, char** argv, const char* word) {
@@ -240,16 +303,8 @@ bool RegisterAutomationServer(const std::string& exePath, std::string* error) {
         return fail("cannot create " + path.substr(0, path.rfind('/')));
     std::string text = std::string("[D-BUS Service]\nName=") + kKwoBusName + "\nExec=" + QuoteExec(exePath) +
                        " -Embedding\n";
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return fail(temp + ": " + std::strerror(errno));
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!SafeSave(path, text, 0644))
         return fail(path + ": " + std::strerror(errno));
-    }
     return true;
 }
 

@@ -2,20 +2,32 @@
 // coKWO, the automation object a POS program and the updater call over the session bus. It holds
 // no state: every method works on the shell state of the one main window. Calls arrive on the main
 // thread between other events, also inside a modal screen's loop.
+//
+// Whatever a caller sends, the object stays usable: text arguments above kMaxAutomationText are
+// refused with an error code before anything else, and a caller's user is asked of the bus without
+// waiting on the main thread (the call is answered when the bus tells), so a lookup that fails or
+// is slow under load refuses only that one call.
 #include "shell/KWO_TLB.h"
 
+#include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kwo {
 
 class TShellState;
+
+// The longest text argument a method takes, in characters; merchant data is a few kilobytes.
+inline constexpr int kMaxAutomationText = 1 << 20;
 
 class TcoKWO : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -67,6 +79,8 @@ public:
 
     // The user whose calls are served: ours. Tests change it to see a stranger refused.
     unsigned ServedUid;
+    // The bus service asked for a caller's user. Tests point it at nobody to see a lookup fail.
+    QString CredentialsService = QStringLiteral("org.freedesktop.DBus");
 
     // Callers that have called and are still on the bus.
     int CallerCount() const { return static_cast<int>(Callers.size()); }
@@ -86,10 +100,16 @@ Q_SIGNALS:
     void LastCallerGone();
 
 private:
-    // Logs the call and remembers its caller; false (after an error answer) for another user.
-    bool NoteCaller(const char* method);
+    using TWork = std::function<QVariantList()>;
+    // Runs `work` for a caller of ours. Its answer (the reply's arguments) is returned when the
+    // caller is known or the call did not come over the bus; otherwise the reply is delayed, the
+    // caller's user asked of the bus, and `work` runs (or the call is refused) when the bus answers.
+    std::optional<QVariantList> Serve(const char* method, TWork work);
+    void ServeChecked(QDBusConnection bus, const QDBusMessage& call, const TWork& work, bool ours,
+                      const std::string& line);
+    // Logs an oversized argument; true when `text` is too long to take.
+    bool Oversized(const char* method, const QString& text);
     void CallerLeft(const QString& service);
-    void Fail(const char* method, const std::exception& e);
     int InitData(const QString& aData);
 
     TShellState& State;

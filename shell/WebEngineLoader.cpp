@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <atomic>
 #include <mutex>
+#include <unistd.h>
 
 namespace kwo {
 
@@ -85,6 +86,12 @@ IWebEngineModule* WebEngineModule() {
     if (state.Tried)
         return state.Module;
     state.Tried = true;
+    // The engine refuses to run as root with its sandbox and ends the whole program on the first
+    // page. Run as root (set-ups and containers do), it starts without the sandbox, and says so.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        TShellCore::Log("running as root: the web engine starts without its sandbox");
+    }
     const std::string file = ModuleFile(state);
     // Never unloaded: views and windows made by the module live until the program ends.
     QLibrary library(QString::fromStdString(file));

@@ -6,6 +6,7 @@
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowMessages.h"
 #include "services/ServiceScreens.h"
 #include "shell/IWebView.h"
 #include "shell/KWOintf.h"
@@ -48,6 +49,8 @@ int RunProgram(int argc, char** argv) {
     gSession.InstanceMutex = std::move(mutex);
 
     InitProgramFolders();
+    RemoveInterruptedSaves(); // as the one run, nothing else saves there now
+    RemoveStaleWindowSockets();
     // Only the first argument counts, compared exactly.
     gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;

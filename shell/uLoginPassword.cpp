@@ -1,6 +1,7 @@
 #include "shell/uLoginPassword.h"
 
 #include "library/crypto/Lib.Crypt.h"
+#include "platform/RuntimeDir.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +21,16 @@ namespace {
 constexpr size_t kKeySize = 32, kNonceSize = 12, kTagSize = 16;
 
 bool ReadKey(const std::string& path, std::string& key) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
+    // Only a key nobody else could have read or planted is used.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0) {
+        ::close(fd);
+        return false;
+    }
     char buf[kKeySize + 1];
     ssize_t n = ::read(fd, buf, sizeof buf);
     ::close(fd);
@@ -33,14 +42,21 @@ bool ReadKey(const std::string& path, std::string& key) {
 
 // The key of this user; made (0600, exclusive create) when the file does not exist yet.
 bool LoadOrMakeKey(const std::string& path, std::string& key) {
+    if (path.empty())
+        return false;
+    // The key's folder must be the user's own and closed to others, or the password is not saved.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder.parent_path(), ec);
+    if (!folder.empty() && !EnsurePrivateDir(folder.string()))
+        return false;
     if (ReadKey(path, key))
         return true;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     unsigned char fresh[kKeySize];
     if (RAND_bytes(fresh, sizeof fresh) != 1)
         return false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return errno == EEXIST && ReadKey(path, key); // another start made it first
     bool ok = ::write(fd, fresh, sizeof fresh) == static_cast<ssize_t>(sizeof fresh);
@@ -61,12 +77,14 @@ std::string DefaultLoginKeyFile() {
     if (const char* p = std::getenv("KWO_LOGIN_KEY_FILE"); p && *p)
         return p;
     std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
         base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
+    else if (const char* h = std::getenv("HOME"); h && *h == '/')
         base = std::string(h) + "/.config";
+    else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        base = std::string(pw->pw_dir) + "/.config";
     else
-        base = "/tmp";
+        return {}; // no home of our own: the password is not saved
     return base + "/kwo/login.key";
 }
 

@@ -8,7 +8,10 @@ namespace kwo {
 
 inline constexpr const char* kSealedPrefix = "gcm1:";
 
-// $KWO_LOGIN_KEY_FILE, else $XDG_CONFIG_HOME/kwo/login.key (~/.config when unset).
+// $KWO_LOGIN_KEY_FILE, else $XDG_CONFIG_HOME/kwo/login.key (the home folder's .config when unset,
+// the home from the user database when HOME is unset too). Empty when the user has no home: the
+// key never goes to a shared folder. The key's folder is made private (0700) and must be the
+// user's; a key file that is a link, another's, or open to others is not used.
 std::string DefaultLoginKeyFile();
 
 // "gcm1:" + Base64(nonce 12 | cipher text | tag 16); the key file is made when missing. Empty when

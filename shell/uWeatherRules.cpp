@@ -166,7 +166,7 @@ std::function<bool(const std::vector<std::string>&)> CityLevelFilter(const std::
 
 void LogUnreadableWeather(const std::string& replyText) {
     if (!gSession.LogFile.empty())
-        WriteLogLine("Weather Res Data : [" + replyText + "]", gSession.LogFile);
+        WriteLogLine("Weather Res Data : [" + LogSafeText(replyText) + "]", gSession.LogFile);
 }
 
 } // namespace kwo

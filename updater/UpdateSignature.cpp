@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <charconv>
 #include <memory>
 
 namespace kwo {
@@ -25,7 +26,83 @@ std::string BytesToHex(std::string_view bytes) {
     return hex;
 }
 
+constexpr std::string_view kMagicLine = "KWO-UPDATE-SIGNATURE 1\n";
+
+bool IsChannel(std::string_view channel) {
+    return channel == "real" || channel == "pilot";
+}
+
+// Takes one line, "<word> <value>\n", off the front of `text`.
+bool TakeLine(std::string_view& text, std::string_view word, std::string_view& value) {
+    const auto end = text.find('\n');
+    if (end == std::string_view::npos)
+        return false;
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (line.size() <= word.size() + 1 || !line.starts_with(word) || line[word.size()] != ' ')
+        return false;
+    value = line.substr(word.size() + 1);
+    return true;
+}
+
 } // namespace
+
+std::string SignedUpdateMessage(std::string_view channel, std::uint64_t sequence, std::string_view list) {
+    std::string message(kMagicLine);
+    message += "channel ";
+    message += channel;
+    message += "\nsequence ";
+    message += std::to_string(sequence);
+    message += '\n';
+    message += list;
+    return message;
+}
+
+bool ParseUpdateSignature(std::string_view text, TUpdateSignature& out) {
+    if (!text.starts_with(kMagicLine))
+        return false;
+    text.remove_prefix(kMagicLine.size());
+    std::string_view channel, sequence, signature;
+    if (!TakeLine(text, "channel", channel) || !TakeLine(text, "sequence", sequence) ||
+        !TakeLine(text, "ed25519", signature) || !text.empty())
+        return false;
+    if (!IsChannel(channel))
+        return false;
+    // One spelling for each number: the signed line is rebuilt from the value.
+    if (sequence.size() > 1 && sequence.front() == '0')
+        return false;
+    std::uint64_t number = 0;
+    const auto [end, ec] = std::from_chars(sequence.data(), sequence.data() + sequence.size(), number);
+    if (ec != std::errc() || end != sequence.data() + sequence.size())
+        return false;
+    std::string raw;
+    if (signature.size() != 128 || HexToBinary(signature, raw) != 64)
+        return false;
+    out.Channel = std::string(channel);
+    out.Sequence = number;
+    out.Signature = std::move(raw);
+    return true;
+}
+
+std::string FormatUpdateSignature(const TUpdateSignature& signature) {
+    std::string text = SignedUpdateMessage(signature.Channel, signature.Sequence, {});
+    text += "ed25519 ";
+    text += BytesToHex(signature.Signature);
+    text += '\n';
+    return text;
+}
+
+bool VerifyUpdateList(std::string_view list, std::string_view signatureFile, std::string_view publicKeyHex,
+                      TUpdateSignature& out) {
+    TUpdateSignature parsed;
+    if (!ParseUpdateSignature(signatureFile, parsed))
+        return false;
+    if (!VerifyUpdateSignature(SignedUpdateMessage(parsed.Channel, parsed.Sequence, list), parsed.Signature,
+                               publicKeyHex))
+        return false;
+    out = std::move(parsed);
+    return true;
+}
 
 bool VerifyUpdateSignature(std::string_view message, std::string_view signature,
                            std::string_view publicKeyHex) {
@@ -77,6 +154,19 @@ bool SignUpdateList(std::string_view message, std::string_view privatePem, std::
                        message.size()) != 1)
         return false;
     signature.assign(reinterpret_cast<const char*>(sig), sigLen);
+    return true;
+}
+
+bool SignUpdateListFile(std::string_view list, std::string_view channel, std::uint64_t sequence,
+                        std::string_view privatePem, std::string& signatureFile) {
+    if (!IsChannel(channel))
+        return false;
+    TUpdateSignature signature;
+    signature.Channel = std::string(channel);
+    signature.Sequence = sequence;
+    if (!SignUpdateList(SignedUpdateMessage(channel, sequence, list), privatePem, signature.Signature))
+        return false;
+    signatureFile = FormatUpdateSignature(signature);
     return true;
 }
 

@@ -22,8 +22,8 @@ namespace kwo {
 
 namespace {
 
-// How long the old KWO may take to end after SetForceClose (it ends itself after 500 ms).
-constexpr int kMainCloseWaitMs = 10000;
+// The program file of the install tree, whose running copy is the old KWO.
+constexpr const char* kProgramFile = "KWO";
 
 std::string Fill(std::string format, const std::vector<std::string>& values) {
     std::size_t from = 0;
@@ -37,24 +37,6 @@ std::string Fill(std::string format, const std::vector<std::string>& values) {
     return format;
 }
 
-// Only the KWO of this install counts: another install's copy may run on beside it.
-bool RunsFile(int pid, const std::string& path) {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-    if (ec)
-        return true; // cannot tell: treat it as ours and wait
-    // A program whose file was replaced under it shows its old path with " (deleted)".
-    std::string running = exe.string();
-    constexpr std::string_view deleted = " (deleted)";
-    if (running.ends_with(deleted))
-        running.resize(running.size() - deleted.size());
-    return running == fs::weakly_canonical(path, ec).string();
-}
-
-std::string BaseName(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 void EndLog() {
     UpdaterLog("End Update");
     UpdaterLog(kEqualsLine);
@@ -65,8 +47,6 @@ void RunModule(const std::string& modulePath) {
     std::error_code ec;
     for (int i = 0; i < 201 && !fs::exists(modulePath, ec); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    // Two copies must never run at once: the old one had its time to end after SetForceClose.
-    WaitForModuleEnd(modulePath, kMainCloseWaitMs);
     UpdaterLog(Fill("before running Module[%s]", {modulePath}));
     SpawnProcess(modulePath, {modulePath, "noupdate"}, true);
     UpdaterLog(Fill("after running Module[%s]", {modulePath}));
@@ -82,18 +62,34 @@ void RunCopier() {
 
 int RunUpdateMode() {
     TfMain window;
-    if (!BuildDownLoadList())
-        return UPDATE_OK;
-    const std::string modulePath =
-        gExecuteModule.empty() ? std::string() : ResolveInFolder(gRootPath, gExecuteModule);
+    if (!BuildDownLoadList()) {
+        // Nothing pending is a run like any other; a list not fetched or refused is a failure.
+        if (gListAccepted)
+            RecordInstalledSequence();
+        return gListAccepted ? UPDATE_OK : UPDATE_LIST_REFUSED;
+    }
+    std::string modulePath;
+    if (!gExecuteModule.empty()) {
+        const std::string file = ProgramFileOfModule(gExecuteModule);
+        if (file.empty())
+            UpdaterLog(Fill("module refused[%s]", {gExecuteModule}));
+        else
+            modulePath = ResolveInFolder(gRootPath, file);
+    }
+    // The old KWO must be gone before any file changes, whatever module the command line named.
+    gMainPrograms = {ResolveInFolder(gRootPath, kProgramFile)};
+    if (!modulePath.empty() && modulePath != gMainPrograms.front())
+        gMainPrograms.push_back(modulePath);
     RequestMainClose();
-    if (!modulePath.empty())
-        WaitForModuleEnd(modulePath, kMainCloseWaitMs);
+    if (!WaitForProgramsEnd(gMainPrograms, gCloseWaitMs)) {
+        UpdaterLog("main program did not end, nothing installed");
+        return UPDATE_MAIN_RUNNING;
+    }
     const int modalResult = window.exec();
     const bool cancelled = window.FCancel || modalResult == TfMain::mrCancelled;
     // The program is started again whatever happened to the files: they are the new ones or,
-    // after a failure or a cancel, exactly the old ones.
-    if (!modulePath.empty())
+    // after a failure or a cancel, exactly the old ones. Only a KWO that runs again is left alone.
+    if (!modulePath.empty() && window.Result != TInstallResult::MainRunning)
         RunModule(modulePath);
     UpdaterLog("before update main release running Module");
     window.hide();
@@ -105,7 +101,18 @@ int RunUpdateMode() {
     } else {
         UpdaterLog(Fill("not self updateivReturn : [%d]", {std::to_string(modalResult)}));
     }
-    return cancelled ? UPDATE_CANCELLED : UPDATE_OK;
+    if (cancelled)
+        return UPDATE_CANCELLED;
+    switch (window.Result) {
+    case TInstallResult::Installed:
+        RecordInstalledSequence();
+        return UPDATE_OK;
+    case TInstallResult::MainRunning:
+        return UPDATE_MAIN_RUNNING;
+    case TInstallResult::Failed:
+        break;
+    }
+    return UPDATE_INSTALL_FAILED;
 }
 
 } // namespace
@@ -124,40 +131,19 @@ void RequestMainClose() {
         UpdaterLog(Fill("request main close [%s]", {reply.errorName().toStdString()}));
 }
 
-bool WaitForModuleEnd(const std::string& modulePath, int timeoutMs) {
-    if (modulePath.empty())
-        return true;
-    const std::string name = BaseName(modulePath);
-    const unsigned uid = ProcessSystem().CurrentUid();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        bool running = false;
-        if (auto list = ProcessSystem().ListProcesses())
-            for (const auto& p : *list)
-                if (p.ExeName == name && p.RealUid == uid && RunsFile(p.Pid, modulePath))
-                    running = true;
-        if (!running)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            UpdaterLog(Fill("module still running[%s]", {modulePath}));
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
 int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPath) {
     ResetUpdaterGlobals();
     InitUpdaterPaths(selfPath);
     UpdaterLog(kEqualsLine);
     UpdaterLog("Start Update");
-    const int count = static_cast<int>(args.size());
+    // The arguments after the program's own name, as the original counted them.
+    const int count = args.empty() ? 0 : static_cast<int>(args.size()) - 1;
     if (count < 2) {
         UpdaterLog(Fill("Error Parameter Count Not Enough[%d]", {std::to_string(count)}));
         EndLog();
         return UPDATE_OK;
     }
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i <= count; ++i)
         UpdaterLog(
             Fill("Parameter Seq[%d] value[%s]", {std::to_string(i), args[static_cast<std::size_t>(i)]}));
     LoadUpdaterSettings();
@@ -165,15 +151,13 @@ int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPat
     const std::string url = args[1];
     // A mode that is not a decimal number is a mode the program does not know: it does nothing.
     int mode = -1;
-    if (count > 2) {
-        const std::string& m = args[2];
-        auto [end, ec] = std::from_chars(m.data(), m.data() + m.size(), mode);
-        if (ec != std::errc() || end != m.data() + m.size())
-            mode = -1;
-    }
-    gUpdateType = count > 2 ? mode : 0;
-    gReal = !(count > 3 && args[3] == "0");
-    if (count > 4)
+    const std::string& m = args[2];
+    auto [end, ec] = std::from_chars(m.data(), m.data() + m.size(), mode);
+    if (ec != std::errc() || end != m.data() + m.size())
+        mode = -1;
+    gUpdateType = mode;
+    gReal = !(count >= 3 && args[3] == "0");
+    if (count >= 4)
         gExecuteModule = args[4];
     if (url.empty())
         gDownLoadURL = gReal ? gDefaultUrlReal : gDefaultUrlPilot;
@@ -206,8 +190,9 @@ int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPat
             break;
         }
     } catch (const std::exception& e) {
+        // A list the JSON reader refuses installs nothing; in update mode that is a failure.
         UpdaterLog(Fill("except [%s]", {e.what()}));
-        code = UPDATE_OK;
+        code = gUpdateType == 0 ? UPDATE_LIST_REFUSED : UPDATE_OK;
     }
     CleanStaging();
     EndLog();

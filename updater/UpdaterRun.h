@@ -12,7 +12,5 @@ int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPat
 
 // Asks a running KWO to close through its automation object. KWO is not started for it.
 void RequestMainClose();
-// Waits up to `timeoutMs` until no process of ours runs the module; true when none does.
-bool WaitForModuleEnd(const std::string& modulePath, int timeoutMs);
 
 } // namespace kwo

@@ -128,7 +128,7 @@ void TfMain::WMStartDown() {
         bool ok = false;
         QEventLoop loop;
         std::thread worker([&] {
-            ok = DownloadRecord(record, StagedFileOf(static_cast<std::size_t>(i)), FCancel);
+            ok = DownloadRecord(record, static_cast<std::size_t>(i), FCancel);
             QMetaObject::invokeMethod(
                 &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
@@ -146,8 +146,8 @@ void TfMain::WMStartDown() {
     }
     gWebProtocol->OnProgress = nullptr;
     if (allDownloaded && !FCancel) {
-        Installed = InstallStaged(gDownLoadList);
-        if (Installed)
+        Result = InstallStaged(gDownLoadList);
+        if (Result == TInstallResult::Installed)
             gSelfUpdate = std::any_of(gDownLoadList.begin(), gDownLoadList.end(),
                                       [](const TDownLoadList& r) { return r.PathName == "UPDATE"; });
     } else {

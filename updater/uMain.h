@@ -2,6 +2,8 @@
 // The progress window of an update: two bars (the file under way, the whole list) and the cancel
 // button. Showing it starts the download loop; the files are installed only after every download
 // of the list succeeded, so a cancel or a failure leaves the installed program as it was.
+#include "updater/uUtils.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -28,8 +30,8 @@ public:
     QPushButton* bsSkinButton1 = nullptr;
 
     std::atomic<bool> FCancel{false};
-    // True when every file of the list was installed.
-    bool Installed = false;
+    // What became of the list: installed whole, or nothing of it.
+    TInstallResult Result = TInstallResult::Failed;
 
     // The download loop; runs once the window is shown.
     void WMStartDown();

@@ -13,11 +13,21 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -43,8 +53,19 @@ std::string gUpdatePublicKey;
 std::string gDefaultUrlReal;
 std::string gDefaultUrlPilot;
 std::string gFontPath;
+int gCloseWaitMs = 10000;
+int gRequestTimeoutMs = 60000;
+std::string gStagePath;
+std::vector<std::string> gMainPrograms;
+bool gListAccepted = false;
+std::uint64_t gListSequence = 0;
 
 namespace {
+
+constexpr const char* kStateFile = "update.state";
+// A list or a signature file larger than this is no list of ours; it is refused unread.
+constexpr std::uintmax_t kMaxListBytes = 16u << 20;
+constexpr std::uintmax_t kMaxSignatureBytes = 4096;
 
 std::string Format(const char* format, const std::string& a) {
     std::string out = format;
@@ -84,7 +105,12 @@ std::string FontFolder() {
     return base + "/fonts/";
 }
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+// The whole file, when it holds at most `limit` bytes.
+bool ReadFile(const std::string& path, std::string& bytes, std::uintmax_t limit = UINTMAX_MAX) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > limit)
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -136,6 +162,12 @@ void ResetUpdaterGlobals() {
     gDefaultUrlReal = "https://update.example.invalid/TULK/real/";
     gDefaultUrlPilot = "https://update.example.invalid/TULK/pilot/";
     gFontPath = FontFolder();
+    gCloseWaitMs = 10000;
+    gRequestTimeoutMs = 60000;
+    gStagePath.clear();
+    gMainPrograms.clear();
+    gListAccepted = false;
+    gListSequence = 0;
 }
 
 void InitUpdaterPaths(const std::string& selfPath) {
@@ -156,6 +188,33 @@ void LoadUpdaterSettings() {
     gUpdatePublicKey = conf.ReadString("Settings", "UpdatePublicKey", "");
     gDefaultUrlReal = conf.ReadString("Settings", "UpdateUrlReal", gDefaultUrlReal);
     gDefaultUrlPilot = conf.ReadString("Settings", "UpdateUrlPilot", gDefaultUrlPilot);
+    gCloseWaitMs = std::max(0, conf.ReadInteger("Settings", "CloseWaitMs", gCloseWaitMs));
+    gRequestTimeoutMs = std::max(1, conf.ReadInteger("Settings", "RequestTimeoutMs", gRequestTimeoutMs));
+}
+
+std::string UpdateChannel() {
+    return gReal ? "real" : "pilot";
+}
+
+std::uint64_t InstalledSequence(const std::string& channel) {
+    TMemIniFile state(FolderOf(gSelfPath) + kStateFile);
+    const std::string text = state.ReadString("Installed", channel, "0");
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A damaged value counts as nothing installed rather than stopping every update.
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+void RecordInstalledSequence() {
+    if (!gListAccepted || gListSequence <= InstalledSequence(UpdateChannel()))
+        return;
+    try {
+        TMemIniFile state(FolderOf(gSelfPath) + kStateFile);
+        state.WriteString("Installed", UpdateChannel(), std::to_string(gListSequence));
+        state.UpdateFile();
+    } catch (const std::exception& e) {
+        UpdaterLog(Format("update state not saved[%s]", std::string(e.what())));
+    }
 }
 
 void UpdaterLog(std::string_view text) {
@@ -164,16 +223,6 @@ void UpdaterLog(std::string_view text) {
     } catch (const std::exception&) {
         // a full disk must not stop the update itself
     }
-}
-
-bool IsSafeListName(std::string_view name) {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos)
-        return false;
-    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-        return false;
-    if (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos)
-        return false;
-    return true;
 }
 
 std::string TargetFolderOf(const std::string& pathName) {
@@ -203,18 +252,75 @@ bool FontFamilyInstalled(const std::string& family) {
     return found;
 }
 
+bool OpenStaging() {
+    if (!gStagePath.empty())
+        return true;
+    const std::string temp = gTempPath.substr(0, gTempPath.size() - 1);
+    ::mkdir(temp.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        UpdaterLog(Format("staging folder refused[%s]", gTempPath));
+        return false;
+    }
+    // A fresh folder of a random name that only we may enter: nothing planted can be in it.
+    std::string pattern = gTempPath + "stage-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        UpdaterLog(Format("staging folder not made[%s]", pattern));
+        return false;
+    }
+    gStagePath = pattern + "/";
+    return true;
+}
+
+void CleanStaging() {
+    if (gStagePath.empty())
+        return;
+    std::error_code ec;
+    fs::remove_all(gStagePath, ec);
+    gStagePath.clear();
+}
+
+namespace {
+
+// Makes the file the HTTP client is to write, so that it is a new file of ours and no link.
+bool CreateFresh(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Fetches `url` into a new file of the staging folder. The request ends within its time-out as a
+// whole, however slowly the server sends: the base time-out, and for a file of the list one second
+// more for every 64 KiB it is listed with, so a large file on a slow line still arrives.
+bool Fetch(const std::string& url, const std::string& file, std::int64_t listedSize = 0) {
+    if (!CreateFresh(file)) {
+        UpdaterLog(Format("staging file refused[%s]", file));
+        return false;
+    }
+    const std::int64_t allowance = std::max<std::int64_t>(0, listedSize) / 65536 * 1000;
+    gWebProtocol->SetTimeout(
+        static_cast<int>(std::min<std::int64_t>(gRequestTimeoutMs + allowance, 0x7FFFFFFF)));
+    if (gWebProtocol->Request(url, "GET", {}, file))
+        return true;
+    if (!gWebProtocol->FailureReason.empty())
+        UpdaterLog(
+            Format(Format("request failed url[%s] reason[%s]", url).c_str(), gWebProtocol->FailureReason));
+    return false;
+}
+
+} // namespace
+
 bool BuildDownLoadList() {
     gDownLoadList.clear();
     gTotalSize = 0;
-    CreateLastLevel(gTempPath);
-    const std::string url = gDownLoadURL + kUpdateListName;
-    const std::string listFile = gTempPath + kUpdateListName;
-    if (!gWebProtocol->Request(url, "GET", {}, listFile)) {
-        UpdaterLog(Format("fail file download url[%s] statuscode[%d]", url, gWebProtocol->StatusCode));
-        std::error_code ec;
-        fs::remove(listFile, ec);
+    gListAccepted = false;
+    gListSequence = 0;
+    if (!OpenStaging())
         return false;
-    }
+    const std::string url = gDownLoadURL + kUpdateListName;
+    const std::string listFile = gStagePath + kUpdateListName;
     struct Remove {
         std::string path;
         ~Remove() {
@@ -222,42 +328,52 @@ bool BuildDownLoadList() {
             fs::remove(path, ec);
         }
     } removeList{listFile};
+    if (!Fetch(url, listFile)) {
+        UpdaterLog(Format("fail file download url[%s] statuscode[%d]", url, gWebProtocol->StatusCode));
+        return false;
+    }
 
-    // The list decides what replaces the program, so it counts only when our key signed its bytes.
+    // The list decides what replaces the program, so it counts only when our key signed its bytes
+    // for this channel, and only when it is not older than the list installed last.
     const std::string sigUrl = url + std::string(UpdateListSignatureSuffix);
     const std::string sigFile = listFile + std::string(UpdateListSignatureSuffix);
     Remove removeSig{sigFile};
-    std::string listBytes, signature;
+    std::string listBytes, signatureText;
+    TUpdateSignature signature;
     bool verified = false;
-    if (gWebProtocol->Request(sigUrl, "GET", {}, sigFile) && ReadFile(sigFile, signature) &&
-        ReadFile(listFile, listBytes))
-        verified = VerifyUpdateSignature(listBytes, signature, gUpdatePublicKey);
+    if (Fetch(sigUrl, sigFile) && ReadFile(sigFile, signatureText, kMaxSignatureBytes) &&
+        ReadFile(listFile, listBytes, kMaxListBytes))
+        verified = VerifyUpdateList(listBytes, signatureText, gUpdatePublicKey, signature);
     else
         UpdaterLog(Format("fail file download url[%s] statuscode[%d]", sigUrl, gWebProtocol->StatusCode));
     if (!verified) {
         UpdaterLog(Format("download list not verified url[%s]", url));
         return false;
     }
+    if (signature.Channel != UpdateChannel()) {
+        UpdaterLog(Format("download list signed for another channel[%s]", signature.Channel));
+        return false;
+    }
+    const std::uint64_t installed = InstalledSequence(signature.Channel);
+    if (signature.Sequence < installed) {
+        UpdaterLog(Format("download list older than the installed one[%s]",
+                          std::to_string(signature.Sequence) + " < " + std::to_string(installed)));
+        return false;
+    }
 
     TEncJSONObject json(listFile);
-    TJSONArray entries = json.GetJSONArray("downloadlist");
+    std::vector<TDownLoadList> entries;
+    std::string refused;
+    if (!ReadDownLoadEntries(json, entries, refused)) {
+        // One entry that points outside its folder makes the whole list suspect.
+        UpdaterLog(Format("unsafe name in download list[%s]", refused));
+        return false;
+    }
+    gListAccepted = true;
+    gListSequence = signature.Sequence;
     std::vector<TDownLoadList> list;
     std::int64_t total = 0;
-    for (int i = 0; i < entries.Length(); ++i) {
-        TJSONObject entry = entries.GetJSONObject(i);
-        TDownLoadList r;
-        r.Extract = entry.GetInt("EXTRACT") != 0;
-        r.MD5 = entry.GetString("MD5");
-        r.Size = entry.GetInt("SIZE");
-        r.DownFileName = entry.GetString("DOWNFILENAME");
-        r.FileName = entry.GetString("FILENAME");
-        r.PathName = entry.GetString("PATH");
-        // One entry that points outside its folder makes the whole list suspect.
-        if (!IsSafeListName(r.DownFileName) || !IsSafeListName(r.FileName) || !IsSafeListName(r.PathName)) {
-            UpdaterLog(Format("unsafe name in download list[%s]",
-                              r.PathName + "|" + r.DownFileName + "|" + r.FileName));
-            return false;
-        }
+    for (auto& r : entries) {
         r.TargetPath = TargetFolderOf(r.PathName);
         r.TempPath = gTempPath;
         const std::string target = r.TargetPath + r.FileName;
@@ -280,7 +396,7 @@ bool BuildDownLoadList() {
 }
 
 std::string StagedFileOf(std::size_t index) {
-    return gTempPath + ".stage/" + std::to_string(index);
+    return gStagePath + std::to_string(index);
 }
 
 std::string FinalFileOf(const TDownLoadList& record) {
@@ -289,14 +405,14 @@ std::string FinalFileOf(const TDownLoadList& record) {
     return record.TargetPath + record.FileName;
 }
 
-bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile,
-                    const std::atomic<bool>& cancelled) {
+bool DownloadRecord(const TDownLoadList& record, std::size_t index, const std::atomic<bool>& cancelled) {
+    if (!OpenStaging())
+        return false;
     const std::string url = gDownLoadURL + record.DownFileName;
-    const std::string tempFile = gTempPath + record.DownFileName;
-    CreateLastLevel(gTempPath);
-    CreateLastLevel(FolderOf(stagedFile));
+    const std::string tempFile = StagedFileOf(index) + ".down";
+    const std::string stagedFile = StagedFileOf(index);
     UpdaterLog(Format(Format("file download url[%s] TempfileName[%s]", url).c_str(), tempFile));
-    if (!gWebProtocol->Request(url, "GET", {}, tempFile) || cancelled) {
+    if (!Fetch(url, tempFile, record.Size) || cancelled) {
         UpdaterLog(Format("fail file download url[%s] statuscode[%d]", url, gWebProtocol->StatusCode));
         return false;
     }
@@ -316,12 +432,12 @@ bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile,
         UpdaterLog("step decompress complete");
         UpdaterLog(Format("pData.PathName [%s]", record.PathName));
         UpdaterLog("step before delete temp file");
+        fs::remove(tempFile, ec);
     } else {
-        fs::copy_file(tempFile, stagedFile, fs::copy_options::overwrite_existing, ec);
+        fs::rename(tempFile, stagedFile, ec);
         if (ec)
             return false;
     }
-    fs::remove(tempFile, ec);
     // The list's digest vouches for the file; anything else is not installed.
     std::string digest;
     try {
@@ -336,70 +452,194 @@ bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile,
     return true;
 }
 
-bool InstallStaged(const std::vector<TDownLoadList>& list) {
+namespace {
+
+// Only the copy of this install counts: another install's copy may run on beside it.
+bool RunsFile(int pid, const std::string& path) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec)
+        return true; // cannot tell: treat it as ours and wait
+    // A program whose file was replaced under it shows its old path with " (deleted)".
+    std::string running = exe.string();
+    constexpr std::string_view deleted = " (deleted)";
+    if (running.ends_with(deleted))
+        running.resize(running.size() - deleted.size());
+    return running == fs::weakly_canonical(path, ec).string();
+}
+
+bool AnyRuns(const std::vector<std::string>& programs) {
+    const unsigned uid = ProcessSystem().CurrentUid();
+    auto list = ProcessSystem().ListProcesses();
+    if (!list)
+        return true; // cannot tell: nothing may be replaced
+    for (const auto& p : *list)
+        for (const auto& program : programs)
+            if (p.RealUid == uid && p.ExeName == program.substr(program.find_last_of('/') + 1) &&
+                RunsFile(p.Pid, program))
+                return true;
+    return false;
+}
+
+// A folder of the install, opened without following a link in its last part.
+class TDir {
+public:
+    TDir() = default;
+    explicit TDir(int fd) : Fd(fd) {}
+    TDir(TDir&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
+    TDir& operator=(TDir&& other) noexcept {
+        std::swap(Fd, other.Fd);
+        return *this;
+    }
+    ~TDir() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    int Fd = -1;
+};
+
+TDir OpenFolder(const std::string& path) {
+    return TDir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// `name` inside `parent`, made when missing; refused when it is a link or no folder.
+TDir OpenSubFolder(const TDir& parent, const std::string& name) {
+    if (parent.Fd < 0)
+        return {};
+    ::mkdirat(parent.Fd, name.c_str(), 0755);
+    return TDir(::openat(parent.Fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The mode the installed file gets: that of the file it replaces, else the usual mode of a new
+// file, executable when the file is a program.
+mode_t ModeFor(const TDir& dir, const std::string& name, const std::string& staged) {
+    struct stat st {};
+    if (::fstatat(dir.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 0777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    char head[4] = {};
+    std::ifstream in(staged, std::ios::binary);
+    in.read(head, sizeof head);
+    const bool program = LooksLikeProgram(std::string_view(head, static_cast<std::size_t>(in.gcount())));
+    return (program ? 0777 : 0666) & ~mask;
+}
+
+// Copies the staged file in beside the target when a rename cannot cross file systems.
+bool CopyInto(const std::string& staged, const TDir& dir, const std::string& name, mode_t mode) {
+    const std::string part = name + ".kwo-new";
+    ::unlinkat(dir.Fd, part.c_str(), 0);
+    const int out =
+        ::openat(dir.Fd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0)
+        return false;
+    std::string bytes;
+    bool ok = ReadFile(staged, bytes);
+    for (std::size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(out, bytes.data() + at, bytes.size() - at);
+        ok = n > 0;
+        at += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ::fchmod(out, mode) == 0 && ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    ok = ok && ::renameat(dir.Fd, part.c_str(), dir.Fd, name.c_str()) == 0;
+    if (!ok)
+        ::unlinkat(dir.Fd, part.c_str(), 0);
+    return ok;
+}
+
+} // namespace
+
+bool WaitForProgramsEnd(const std::vector<std::string>& programs, int timeoutMs) {
+    if (programs.empty())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (AnyRuns(programs)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+TInstallResult InstallStaged(const std::vector<TDownLoadList>& list) {
+    // The old program may never see its files change under it.
+    if (!WaitForProgramsEnd(gMainPrograms, 0)) {
+        UpdaterLog("main program still running, nothing installed");
+        return TInstallResult::MainRunning;
+    }
+    // Every target folder first, so that a refused one leaves everything as it was.
+    const TDir root = OpenFolder(gRootPath);
+    std::vector<TDir> folders;
+    for (const auto& r : list) {
+        TDir dir;
+        if (r.PathName == "ROOT") {
+            dir = OpenFolder(gRootPath);
+        } else if (r.PathName == "UPDATE") {
+            dir = OpenSubFolder(root,
+                                gTempPath.substr(gRootPath.size(), gTempPath.size() - gRootPath.size() - 1));
+        } else if (r.PathName == "FONT") {
+            std::error_code ec;
+            fs::create_directories(gFontPath, ec); // the per-user font folder may not exist yet
+            dir = OpenFolder(gFontPath);
+        } else {
+            const std::string folder =
+                r.TargetPath.substr(gRootPath.size(), r.TargetPath.size() - gRootPath.size() - 1);
+            dir = OpenSubFolder(root, folder);
+        }
+        if (dir.Fd < 0) {
+            UpdaterLog(Format("target folder refused[%s]", r.PathName));
+            return TInstallResult::Failed;
+        }
+        folders.push_back(std::move(dir));
+    }
+
     struct Done {
-        std::string final, backup;
+        std::size_t index;
+        std::string name, backup;
         bool hadOld;
     };
     std::vector<Done> done;
     bool ok = true;
     bool fonts = false;
     for (std::size_t i = 0; i < list.size() && ok; ++i) {
-        const std::string final = FinalFileOf(list[i]);
+        const TDir& dir = folders[i];
+        const std::string name = list[i].FileName;
         const std::string staged = StagedFileOf(i);
-        std::error_code ec;
-        if (list[i].PathName == "FONT")
-            fs::create_directories(FolderOf(final), ec); // the per-user font folder may not exist yet
-        else
-            CreateLastLevel(FolderOf(final));
-        Done d{final, final + ".kwo-old", fs::exists(final, ec)};
-        if (d.hadOld) {
-            fs::rename(final, d.backup, ec);
-            if (ec) {
-                ok = false;
-                break;
-            }
+        const mode_t mode = ModeFor(dir, name, staged);
+        if (::chmod(staged.c_str(), mode) != 0) {
+            ok = false;
+            break;
+        }
+        struct stat st {};
+        Done d{i, name, name + ".kwo-old", ::fstatat(dir.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0};
+        if (d.hadOld && ::renameat(dir.Fd, name.c_str(), dir.Fd, d.backup.c_str()) != 0) {
+            ok = false;
+            break;
         }
         done.push_back(d);
         // A rename keeps the install atomic per file; another file system takes a copy first.
-        fs::rename(staged, final, ec);
-        if (ec) {
-            const std::string part = final + ".kwo-new";
-            ec.clear();
-            fs::copy_file(staged, part, fs::copy_options::overwrite_existing, ec);
-            if (!ec)
-                fs::rename(part, final, ec);
-            if (ec) {
-                fs::remove(part, ec);
-                ok = false;
-            }
-        }
+        if (::renameat(AT_FDCWD, staged.c_str(), dir.Fd, name.c_str()) != 0)
+            ok = errno == EXDEV && CopyInto(staged, dir, name, mode);
         if (ok && list[i].PathName == "FONT")
             fonts = true;
     }
-    std::error_code ec;
     if (!ok) {
         UpdaterLog("install failed, restoring the previous files");
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            fs::remove(it->final, ec);
+            const TDir& dir = folders[it->index];
+            ::unlinkat(dir.Fd, it->name.c_str(), 0);
             if (it->hadOld)
-                fs::rename(it->backup, it->final, ec);
+                ::renameat(dir.Fd, it->backup.c_str(), dir.Fd, it->name.c_str());
         }
-        return false;
+        return TInstallResult::Failed;
     }
     for (const auto& d : done)
         if (d.hadOld)
-            fs::remove(d.backup, ec);
+            ::unlinkat(folders[d.index].Fd, d.backup.c_str(), 0);
     if (fonts)
         RefreshFontCache();
-    return true;
-}
-
-void CleanStaging() {
-    std::error_code ec;
-    fs::remove_all(gTempPath + ".stage", ec);
-    for (const auto& r : gDownLoadList)
-        fs::remove(gTempPath + r.DownFileName, ec);
+    return TInstallResult::Installed;
 }
 
 } // namespace kwo

@@ -1,7 +1,9 @@
 #pragma once
 // The updater's process-wide values and the plain steps of an update: folders, settings, the
-// download list and its checks, the download of one file into a staging folder, and the install
-// of a whole staged list. Nothing here draws; the progress window drives these steps.
+// download list and its checks, the download of one file into a private staging folder, and the
+// install of a whole staged list. Nothing here draws; the progress window drives these steps.
+#include "updater/UpdateList.h"
+
 #include "library/Lib.WebProtocol.h"
 
 #include <atomic>
@@ -12,19 +14,6 @@
 #include <vector>
 
 namespace kwo {
-
-// One pending download.
-struct TDownLoadList {
-    std::int32_t Size = 0;
-    bool Extract = false;
-    std::string TargetPath; // folder the file is installed into, ending in "/"
-    std::string FileName;
-    std::string Reserved; // kept for the record's layout; nothing fills it
-    std::string DownFileName;
-    std::string TempPath;
-    std::string PathName; // the entry's "PATH"
-    std::string MD5;      // our addition: the list's digest, checked before anything is replaced
-};
 
 extern std::string gSelfPath;
 extern std::string gRootPath;
@@ -46,9 +35,22 @@ extern bool gSelfUpdate;
 // Settings of ours, read from update.conf beside the updater ([Settings] section):
 //   UpdatePublicKey  hex Ed25519 key the download list must be signed with (none: nothing installs)
 //   UpdateUrlReal / UpdateUrlPilot  the update folders used when the command line names none
+//   CloseWaitMs  how long the running KWO may take to end once asked to close (default 10000)
+//   RequestTimeoutMs  the whole of one request to the update server (default 60000); a file's
+//                     download gets one second more for every 64 KiB of its listed size
 extern std::string gUpdatePublicKey;
 extern std::string gDefaultUrlReal;
 extern std::string gDefaultUrlPilot;
+extern int gCloseWaitMs;
+extern int gRequestTimeoutMs;
+// The private staging folder of this run (mode 0700, made fresh under gTempPath), ending in "/";
+// empty until OpenStaging made it.
+extern std::string gStagePath;
+// The programs of the install tree whose processes must have ended before a file is replaced.
+extern std::vector<std::string> gMainPrograms;
+// Set by BuildDownLoadList when a list was fetched and accepted; its channel's sequence number.
+extern bool gListAccepted;
+extern std::uint64_t gListSequence;
 // Where fonts are installed for this user: $XDG_DATA_HOME/fonts/ (default ~/.local/share/fonts/).
 extern std::string gFontPath;
 
@@ -67,30 +69,47 @@ void LoadUpdaterSettings();
 // One line to the day's log; a log that cannot be written never stops an update.
 void UpdaterLog(std::string_view text);
 
-// A name the list may use for a file or a folder: not empty, no separator, no "..", not absolute.
-bool IsSafeListName(std::string_view name);
+// "real" or "pilot", as gReal selects.
+std::string UpdateChannel();
+// The highest sequence installed on a channel (0 when none), kept in update.state beside the updater.
+std::uint64_t InstalledSequence(const std::string& channel);
+// Records the accepted list's sequence as installed; never lowers the value kept.
+void RecordInstalledSequence();
 // The folder an entry's "PATH" names, ending in "/".
 std::string TargetFolderOf(const std::string& pathName);
 // True when a font of the family is installed (asks fontconfig afresh each time).
 bool FontFamilyInstalled(const std::string& family);
 
+// Makes this run's private staging folder when it is not made yet. False, and nothing made, when
+// gTempPath is a link, not a folder, or not ours: staged bytes must never land where others point.
+bool OpenStaging();
+// Removes the staging folder with everything in it.
+void CleanStaging();
+
 // Fetches and checks the list, fills gDownLoadList and gTotalSize; true when anything is pending.
-// A list that is not fetched, not signed by our key, or names a file outside its folder gives false
-// with nothing pending. A list whose entry lacks a key raises as the JSON reader does.
+// A list that is not fetched, not signed by our key for this channel, older than the one installed
+// last, or names a file outside its folder gives false with nothing pending (gListAccepted tells
+// these apart from a list with nothing pending). A list whose entry lacks a key raises as the JSON
+// reader does.
 bool BuildDownLoadList();
 
-// Downloads the record's file and prepares it in the staging folder (unpacked when it is a
+// Downloads the record's file into the staging folder and prepares it there (unpacked when it is a
 // package); true when the prepared file's digest matches the list. `cancelled` breaks off early.
-bool DownloadRecord(const TDownLoadList& record, const std::string& stagedFile,
-                    const std::atomic<bool>& cancelled);
-// The staging file of the record at `index`.
+bool DownloadRecord(const TDownLoadList& record, std::size_t index, const std::atomic<bool>& cancelled);
+// The prepared file of the record at `index`.
 std::string StagedFileOf(std::size_t index);
 // The file the record installs.
 std::string FinalFileOf(const TDownLoadList& record);
-// Moves every staged file into place; when one move fails, the files replaced so far are put back
-// and false is returned. Fonts are registered with fontconfig afterwards.
-bool InstallStaged(const std::vector<TDownLoadList>& list);
-// Removes the staging folder and the downloaded files.
-void CleanStaging();
+
+// True when no process of ours runs one of `programs` (the install tree's copies, found by their
+// program file), waiting up to `timeoutMs` for them to end.
+bool WaitForProgramsEnd(const std::vector<std::string>& programs, int timeoutMs);
+
+enum class TInstallResult { Installed, Failed, MainRunning };
+// Moves every staged file into place, each keeping the mode of the file it replaces (a new file
+// is executable when it is a program). Nothing is replaced while a program of gMainPrograms runs,
+// nor when a target folder inside the install tree is a link. When one move fails, the files
+// replaced so far are put back. Fonts are registered with fontconfig afterwards.
+TInstallResult InstallStaged(const std::vector<TDownLoadList>& list);
 
 } // namespace kwo

@@ -119,6 +119,40 @@ TEST(MessageBox, TakesItsPicturesFromTheSkinWhenShown) {
     gSession.SkinModule.reset();
 }
 
+TEST(MessageBox, IsReadableBeforeTheWindowOpenedTheSkinAndOpensItItself) {
+    FormApp();
+    gSession.SkinModule.reset();
+    const std::string savedDir = gSession.SkinsDir;
+    // No skin to be had: a plain face, every word dark on a light ground.
+    gSession.SkinsDir = "/nonexistent/SKINS/";
+    {
+        TfMessage form;
+        form.PrepareText("설정 파일을 읽을 수 없습니다. 기본 설정으로 실행합니다.");
+        form.show();
+        EXPECT_FALSE(gSession.SkinModule);
+        EXPECT_EQ(form.labCaption->palette().color(QPalette::WindowText), QColor(0x33, 0x33, 0x33));
+        EXPECT_EQ(form.btnShow1->Captions()->GetEnableFont()->Color(), TColor(0x333333));
+        if (const char* dir = std::getenv("KWO_SCREENSHOT_DIR"))
+            form.grab().save(QDir(dir).filePath("message_box_plain.png"));
+        form.hide();
+    }
+    // The skin file is there but nothing opened it yet (the main window does not exist): the box
+    // opens it and shows its pictures with the white words on them.
+    gSession.SkinsDir = KWO_BINARY_DIR "/stage/KWO/SKINS/";
+    {
+        TfMessage form;
+        form.PrepareText("메뉴 파일을 읽을 수 없습니다.");
+        form.show();
+        EXPECT_TRUE(gSession.SkinModule);
+        EXPECT_FALSE(form.Image2->Picture()->GetImage()->Empty());
+        EXPECT_NE(form.btnShow1->StatePicture(), nullptr);
+        EXPECT_EQ(form.labCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
+        form.hide();
+    }
+    gSession.SkinModule.reset();
+    gSession.SkinsDir = savedDir;
+}
+
 namespace {
 struct Certification : WithFormApp, ::testing::Test {
     FakeService fake;

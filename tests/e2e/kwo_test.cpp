@@ -18,7 +18,9 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -271,6 +273,61 @@ TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
     EXPECT_EQ(WaitExit(first, 5000), 0);
     EXPECT_GE(MillisSince(t), 450);
     EXPECT_TRUE(ProcessesUnder(App + "MODULES").empty());
+}
+
+TEST_F(KwoProgram, StartClearsLeftoversOfKilledRunsAndStaysAloneWhateverStandsAtTheLockPath) {
+    // What saves killed part-way left: temporary files of a process that is gone, and the fixed
+    // temporary name of the memo book's earlier saves.
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string leftovers[] = {App + "DATA/.~kwo" + std::to_string(gone) + "-0.tmp",
+                                     App + ".~kwo" + std::to_string(gone) + "-4.tmp",
+                                     App + "DATA/memoData.db.tmp"};
+    for (const auto& path : leftovers)
+        std::ofstream(path) << "half a file";
+    // The socket of a window whose run was killed.
+    const std::string staleSocket = Root + "/run/kwo/wnd-12345";
+    fs::create_directories(Root + "/run/kwo");
+    ::chmod((Root + "/run/kwo").c_str(), 0700);
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        staleSocket.copy(addr.sun_path, sizeof(addr.sun_path) - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        ::close(fd);
+    }
+
+    pid_t first = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_FALSE(fs::exists(staleSocket));
+
+    // The lock file replaced by a link, or removed, while the first run holds it: a second start
+    // still ends at once and leaves the first one alone.
+    std::string lock;
+    for (const auto& e : fs::directory_iterator(Root + "/run"))
+        if (e.path().extension() == ".lock")
+            lock = e.path().string();
+    ASSERT_FALSE(lock.empty());
+    const std::string elsewhere = Dir + "/elsewhere";
+    std::ofstream(elsewhere) << "not a lock";
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "removed");
+        fs::remove(lock);
+        if (link)
+            fs::create_symlink(elsewhere, lock);
+        auto t = Clock::now();
+        EXPECT_EQ(WaitExit(Start({"noupdate"}), 10000), 0);
+        EXPECT_LT(MillisSince(t), 8000);
+        EXPECT_EQ(::kill(first, 0), 0);
+    }
+    EXPECT_EQ(ReadAll(elsewhere), "not a lock");
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(first, 5000), 0);
 }
 
 TEST_F(KwoProgram, RestartIsNotBlockedByAPluginThatOutlivedTheProgram) {

@@ -208,9 +208,14 @@ TEST_F(ServiceCallTest, Cp949RepliesAreReadAsTheyArriveWhenAsked) {
 TEST_F(ServiceCallTest, FailedTransferShowsTheFailureText) {
     fake.ReplyStatus("missing.jt", 404);
     fake.ReplyDelayed("slow.jt", 5s, R"({"RESULT":"SUCCESS"})");
+    FakeService::Response trickle;
+    trickle.body = R"({"RESULT":"SUCCESS"})";
+    trickle.fault = FakeService::Fault::Trickle;
+    trickle.trickleGap = 50ms;
+    fake.Reply("trickle.jt", trickle);
     web.SetTimeout(300);
-    for (const std::string& url :
-         {fake.BaseUrl() + "missing.jt", fake.BaseUrl() + "slow.jt", FakeService::DeadUrl() + "dead.jt"}) {
+    for (const std::string& url : {fake.BaseUrl() + "missing.jt", fake.BaseUrl() + "slow.jt",
+                                   fake.BaseUrl() + "trickle.jt", FakeService::DeadUrl() + "dead.jt"}) {
         SCOPED_TRACE(url);
         dialogs.prompts.clear();
         auto slash = url.rfind('/') + 1;
@@ -301,8 +306,21 @@ TEST(SessionRequests, ShortFormsUseTheSessionsClientsAndSettings) {
         gSession.TrCode = "31423";
         SendUsageLog(gSession.TrCode);
         EXPECT_EQ(CheckPasswordCycle("shop01", "pw"), pcCurrent);
+        EXPECT_EQ(gSession.WebProtocol->Timeout, 100000);
+
+        // The usage log's one second bounds the whole post, however slowly a server trickles.
+        FakeService::Response trickle;
+        trickle.body = "{}";
+        trickle.fault = FakeService::Fault::Trickle;
+        trickle.trickleGap = 100ms;
+        fake.Reply(kUsageLogService, trickle);
+        const auto start = std::chrono::steady_clock::now();
+        SendUsageLog("10004");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms + 2500ms);
+        EXPECT_EQ(gSession.LogProtocol->StatusCode, 512);
+        fake.Reply(kUsageLogService, "{}");
     }
-    ASSERT_EQ(fake.Count(kUsageLogService), 1u);
+    ASSERT_EQ(fake.Count(kUsageLogService), 2u);
     EXPECT_EQ(fake.Requests(kUsageLogService)[0].Json()["TR_CODE"], "31423");
     auto sent = fake.Requests(kPasswordCycleService);
     ASSERT_EQ(sent.size(), 1u);
@@ -310,6 +328,6 @@ TEST(SessionRequests, ShortFormsUseTheSessionsClientsAndSettings) {
 
     // After the session has ended nothing is sent and nothing blocks.
     SendUsageLog("10001");
-    EXPECT_EQ(fake.Count(kUsageLogService), 1u);
+    EXPECT_EQ(fake.Count(kUsageLogService), 2u);
     EXPECT_EQ(CheckPasswordCycle("shop01", "pw"), pcFailed);
 }

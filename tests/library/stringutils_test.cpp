@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,32 @@ TEST(LogFile, LinesAppendInTheLogFormat) {
     if (fs::exists("/dev/full")) {
         EXPECT_THROW(WriteLogLine("x", "/dev/full"), EInOutError);
     }
+}
+
+TEST(LogFile, OutsideTextIsCutAndCannotForgeLines) {
+    struct Case {
+        std::string outside;
+        std::size_t max;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"plain", 200, "plain"},
+        {"a\r\nb\tc\x01\x7F", 200, "a\\r\\nb\\tc\\x01\\x7F"},
+        {"0123456789", 4, "0123... (10 bytes)"},
+        // "날" is three bytes in UTF-8: a cut inside it backs off to its start.
+        {"ab날씨", 4, "ab... (8 bytes)"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogSafeText(c.outside, c.max), c.logged) << c.outside;
+
+    // Whatever the text, one call writes one line.
+    TempDir dir;
+    const fs::path file = dir.Path / "a.log";
+    WriteLogLine("reply [x\r\n[2026-01-05 09:30:15] forged]", file.string());
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1) << bytes;
+    EXPECT_NE(bytes.find("[x\\r\\n[2026-01-05 09:30:15] forged]\r\n"), std::string::npos) << bytes;
 }
 
 TEST(LogFile, LineAndFileNames) {

@@ -256,8 +256,54 @@ TEST_F(WebProtocolTest, StalledBodyEndsAfterTheTimeOut) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(web.Request(fake.Url("stall.jt"), "POST"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-    EXPECT_EQ(web.StatusCode, 200);
+    EXPECT_EQ(web.StatusCode, 512);
     EXPECT_TRUE(web.Request(fake.Url("fast.jt"), "POST"));
+}
+
+TEST_F(WebProtocolTest, TricklingServerIsCutOffAtTheTimeOutOfTheWholeRequest) {
+    // A byte every 100 ms never leaves a gap as long as the time-out, so only a bound on the whole
+    // request ends it: into memory and into a file (the updater's downloads) alike.
+    FakeService::Response trickle = Body("{\"RESULT\":", FakeService::Fault::Trickle);
+    trickle.trickleGap = 100ms;
+    fake.Reply("trickle.jt", trickle);
+    fake.Reply("fast.jt", "ok");
+    for (const std::string file : {"", "trickle.bin"}) {
+        SCOPED_TRACE(file.empty() ? "into memory" : "into a file");
+        web.SetTimeout(1500);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(web.Request(fake.Url("trickle.jt"), "GET", "", file.empty() ? "" : TempFile(file)));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms + 2500ms);
+        EXPECT_EQ(web.StatusCode, 512);
+        EXPECT_EQ(web.FailureReason, "no complete reply within 1500 ms");
+        EXPECT_EQ(web.ResponseText.substr(0, 3), "{\"R") << "the trickle did arrive";
+        EXPECT_TRUE(web.Request(fake.Url("fast.jt"), "POST"));
+        EXPECT_EQ(web.ResponseText, "ok");
+        EXPECT_EQ(web.FailureReason, "");
+    }
+}
+
+TEST_F(WebProtocolTest, ReplyHeldInMemoryHasASizeLimit) {
+    const std::string big(5000, 'x');
+    fake.Reply("sized.jt", Body(big));
+    fake.Reply("chunked.jt", Body(big, FakeService::Fault::NoContentLength));
+    web.MaxResponseBytes = 4999;
+    for (const char* name : {"sized.jt", "chunked.jt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(web.Request(fake.Url(name), "GET"));
+        EXPECT_EQ(web.StatusCode, 200);
+        EXPECT_EQ(web.FailureReason,
+                  "the reply is larger than the 4999 bytes a reply read into memory may hold");
+        EXPECT_LE(web.ResponseText.size(), 4999u);
+    }
+    // At the limit a reply is whole; a download keeps going and holds only the head of its text.
+    web.MaxResponseBytes = 5000;
+    EXPECT_TRUE(web.Request(fake.Url("chunked.jt"), "GET"));
+    EXPECT_EQ(web.ResponseText, big);
+    web.MaxResponseBytes = 1000;
+    const auto path = TempFile("limited.bin");
+    EXPECT_TRUE(web.Request(fake.Url("sized.jt"), "GET", "", path));
+    EXPECT_EQ(ReadFile(path), big);
+    EXPECT_EQ(web.ResponseText, big.substr(0, 1000));
 }
 
 TEST_F(WebProtocolTest, DownloadReportsProgressUpToTheContentLength) {
@@ -398,5 +444,16 @@ TEST(WebProtocolHttps, VerifiesTheServerAgainstTheConfiguredCa) {
     EXPECT_EQ(sent[0].remotePort, sent[1].remotePort);
     EXPECT_EQ(sent[1].Header("Referer"),
               "HTTPS://localhost:" + std::to_string(fake.Port()) + "/TULK_NOTI_001.jt");
+
+    // A machine without the system's CA bundle still trusts the configured CA, and only it.
+    const std::string systemBundle = kwo::WebSystemCaBundle();
+    kwo::SetWebSystemCaBundle("/nonexistent/ca-certificates.crt");
+    TWebProtocol bare;
+    bare.SetTimeout(5000);
+    EXPECT_TRUE(bare.Request(fake.Url("TULK_NOTI_001.jt"), "POST", "reqdata=%7B%7D")) << bare.FailureReason;
     kwo::SetWebExtraCaFile({});
+    bare.CloseHandles();
+    EXPECT_FALSE(bare.Request(fake.Url("TULK_NOTI_001.jt"), "POST", "reqdata=%7B%7D"));
+    EXPECT_EQ(fake.Count(), 3u);
+    kwo::SetWebSystemCaBundle(systemBundle);
 }

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -48,6 +50,44 @@ TEST_F(SingleInstanceTest, SecondHolderIsRefusedUntilTheFirstReleases) {
 
     first.Release();
     EXPECT_EQ(second.Acquire(), TSingleInstance::TResult::Acquired);
+}
+
+TEST_F(SingleInstanceTest, NothingPlantedAtTheLockPathLetsASecondRunIn) {
+    const std::string target = Dir + "/target";
+    std::ofstream(target) << "someone's file";
+    TSingleInstance first("KWO.EXE");
+    ASSERT_EQ(first.Acquire(), TSingleInstance::TResult::Acquired);
+    const std::string path = first.LockPath();
+
+    // Removed, replaced by a link, replaced by a folder: the run that holds the lock keeps it.
+    auto plant = [&](const char* what) {
+        std::filesystem::remove_all(path);
+        if (std::string(what) == "link")
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        else if (std::string(what) == "folder")
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    };
+    for (const char* what : {"nothing", "link", "folder"}) {
+        SCOPED_TRACE(what);
+        plant(what);
+        TSingleInstance second("KWO.EXE");
+        EXPECT_EQ(second.Acquire(), TSingleInstance::TResult::AlreadyRunning);
+        EXPECT_FALSE(second.Held());
+    }
+
+    // Once the holder is gone, the next run takes the lock and puts its own file in place of a link,
+    // leaving the link's target alone.
+    first.Release();
+    plant("link");
+    TSingleInstance next("KWO.EXE");
+    EXPECT_EQ(next.Acquire(), TSingleInstance::TResult::Acquired);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    std::ifstream in(target);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "someone's file");
 }
 
 TEST_F(SingleInstanceTest, ChildStartedWhileHeldDoesNotInheritTheLock) {

@@ -158,6 +158,34 @@ TEST_F(WindowEndpointTest, PosterOfAnotherUserIsRefused) {
     EXPECT_EQ(Received[0].Msg, 5032u);
 }
 
+TEST_F(WindowEndpointTest, SilentOrSlowPostersNeverDelayARealPost) {
+    TWindowEndpoint window;
+    ASSERT_TRUE(Listen(window));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    window.SocketPath().copy(addr.sun_path, sizeof(addr.sun_path) - 1);
+    // Ten posters that connect and say nothing, and one that stops half-way through its line: each
+    // may hold its own connection for two seconds, one after another they would hold the window 22.
+    std::vector<int> idle;
+    for (int i = 0; i < 11; ++i) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        idle.push_back(fd);
+    }
+    ASSERT_EQ(::send(idle.back(), "50", 2, MSG_NOSIGNAL), 2);
+    ASSERT_TRUE(PostWindowMessage(window.Handle(), {5031, 0, 0}));
+    EXPECT_TRUE(WaitFor(1));
+    // The slow one's line still counts when it is finished in time.
+    ASSERT_EQ(::send(idle.back(), "26 1 2\n", 7, MSG_NOSIGNAL), 7);
+    EXPECT_TRUE(WaitFor(2));
+    for (int fd : idle)
+        ::close(fd);
+    std::lock_guard lock(Mutex);
+    ASSERT_EQ(Received.size(), 2u);
+    EXPECT_EQ(Received[0].Msg, 5031u);
+    EXPECT_EQ(Received[1].Msg, 5026u);
+}
+
 TEST_F(WindowEndpointTest, ClosedAndDeadWindowsLeaveNoSocket) {
     std::string path;
     std::uint32_t handle = 0;

@@ -154,6 +154,34 @@ TEST_F(AutomationTest, CallersOfAnotherUserAreRefused) {
     EXPECT_EQ(Core->Automation()->CallerCount(), 0);
 }
 
+TEST_F(AutomationTest, OversizedArgumentsAndFailedLookupsCostOnlyThatOneCall) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    // A bus that cannot tell the caller's user refuses that call; the next lookup serves it.
+    Core->Automation()->CredentialsService = QStringLiteral("org.kwo.test.Nobody");
+    QDBusMessage refused = Call("SeInitData", {"{}", 0, 0});
+    EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_TRUE(Core->State().PosData.empty());
+    Core->Automation()->CredentialsService = QStringLiteral("org.freedesktop.DBus");
+    EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
+
+    // Arguments far above any merchant data are refused before anything reads them.
+    const QString huge(8 << 20, QLatin1Char('x'));
+    EXPECT_EQ(IntAt(Call("SeInitData", {huge, 0, 0}), 0), ERR_JSON_DATA);
+    EXPECT_EQ(Call("SetInitData", {huge, 0, 0}).arguments().value(0).value<QDBusVariant>().variant().toInt(),
+              ERR_JSON_DATA);
+    EXPECT_EQ(IntAt(Call("RunMenu", {huge}), 0), ERR_MENU_PARAM);
+    QDBusMessage list = Call("GetMenuList", {huge});
+    EXPECT_EQ(IntAt(list, 0), ERR_JSON_DATA);
+    EXPECT_TRUE(list.arguments().value(1).toString().isEmpty());
+    EXPECT_TRUE(Core->State().PosData.empty());
+
+    // The object answers every later call, a new caller's too.
+    EXPECT_EQ(IntAt(Call("SeInitData", {"{}", 0, 0}), 0), 0);
+    QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos2");
+    EXPECT_EQ(Call(other, "GetVersion").arguments().value(0).toString(), "2.0.0");
+    QDBusConnection::disconnectFromBus("pos2");
+}
+
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
     ASSERT_TRUE(Core->PublishAutomation(false));
     QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO",

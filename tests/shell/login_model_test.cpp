@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 
 using namespace kwo;
@@ -290,4 +293,42 @@ TEST_F(LoginTest, SavedPasswordIsSealedAndOlderPlainValuesStillRead) {
     bad[bad.size() - 3] = bad[bad.size() - 3] == 'A' ? 'B' : 'A';
     EXPECT_EQ(UnsealPassword(bad, keyFile), "");
     EXPECT_EQ(UnsealPassword(stored, session.Root() + "/other.key"), "");
+}
+
+TEST_F(LoginTest, PasswordIsSavedOnlyUnderAPrivateKeyOfTheUsersOwn) {
+    TEncJSONObject settings;
+    auto saved = [&](const std::string& keyFile) {
+        StoreAutoInfo(settings, true, true, "shop1", "pw", keyFile);
+        return settings.GetJSONObject("autoinfo").GetString("passwd");
+    };
+    // A folder open to others is closed first.
+    const std::string open = session.Root() + "/open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ::chmod(open.c_str(), 0777);
+    EXPECT_EQ(saved(open + "/login.key").rfind(kSealedPrefix, 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(open.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A folder that is a link, or a key open to others, is not used: nothing is saved.
+    const std::string link = session.Root() + "/linked";
+    ASSERT_EQ(::symlink(open.c_str(), link.c_str()), 0);
+    EXPECT_EQ(saved(link + "/login.key"), "");
+    ASSERT_EQ(::chmod((open + "/login.key").c_str(), 0644), 0);
+    EXPECT_EQ(saved(open + "/login.key"), "");
+
+    // Without HOME or XDG_CONFIG_HOME the key goes to the user's own home, never to a shared folder.
+    std::map<std::string, std::optional<std::string>> kept;
+    for (const char* name : {"KWO_LOGIN_KEY_FILE", "XDG_CONFIG_HOME", "HOME"}) {
+        const char* v = std::getenv(name);
+        kept[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        ::unsetenv(name);
+    }
+    const passwd* pw = ::getpwuid(::geteuid());
+    const std::string expected =
+        pw && pw->pw_dir && *pw->pw_dir == '/' ? std::string(pw->pw_dir) + "/.config/kwo/login.key" : "";
+    EXPECT_EQ(DefaultLoginKeyFile(), expected);
+    for (const auto& [name, value] : kept)
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
 }

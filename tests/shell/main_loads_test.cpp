@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace kwo {
 namespace {
 
@@ -102,6 +104,29 @@ TEST_F(MainLoadsTest, FailingWeatherLeavesTheOtherPanelsAndFailedListsShowNoData
     fake.Reply("TULK_NEWS_001.jt", "not json");
     LoadMainNews(*main);
     EXPECT_EQ(Column(*main, "gridNews"), (QStringList{QString::fromUtf8(kNoNewsText)}));
+}
+
+TEST_F(MainLoadsTest, ATricklingWeatherServerIsCutOffAtTheWeatherClientsThirtySeconds) {
+    fake.Reply("weather/weather.do", kWeather);
+    fake.Reply("TULK_NEWS_001.jt", kNews);
+    fake.Reply("TULK_NOTI_001.jt", kNotices);
+    auto main = ShowMain();
+    ASSERT_EQ(Label(*main, "lblWeatherArea"), "서울특별시 강서구");
+
+    // A byte every 200 ms never leaves a gap long enough to end the request; only the weather
+    // client's bound on the whole request does, and the panel keeps what it showed.
+    test::FakeService::Response trickle;
+    trickle.body = kWeather;
+    trickle.fault = test::FakeService::Fault::Trickle;
+    fake.Reply("weather/weather.do", trickle);
+    const auto start = std::chrono::steady_clock::now();
+    LoadMainWeather(*main);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(29));
+    EXPECT_LT(took, std::chrono::seconds(40));
+    EXPECT_EQ(Label(*main, "lblWeatherArea"), "서울특별시 강서구");
+    EXPECT_EQ(Label(*main, "lblWeatherTemperature"), "3.5℃");
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace kwo {
@@ -588,6 +590,37 @@ TEST(WebNavigation, OnlyWebAddressesAndAllowedLocalFiles) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAllowedNavigation(c.url, c.local), c.allowed) << c.url;
+}
+
+TEST_F(MainWindowTest, AMenuFileThatCannotBeReadSaysSo) {
+    std::string packed;
+    {
+        std::ifstream in(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", std::ios::binary);
+        packed.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(packed.size(), 100u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut to half", packed.substr(0, packed.size() / 2)},
+        {"emptied", ""},
+        {"no menu list", "{\"other\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.WriteFile("DATA/menuList.cfg", c.bytes);
+        dialogs.prompts.clear();
+        auto main = MakeMain();
+        EXPECT_TRUE(main->MenuButtons().empty());
+        EXPECT_EQ(dialogs.Messages().size(), 1u);
+    }
+    // An empty list is a menu file without menus: nothing to say.
+    session.WriteFile("DATA/menuList.cfg", R"({"menulist":[]})");
+    dialogs.prompts.clear();
+    auto main = MakeMain();
+    EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 } // namespace

@@ -254,6 +254,15 @@ TEST_F(WeatherDetailTest, FailingAndBrokenRepliesKeepWhatWasShownAndLogTheReply)
         EXPECT_NE(Cp949ToUtf8(ReadAll(gSession.LogFile)).find("Weather Res Data : [" + c.reply + "]"),
                   std::string::npos);
     }
+    // A huge unreadable reply leaves only a short, escaped prefix in the log: no forged lines.
+    const std::string forged = "busy\r\n[2026-01-05 09:30:15] forged" + std::string(50000, 'x');
+    fake.Reply("weather/weather.do", forged);
+    Click(main->findChild<QWidget*>("btnWeather"));
+    const std::string log = Cp949ToUtf8(ReadAll(gSession.LogFile));
+    EXPECT_NE(log.find("Weather Res Data : [busy\\r\\n[2026-01-05 09:30:15] forged"), std::string::npos);
+    EXPECT_EQ(log.find("\n[2026-01-05 09:30:15] forged"), std::string::npos);
+    EXPECT_NE(log.find("(50034 bytes)]"), std::string::npos);
+    EXPECT_LT(log.size(), 4000u);
     // The slots of the last good reply are still in the detail (the last case had empty arrays).
     EXPECT_EQ(Detail(*main)->lblWeatherTemp[0]->text(), "4℃");
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kNoMoreData});

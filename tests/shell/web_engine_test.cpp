@@ -20,6 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The engine's own code frees some objects through a base of another size; that is inside the
@@ -100,6 +103,31 @@ protected:
 };
 
 constexpr int kPageTimeoutMs = 20000;
+
+// First of all: the engine has not started in this process yet, and the program itself (not the
+// test environment) must let it run as root.
+TEST_F(WebEngineTest, AsRootAPageShowsWithTheEngineStartedWithoutItsSandbox) {
+    REQUIRE_ENGINE();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root needs the engine without its sandbox";
+    ASSERT_FALSE(WebEngineStarted());
+    ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    gSession.LogFile = session.Root() + "/kwo.log";
+    fake.Reply("page.html", Page("as-root"));
+
+    QWidget host;
+    std::unique_ptr<IWebView> view = MakeWebView(&host);
+    host.show();
+    view->Navigate(fake.Url("page.html"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return TitleOf(view->Widget()) == QStringLiteral("as-root"); }, kPageTimeoutMs))
+        << TitleOf(view->Widget()).toStdString();
+    std::ifstream log(gSession.LogFile);
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("running as root: the web engine starts without its sandbox"), std::string::npos);
+    view.reset();
+    gSession.LogFile.clear();
+}
 
 TEST_F(WebEngineTest, ViewerShowsServerTextAndNoPageReachesTheDesktop) {
     REQUIRE_ENGINE();

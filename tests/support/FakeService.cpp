@@ -406,6 +406,19 @@ void FakeService::Handle(const void* request, void* response) {
                                  });
         break;
     }
+    case Fault::Trickle: {
+        // A server that never stops sending, just slowly: each byte comes well within any gap a
+        // client might allow between bytes, so only a bound on the whole request ends it.
+        auto body = reply.body.empty() ? std::string(" ") : reply.body;
+        auto gap = reply.trickleGap;
+        res.set_content_provider(std::size_t{1} << 20, reply.contentType,
+                                 [this, body, gap](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     if (!Sleep(gap))
+                                         return false;
+                                     return sink.write(&body[offset % body.size()], 1);
+                                 });
+        break;
+    }
     case Fault::NoContentLength: {
         auto body = reply.body;
         res.set_chunked_content_provider(

@@ -35,13 +35,16 @@ public:
         ShortBody,        // Content-Length of the whole body, only the first half sent
         StallBody,        // status and headers, then nothing until the test ends
         NoContentLength,  // the body in chunked encoding, without a Content-Length
+        Trickle,          // status and a Content-Length, then one body byte every `trickleGap`
+                          // (the body over and over) until the test ends
     };
 
     struct Response {
         int status = 200;
         std::string body;
         std::string contentType = "application/json; charset=utf-8";
-        std::chrono::milliseconds delay{0}; // before anything is sent
+        std::chrono::milliseconds delay{0};        // before anything is sent
+        std::chrono::milliseconds trickleGap{200}; // between the bytes of Fault::Trickle
         Fault fault = Fault::None;
         std::multimap<std::string, std::string> headers;
     };

@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -142,12 +143,15 @@ protected:
         ASSERT_TRUE(WaitForLine("start "));
     }
 
-    // Serves a list (signed with our key unless told otherwise) under `tree`.
-    void ServeList(const std::string& tree, const std::string& list, const std::string* signature = nullptr) {
+    // Serves a list under `tree`, signed with our key for that channel ("real/" or "pilot/").
+    void ServeList(const std::string& tree, const std::string& list, std::uint64_t sequence = 1) {
         std::string sig;
-        ASSERT_TRUE(SignUpdateList(list, Pem, sig));
+        ASSERT_TRUE(SignUpdateListFile(list, tree.substr(0, tree.size() - 1), sequence, Pem, sig));
+        ServeSigned(tree, list, sig);
+    }
+    void ServeSigned(const std::string& tree, const std::string& list, const std::string& signature) {
         Fake.Reply(tree + "update.jsn", Bytes(list));
-        Fake.Reply(tree + "update.jsn.sig", Bytes(signature ? *signature : sig));
+        Fake.Reply(tree + "update.jsn.sig", Bytes(signature));
     }
 
     // The usual list: a.txt copied into the root, b.cfg unpacked into DATA, a font.
@@ -167,11 +171,28 @@ protected:
         return UpdaterMain(args, (Root / "update").string());
     }
 
+    // The real program in the tree's place; its exit status.
+    int RunBinary(std::vector<std::string> args) {
+        const fs::path exe = Root / "update";
+        if (!fs::exists(exe))
+            fs::copy_file(UPDATE_EXE_PATH, exe);
+        args.insert(args.begin(), exe.string());
+        return WaitProcess(SpawnProcess(exe.string(), args, false));
+    }
+
     std::string Log() const {
         std::string all;
         for (const auto& e : fs::directory_iterator(Root / "KWO" / "Logs"))
             all += ReadText(e.path());
         return all;
+    }
+
+    // The run's scratch folder holds nothing once the run is over.
+    bool StagingEmpty() const {
+        for (const auto& e : fs::directory_iterator(Root / "KWO" / "tmp"))
+            if (e.path().filename().string().rfind("stage-", 0) == 0)
+                return false;
+        return true;
     }
 
     FakeService Fake;
@@ -222,7 +243,8 @@ TEST_F(UpdateRun, CheckModeReportsPendingFilesOnlyAndUsesTheChosenTree) {
 TEST_F(UpdateRun, UpdateModeClosesKwoInstallsEverythingAndRestartsIt) {
     ServeList("real/", ListText(ServeFiles("real/")));
     StartKwo();
-    EXPECT_EQ(Run({Base, "0", "1", "kwo"}), UPDATE_OK); // the module is found whatever its letter case
+    // KWO names itself "KWO.EXE"; the module is our program file, found whatever its letter case.
+    EXPECT_EQ(Run({Base, "0", "1", "kwo.exe"}), UPDATE_OK);
 
     EXPECT_TRUE(WaitForLine("SetForceClose"));
     EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "new a");
@@ -232,13 +254,13 @@ TEST_F(UpdateRun, UpdateModeClosesKwoInstallsEverythingAndRestartsIt) {
     const auto lines = Lines();
     EXPECT_NE(lines.back().find(" noupdate"), std::string::npos) << lines.back();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetForceClose"), 1);
-    EXPECT_FALSE(fs::exists(Root / "KWO" / "tmp" / ".stage"));
+    EXPECT_TRUE(StagingEmpty());
 
     const std::string log = Log();
     for (const char* text :
-         {"Start Update", "Parameter Seq[2] value[0]", "gUpdateType[0]", "gReal[1]", "gExecuteModule[kwo]",
-          "step decompress complete", "pData.PathName [DATA]", "WMSTARTDOWN compelte",
-          "before running Module[", "after update main release running Module",
+         {"Start Update", "Parameter Seq[2] value[0]", "gUpdateType[0]", "gReal[1]",
+          "gExecuteModule[kwo.exe]", "step decompress complete", "pData.PathName [DATA]",
+          "WMSTARTDOWN compelte", "before running Module[", "after update main release running Module",
           "not self updateivReturn : [1]", "End Update"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
     EXPECT_NE(log.find(std::string(71, '=')), std::string::npos);
@@ -261,65 +283,89 @@ TEST_F(UpdateRun, AnUntrustworthyOrIncompleteListInstallsNothing) {
     const auto good = ServeFiles("real/");
     const auto before = Snapshot(Root / "KWO");
     const std::string list = ListText(good);
-    std::string otherPem, otherPub, foreign;
+    std::string otherPem, otherPub, foreign, signedForPilot, rawSignature;
     ASSERT_TRUE(GenerateUpdateKeyPair(otherPem, otherPub));
-    ASSERT_TRUE(SignUpdateList(list, otherPem, foreign));
+    ASSERT_TRUE(SignUpdateListFile(list, "real", 1, otherPem, foreign));
+    ASSERT_TRUE(SignUpdateListFile(list, "pilot", 1, Pem, signedForPilot));
+    ASSERT_TRUE(SignUpdateList(list, Pem, rawSignature)); // the list's bytes alone, bound to nothing
 
     struct Case {
         const char* name;
         std::function<void()> serve;
+        int code;
     };
     const std::vector<Case> cases = {
         {"tampered list",
          [&] {
              std::string sig;
-             ASSERT_TRUE(SignUpdateList(list, Pem, sig));
+             ASSERT_TRUE(SignUpdateListFile(list, "real", 1, Pem, sig));
              std::string changed = list;
              changed.replace(changed.find("a.txt"), 5, "c.txt");
-             Fake.Reply("real/update.jsn", Bytes(changed));
-             Fake.Reply("real/update.jsn.sig", Bytes(sig));
-         }},
-        {"wrong signature", [&] { ServeList("real/", list, &foreign); }},
+             ServeSigned("real/", changed, sig);
+         },
+         UPDATE_LIST_REFUSED},
+        {"tampered sequence",
+         [&] {
+             std::string sig;
+             ASSERT_TRUE(SignUpdateListFile(list, "real", 1, Pem, sig));
+             sig.replace(sig.find("sequence 1"), 10, "sequence 7");
+             ServeSigned("real/", list, sig);
+         },
+         UPDATE_LIST_REFUSED},
+        {"wrong key", [&] { ServeSigned("real/", list, foreign); }, UPDATE_LIST_REFUSED},
+        {"signed for the pilot channel", [&] { ServeSigned("real/", list, signedForPilot); },
+         UPDATE_LIST_REFUSED},
+        {"bare signature of the list's bytes", [&] { ServeSigned("real/", list, rawSignature); },
+         UPDATE_LIST_REFUSED},
         {"no signature",
          [&] {
              Fake.Reply("real/update.jsn", Bytes(list));
              Fake.ReplyStatus("real/update.jsn.sig", 404);
-         }},
-        {"digest differs",
-         [&] {
-             auto e = good;
-             e[1].md5 = MD5OfBytes("something else");
-             ServeList("real/", ListText(e));
-         }},
+         },
+         UPDATE_LIST_REFUSED},
         {"path-escaping name",
          [&] {
              auto e = good;
              e.push_back({0, MD5OfBytes("new a"), "a.new", "../escaped.txt", "ROOT"});
              ServeList("real/", ListText(e));
-         }},
+         },
+         UPDATE_LIST_REFUSED},
+        {"entry without a key",
+         [&] {
+             ServeList("real/",
+                       R"({"downloadlist":[{"EXTRACT":0,"MD5":"X","SIZE":1,"DOWNFILENAME":"a.new"}]})");
+         },
+         UPDATE_LIST_REFUSED},
+        {"signed list larger than any list of ours",
+         [&] { ServeList("real/", list + std::string(17u << 20, ' ')); }, UPDATE_LIST_REFUSED},
+        {"digest differs",
+         [&] {
+             auto e = good;
+             e[1].md5 = MD5OfBytes("something else");
+             ServeList("real/", ListText(e));
+         },
+         UPDATE_INSTALL_FAILED},
         {"404 mid-list",
          [&] {
              ServeList("real/", ListText(good));
              Fake.ReplyStatus("real/b.pkg", 404);
-         }},
+         },
+         UPDATE_INSTALL_FAILED},
         {"damaged package",
          [&] {
              ServeList("real/", ListText(good));
              std::string pkg = ReadText(Root / "b.pkg");
              pkg.resize(pkg.size() - 3);
              Fake.Reply("real/b.pkg", Bytes(pkg));
-         }},
-        {"entry without a key",
-         [&] {
-             ServeList("real/",
-                       R"({"downloadlist":[{"EXTRACT":0,"MD5":"X","SIZE":1,"DOWNFILENAME":"a.new"}]})");
-         }},
+         },
+         UPDATE_INSTALL_FAILED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ServeFiles("real/");
         c.serve();
-        EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_OK);
+        EXPECT_EQ(Run({Base, "0", "1"}), c.code);
+        EXPECT_TRUE(StagingEmpty());
         EXPECT_EQ(Snapshot(Root / "KWO"), before);
         EXPECT_FALSE(fs::exists(Root / "escaped.txt"));
         EXPECT_FALSE(fs::exists(Root / "xdg" / "fonts" / "update-test.ttf"));
@@ -331,12 +377,192 @@ TEST_F(UpdateRun, AFailedDownloadStillRestartsKwo) {
     Fake.ReplyStatus("real/font.bin", 404);
     const auto before = Snapshot(Root / "KWO");
     StartKwo();
-    EXPECT_EQ(Run({Base, "0", "1", "KWO"}), UPDATE_OK);
+    EXPECT_EQ(Run({Base, "0", "1", "KWO.EXE"}), UPDATE_INSTALL_FAILED);
     EXPECT_TRUE(WaitForLine("start ", 2));
     EXPECT_NE(Lines().back().find(" noupdate"), std::string::npos);
     EXPECT_EQ(Snapshot(Root / "KWO"), before);
     EXPECT_NE(Log().find("fail file download url[" + Base + "/real/font.bin] statuscode[404]"),
               std::string::npos);
+}
+
+TEST_F(UpdateRun, TheOldKwoSeesNoFileChangeUntilItHasEnded) {
+    ServeList("real/", ListText(ServeFiles("real/")));
+    // KWO takes its time to end; the files must wait for it.
+    ::setenv("FAKE_KWO_LINGER_MS", "1500", 1);
+    StartKwo();
+    ::unsetenv("FAKE_KWO_LINGER_MS");
+    EXPECT_EQ(Run({Base, "0", "1", "KWO.EXE"}), UPDATE_OK);
+    EXPECT_TRUE(WaitForLine("end a.txt="));
+    EXPECT_TRUE(WaitForLine("start ", 2));
+    const auto lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "end a.txt=old a"), lines.end());
+    EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "new a");
+    EXPECT_NE(Log().find("before running Module[" + (Root / "KWO" / "KWO").string() + "]"),
+              std::string::npos);
+}
+
+TEST_F(UpdateRun, AKwoThatDoesNotEndStopsTheUpdateWithNothingReplaced) {
+    ServeList("real/", ListText(ServeFiles("real/")));
+    WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + Pub + "\nCloseWaitMs=300\n");
+    ::setenv("FAKE_KWO_LINGER_MS", "4000", 1);
+    StartKwo();
+    ::unsetenv("FAKE_KWO_LINGER_MS");
+    const auto before = Snapshot(Root / "KWO");
+    // No module named: the install tree's own program is still the one that must be gone.
+    EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_MAIN_RUNNING);
+    EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    EXPECT_EQ(Fake.Count("real/a.new"), 0u);
+    EXPECT_TRUE(StagingEmpty());
+    EXPECT_TRUE(WaitForLine("end a.txt=old a"));
+    EXPECT_EQ(Lines().size(), 3u); // started once, asked to close, ended: not started again
+}
+
+TEST_F(UpdateRun, AnInstalledFileKeepsTheModeOfTheFileItReplaces) {
+    // The program file is replaced by a new program that notes its start as the stand-in does.
+    const std::string program = "#!/bin/sh\necho \"start $$ $*\" >> \"$(dirname \"$0\")/fakekwo.log\"\n";
+    fs::permissions(Root / "KWO" / "a.txt", fs::perms::owner_read | fs::perms::owner_write);
+    Fake.Reply("real/kwo.new", Bytes(program));
+    Fake.Reply("real/a.new", Bytes("new a"));
+    Fake.Reply("real/tool.new", Bytes("#!/bin/sh\nexit 0\n"));
+    Fake.Reply("real/c.new", Bytes("new c"));
+    ServeList("real/", ListText({{0, MD5OfBytes(program), "kwo.new", "KWO", "ROOT"},
+                                 {0, MD5OfBytes("new a"), "a.new", "a.txt", "ROOT"},
+                                 {0, MD5OfBytes("#!/bin/sh\nexit 0\n"), "tool.new", "tool", "MODULES"},
+                                 {0, MD5OfBytes("new c"), "c.new", "c.cfg", "DATA"}}));
+    const auto kwoMode = fs::status(Root / "KWO" / "KWO").permissions();
+    ASSERT_NE(kwoMode & fs::perms::owner_exec, fs::perms::none);
+    StartKwo();
+    EXPECT_EQ(Run({Base, "0", "1", "KWO.EXE"}), UPDATE_OK);
+    EXPECT_EQ(ReadText(Root / "KWO" / "KWO"), program);
+    EXPECT_EQ(fs::status(Root / "KWO" / "KWO").permissions(), kwoMode);
+    EXPECT_EQ(fs::status(Root / "KWO" / "a.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    // New files: a program may run, a data file may not.
+    EXPECT_NE(fs::status(Root / "KWO" / "MODULES" / "tool").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+    constexpr auto anyExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    EXPECT_EQ(fs::status(Root / "KWO" / "DATA" / "c.cfg").permissions() & anyExec, fs::perms::none);
+    ASSERT_TRUE(WaitForLine("start ", 2));
+    EXPECT_NE(Lines().back().find(" noupdate"), std::string::npos) << Lines().back();
+}
+
+TEST_F(UpdateRun, LinksInTheStagingPathOrTheTreeChangeNothingOutsideIt) {
+    const fs::path outside = Root / "outside";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"list's old name linked outside",
+         [&] { fs::create_symlink(outside / "victim", Root / "KWO" / "tmp" / "update.jsn"); }, UPDATE_OK},
+        {"download's old name linked outside",
+         [&] { fs::create_symlink(outside / "victim", Root / "KWO" / "tmp" / "a.new"); }, UPDATE_OK},
+        {"target folder linked outside",
+         [&] {
+             fs::remove_all(Root / "KWO" / "DATA");
+             fs::create_directory_symlink(outside, Root / "KWO" / "DATA");
+         },
+         UPDATE_INSTALL_FAILED},
+        {"scratch folder linked outside",
+         [&] {
+             fs::remove_all(Root / "KWO" / "tmp");
+             fs::create_directory_symlink(outside, Root / "KWO" / "tmp");
+         },
+         UPDATE_LIST_REFUSED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Root / "KWO");
+        fs::create_directories(Root / "KWO" / "DATA");
+        fs::create_directories(Root / "KWO" / "tmp");
+        WriteText(Root / "KWO" / "a.txt", "old a");
+        WriteText(Root / "KWO" / "DATA" / "b.cfg", "old b");
+        fs::remove_all(outside);
+        WriteText(outside / "victim", "victim");
+        WriteText(outside / "b.cfg", "outside b");
+        auto entries = ServeFiles("real/");
+        entries.pop_back();
+        ServeList("real/", ListText(entries));
+        c.plant();
+        const auto outsideBefore = Snapshot(outside);
+        EXPECT_EQ(RunBinary({Base, "0", "1"}), c.code);
+        EXPECT_EQ(Snapshot(outside), outsideBefore);
+        EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), c.code == UPDATE_OK ? "new a" : "old a");
+    }
+}
+
+TEST_F(UpdateRun, AnOlderSignedListIsRefusedOnItsChannel) {
+    // Version 2 of the files, list sequence 5, installed.
+    auto v2 = ServeFiles("real/");
+    v2.pop_back();
+    ServeList("real/", ListText(v2), 5);
+    EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_OK);
+    ASSERT_EQ(ReadText(Root / "KWO" / "a.txt"), "new a");
+
+    // The old list (sequence 4) with its old files served again: refused, in either mode.
+    Fake.Reply("real/a.old", Bytes("old a"));
+    const std::string v1 = ListText({{0, MD5OfBytes("old a"), "a.old", "a.txt", "ROOT"}});
+    ServeList("real/", v1, 4);
+    EXPECT_EQ(Run({Base, "1", "1"}), UPDATE_OK);
+    EXPECT_EQ(RunBinary({Base, "0", "1"}), UPDATE_LIST_REFUSED);
+    EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "new a");
+    EXPECT_EQ(Fake.Count("real/a.old"), 0u);
+    EXPECT_NE(Log().find("download list older than the installed one[4 < 5]"), std::string::npos);
+
+    // The same list again is no replay, and the pilot channel counts on its own.
+    ServeList("real/", ListText(v2), 5);
+    EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_OK);
+    Fake.Reply("pilot/a.old", Bytes("old a"));
+    ServeList("pilot/", v1, 1);
+    EXPECT_EQ(Run({Base, "0", "0"}), UPDATE_OK);
+    EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "old a");
+}
+
+TEST_F(UpdateRun, ATricklingServerIsCutOffAtTheTimeOutWithNothingChanged) {
+    WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + Pub + "\nRequestTimeoutMs=1000\n");
+    FakeService::Response trickle = Bytes("{\"downloadlist\":[]}");
+    trickle.fault = FakeService::Fault::Trickle;
+    struct Case {
+        const char* name;
+        std::string service;
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"list, check mode", "real/update.jsn", {Base, "1", "1"}, UPDATE_OK},
+        {"list, update mode", "real/update.jsn", {Base, "0", "1", "KWO.EXE"}, UPDATE_LIST_REFUSED},
+        {"signature", "real/update.jsn.sig", {Base, "0", "1", "KWO.EXE"}, UPDATE_LIST_REFUSED},
+        {"download", "real/b.pkg", {Base, "0", "1", "KWO.EXE"}, UPDATE_INSTALL_FAILED},
+    };
+    const auto before = Snapshot(Root / "KWO");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entries = ServeFiles("real/");
+        entries.pop_back();
+        ServeList("real/", ListText(entries));
+        Fake.Reply(c.service, trickle);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunBinary(c.args), c.code);
+        // Bounded by the time-outs (one second each), not by the server.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    }
+    EXPECT_NE(Log().find("request failed url[" + Base + "/real/b.pkg]"), std::string::npos);
+}
+
+TEST_F(UpdateRun, FewerThanTwoArgumentsOnlyLogTheirCount) {
+    ServeList("real/", ListText(ServeFiles("real/")));
+    StartKwo();
+    const auto before = Snapshot(Root / "KWO");
+    EXPECT_EQ(RunBinary({Base}), UPDATE_OK);
+    EXPECT_EQ(RunBinary({}), UPDATE_OK);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Error Parameter Count Not Enough[1]"), std::string::npos);
+    EXPECT_NE(log.find("Error Parameter Count Not Enough[0]"), std::string::npos);
+    EXPECT_EQ(Fake.Count("real/update.jsn"), 0u);
+    EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    EXPECT_EQ(Lines().size(), 1u); // KWO was not asked to close
 }
 
 TEST_F(UpdateRun, CancelDuringADownloadInstallsNothing) {
@@ -381,19 +607,15 @@ TEST_F(UpdateRun, ANewUpdaterIsHandedToTheCopier) {
 }
 
 TEST_F(UpdateRun, TheProgramEndsWithTheMappedCodes) {
-    const fs::path exe = Root / "update";
-    fs::copy_file(UPDATE_EXE_PATH, exe);
-    auto run = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), exe.string());
-        return WaitProcess(SpawnProcess(exe.string(), args, false));
-    };
     auto entries = ServeFiles("real/");
     ServeList("real/", ListText({entries[0]}));
-    EXPECT_EQ(run({Base, "1", "1"}), 100);
-    EXPECT_EQ(run({Base, "2", "1"}), 101);
-    EXPECT_EQ(run({}), 0);
-    EXPECT_NE(Log().find("Error Parameter Count Not Enough[1]"), std::string::npos);
-    EXPECT_EQ(run({Base, "x", "1"}), 0);
+    EXPECT_EQ(RunBinary({Base, "1", "1"}), 100);
+    EXPECT_EQ(RunBinary({Base, "2", "1"}), 101);
+    EXPECT_EQ(RunBinary({Base, "x", "1"}), 0);
+    Fake.ReplyStatus("real/b.pkg", 404);
+    ServeList("real/", ListText({entries[1]}));
+    EXPECT_EQ(RunBinary({Base, "0", "1"}), UPDATE_INSTALL_FAILED);
+    EXPECT_EQ(RunBinary({FakeService::DeadUrl(), "0", "1"}), UPDATE_LIST_REFUSED);
 }
 
 TEST_F(UpdateRun, TheSigningToolSignsWhatTheUpdaterAccepts) {
@@ -410,10 +632,15 @@ TEST_F(UpdateRun, TheSigningToolSignsWhatTheUpdaterAccepts) {
     WriteText(Root / "served" / "update.jsn", list);
     ASSERT_EQ(
         WaitProcess(SpawnProcess(
-            KWO_SIGN_PATH, {KWO_SIGN_PATH, "sign", key, (Root / "served" / "update.jsn").string()}, false)),
+            KWO_SIGN_PATH,
+            {KWO_SIGN_PATH, "sign", key, "real", "12", (Root / "served" / "update.jsn").string()}, false)),
         0);
     const std::string sig = ReadText(Root / "served" / "update.jsn.sig");
-    EXPECT_TRUE(VerifyUpdateSignature(list, sig, pub));
+    TUpdateSignature read;
+    ASSERT_TRUE(VerifyUpdateList(list, sig, pub, read));
+    EXPECT_EQ(read.Channel, "real");
+    EXPECT_EQ(read.Sequence, 12u);
+    EXPECT_EQ(sig.substr(0, sig.find("ed25519")), "KWO-UPDATE-SIGNATURE 1\nchannel real\nsequence 12\n");
     WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + pub + "\n");
     Fake.Reply("real/update.jsn", Bytes(list));
     Fake.Reply("real/update.jsn.sig", Bytes(sig));

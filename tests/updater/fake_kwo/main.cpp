@@ -1,6 +1,7 @@
 // A stand-in for KWO in the updater's tests: it owns com.vorna.KWO on the session bus, answers
-// SetForceClose by ending after 500 ms as KWO does, and appends what happened to fakekwo.log in its
-// own folder ("start <pid> <arguments>", "SetForceClose").
+// SetForceClose by ending after 500 ms as KWO does (plus FAKE_KWO_LINGER_MS, for a slow end), and
+// appends what happened to fakekwo.log in its own folder ("start <pid> <arguments>",
+// "SetForceClose", and at its end "end a.txt=<what a.txt in its folder held then>").
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QObject>
@@ -9,12 +10,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 std::string gLog;
+std::string gFolder;
 
 void Append(const std::string& line) {
     if (FILE* f = std::fopen(gLog.c_str(), "a")) {
@@ -29,7 +34,13 @@ class FakeKwo : public QObject {
 public Q_SLOTS:
     int SetForceClose() {
         Append("SetForceClose");
-        QTimer::singleShot(500, qApp, &QCoreApplication::quit);
+        const char* linger = std::getenv("FAKE_KWO_LINGER_MS");
+        QTimer::singleShot(500 + (linger ? std::atoi(linger) : 0), qApp, [] {
+            // What the program's files were up to its last moment.
+            std::ifstream in(gFolder + "/a.txt", std::ios::binary);
+            Append("end a.txt=" + std::string(std::istreambuf_iterator<char>(in), {}));
+            QCoreApplication::quit();
+        });
         return 0;
     }
 };
@@ -38,7 +49,8 @@ public Q_SLOTS:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    gLog = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/fakekwo.log";
+    gFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    gLog = gFolder + "/fakekwo.log";
     FakeKwo object;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject("/KWO", &object, QDBusConnection::ExportAllSlots);

@@ -1,0 +1,150 @@
+#include "platform/SafeSave.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kwo {
+
+namespace {
+
+constexpr std::string_view kPrefix = ".~kwo";
+constexpr std::string_view kSuffix = ".tmp";
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return path.substr(0, slash + 1);
+}
+
+bool ParseNumber(std::string_view text, unsigned long long& value) {
+    if (text.empty() || text.size() > 19)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+bool SafeSave(const std::string& path, std::initializer_list<std::string_view> pieces, mode_t mode) {
+    if (path.empty() || path.back() == '/') {
+        errno = EINVAL;
+        return false;
+    }
+    // Only a file (or a link, which is replaced, never followed) is ever replaced: a device, a pipe
+    // or a folder at the path stays as it is.
+    struct stat target {};
+    if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) {
+        errno = S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = FolderOf(path);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + std::string(kPrefix) + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1)) + std::string(kSuffix);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    struct stat existing {};
+    bool ok = true;
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    for (std::string_view piece : pieces)
+        ok = ok && WriteAll(fd, piece);
+    ok = ok && ::fsync(fd) == 0;
+    int saved = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    if (ok)
+        saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    return false;
+}
+
+bool IsSaveTemporaryName(std::string_view name, pid_t* pid) {
+    if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
+        name.substr(name.size() - kSuffix.size()) != kSuffix)
+        return false;
+    std::string_view middle = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    auto dash = middle.find('-');
+    unsigned long long p = 0, n = 0;
+    if (dash == std::string_view::npos || !ParseNumber(middle.substr(0, dash), p) ||
+        !ParseNumber(middle.substr(dash + 1), n) || p == 0 || p > 0x7FFFFFFF)
+        return false;
+    if (pid)
+        *pid = static_cast<pid_t>(p);
+    return true;
+}
+
+int RemoveSaveLeftovers(const std::string& folder, std::initializer_list<std::string_view> legacyNames) {
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        pid_t pid = 0;
+        bool leftover = false;
+        if (IsSaveTemporaryName(name, &pid)) {
+            // A save under way in a living process (ours now, or another program of ours) is left alone.
+            leftover = pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+        } else {
+            for (std::string_view legacy : legacyNames)
+                leftover = leftover || name == legacy;
+        }
+        if (!leftover)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+} // namespace kwo

@@ -1,0 +1,31 @@
+#pragma once
+// The one way the program writes a file it keeps. The bytes go into a temporary file beside the
+// target with a name no other save uses (".~kwo<pid>-<n>.tmp", created new, never through a link),
+// are synced to disk and renamed over the target, so a reader sees the old file or the new one and
+// never half of one. Any failure removes the temporary file and leaves the target as it was.
+// A save that a crash or a kill broke off leaves its temporary file behind; RemoveSaveLeftovers
+// clears those at the next start.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace kwo {
+
+// Writes the pieces, one after another, as the new content of `path`. An existing target keeps its
+// permissions; a new one gets `mode` less the umask. Something else at the path (a folder, a device)
+// is left alone and the save fails. False (errno set) when anything failed.
+bool SafeSave(const std::string& path, std::initializer_list<std::string_view> pieces, mode_t mode = 0666);
+inline bool SafeSave(const std::string& path, std::string_view bytes, mode_t mode = 0666) {
+    return SafeSave(path, {bytes}, mode);
+}
+
+// Whether a file name is one of SafeSave's temporary files, and of which process.
+bool IsSaveTemporaryName(std::string_view name, pid_t* pid = nullptr);
+
+// Removes from `folder` the temporary files of saves whose process is gone (only plain files of
+// ours), and the names in `legacyNames` (temporary files of earlier versions). Returns how many
+// were removed.
+int RemoveSaveLeftovers(const std::string& folder, std::initializer_list<std::string_view> legacyNames = {});
+
+} // namespace kwo

@@ -1,0 +1,118 @@
+// The service stand-in the README's run command starts, run as it ships (its program and its
+// fixture files), answers a login typed into the login page: what it serves is what the program reads.
+#include "controls/vkImgButton.h"
+#include "library/Session.h"
+#include "shell/uLogin.h"
+#include "shell/uMain.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kwo {
+namespace {
+
+// A loopback port nothing listens on right now.
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool Listening(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The staged stand-in with the fixtures staged beside it, as the run command starts it.
+class StandIn {
+public:
+    StandIn() : Port(FreePort()) {
+        std::string program = KWO_BINARY_DIR "/stage/tools/kwo-standin";
+        std::string port = std::to_string(Port);
+        char* argv[] = {program.data(), const_cast<char*>("--port"), port.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawn(&Pid, argv[0], &actions, nullptr, argv, environ) != 0)
+            Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 200 && Pid > 0 && !Listening(Port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ~StandIn() {
+        if (Pid > 0) {
+            ::kill(Pid, SIGTERM);
+            ::waitpid(Pid, nullptr, 0);
+        }
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port) + "/"; }
+    bool Up() const { return Pid > 0 && Listening(Port); }
+
+    int Port;
+    pid_t Pid = 0;
+};
+
+TEST(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
+    test::FormApp();
+    StandIn standIn;
+    ASSERT_TRUE(standIn.Up());
+    test::ScopedSession session({"[Resources]\n65053=" + standIn.BaseUrl() + "\n"});
+    ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+    test::ScriptedDialogs dialogs;
+
+    auto main = std::make_unique<TfMain>(TShellServices{});
+    InstallLoginPages(*main, {}, [] {});
+    main->show();
+    main->ShowAccountForm(3001);
+    auto* page = main->DockPanel()->findChild<TLogin*>();
+    ASSERT_NE(page, nullptr);
+    page->edtIdInput->setText("demo");
+    page->edtPwInput->setText("any password");
+    page->btnLogin->Click();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(main->IsLogin());
+    const TJSONObject posData(main->PosData());
+    EXPECT_EQ(posData.GetString("USER_ID"), "demo");
+    EXPECT_EQ(posData.GetString("MEMBID"), "M0001");
+    EXPECT_EQ(posData.GetString("USER_NAME"), "데모상점");
+    EXPECT_EQ(gSession.MembId, "M0001");
+    main.reset();
+    ::unsetenv("KWO_LOGIN_KEY_FILE");
+}
+
+} // namespace
+} // namespace kwo

@@ -1,0 +1,318 @@
+// The real KWO and the real updater in a temporary install tree, with an update server on loopback
+// and a private session bus: KWO's own start finds a signed update, the updater closes KWO,
+// installs, and KWO runs again; a download that trickles ends at its time-out and KWO runs again
+// unchanged; a KWO that does not end keeps its files; the updater run by hand with one argument
+// changes nothing.
+#include "library/Lib.MD5.h"
+#include "library/Lib.lzoUtils.h"
+#include "platform/UpdateExitCodes.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kwo {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::FakeService;
+using test::RunProgram;
+
+const std::string kTools = KWO_BINARY_DIR "/tools/";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The argument vector of a running process.
+std::vector<std::string> CommandLine(int pid) {
+    const std::string raw = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    std::string::size_type from = 0;
+    for (auto at = raw.find('\0'); at != std::string::npos; from = at + 1, at = raw.find('\0', from))
+        args.push_back(raw.substr(from, at - from));
+    return args;
+}
+
+FakeService::Response Bytes(std::string body) {
+    FakeService::Response r;
+    r.body = std::move(body);
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
+class UpdateProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/kwo-update-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        Root = tmpl;
+        fs::create_directories(Root + "/run");
+        ::chmod((Root + "/run").c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", (Root + "/run").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+        ::setenv("KWO_REGISTRY_DIR", (Root + "/reg").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        Bus = new test::PrivateBus;
+    }
+    static void TearDownTestSuite() {
+        delete Bus;
+        fs::remove_all(Root);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(Bus->Ok());
+        Dir = Root + "/t" + std::to_string(++Count) + "/";
+        App = Dir + "KWO/";
+        fs::create_directories(App + "DATA");
+        fs::copy_file(KWO_BINARY_DIR "/stage/update", Dir + "update");
+        fs::copy_file(KWO_BINARY_DIR "/stage/KWO/KWO", App + "KWO");
+        fs::copy_file(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", App + "DATA/menuList.cfg");
+        WriteAll(App + "a.txt", "old a");
+        WriteAll(App + "DATA/b.cfg", "old b");
+        // KWO asks the update server of its settings file; the updater checks with our key.
+        std::string base = Fake.BaseUrl();
+        base.pop_back();
+        Base = base;
+        WriteAll(App + "KWO.conf", "[Resources]\n65027=" + Base + "\n");
+        const test::TProgramRun key = RunProgram({kTools + "kwo-sign", "keygen", Dir + "key.pem"});
+        ASSERT_EQ(key.code, 0);
+        WriteAll(Dir + "update.conf", "[Settings]\nUpdatePublicKey=" + key.out.substr(0, key.out.find('\n')) +
+                                          "\nCloseWaitMs=1500\n");
+    }
+
+    void TearDown() override {
+        for (int pid : ProcessesUnder(Dir))
+            ::kill(pid, SIGKILL);
+        for (int pid : Started)
+            ::waitpid(pid, nullptr, 0);
+    }
+
+    // Process ids (zombies left out) whose program file lies under `dir`.
+    static std::vector<int> ProcessesUnder(const std::string& dir) {
+        std::vector<int> pids;
+        DIR* proc = ::opendir("/proc");
+        while (dirent* e = proc ? ::readdir(proc) : nullptr) {
+            const int pid = std::atoi(e->d_name);
+            if (pid <= 0)
+                continue;
+            std::error_code ec;
+            std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+            const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+            if (!ec && stat.find(") Z ") == std::string::npos && exe.rfind(dir, 0) == 0)
+                pids.push_back(pid);
+        }
+        if (proc)
+            ::closedir(proc);
+        return pids;
+    }
+
+    pid_t StartKwo(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {App + "KWO"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> raw;
+        for (auto& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        // Our own child, so that the test sees how it ended.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+        Started.push_back(pid);
+        return pid;
+    }
+
+    static int WaitExit(pid_t pid, int ms) {
+        int code = -1;
+        WaitFor(
+            [&] {
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) != pid)
+                    return false;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            },
+            ms);
+        return code;
+    }
+
+    static bool KwoAnswers() {
+        return RunProgram({kTools + "kwo-automation", "--no-start", "GetVersion"}).code == 0;
+    }
+
+    // Serves the list on the real channel with a signature made by kwo-sign.
+    void ServeList(const std::string& list, int sequence) {
+        WriteAll(Dir + "served/update.jsn", list);
+        ASSERT_EQ(RunProgram({kTools + "kwo-sign", "sign", Dir + "key.pem", "real", std::to_string(sequence),
+                              Dir + "served/update.jsn"})
+                      .code,
+                  0);
+        Fake.Reply("real/update.jsn", Bytes(list));
+        Fake.Reply("real/update.jsn.sig", Bytes(ReadAll(Dir + "served/update.jsn.sig")));
+    }
+
+    static std::string Entry(int extract, const std::string& content, const std::string& down,
+                             const std::string& file, const std::string& path) {
+        return "{\"EXTRACT\":" + std::to_string(extract) + ",\"MD5\":\"" + MD5OfBytes(content) +
+               "\",\"SIZE\":" + std::to_string(content.size()) + ",\"DOWNFILENAME\":\"" + down +
+               "\",\"FILENAME\":\"" + file + "\",\"PATH\":\"" + path + "\"}";
+    }
+
+    // a.txt copied into the root and b.cfg unpacked into DATA.
+    std::string ServeFiles() {
+        EXPECT_TRUE(PackBytesToFile("new b", Dir + "b.pkg", PackingKey()));
+        Fake.Reply("real/a.new", Bytes("new a"));
+        Fake.Reply("real/b.pkg", Bytes(ReadAll(Dir + "b.pkg")));
+        return Entry(0, "new a", "a.new", "a.txt", "ROOT") + "," +
+               Entry(1, "new b", "b.pkg", "b.cfg", "DATA");
+    }
+
+    std::string Log() const {
+        std::string all;
+        for (const auto& e : fs::directory_iterator(App + "Logs"))
+            if (e.path().filename().string().rfind("update", 0) == 0)
+                all += ReadAll(e.path());
+        return all;
+    }
+
+    int RunUpdate(std::vector<std::string> args) {
+        args.insert(args.begin(), Dir + "update");
+        return RunProgram(args, 60000).code;
+    }
+
+    static inline std::string Root;
+    static inline test::PrivateBus* Bus = nullptr;
+    static inline int Count = 0;
+    FakeService Fake;
+    std::string Dir, App, Base;
+    std::vector<pid_t> Started;
+};
+
+TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate) {
+    // The update replaces the program file itself with a new build (the same program, longer).
+    const std::string newKwo = ReadAll(App + "KWO") + std::string("\0new build", 10);
+    Fake.Reply("real/KWO.new", Bytes(newKwo));
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "," + Entry(0, newKwo, "KWO.new", "KWO", "ROOT") + "]}",
+              1);
+
+    const pid_t old = StartKwo({});
+    // The check finds files pending, the updater closes this KWO through its automation object.
+    EXPECT_EQ(WaitExit(old, 60000), 0);
+    int again = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int pid : ProcessesUnder(App))
+                if (CommandLine(pid) == std::vector<std::string>{App + "KWO", "noupdate"})
+                    again = pid;
+            return again != 0;
+        },
+        60000))
+        << Log();
+    EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
+    EXPECT_EQ(MD5OfBytes(ReadAll(App + "KWO")), MD5OfBytes(newKwo));
+    EXPECT_EQ(fs::status(App + "KWO").permissions() & fs::perms::all,
+              fs::status(KWO_BINARY_DIR "/stage/KWO/KWO").permissions() & fs::perms::all);
+    // The new program answers on the bus as KWO.
+    EXPECT_TRUE(WaitFor(KwoAnswers, 30000));
+
+    const std::string log = Log();
+    for (const std::string& text : {std::string("Parameter Seq[4] value[KWO.EXE]"),
+                                    "before running Module[" + App + "KWO]", std::string("End Update")})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    EXPECT_EQ(log.find("KWO.EXE]", log.find("before running Module")), std::string::npos);
+    // The installed list is not installed again: the next check of the restarted KWO's tree is clean.
+    EXPECT_EQ(RunUpdate({Base, "1", "1"}), 0);
+}
+
+TEST_F(UpdateProgram, ATricklingDownloadEndsAtItsTimeOutAndKwoRunsAgainUnchanged) {
+    WriteAll(Dir + "update.conf", ReadAll(Dir + "update.conf") + "RequestTimeoutMs=1000\n");
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    FakeService::Response trickle = Bytes("new b");
+    trickle.fault = FakeService::Fault::Trickle;
+    Fake.Reply("real/b.pkg", trickle);
+
+    const pid_t old = StartKwo({});
+    EXPECT_EQ(WaitExit(old, 60000), 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto pids = ProcessesUnder(App);
+            return pids.size() == 1 &&
+                   CommandLine(pids[0]) == std::vector<std::string>{App + "KWO", "noupdate"};
+        },
+        60000))
+        << Log();
+    EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "old b");
+    EXPECT_NE(Log().find("request failed url[" + Base + "/real/b.pkg]"), std::string::npos);
+}
+
+TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    const pid_t kwo = StartKwo({"noupdate"});
+    ASSERT_TRUE(WaitFor(KwoAnswers, 30000));
+    // Stopped, KWO neither answers the close request nor ends.
+    ASSERT_EQ(::kill(kwo, SIGSTOP), 0);
+    EXPECT_EQ(RunUpdate({Base, "0", "1", "KWO.EXE"}), UPDATE_MAIN_RUNNING);
+    EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "old b");
+    EXPECT_EQ(Fake.Count("real/a.new"), 0u);
+    EXPECT_NE(Log().find("main program did not end"), std::string::npos);
+    // Running again, it is still the one KWO: the updater started no second copy beside it.
+    ::kill(kwo, SIGCONT);
+    EXPECT_TRUE(WaitFor(KwoAnswers, 20000));
+    EXPECT_EQ(ProcessesUnder(App), std::vector<int>{kwo});
+}
+
+TEST_F(UpdateProgram, OneArgumentOnlyLogsTheCount) {
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    const pid_t kwo = StartKwo({"noupdate"});
+    ASSERT_TRUE(WaitFor(KwoAnswers, 30000));
+    EXPECT_EQ(RunUpdate({Base}), 0);
+    EXPECT_NE(Log().find("Error Parameter Count Not Enough[1]"), std::string::npos);
+    EXPECT_EQ(Fake.Count(), 0u);
+    EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
+    EXPECT_TRUE(KwoAnswers());
+    EXPECT_EQ(::kill(kwo, 0), 0);
+}
+
+} // namespace
+} // namespace kwo

@@ -1,23 +1,40 @@
-// Time from process start to the main window shown, for KWO against the local service stand-in
-// and, beside it, for a bare Qt program that shows one 1024x768 window. "Shown" is the moment the
-// program's first showing has run: KWO opens its window handle there (a wnd-<handle> socket in the
-// runtime folder); the bare program leaves a wnd-bare file at the same moment.
+// Start-up and idle memory of KWO as a user sees them, beside a bare Qt program that shows one
+// 1024x768 window.
 //
-// Run from a release build: bench_startup [--benchmark_repetitions=N]
+// Everything runs on a private Xvfb with a private session bus, against the local service stand-in
+// the shipped KWO.conf points at. KWO is started as the run command starts it: from the staged
+// install tree, without arguments (so with its update check). A run's time goes from the spawn to
+// the first drawing the X server reports on the screen (DAMAGE on the root window, which covers
+// every window on it): the first paint of the program's window, since nothing else draws there and
+// Qt's windows have no server-drawn background. The programs are started in turn (bare, KWO,
+// bare, ...), so a busy machine weighs on each alike.
+//
+// The second figure is the memory of a program that has shown its window and then sat idle for
+// --idle-seconds: proportional (PSS) and resident (RSS) set sizes of its process, from smaps_rollup.
+//
+// bench_startup [--runs=N] [--memory-runs=N] [--idle-seconds=S] [--kwo=PATH]...
+//   --kwo may be given several times (for instance an older build beside this one); without it the
+//   staged KWO of this build is measured.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QPainter>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -31,50 +48,37 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string gSelf;
-fs::path gRuntime;
+// --- the bare program -----------------------------------------------------------------------------
 
 class TBareWindow : public QWidget {
+public:
+    int PaintDelayMs = 0; // for checking the measurement itself: the first paint comes this late
 protected:
-    void showEvent(QShowEvent* event) override {
-        QWidget::showEvent(event);
-        const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kwo");
-        QDir().mkpath(folder);
-        QFile marker(folder + QStringLiteral("/wnd-bare"));
-        (void)marker.open(QIODevice::WriteOnly);
+    void paintEvent(QPaintEvent* event) override {
+        if (PaintDelayMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(PaintDelayMs));
+            PaintDelayMs = 0;
+        }
+        QWidget::paintEvent(event);
     }
 };
 
 int RunBare(int argc, char** argv) {
     QApplication app(argc, argv);
     TBareWindow w;
+    if (const char* delay = std::getenv("BENCH_BARE_PAINT_DELAY_MS"))
+        w.PaintDelayMs = std::atoi(delay);
     w.setFixedSize(1024, 768);
     w.show();
     return app.exec();
 }
 
-bool Shown() {
-    DIR* d = ::opendir((gRuntime / "kwo").c_str());
-    if (!d)
-        return false;
-    bool found = false;
-    while (dirent* e = ::readdir(d))
-        if (std::strncmp(e->d_name, "wnd-", 4) == 0)
-            found = true;
-    ::closedir(d);
-    return found;
-}
+// --- processes ------------------------------------------------------------------------------------
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        if (v.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-            v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("KWO_REGISTRY_DIR=", 0) == 0)
-            continue;
-        env.push_back(v);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+std::vector<std::string> gEnv; // the environment every measured program gets
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int stdoutFd = -1,
+            bool ownGroup = false) {
     std::vector<char*> argv, envp;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -84,74 +88,336 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (ownGroup) {
+        // The program and whatever it starts (KWO's update check) end together.
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, args[0].c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
 
-void StopAndReap(pid_t pid) {
-    ::kill(pid, SIGKILL);
+void StopAndReap(pid_t pid, bool group = false) {
+    if (pid <= 0)
+        return;
+    ::kill(group ? -pid : pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
 }
 
-void MeasureStart(benchmark::State& state, const std::vector<std::string>& args) {
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + gRuntime.string(),
-                                    "KWO_REGISTRY_DIR=" + (gRuntime / "registry").string()};
-    for (auto _ : state) {
-        fs::remove_all(gRuntime / "kwo");
-        auto start = Clock::now();
-        pid_t pid = Spawn(args, env);
-        if (pid <= 0) {
-            state.SkipWithError("cannot start the program");
-            return;
-        }
-        while (!Shown()) {
-            if (Clock::now() - start > std::chrono::seconds(30)) {
-                StopAndReap(pid);
-                state.SkipWithError("the window was not shown within 30 s");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        StopAndReap(pid);
+std::vector<std::string> BaseEnvironment() {
+    static const char* const dropped[] = {"DISPLAY=",         "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=",
+                                          "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=", "KWO_REGISTRY_DIR=",
+                                          "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",   "XAUTHORITY="};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        bool drop = false;
+        for (const char* d : dropped)
+            drop = drop || v.rfind(d, 0) == 0;
+        if (!drop)
+            env.push_back(v);
     }
+    return env;
 }
 
-void BM_BareQtWindow(benchmark::State& state) {
-    MeasureStart(state, {gSelf, "--bare"});
-}
-void BM_KwoMainWindow(benchmark::State& state) {
-    MeasureStart(state, {KWO_PROGRAM, "noupdate"});
+// Reads one line a child writes to the pipe (Xvfb's display number, the bus address).
+std::string ReadLineFrom(int fd, int timeoutMs) {
+    std::string line;
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return line;
 }
 
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_KwoMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// --- the screen -----------------------------------------------------------------------------------
+
+class TScreenWatch {
+public:
+    bool Open(const std::string& display) {
+        Conn = xcb_connect(display.c_str(), nullptr);
+        if (!Conn || xcb_connection_has_error(Conn))
+            return false;
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(Conn, &xcb_damage_id);
+        if (!ext || !ext->present)
+            return false;
+        DamageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(Conn, xcb_damage_query_version(Conn, 1, 1), nullptr));
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(Conn)).data->root;
+        // Windows mapped on the screen, and every drawing on it, each as it happens.
+        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(Conn, root, XCB_CW_EVENT_MASK, &events);
+        xcb_damage_create(Conn, xcb_generate_id(Conn), root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_flush(Conn);
+        return true;
+    }
+    ~TScreenWatch() {
+        if (Conn)
+            xcb_disconnect(Conn);
+    }
+    // Forgets everything reported so far (the last program's window going away).
+    void Reset() {
+        free(xcb_get_input_focus_reply(Conn, xcb_get_input_focus(Conn), nullptr)); // a round trip
+        while (xcb_generic_event_t* e = xcb_poll_for_event(Conn))
+            free(e);
+    }
+    // Waits for the first drawing after a window was mapped; its arrival time, or nothing. The
+    // server reports in order, so drawing before the map (the screen repainted where the last
+    // program's window was) never counts.
+    std::optional<Clock::time_point> WaitForDrawing(std::chrono::milliseconds limit) {
+        auto end = Clock::now() + limit;
+        bool mapped = false;
+        while (Clock::now() < end) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(Conn)) {
+                const int type = e->response_type & 0x7f;
+                free(e);
+                if (type == XCB_MAP_NOTIFY)
+                    mapped = true;
+                else if (type == DamageEvent && mapped)
+                    return Clock::now();
+            }
+            pollfd p{xcb_get_file_descriptor(Conn), POLLIN, 0};
+            ::poll(&p, 1, 50);
+            if (xcb_connection_has_error(Conn))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t* Conn = nullptr;
+    int DamageEvent = 0;
+};
+
+// --- figures --------------------------------------------------------------------------------------
+
+struct TProgram {
+    std::string Label;
+    std::vector<std::string> Args;
+    std::vector<double> StartMs;
+    std::vector<double> PssMb, RssMb;
+};
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    double pos = q * static_cast<double>(v.size() - 1);
+    auto i = static_cast<std::size_t>(pos);
+    double frac = pos - static_cast<double>(i);
+    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
+}
+
+std::string Spread(const std::vector<double>& v) {
+    char text[160];
+    std::snprintf(text, sizeof text, "median %8.1f  p25 %8.1f  p75 %8.1f  min %8.1f  max %8.1f  n %zu",
+                  Quantile(v, 0.5), Quantile(v, 0.25), Quantile(v, 0.75), Quantile(v, 0), Quantile(v, 1),
+                  v.size());
+    return text;
+}
+
+// PSS and RSS of a process in MB.
+bool ReadMemory(pid_t pid, double* pssMb, double* rssMb) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    long kb = 0;
+    bool pss = false, rss = false;
+    while (f >> key) {
+        if (key == "Pss:" && f >> kb)
+            *pssMb = kb / 1024.0, pss = true;
+        else if (key == "Rss:" && f >> kb)
+            *rssMb = kb / 1024.0, rss = true;
+        else
+            f.ignore(1 << 20, '\n');
+    }
+    return pss && rss;
+}
+
+std::string LoadAverage() {
+    std::ifstream f("/proc/loadavg");
+    std::string a, b, c;
+    f >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+fs::path gRuntime;
+
+// One start: spawn, wait for the first drawing, optionally sit idle and read the memory, end it.
+bool MeasureOnce(TScreenWatch& screen, TProgram& program, double idleSeconds, bool memory) {
+    fs::remove_all(gRuntime / "kwo");
+    screen.Reset();
+    auto start = Clock::now();
+    pid_t pid = Spawn(program.Args, gEnv, -1, true);
+    if (pid <= 0)
+        return false;
+    auto drawn = screen.WaitForDrawing(std::chrono::seconds(30));
+    if (!drawn) {
+        StopAndReap(pid, true);
+        std::fprintf(stderr, "%s: nothing was drawn within 30 s\n", program.Label.c_str());
+        return false;
+    }
+    if (!memory) {
+        program.StartMs.push_back(std::chrono::duration<double, std::milli>(*drawn - start).count());
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        double pss = 0, rss = 0;
+        if (ReadMemory(pid, &pss, &rss)) {
+            program.PssMb.push_back(pss);
+            program.RssMb.push_back(rss);
+        }
+    }
+    StopAndReap(pid, true);
+    return true;
+}
+
+std::string OptionValue(const char* arg, const char* name) {
+    std::size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 ? std::string(arg + n) : std::string();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return RunBare(argc, argv);
-    gSelf = fs::canonical("/proc/self/exe").string();
+
+    int runs = 20, memoryRuns = 5;
+    double idleSeconds = 10;
+    std::vector<std::string> kwoPrograms;
+    for (int i = 1; i < argc; ++i) {
+        if (auto v = OptionValue(argv[i], "--runs="); !v.empty())
+            runs = std::atoi(v.c_str());
+        else if (auto v = OptionValue(argv[i], "--memory-runs="); !v.empty())
+            memoryRuns = std::atoi(v.c_str());
+        else if (auto v = OptionValue(argv[i], "--idle-seconds="); !v.empty())
+            idleSeconds = std::atof(v.c_str());
+        else if (auto v = OptionValue(argv[i], "--kwo="); !v.empty())
+            kwoPrograms.push_back(fs::absolute(v).string());
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--runs=N] [--memory-runs=N] [--idle-seconds=S] [--kwo=PATH]...\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (kwoPrograms.empty())
+        kwoPrograms.push_back(KWO_PROGRAM);
+
     char pattern[] = "/tmp/kwo-bench-startup-XXXXXX";
     if (!::mkdtemp(pattern))
         return 1;
     gRuntime = pattern;
     fs::permissions(gRuntime, fs::perms::owner_all);
+    for (const char* sub : {"registry", "config", "data"})
+        fs::create_directories(gRuntime / sub);
+    const std::vector<std::string> base = BaseEnvironment();
+
+    // A private X server; it writes its display number to the pipe once it listens.
+    int xPipe[2];
+    if (::pipe(xPipe) != 0)
+        return 1;
+    // -displayfd names a descriptor: the pipe becomes descriptor 3 of the server.
+    pid_t xvfb =
+        Spawn({"/bin/sh", "-c",
+               "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 1>/dev/null"},
+              base, xPipe[1]);
+    ::close(xPipe[1]);
+    const std::string displayNumber = ReadLineFrom(xPipe[0], 10000);
+    ::close(xPipe[0]);
+    if (displayNumber.empty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        StopAndReap(xvfb);
+        return 1;
+    }
+    const std::string display = ":" + displayNumber;
+
+    // A private session bus, as the run command gives KWO one when there is none.
+    int busPipe[2];
+    if (::pipe(busPipe) != 0)
+        return 1;
+    pid_t bus =
+        Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, base, busPipe[1]);
+    ::close(busPipe[1]);
+    const std::string busAddress = ReadLineFrom(busPipe[0], 10000);
+    ::close(busPipe[0]);
+
+    gEnv = base;
+    gEnv.push_back("DISPLAY=" + display);
+    gEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
+    gEnv.push_back("XDG_RUNTIME_DIR=" + gRuntime.string());
+    gEnv.push_back("KWO_REGISTRY_DIR=" + (gRuntime / "registry").string());
+    gEnv.push_back("XDG_CONFIG_HOME=" + (gRuntime / "config").string());
+    gEnv.push_back("XDG_DATA_HOME=" + (gRuntime / "data").string());
 
     // The stand-in the shipped KWO.conf points at; when the port is taken one is running already.
-    pid_t standin = Spawn({KWO_STANDIN, "--port", "18080", "--fixtures", KWO_STANDIN_FIXTURES}, {});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pid_t standin = Spawn({KWO_STANDIN, "--port", "18080", "--fixtures", KWO_STANDIN_FIXTURES}, base);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (standin > 0)
-        StopAndReap(standin);
+    int status = 0;
+    TScreenWatch screen;
+    if (busAddress.empty() || !screen.Open(display)) {
+        std::fprintf(stderr, "no session bus or no DAMAGE on %s\n", display.c_str());
+        status = 1;
+    } else {
+        const std::string self = fs::canonical("/proc/self/exe").string();
+        std::vector<TProgram> programs;
+        programs.push_back({"bare Qt window", {self, "--bare"}, {}, {}, {}});
+        for (const auto& kwo : kwoPrograms)
+            programs.push_back({kwo, {kwo}, {}, {}, {}});
+
+        std::printf("display %s, load average before: %s\n", display.c_str(), LoadAverage().c_str());
+        // One start of each first, not counted: the disk cache and the font cache warm up.
+        for (auto& p : programs) {
+            MeasureOnce(screen, p, 0, false);
+            p.StartMs.clear();
+        }
+        for (int i = 0; i < runs && status == 0; ++i)
+            for (auto& p : programs)
+                if (!MeasureOnce(screen, p, 0, false))
+                    status = 1;
+        for (int i = 0; i < memoryRuns && status == 0; ++i)
+            for (auto& p : programs)
+                if (!MeasureOnce(screen, p, idleSeconds, true))
+                    status = 1;
+        std::printf("load average after: %s\n\n", LoadAverage().c_str());
+
+        const double bareStart = Quantile(programs[0].StartMs, 0.5);
+        const double barePss = Quantile(programs[0].PssMb, 0.5);
+        const double bareRss = Quantile(programs[0].RssMb, 0.5);
+        for (const auto& p : programs) {
+            std::printf("%s\n", p.Label.c_str());
+            std::printf("  start to first paint, ms: %s\n", Spread(p.StartMs).c_str());
+            std::printf("  idle PSS after %.0f s, MB:  %s\n", idleSeconds, Spread(p.PssMb).c_str());
+            std::printf("  idle RSS after %.0f s, MB:  %s\n", idleSeconds, Spread(p.RssMb).c_str());
+            if (&p != &programs[0] && bareStart > 0 && barePss > 0 && bareRss > 0)
+                std::printf("  ratio to the bare window (medians): start %.2fx, PSS %.2fx, RSS %.2fx\n",
+                            Quantile(p.StartMs, 0.5) / bareStart, Quantile(p.PssMb, 0.5) / barePss,
+                            Quantile(p.RssMb, 0.5) / bareRss);
+        }
+    }
+
+    StopAndReap(standin);
+    StopAndReap(bus);
+    StopAndReap(xvfb);
     fs::remove_all(gRuntime);
-    return 0;
+    return status;
 }

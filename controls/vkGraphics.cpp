@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QThreadPool>
 #include <QWidget>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace kwo {
@@ -293,6 +296,7 @@ void TPicture::Assign(const TPicture& Source) {
     FImage = Source.FImage;
     FKind = Source.FKind;
     FPending = Source.FPending;
+    FAhead = Source.FAhead; // the same data: the same decoding, if one is under way
     FPendingSize = Source.FPendingSize;
     FPendingAlpha = Source.FPendingAlpha;
     FTransparent = Source.FTransparent;
@@ -308,6 +312,7 @@ bool TPicture::LoadFromData(const std::string& Data, TGraphicKind Kind) {
     FImage = img;
     FKind = Kind;
     FPending.clear();
+    FAhead = {};
     Changed();
     return true;
 }
@@ -319,10 +324,21 @@ bool TPicture::LoadFromDataDeferred(const std::string& Data, TGraphicKind Kind) 
     FImage = QImage();
     FKind = Kind;
     FPending = Data;
+    FAhead = {};
     FPendingSize = header->Size;
     FPendingAlpha = header->Alpha;
     Changed();
     return true;
+}
+
+void TPicture::DecodeAhead() const {
+    if (FPending.empty() || FAhead.valid())
+        return;
+    // The task keeps its own copy of the data: the picture may change or go meanwhile.
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [data = FPending, kind = FKind] { return Decode(data, kind); });
+    FAhead = task->get_future().share();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
 void TPicture::Realize() const {
@@ -330,7 +346,8 @@ void TPicture::Realize() const {
         return;
     const std::string data = std::move(FPending);
     FPending.clear();
-    const QImage img = Decode(data, FKind);
+    const QImage img = FAhead.valid() ? FAhead.get() : Decode(data, FKind);
+    FAhead = {};
     if (!img.isNull())
         FImage = img;
     else
@@ -353,6 +370,7 @@ bool TPicture::LoadFromFile(const std::string& Path) {
 
 void TPicture::SetImage(const QImage& Image, TGraphicKind Kind) {
     FPending.clear();
+    FAhead = {};
     FImage = Image;
     FKind = Image.isNull() ? TGraphicKind::None : Kind;
     Changed();
@@ -362,6 +380,7 @@ void TPicture::Clear() {
     if (FKind == TGraphicKind::None && FImage.isNull() && FPending.empty())
         return;
     FPending.clear();
+    FAhead = {};
     FImage = QImage();
     FKind = TGraphicKind::None;
     Changed();

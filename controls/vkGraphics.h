@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPen>
 #include <QRect>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ public:
     // As LoadFromData, but only the header is read now (its size); the pixels are decoded when
     // first read or drawn. Data whose size cannot be read from its header is decoded at once.
     bool LoadFromDataDeferred(const std::string& Data, TGraphicKind Kind);
+    // Starts decoding the data kept by LoadFromDataDeferred on a worker thread; the first read or
+    // drawing then takes that result (waiting for it if need be). Pictures so started decode side
+    // by side instead of one after another.
+    void DecodeAhead() const;
     bool LoadFromFile(const std::string& Path);
     void SetImage(const QImage& Image, TGraphicKind Kind = TGraphicKind::Bitmap);
     void Clear();
@@ -140,6 +145,7 @@ private:
     mutable QImage FImage;
     mutable TGraphicKind FKind = TGraphicKind::None;
     mutable std::string FPending;
+    mutable std::shared_future<QImage> FAhead;
     QSize FPendingSize;
     bool FPendingAlpha = false;
     bool FTransparent = false;

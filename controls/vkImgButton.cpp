@@ -188,7 +188,8 @@ bool TvkImgButton::GetInterface(const TGUID& iid, void** obj) {
 void TvkImgButton::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,
                              HMODULE ColorModule) {
     // Most state pictures (hover, down, disabled) are never seen on most buttons: they decode on
-    // first use; the one the button shows now decodes here unless the caller defers it too.
+    // first use; the one the button shows now starts decoding here, beside the other buttons',
+    // unless the caller defers it too.
     const bool deferredByCaller = TDeferSkinDecoding::Active();
     {
         TDeferSkinDecoding defer;
@@ -196,7 +197,7 @@ void TvkImgButton::ApplySkin(HMODULE FontModule, HMODULE TextModule, HMODULE Ima
     }
     if (!deferredByCaller)
         if (TPicture* shown = StatePicture())
-            (void)shown->Image();
+            shown->DecodeAhead();
 }
 
 void TvkImgButton::RefreshSkin(HMODULE FontModule, HMODULE TextModule, HMODULE ImageModule,

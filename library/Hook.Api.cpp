@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <mutex>
-#include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The patch writer. While a code page is read-write it cannot run, so the code that writes into it
@@ -332,20 +335,28 @@ struct Mapping {
     int Prot = 0;
 };
 
+// Read at every hook (three times a start): parsed by hand, since a stream per line cost the start
+// about a millisecond for each reading.
 std::vector<Mapping> ReadMappings() {
     std::vector<Mapping> maps;
     std::ifstream in("/proc/self/maps");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string range, perms;
-        fields >> range >> perms;
-        auto dash = range.find('-');
-        if (dash == std::string::npos || perms.size() < 3)
-            continue;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const std::size_t eol = rest.find('\n');
+        const std::string_view line = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+        // "start-end perms ..."
         Mapping m;
-        m.Start = std::stoull(range.substr(0, dash), nullptr, 16);
-        m.End = std::stoull(range.substr(dash + 1), nullptr, 16);
+        const char* p = line.data();
+        const char* end = p + line.size();
+        auto [afterStart, e1] = std::from_chars(p, end, m.Start, 16);
+        if (e1 != std::errc() || afterStart == end || *afterStart != '-')
+            continue;
+        auto [afterEnd, e2] = std::from_chars(afterStart + 1, end, m.End, 16);
+        if (e2 != std::errc() || end - afterEnd < 4 || *afterEnd != ' ')
+            continue;
+        const char* perms = afterEnd + 1;
         m.Prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) |
                  (perms[2] == 'x' ? PROT_EXEC : 0);
         maps.push_back(m);

@@ -131,11 +131,15 @@ std::string UpdaterPath() {
     return ResolveInFolder(dir.empty() ? "./" : dir, "update");
 }
 
+std::vector<std::string> UpdateCheckArguments() {
+    return {ResourceString(IDS_URL_UPDATE), "1", "1"};
+}
+
 bool CheckForUpdate() {
     const std::string updater = UpdaterPath();
     if (!FileExists(updater))
         return false;
-    return RunProcess(updater, {ResourceString(IDS_URL_UPDATE), "1", "1"}, true) == 100;
+    return RunProcess(updater, UpdateCheckArguments(), true) == 100;
 }
 
 void StartUpdater(const std::string& moduleName) {

@@ -12,6 +12,7 @@ packages=(
   fonts-nanum
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-bin xvfb xauth python3 python3-pefile
+  libxcb-damage0-dev qt6-base-private-dev
   clang libclang-rt-14-dev clang-format
 )
 

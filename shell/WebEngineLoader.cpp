@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QUrl>
 #include <QWidget>
+#include <QtGui/private/qopenglcontext_p.h>
 #include <atomic>
 #include <mutex>
 #include <unistd.h>
@@ -59,6 +62,30 @@ private:
     QLabel* Label;
 };
 
+// The engine draws through GL contexts shared with one context of the application. Qt makes that
+// context while the application is built when asked to; that costs every start a GL context (and
+// its driver's memory) for an engine most runs never load, so it is made here, just before the
+// engine is, exactly as Qt would have made it.
+void DeleteSharedGlContext() {
+    delete qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+}
+
+void MakeSharedGlContext() {
+    if (qt_gl_global_share_context())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    // Like Qt's own, the context is shared even when the platform cannot make it: the engine then
+    // draws in software.
+    if (!context->create())
+        TShellCore::Log("no GL context for the web engine; pages are drawn without GL");
+    qt_gl_set_global_share_context(context);
+    // Registered before the engine loads, so it runs after the engine's own clean-up at the end.
+    qAddPostRoutine(DeleteSharedGlContext);
+}
+
 } // namespace
 
 bool IsAllowedNavigation(const std::string& url, bool allowLocalFiles) {
@@ -93,6 +120,8 @@ IWebEngineModule* WebEngineModule() {
         TShellCore::Log("running as root: the web engine starts without its sandbox");
     }
     const std::string file = ModuleFile(state);
+    if (QCoreApplication::instance())
+        MakeSharedGlContext();
     // Never unloaded: views and windows made by the module live until the program ends.
     QLibrary library(QString::fromStdString(file));
     auto entry = reinterpret_cast<TWebEngineModuleEntry>(library.resolve(WebEngineModuleEntryName));

@@ -1,6 +1,6 @@
 // KWO's entry: one running program per user, the folders beside the program file, the first
-// argument ("noupdate", "reg"), the automation registration, the main window, the update check
-// through the updater, the POS program's code, then the event loop.
+// argument ("noupdate", "reg"), the automation registration, the main window, the POS program's
+// code, then the event loop; the update check through the updater runs once the window is painted.
 #include "dialogs/QtFileChooser.h"
 #include "dialogs/SkinnedMessageDialogs.h"
 #include "library/Session.h"
@@ -14,6 +14,7 @@
 #include "shell/ShellCore.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
+#include "shell/UpdateCheck.h"
 #include "shell/WebBrowserWindows.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
@@ -21,9 +22,12 @@
 #include "shell/uNoticeBoard.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <cstdio>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 using namespace kwo;
 
@@ -55,8 +59,6 @@ int RunProgram(int argc, char** argv) {
     gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
-    // The web engine shares its GL contexts; the attribute must be set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TKwoApplication app(argc, argv);
     // Messages and questions show in the skinned dialogs while the application lives.
     TSkinnedMessageDialogs dialogs;
@@ -115,20 +117,23 @@ int RunProgram(int argc, char** argv) {
         gSession.ProgramName.clear();
     }
 
-    // The updater is asked first; when it has files to install it is started again to install them
-    // and closes this program itself later, so the start carries on meanwhile.
-    if (!gSession.NoUpdate && CheckForUpdate()) {
-        gSession.UpdateStarted = true;
-        StartUpdater(gSession.ProgramName);
-    }
-    if (!gSession.UpdateStarted) {
-        gSession.PosProgram.clear();
-        if (auto code = gSession.Registry.ReadValue(RegistryHive::LocalMachine, kPosKey, kPosValue))
-            gSession.PosProgram = *code;
-    }
+    gSession.PosProgram.clear();
+    if (auto code = gSession.Registry.ReadValue(RegistryHive::LocalMachine, kPosKey, kPosValue))
+        gSession.PosProgram = *code;
 
-    if (!fMain)
+    // The updater checks beside the event loop, started once the window has been painted; when it
+    // has files to install it is started again to install them and closes this program itself.
+    // A check that hangs is ended after its time limit.
+    TUpdateCheck updateCheck;
+    if (!fMain) {
+        // "reg": no window; the check still runs and is waited for, within the same limit.
+        QEventLoop wait;
+        QObject::connect(&updateCheck, &TUpdateCheck::Finished, &wait, &QEventLoop::quit);
+        if (StartUpdateCheck(updateCheck))
+            wait.exec();
         return 0;
+    }
+    fMain->StartupLoads.UpdateCheck = [&updateCheck](TfMain&) { StartUpdateCheck(updateCheck); };
     fMain->show();
     int code = app.exec();
     fMain.reset();
@@ -138,6 +143,15 @@ int RunProgram(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Fontconfig reads its configuration (dozens of XML files) and font caches the first time a
+    // font is asked for, which the window's first label does. Read on a thread of its own while the
+    // session and the application are set up, that is off the way to the first paint; fontconfig
+    // allows it, and should Qt ask before the thread is done, the first reader's result is kept.
+    std::thread fontConfig([] { FcInit(); });
+    struct Join {
+        std::thread& Thread;
+        ~Join() { Thread.join(); }
+    } join{fontConfig};
     try {
         SessionInit(ProgramFolderOfThisProcess());
     } catch (const std::exception& e) {

@@ -39,6 +39,14 @@ namespace kwo {
 
 namespace {
 
+// A start-up load as a step of its own; a load nobody supplied does nothing.
+std::function<void()> LoadStep(TfMain& main, const std::function<void(TfMain&)>& load) {
+    return [&main, load] {
+        if (load)
+            load(main);
+    };
+}
+
 constexpr int kMenuTagBase = 9000;
 // The word a picture button shows while the skin has no picture for it.
 constexpr char kStandInCaption[] = "StandInCaption";
@@ -401,6 +409,7 @@ void TfMain::BuildNoticePanel() {
     pnlNoNoticData->setWordWrap(true);
     pnlNoNoticData->setAlignment(Qt::AlignCenter);
     noticePage->layout()->addWidget(pnlNoNoticData);
+    pnlNoNoticData->hide(); // the notices are loaded after the first paint: no failure to show yet
     vkPageControl3->HideAllTabs();
     vkPageControl3->SetActivePageIndex(0);
     connect(gridNotice, &QTableWidget::cellClicked, this, [this](int row, int) {
@@ -410,6 +419,12 @@ void TfMain::BuildNoticePanel() {
 }
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+    // The first expose paints the window; the loads start once that painting is done.
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        if (LoadsPending && windowHandle()->isExposed())
+            QTimer::singleShot(0, this, &TfMain::RunStartupLoads);
+        return false;
+    }
     // The title bar moves the borderless window.
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -459,15 +474,7 @@ void TfMain::FormShow() {
     WeatherPanelWidget->hide();
     WeatherPanelWidget->lower();
 
-    auto load = [this](const std::function<void(TfMain&)>& f) {
-        return [this, f] {
-            if (f)
-                f(*this);
-        };
-    };
-    RunStartupStep("weather", load(StartupLoads.Weather));
-    RunStartupStep("news", load(StartupLoads.News));
-    RunStartupStep("notices", load(StartupLoads.Notices));
+    auto load = [this](const std::function<void(TfMain&)>& f) { return LoadStep(*this, f); };
     RunStartupStep("skin", [] {
         if (!gSession.SkinModule)
             gSession.SkinModule = LoadSkinModule(gSession.SkinsDir + "MainRes.skn");
@@ -483,9 +490,42 @@ void TfMain::FormShow() {
     });
     btnFram->hide();
     lblDebug->hide();
-    RunStartupStep("today's notices", load(StartupLoads.TodayNotices));
     RunStartupStep("back-office buttons", [this] { UpdateBosButtons(); });
+
+    // The loads that may wait on a server start once the window has been painted, so the user
+    // sees it at once. Should the platform never report it exposed, they start a moment later.
+    LoadsPending = true;
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+    QTimer::singleShot(1000, this, &TfMain::RunStartupLoads);
+}
+
+void TfMain::RunStartupLoads() {
+    if (!LoadsPending)
+        return;
+    LoadsPending = false;
+    LoadsStarted = true;
+    // What was painted reaches the screen before anything here can take time.
+    QGuiApplication::sync();
+    auto load = [this](const std::function<void(TfMain&)>& f) { return LoadStep(*this, f); };
+    RunStartupStep("weather", load(StartupLoads.Weather));
+    RunStartupStep("news", load(StartupLoads.News));
+    // Today's notices pop up from the notices' first rows, whenever they come.
+    const std::size_t failedBefore = FailedStartupSteps.size();
+    TodayNoticesPending = true;
+    RunStartupStep("notices", load(StartupLoads.Notices));
+    if (TodayNoticesPending && (!StartupLoads.Notices || FailedStartupSteps.size() != failedBefore))
+        RunTodayNotices();
     RunStartupStep("automatic login", load(StartupLoads.AutoLogin));
+    RunStartupStep("update check", load(StartupLoads.UpdateCheck));
+}
+
+void TfMain::RunTodayNotices() {
+    if (!TodayNoticesPending)
+        return;
+    TodayNoticesPending = TodayNoticesQueued = false;
+    if (StartupLoads.TodayNotices)
+        RunStartupStep("today's notices", [this] { StartupLoads.TodayNotices(*this); });
 }
 
 void TfMain::UpdateClock() {
@@ -872,6 +912,11 @@ void TfMain::SetNoticeRows(const std::vector<TListRow>& rows) {
     FillGrid(gridNotice, rows);
     pnlNoNoticData->setVisible(rows.empty());
     gridNotice->setVisible(!rows.empty());
+    // The first rows after the start bring today's notices; they open after this call returns.
+    if (TodayNoticesPending && !TodayNoticesQueued) {
+        TodayNoticesQueued = true;
+        QTimer::singleShot(0, this, &TfMain::RunTodayNotices);
+    }
 }
 
 void TfMain::SetMemoRows(const std::vector<TListRow>& rows) {

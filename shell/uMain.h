@@ -62,12 +62,19 @@ public:
     int& PendingAction() { return State().PendingAction; }
 
     // --- start-up seams -------------------------------------------------------------------------
+    // Memos (a local file) fill before the window shows. Weather, news, notices, the automatic
+    // login and the update check run once the window has been painted (the panels show their
+    // waiting state until then); today's notices follow the notices' first rows.
     struct TStartupLoads {
-        std::function<void(TfMain&)> Weather, News, Notices, Memos, TodayNotices, AutoLogin;
+        std::function<void(TfMain&)> Weather, News, Notices, Memos, TodayNotices, AutoLogin, UpdateCheck;
     };
     TStartupLoads StartupLoads;
     // Names of the start-up steps that raised in the last first showing (tests and the log).
     std::vector<std::string> FailedStartupSteps;
+    // True once the loads that wait for the first paint have been started.
+    bool StartupLoadsStarted() const { return LoadsStarted; }
+    // True from then until today's notices have had their turn.
+    bool TodayNoticesToCome() const { return TodayNoticesPending; }
 
     // --- screens and account pages ----------------------------------------------------------------
     // Opens a screen of the one screen registry (shell/ScreenIds.h names the window's own) over the
@@ -172,6 +179,8 @@ private:
     void BuildNewsPanel();
     void BuildNoticePanel();
     void RunStartupStep(const char* name, const std::function<void()>& step);
+    void RunStartupLoads();
+    void RunTodayNotices();
     void NotReady();
     void DockPage(QWidget* page);
     void OpenNewsItem(const std::string& id);
@@ -181,6 +190,7 @@ private:
     TShellCore CoreValue;
     TAccountPageFactory AccountPages;
     bool Shown = false;
+    bool LoadsPending = false, LoadsStarted = false, TodayNoticesPending = false, TodayNoticesQueued = false;
     bool CloseConfirmed = false;
 
     void SetStandInCaption(TvkImgButton* button, const std::string& caption);

@@ -3,6 +3,7 @@
 #include "shell/ScreenIds.h"
 #include "shell/ShellScreens.h"
 
+#include "shell/BackgroundRequests.h"
 #include "shell/uMain.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoBook.h"
@@ -20,11 +21,13 @@
 #include "library/Session.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace kwo {
@@ -62,55 +65,49 @@ std::vector<TfMain::TListRow> ReadListRows(const TServiceReply& reply, const cha
     return rows;
 }
 
-TServiceReply QuietServiceCall(const char* service, const std::string& body) {
+// The panels show their own "no data" row instead of any message.
+ServiceOptions QuietOptions() {
     ServiceOptions options;
-    // The panel shows its own "no data" row instead of any message.
     options.msg = ServiceOptions::Msg::Hide;
     options.showParseError = false;
     options.failureText.clear();
-    return CallService(service, body, options);
+    return options;
 }
 
-} // namespace
-
-void LoadWeatherTables() {
-    if (!gSession.CityTable)
-        gSession.CityTable = LoadTable(ResourceString(IDS_FILE_CITYLIST));
-    if (!gSession.WeatherIconTable)
-        gSession.WeatherIconTable = LoadTable(ResourceString(IDS_FILE_WEATHERICONS));
-}
-
-void LoadMainWeather(TfMain& main) {
-    // Every label keeps its text unless this load has a value for it.
-    TfMain::TWeatherView view = main.Weather();
-    // Today's date shows even when the weather server does not answer.
-    const TLocalTime now = LocalNow();
-    char date[16];
-    std::snprintf(date, sizeof date, "%02d/%02d", now.Month, now.Day);
-    view.Date = date;
-    view.Week = WeekdayName(now.DayOfWeek);
-    main.SetWeather(view);
-
-    const std::string url = ResourceString(IDS_URL_WEATHER);
-    if (url.empty())
+// The service calls of the panels run beside the window, each with a client of its own and the
+// time limit of the session's client; `use` gets the reply in the window's thread.
+void QuietServiceCallInBackground(TfMain& main, const char* service, const std::string& body,
+                                  std::function<void(TfMain&, const TServiceReply&)> use) {
+    if (!gSession.WebProtocol) {
+        use(main, TServiceReply{}); // no session: the panel shows its "no data" row
         return;
-    // The weather server is not the service base: a client of its own with the 30-second limit.
-    TWebProtocol web;
-    web.SetTimeout(30000);
-    if (!web.Request(url, "POST", WeatherRequestBody(WeatherCityCode(gSession.Settings.get()))))
+    }
+    QPointer<TfMain> window(&main);
+    TBackgroundRequests::Of(main).Post(
+        ResourceString(IDS_URL_SERVICE_BASE) + service, ServiceBody(body), gSession.WebProtocol->Timeout,
+        [window, use = std::move(use)](const TBackgroundRequests::TAnswer& answer) {
+            if (!window)
+                return;
+            use(*window, answer.Ok ? ReadServiceReply(answer.Text, QuietOptions()) : TServiceReply{});
+        });
+}
+
+// What the weather server answered (`ok`, `text`), over `view` as the load found it.
+void ShowMainWeather(TfMain& main, TfMain::TWeatherView view, bool ok, const std::string& text) {
+    if (!ok)
         return; // a dead weather server leaves the panel as it was
 
     TWeatherToday today;
     TJSONArray ampm, daily;
     bool whole = false;
     try {
-        const TJSONObject reply(web.ResponseText);
+        const TJSONObject reply(text);
         ReadWeatherToday(reply, &today);
         ampm = reply.GetJSONArray("ampm");
         daily = reply.GetJSONArray("daily");
         whole = true;
     } catch (const std::exception&) {
-        LogUnreadableWeather(web.ResponseText); // what was read before the fault still shows
+        LogUnreadableWeather(text); // what was read before the fault still shows
     }
     // A "today" that broke off part-way changes only the labels read before the fault.
     for (auto [value, field] : {std::pair{&today.Temperature, &view.Temperature},
@@ -137,21 +134,63 @@ void LoadMainWeather(TfMain& main) {
     try {
         ShowWeatherForecast(main, comment, ampm, daily);
     } catch (const std::exception&) {
-        LogUnreadableWeather(web.ResponseText);
+        LogUnreadableWeather(text);
     }
 }
 
+} // namespace
+
+void LoadWeatherTables() {
+    if (!gSession.CityTable)
+        gSession.CityTable = LoadTable(ResourceString(IDS_FILE_CITYLIST));
+    if (!gSession.WeatherIconTable)
+        gSession.WeatherIconTable = LoadTable(ResourceString(IDS_FILE_WEATHERICONS));
+}
+
+void LoadMainWeather(TfMain& main) {
+    // Every label keeps its text unless this load has a value for it.
+    TfMain::TWeatherView view = main.Weather();
+    // Today's date shows even when the weather server does not answer.
+    const TLocalTime now = LocalNow();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d", now.Month, now.Day);
+    view.Date = date;
+    view.Week = WeekdayName(now.DayOfWeek);
+    main.SetWeather(view);
+
+    const std::string url = ResourceString(IDS_URL_WEATHER);
+    if (url.empty())
+        return;
+    // The weather server is not the service base: a client of its own with the 30-second limit.
+    QPointer<TfMain> window(&main);
+    TBackgroundRequests::Of(main).Post(url, WeatherRequestBody(WeatherCityCode(gSession.Settings.get())),
+                                       30000, [window, view](const TBackgroundRequests::TAnswer& answer) {
+                                           if (window)
+                                               ShowMainWeather(*window, view, answer.Ok, answer.Text);
+                                       });
+}
+
 void LoadMainNews(TfMain& main) {
-    auto rows = ReadListRows(QuietServiceCall(kNewsService, NewsRequest(5, 0)), "id_TITLE");
-    if (rows.empty())
-        rows.push_back({{}, kNoNewsText, {}});
-    main.SetNewsRows(rows);
+    QuietServiceCallInBackground(main, kNewsService, NewsRequest(5, 0),
+                                 [](TfMain& window, const TServiceReply& reply) {
+                                     auto rows = ReadListRows(reply, "id_TITLE");
+                                     if (rows.empty())
+                                         rows.push_back({{}, kNoNewsText, {}});
+                                     window.SetNewsRows(rows);
+                                 });
 }
 
 void LoadMainNotices(TfMain& main) {
     // An empty list makes the panel show its own "no notices" text.
-    main.SetNoticeRows(
-        ReadListRows(QuietServiceCall(kNoticeService, MainNoticeRequest()), "ID_TITLE", "NOTIC_FLAG"));
+    QuietServiceCallInBackground(main, kNoticeService, MainNoticeRequest(),
+                                 [](TfMain& window, const TServiceReply& reply) {
+                                     window.SetNoticeRows(ReadListRows(reply, "ID_TITLE", "NOTIC_FLAG"));
+                                 });
+}
+
+bool MainLoadsPending(TfMain& main) {
+    return !main.StartupLoadsStarted() || main.TodayNoticesToCome() ||
+           TBackgroundRequests::Of(main).Pending() > 0;
 }
 
 void LoadMainMemos(TfMain& main) {

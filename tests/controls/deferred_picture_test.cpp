@@ -117,6 +117,46 @@ TEST(DeferredPicture, DamagedDataIsRefusedOrEndsEmpty) {
     EXPECT_EQ(Px(canvasImage, 1, 1), 0xFFFFFFu);
 }
 
+TEST(DeferredPicture, DecodingAheadGivesThePictureOfTheDataHeldAtFirstRead) {
+    WithFormApp app;
+    const std::string red = Png(Bands({Qt::red}, 4, 3)), green = Png(Bands({Qt::green}, 5, 2));
+    TPicture eagerRed, eagerGreen;
+    ASSERT_TRUE(eagerRed.LoadFromData(red, TGraphicKind::Png));
+    ASSERT_TRUE(eagerGreen.LoadFromData(green, TGraphicKind::Png));
+
+    TPicture p, copy;
+    ASSERT_TRUE(p.LoadFromDataDeferred(red, TGraphicKind::Png));
+    p.DecodeAhead();
+    p.DecodeAhead(); // once is enough
+    copy.Assign(p);
+    EXPECT_EQ(p.Image(), eagerRed.Image());
+    EXPECT_EQ(copy.Image(), eagerRed.Image());
+
+    // New data, or a picture set, after the decoding began: the decoding under way is forgotten.
+    ASSERT_TRUE(p.LoadFromDataDeferred(red, TGraphicKind::Png));
+    p.DecodeAhead();
+    ASSERT_TRUE(p.LoadFromDataDeferred(green, TGraphicKind::Png));
+    EXPECT_EQ(p.Image(), eagerGreen.Image());
+    ASSERT_TRUE(p.LoadFromDataDeferred(red, TGraphicKind::Png));
+    p.DecodeAhead();
+    p.SetImage(Bands({Qt::blue}, 2, 2));
+    EXPECT_EQ(Px(p.Image(), 0, 0), 0x0000FFu);
+    ASSERT_TRUE(p.LoadFromDataDeferred(red, TGraphicKind::Png));
+    p.DecodeAhead();
+    p.Clear();
+    EXPECT_TRUE(p.Empty());
+    EXPECT_TRUE(p.Image().isNull());
+
+    // Broken pixel data decoded ahead ends empty, as it does when decoded at first read.
+    std::string broken = red;
+    for (size_t i = broken.find("IDAT") + 4; i < broken.size() - 12; ++i)
+        broken[i] = char(0xA5);
+    ASSERT_TRUE(p.LoadFromDataDeferred(broken, TGraphicKind::Png));
+    p.DecodeAhead();
+    EXPECT_TRUE(p.Image().isNull());
+    EXPECT_TRUE(p.Empty());
+}
+
 TEST(DeferredPicture, ButtonDecodesItsShownPictureAtOnceAndItsHoverPictureOnFirstHover) {
     WithFormApp app;
     auto skin = SkinBuilder()

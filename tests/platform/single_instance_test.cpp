@@ -62,10 +62,11 @@ TEST_F(SingleInstanceTest, NothingPlantedAtTheLockPathLetsASecondRunIn) {
     // Removed, replaced by a link, replaced by a folder: the run that holds the lock keeps it.
     auto plant = [&](const char* what) {
         std::filesystem::remove_all(path);
-        if (std::string(what) == "link")
+        if (std::string(what) == "link") {
             ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-        else if (std::string(what) == "folder")
+        } else if (std::string(what) == "folder") {
             ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        }
     };
     for (const char* what : {"nothing", "link", "folder"}) {
         SCOPED_TRACE(what);

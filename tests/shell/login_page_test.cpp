@@ -22,6 +22,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,8 @@ protected:
                                    {"AskPasswordChange", QVariant(a.AskPasswordChange ? 1 : 0)}};
             });
         main->show();
+        // The user acts on a painted window: the start-up steps (the automatic login) have run.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
     }
     // The login page as btnLogin of the main window docks it.
     TLogin* OpenPage() {

@@ -2,9 +2,11 @@
 // and a failing weather server leaves the other panels filled.
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
+#include "shell/BackgroundRequests.h"
 #include "shell/uMain.h"
 #include "shell/uMainLoads.h"
 #include "shell/uNewsModel.h"
+#include "tests/shell/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,6 +51,7 @@ protected:
         auto main = std::make_unique<TfMain>(TShellServices{});
         InstallStartupLoads(*main);
         main->show();
+        EXPECT_TRUE(test::WaitForMainLoads(*main));
         return main;
     }
     static QString Label(TfMain& main, const char* name) { return main.findChild<QLabel*>(name)->text(); }
@@ -103,6 +107,7 @@ TEST_F(MainLoadsTest, FailingWeatherLeavesTheOtherPanelsAndFailedListsShowNoData
     // A news server that answers with no list shows the news panel's own text.
     fake.Reply("TULK_NEWS_001.jt", "not json");
     LoadMainNews(*main);
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
     EXPECT_EQ(Column(*main, "gridNews"), (QStringList{QString::fromUtf8(kNoNewsText)}));
 }
 
@@ -121,12 +126,63 @@ TEST_F(MainLoadsTest, ATricklingWeatherServerIsCutOffAtTheWeatherClientsThirtySe
     fake.Reply("weather/weather.do", trickle);
     const auto start = std::chrono::steady_clock::now();
     LoadMainWeather(*main);
+    ASSERT_TRUE(test::WaitForMainLoads(*main, 45000));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(29));
     EXPECT_LT(took, std::chrono::seconds(40));
     EXPECT_EQ(Label(*main, "lblWeatherArea"), "서울특별시 강서구");
     EXPECT_EQ(Label(*main, "lblWeatherTemperature"), "3.5℃");
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+}
+
+TEST_F(MainLoadsTest, ASlowWeatherServerNeverHoldsTheWindowAndFillsThePanelWhenItAnswers) {
+    fake.ReplyDelayed("weather/weather.do", std::chrono::seconds(10), kWeather);
+    fake.Reply("TULK_NEWS_001.jt", kNews);
+    fake.Reply("TULK_NOTI_001.jt", kNotices);
+    auto main = std::make_unique<TfMain>(TShellServices{});
+    InstallStartupLoads(*main);
+    main->show();
+    // Nothing waits on a server before the window has been painted: it shows its waiting state.
+    EXPECT_FALSE(main->StartupLoadsStarted());
+    EXPECT_EQ(fake.Count(), 0u);
+    EXPECT_EQ(Label(*main, "lblWeatherArea"), "");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+
+    // The window works while the weather server keeps its answer: the other panels fill and the
+    // window answers input.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Count("weather/weather.do") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Column(*main, "gridNews").size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Column(*main, "gridNotice").size() == 1; }, 5000));
+    main->ShowSecondPanelPage(2);
+    EXPECT_EQ(main->SecondPanelPage(), 2);
+    EXPECT_EQ(Label(*main, "lblWeatherArea"), "");
+    EXPECT_TRUE(MainLoadsPending(*main));
+
+    // When the answer comes, the weather panel fills.
+    ASSERT_TRUE(test::WaitForMainLoads(*main, 30000));
+    EXPECT_EQ(Label(*main, "lblWeatherArea"), "서울특별시 강서구");
+    EXPECT_EQ(Label(*main, "lblWeatherTemperature"), "3.5℃");
+    EXPECT_EQ(main->FailedStartupSteps, std::vector<std::string>{});
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+}
+
+TEST_F(MainLoadsTest, EndingTheOwnerBreaksOffARequestTheServerKeepsOpen) {
+    // The server sends its headers and then nothing; the request's own limit is far off. Ending
+    // the owner (the window closing) must not wait for it: a hang here ends the test by its time-out.
+    test::FakeService::Response stalled;
+    stalled.body = kWeather;
+    stalled.fault = test::FakeService::Fault::StallBody;
+    fake.Reply("weather/weather.do", stalled);
+    bool answered = false;
+    {
+        TBackgroundRequests requests;
+        requests.Post(fake.Url("weather/weather.do"), "loc=1", 600000,
+                      [&](const TBackgroundRequests::TAnswer&) { answered = true; });
+        ASSERT_TRUE(fake.WaitFor("weather/weather.do", 1, std::chrono::seconds(10)));
+        EXPECT_EQ(requests.Pending(), 1u);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
 }
 
 } // namespace

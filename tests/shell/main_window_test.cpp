@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -255,10 +256,14 @@ TEST_F(MainWindowTest, StartupStepsAreIsolated) {
     main->StartupLoads.AutoLogin = [&](TfMain&) { ran.push_back("auto login"); };
     gSession.LogFile.clear();
     main->show();
+    // The local memos fill before the window shows; what may wait on a server starts after its
+    // first paint.
+    EXPECT_EQ(ran, (std::vector<std::string>{"memos"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
     EXPECT_EQ(main->FailedStartupSteps, (std::vector<std::string>{"news", "notices"}));
     // The day's log file is fixed at the first showing.
     EXPECT_NE(gSession.LogFile.find("/Logs/KWO_Client"), std::string::npos) << gSession.LogFile;
-    EXPECT_EQ(ran, (std::vector<std::string>{"weather", "memos", "auto login"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"memos", "weather", "auto login"}));
     EXPECT_EQ(main->MenuButtons().size(), 8u);
     EXPECT_TRUE(main->findChild<QWidget*>("btn21")->isVisible());
     // The main window's start-up never starts the web engine.

@@ -15,6 +15,7 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
 #include "shell/uNewsModel.h"
+#include "tests/shell/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -463,6 +464,7 @@ TEST_F(MainPanelsTest, TodaysNoticesPopUpUnlessSetAsideToday) {
     // At the first showing, after the notices loaded, one after another over one backdrop each.
     auto main = MakeMain();
     main->show();
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
     EXPECT_EQ(main->FailedStartupSteps, std::vector<std::string>{});
     EXPECT_EQ(popped, expected);
     EXPECT_EQ(backdrops, std::vector<int>(expected.size(), 1));
@@ -472,6 +474,7 @@ TEST_F(MainPanelsTest, TodaysNoticesPopUpUnlessSetAsideToday) {
     popped.clear();
     fake.Reply("TULK_NOTI_001.jt", "<html>502</html>");
     LoadMainNotices(*main);
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
     ShowTodayNotices(*main);
     EXPECT_TRUE(popped.empty());
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
@@ -497,6 +500,7 @@ TEST_F(MainPanelsTest, UnreadableRepliesAtStartShowNoMessageAndTheNoDataRowOpens
         fake.Reply("TULK_NOTI_001.jt", c.reply);
         auto main = MakeMain();
         main->show();
+        ASSERT_TRUE(test::WaitForMainLoads(*main));
         EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
         EXPECT_TRUE(main->findChild<QWidget*>("pnlNoNoticData")->isVisibleTo(main.get()));
         auto* news = main->findChild<QTableWidget*>("gridNews");

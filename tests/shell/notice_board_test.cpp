@@ -20,6 +20,7 @@
 #include "shell/uNoticeBoard.h"
 #include "shell/uNoticeDetail.h"
 #include "shell/uNoticeList.h"
+#include "tests/shell/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/ScriptedFileChooser.h"
@@ -795,6 +796,7 @@ TEST_F(NoticeBoardTest, MainWindowOpensTheBoardAndItsNoticeRows) {
     main.StartupLoads.Weather = nullptr;
     main.PosData() = R"({"USER_ID":"shop01"})";
     main.show();
+    ASSERT_TRUE(test::WaitForMainLoads(main));
 
     // A notice row: the detail over a backdrop; its list button closes it and the board opens.
     std::string opened;

@@ -15,6 +15,7 @@
 #include "shell/uMemoDetail.h"
 #include "shell/uWeatherCity.h"
 #include "shell/uWeatherConfig.h"
+#include "tests/shell/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -106,6 +107,7 @@ protected:
         auto main = std::make_unique<TfMain>(TShellServices{});
         InstallStartupLoads(*main);
         main->show();
+        EXPECT_TRUE(test::WaitForMainLoads(*main));
         return main;
     }
     static TfWeatherConfig* Detail(TfMain& main) {
@@ -222,6 +224,7 @@ TEST_F(WeatherDetailTest, FailingAndBrokenRepliesKeepWhatWasShownAndLogTheReply)
     // A good reply through the weather button makes the detail.
     fake.Reply("weather/weather.do", kReply);
     Click(main->findChild<QWidget*>("btnWeather"));
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
     ASSERT_NE(Detail(*main), nullptr);
     EXPECT_EQ(Text(*main, "lblWeatherArea"), "서울특별시 양천구");
 
@@ -248,6 +251,7 @@ TEST_F(WeatherDetailTest, FailingAndBrokenRepliesKeepWhatWasShownAndLogTheReply)
         SCOPED_TRACE(c.name);
         fake.Reply("weather/weather.do", c.reply);
         Click(main->findChild<QWidget*>("btnWeather"));
+        ASSERT_TRUE(test::WaitForMainLoads(*main));
         EXPECT_EQ(Text(*main, "lblWeatherTemperature"), c.temperature);
         EXPECT_EQ(Text(*main, "lblWeatherWind"), c.wind);
         EXPECT_EQ(Text(*main, "lblWeatherArea"), c.area);
@@ -258,6 +262,7 @@ TEST_F(WeatherDetailTest, FailingAndBrokenRepliesKeepWhatWasShownAndLogTheReply)
     const std::string forged = "busy\r\n[2026-01-05 09:30:15] forged" + std::string(50000, 'x');
     fake.Reply("weather/weather.do", forged);
     Click(main->findChild<QWidget*>("btnWeather"));
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
     const std::string log = Cp949ToUtf8(ReadAll(gSession.LogFile));
     EXPECT_NE(log.find("Weather Res Data : [busy\\r\\n[2026-01-05 09:30:15] forged"), std::string::npos);
     EXPECT_EQ(log.find("\n[2026-01-05 09:30:15] forged"), std::string::npos);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -39,11 +40,8 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "web_engine_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // As in main: the engine, loaded later, shares its contexts with the application's.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new QApplication(argc, argv);
-    }();
+    // As in main: made without the engine's shared-context attribute; loading the engine sets it up.
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -104,27 +102,39 @@ protected:
 
 constexpr int kPageTimeoutMs = 20000;
 
-// First of all: the engine has not started in this process yet, and the program itself (not the
-// test environment) must let it run as root.
-TEST_F(WebEngineTest, AsRootAPageShowsWithTheEngineStartedWithoutItsSandbox) {
+// First of all, while the engine has not started in this process: a start makes no GL context,
+// the first page makes it and renders, and as root the program itself (not the test environment)
+// lets the engine run without its sandbox.
+TEST_F(WebEngineTest, FirstPageRendersWithTheGlContextMadeOnlyWhenTheEngineLoads) {
     REQUIRE_ENGINE();
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only a run as root needs the engine without its sandbox";
-    ASSERT_FALSE(WebEngineStarted());
-    ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const bool first = !WebEngineStarted();
+    if (first) {
+        EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+        EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    }
+    const bool asRoot = first && ::geteuid() == 0;
+    if (asRoot)
+        ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     gSession.LogFile = session.Root() + "/kwo.log";
-    fake.Reply("page.html", Page("as-root"));
+    fake.Reply("page.html", Page("first"));
 
     QWidget host;
+    host.resize(400, 300);
     std::unique_ptr<IWebView> view = MakeWebView(&host);
+    ASSERT_EQ(qobject_cast<QLabel*>(view->Widget()), nullptr);
+    view->Widget()->resize(host.size());
     host.show();
     view->Navigate(fake.Url("page.html"));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return TitleOf(view->Widget()) == QStringLiteral("as-root"); }, kPageTimeoutMs))
+        QTest::qWaitFor([&] { return TitleOf(view->Widget()) == QStringLiteral("first"); }, kPageTimeoutMs))
         << TitleOf(view->Widget()).toStdString();
-    std::ifstream log(gSession.LogFile);
-    std::string text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(text.find("running as root: the web engine starts without its sandbox"), std::string::npos);
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    if (asRoot) {
+        std::ifstream log(gSession.LogFile);
+        std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(text.find("running as root: the web engine starts without its sandbox"), std::string::npos);
+    }
     view.reset();
     gSession.LogFile.clear();
 }

@@ -616,4 +616,57 @@ QPolygon TTabGeometry::TabPolygon(int index, bool selected, int firstShownTab) c
     return out;
 }
 
+TTabRect TabContentRect(const TTabRect& layoutRect, TTabStyle style, int fixedDimension, int cutCornerSize,
+                        bool verticalText) {
+    const int overlap = style == tsSingleSlant   ? fixedDimension / 2
+                        : style == tsDoubleSlant ? fixedDimension
+                                                 : -1;
+    TTabRect r = layoutRect;
+    switch (style) {
+    case tsSingleSlant:
+        r.Left += 1, r.Top += 1, r.Bottom -= 1;
+        r.Right -= 1 + 2 * overlap + 2;
+        break;
+    case tsDoubleSlant:
+        r.Left += overlap, r.Right -= overlap;
+        break;
+    case tsCutCorner:
+        r.Left += 3, r.Top += 3, r.Bottom -= 3;
+        r.Right -= 3 + cutCornerSize;
+        break;
+    case tsRoundCorners: {
+        const int along = verticalText ? 2 : 4, across = verticalText ? 4 : 2;
+        r.Left += along, r.Right -= along, r.Top += across, r.Bottom -= across;
+        break;
+    }
+    }
+    r.Left += 1, r.Top += 1, r.Right -= 1, r.Bottom -= 1;
+    return r;
+}
+
+TTabContentParts SplitTabContent(const QRect& content, QSize image, TImagePosition position, int gap) {
+    QRect imageRect = content, textRect = content;
+    switch (position) {
+    case ipLeft:
+        imageRect.setWidth(image.width());
+        textRect.setLeft(content.left() + image.width() + gap);
+        break;
+    case ipRight:
+        imageRect.setLeft(content.right() + 1 - image.width());
+        textRect.setRight(content.right() - image.width() - gap);
+        break;
+    case ipTop:
+        imageRect.setHeight(image.height());
+        textRect.setTop(content.top() + image.height() + gap);
+        break;
+    case ipBottom:
+        imageRect.setTop(content.bottom() + 1 - image.height());
+        textRect.setBottom(content.bottom() - image.height() - gap);
+        break;
+    default:
+        break;
+    }
+    return {imageRect, textRect};
+}
+
 } // namespace kwo

@@ -162,4 +162,16 @@ int ScrollButtonSize(const TTabLayoutParams& p, const TTabMeasure& m, int rowThi
 TTabLayoutResult LayoutTabs(TvkTabDataList& tabs, const TTabLayoutParams& p, const TTabMeasure& m,
                             int firstShownTab);
 
+// The area a tab's caption and image take inside its layout rectangle (layout frame), by the tab's
+// style: clear of the slants, the cut corner or the round corners, and one pixel of frame.
+TTabRect TabContentRect(const TTabRect& layoutRect, TTabStyle style, int fixedDimension, int cutCornerSize,
+                        bool verticalText);
+
+// The image's and the text's rectangles within a tab's content: the image at `position` with its
+// size, the text in the rest after `gap`; both the whole content for ipBack and ipStretch.
+struct TTabContentParts {
+    QRect Image, Text;
+};
+TTabContentParts SplitTabContent(const QRect& content, QSize image, TImagePosition position, int gap);
+
 } // namespace kwo

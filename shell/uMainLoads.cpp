@@ -1,9 +1,8 @@
 #include "shell/uMainLoads.h"
 
+#include "shell/BackgroundRequests.h"
 #include "shell/ScreenIds.h"
 #include "shell/ShellScreens.h"
-
-#include "shell/BackgroundRequests.h"
 #include "shell/uMain.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoBook.h"
@@ -16,8 +15,8 @@
 #include "library/Lib.Clock.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.MemTable.h"
+#include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
-#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QLabel>

@@ -306,3 +306,42 @@ TEST(TabLayout, AcceleratorMarks) {
     EXPECT_EQ(AcceleratorIndex("No mark"), -1);
     EXPECT_EQ(AcceleratorIndex("a&&b"), -1);
 }
+
+// The caption's and image's area inside a tab: clear of each style's edges, then split by the
+// image's place.
+TEST(TabContent, InsetByStyleThenSplitByImagePosition) {
+    const kwo::TTabRect tab{0, 0, 100, 20};
+    struct Case {
+        kwo::TTabStyle style;
+        bool vertical;
+        kwo::TTabRect content;
+    } cases[] = {
+        {kwo::tsSingleSlant, false, {2, 2, 100 - 1 - 20 - 2 - 1, 18}}, // the slant takes the fixed dimension
+        {kwo::tsDoubleSlant, false, {21, 1, 79, 19}},
+        {kwo::tsCutCorner, false, {4, 4, 100 - 3 - 6 - 1, 16}},
+        {kwo::tsRoundCorners, false, {5, 3, 95, 17}},
+        {kwo::tsRoundCorners, true, {3, 5, 97, 15}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kwo::TabContentRect(tab, c.style, 20, 6, c.vertical), c.content)
+            << int(c.style) << c.vertical;
+
+    const QRect content(10, 5, 80, 30);
+    const QSize image(16, 12);
+    struct Split {
+        kwo::TImagePosition position;
+        QRect image, text;
+    } splits[] = {
+        {kwo::ipLeft, {10, 5, 16, 30}, {30, 5, 60, 30}},
+        {kwo::ipRight, {74, 5, 16, 30}, {10, 5, 60, 30}},
+        {kwo::ipTop, {10, 5, 80, 12}, {10, 21, 80, 14}},
+        {kwo::ipBottom, {10, 23, 80, 12}, {10, 5, 80, 14}},
+        {kwo::ipBack, content, content},
+        {kwo::ipStretch, content, content},
+    };
+    for (const Split& s : splits) {
+        const kwo::TTabContentParts parts = kwo::SplitTabContent(content, image, s.position, 4);
+        EXPECT_EQ(parts.Image, s.image) << int(s.position);
+        EXPECT_EQ(parts.Text, s.text) << int(s.position);
+    }
+}

@@ -399,10 +399,10 @@ TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
     // The call starts KWO; when the caller has gone, so does KWO.
     TRun version = RunProgram({kTools + "kwo-automation", "GetVersion"}, 60000);
     EXPECT_EQ(version.out, "2.0.0\n");
-    // Watched by its processes, not by another call: while the service is registered, a call could
-    // start KWO again through the bus.
+    EXPECT_TRUE(WaitGone(20000));
+    // The bus name goes before the process has quite ended; give it a moment under load.
     auto start = Clock::now();
-    while (!ProcessesUnder(Dir).empty() && MillisSince(start) < 20000)
+    while (!ProcessesUnder(Dir).empty() && MillisSince(start) < 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(ProcessesUnder(Dir).empty());
 

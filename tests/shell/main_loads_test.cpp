@@ -11,6 +11,7 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
+#include "tests/support/gui/FormTestApp.h"
 #include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
@@ -23,11 +24,7 @@ namespace kwo {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "main_loads_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return test::FormApp();
 }
 
 constexpr char kWeather[] = R"({"today":{"comment":"맑음","temp":"3.5","hum":"45","press":"1021","wspd":"2.1",

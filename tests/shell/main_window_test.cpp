@@ -21,12 +21,15 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 #include <QApplication>
 #include <QDialog>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,11 +40,7 @@ namespace kwo {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "main_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return test::FormApp();
 }
 
 constexpr char kMenuFile[] = R"({"menulist":[
@@ -64,22 +63,10 @@ TvkImgButton* Button(QWidget& root, const char* name) {
     return button;
 }
 
-// A screen that closes itself with `result` as soon as its modal loop runs, noting what it saw.
-struct TScreenLog {
-    int Opened = 0;
-    int BackdropsSeen = -1;
-};
-
-TScreenFactory AnsweringScreen(TScreenLog& log, int result) {
-    return [&log, result](QWidget* owner) -> QWidget* {
-        auto* dialog = new QDialog(owner);
-        ++log.Opened;
-        QTimer::singleShot(0, dialog, [&log, dialog, result] {
-            log.BackdropsSeen = LiveBackdropCount();
-            dialog->done(result);
-        });
-        return dialog;
-    };
+// A screen that closes itself with `result` as soon as its modal loop runs, noting the backdrops.
+using test::TScreenLog;
+TScreenFactory Answering(TScreenLog& log, int result) {
+    return test::AnsweringScreen(log, result, LiveBackdropCount);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -87,9 +74,9 @@ protected:
     void SetUp() override {
         App();
         session.WriteFile("DATA/menuList.cfg", kMenuFile);
-        RegisterScreenClass("TfWinScreen", AnsweringScreen(screen, 1));
-        RegisterScreenClass("TfFirstSub", AnsweringScreen(firstSub, 1));
-        RegisterScreenClass("TfWinOther", AnsweringScreen(other, 1));
+        RegisterScreenClass("TfWinScreen", Answering(screen, 1));
+        RegisterScreenClass("TfFirstSub", Answering(firstSub, 1));
+        RegisterScreenClass("TfWinOther", Answering(other, 1));
         RegisterScreenClass("TfBroken",
                             [](QWidget*) -> QWidget* { throw std::runtime_error("screen failed"); });
         gSession.HxpYN = gSession.HxpYNStored = false;
@@ -166,7 +153,7 @@ TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScree
     // The screen ran and the result reading raised: the screen and then the backdrop are freed.
     QPointer<QWidget> made;
     TScreenLog log;
-    TScreenFactory factory = AnsweringScreen(log, 1);
+    TScreenFactory factory = Answering(log, 1);
     EXPECT_THROW(ShowOverBackdrop(
                      main.get(), [&](QWidget* o) { return made = factory(o), made.data(); },
                      [](QWidget&) { throw std::runtime_error("reading failed"); }),
@@ -177,7 +164,7 @@ TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScree
     // Results are read only on 1.
     bool read = false;
     TScreenLog cancelled;
-    EXPECT_EQ(ShowOverBackdrop(main.get(), AnsweringScreen(cancelled, 2), [&](QWidget&) { read = true; }), 2);
+    EXPECT_EQ(ShowOverBackdrop(main.get(), Answering(cancelled, 2), [&](QWidget&) { read = true; }), 2);
     EXPECT_FALSE(read);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,23 +60,7 @@ private:
     std::vector<std::string>& Log;
 };
 
-// Runs `action` on the first visible top-level widget of type T once a modal loop shows it. The
-// watcher stops after that; delete it to give up waiting.
-template <class T> QPointer<QTimer> WhenShown(std::function<void(T&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(*t);
-                return;
-            }
-    });
-    timer->start();
-    return timer;
-}
+using test::WhenShown;
 
 std::string NewsItem(int id, const std::string& title, int totPage) {
     return R"({"ID_NO":")" + std::to_string(id) + R"(","ID_TITLE":")" + title + R"(","SUB_TITLE":"부제 )" +

@@ -11,12 +11,14 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
+#include "tests/support/gui/FormTestApp.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,13 +38,10 @@ extern "C" const char* __asan_default_options() {
 namespace kwo {
 namespace {
 
+// As in the program: the kit's application, made without the engine's shared-context attribute;
+// loading the engine sets it up.
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "web_engine_test";
-    static char* argv[] = {name, nullptr};
-    // As in main: made without the engine's shared-context attribute; loading the engine sets it up.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return test::FormApp();
 }
 
 // Stands in for the desktop's handler of a scheme no page may reach.

@@ -1,11 +1,14 @@
 #include "messaging/MessagingScreens.h"
 
+#include "messaging/uCouponManager.h"
+
 #include "shell/ScreenRegistry.h"
 
 namespace kwo {
 
 void RegisterMessagingScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
+    RegisterScreen<TfCouponManager>(kCouponManagerScreen);
 }
 
 } // namespace kwo

@@ -14,7 +14,7 @@ namespace kwo {
 
 // Raised whenever the interface below changes, so a module left over from another build is refused
 // instead of being called through a different layout.
-inline constexpr int WebEngineModuleVersion = 2;
+inline constexpr int WebEngineModuleVersion = 3;
 
 // The one rule every navigation is checked against; it stays in the program so the module cannot
 // drift from it.
@@ -27,6 +27,11 @@ public:
     // A browser window's page, filling `window`, loading `url` at once: posted as
     // application/x-www-form-urlencoded when `postData` is given. Never local files.
     virtual QWidget* OpenPage(QWidget* window, const std::string& url, const std::string* postData) = 0;
+    // The payment dialog's browsers inside `parent`. Every address their pages are about to load,
+    // the payment site's "pgreturn://" result address included, reaches `events.AboutToLoad`; no
+    // scheme outside the rule loads or reaches another program.
+    virtual std::unique_ptr<IPaymentBrowser> MakePaymentBrowser(QWidget* parent,
+                                                                TPaymentBrowserEvents events) = 0;
     // Empties the engine's HTTP cache (at logout: the next user must not get the last one's pages).
     virtual void ClearHttpCache() = 0;
 

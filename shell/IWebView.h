@@ -21,6 +21,28 @@ public:
     virtual void Navigate(const std::string& urlOrPath) = 0;
 };
 
+// What the payment dialog hears from its browsers.
+struct TPaymentBrowserEvents {
+    // Every address either browser is about to load (the page, its frames, its redirects, the pop-up),
+    // before it loads; addresses of the "pgreturn" scheme included, which are then never loaded.
+    std::function<void(const std::string& url)> AboutToLoad;
+    // The pop-up's page closed its own window (window.close()).
+    std::function<void()> PopupClosed;
+};
+
+// The payment dialog's browsers: the page, and over it the pop-up browser, hidden until the page
+// opens a new window; every new window of the page opens there, the latest replacing the last.
+class IPaymentBrowser {
+public:
+    virtual ~IPaymentBrowser() = default;
+    virtual QWidget* Widget() = 0;      // the page's browser
+    virtual QWidget* PopupWidget() = 0; // the pop-up browser (nullptr without an engine)
+    // Loads `url`: a POST of exactly the bytes of `postData` when it is not empty, a GET otherwise.
+    // `headerLines` are "Name: value" lines, each ended by line feed and/or carriage return.
+    virtual void Open(const std::string& url, const std::string& postData,
+                      const std::string& headerLines) = 0;
+};
+
 class IWebEngineModule;
 using TWebViewFactory = std::function<std::unique_ptr<IWebView>(QWidget* parent)>;
 
@@ -28,6 +50,12 @@ using TWebViewFactory = std::function<std::unique_ptr<IWebView>(QWidget* parent)
 // cannot be loaded, a view that says so in place of the page.
 std::unique_ptr<IWebView> MakeWebView(QWidget* parent);
 void SetWebViewFactory(TWebViewFactory factory); // empty: back to the web engine
+// The payment dialog's browsers, made as MakeWebView makes a view; tests put a recording pair in
+// their place.
+using TPaymentBrowserFactory =
+    std::function<std::unique_ptr<IPaymentBrowser>(QWidget* parent, TPaymentBrowserEvents events)>;
+std::unique_ptr<IPaymentBrowser> MakePaymentBrowser(QWidget* parent, TPaymentBrowserEvents events);
+void SetPaymentBrowserFactory(TPaymentBrowserFactory factory); // empty: back to the web engine
 // True once the web engine was asked for a view in this process.
 bool WebEngineStarted();
 

@@ -24,6 +24,10 @@ TWebViewFactory& Factory() {
     static TWebViewFactory factory;
     return factory;
 }
+TPaymentBrowserFactory& PaymentFactory() {
+    static TPaymentBrowserFactory factory;
+    return factory;
+}
 std::atomic<bool> gEngineStarted{false};
 
 struct TModuleState {
@@ -85,6 +89,18 @@ void MakeSharedGlContext() {
     // Registered before the engine loads, so it runs after the engine's own clean-up at the end.
     qAddPostRoutine(DeleteSharedGlContext);
 }
+
+// The payment dialog without the engine: the page's place says why; nothing loads.
+class TMissingEnginePaymentBrowser : public IPaymentBrowser {
+public:
+    explicit TMissingEnginePaymentBrowser(QWidget* parent) : Message(parent) {}
+    QWidget* Widget() override { return Message.Widget(); }
+    QWidget* PopupWidget() override { return nullptr; }
+    void Open(const std::string&, const std::string&, const std::string&) override {}
+
+private:
+    TMissingEngineView Message;
+};
 
 } // namespace
 
@@ -161,6 +177,19 @@ std::unique_ptr<IWebView> MakeWebView(QWidget* parent) {
     if (IWebEngineModule* module = WebEngineModule())
         return module->MakeView(parent);
     return std::make_unique<TMissingEngineView>(parent);
+}
+
+std::unique_ptr<IPaymentBrowser> MakePaymentBrowser(QWidget* parent, TPaymentBrowserEvents events) {
+    if (PaymentFactory())
+        return PaymentFactory()(parent, std::move(events));
+    gEngineStarted = true;
+    if (IWebEngineModule* module = WebEngineModule())
+        return module->MakePaymentBrowser(parent, std::move(events));
+    return std::make_unique<TMissingEnginePaymentBrowser>(parent);
+}
+
+void SetPaymentBrowserFactory(TPaymentBrowserFactory factory) {
+    PaymentFactory() = std::move(factory);
 }
 
 void SetWebViewFactory(TWebViewFactory factory) {

@@ -3,6 +3,7 @@
 #include "shell/IWebEngineModule.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
@@ -11,6 +12,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
+
+#include <utility>
 
 namespace kwo {
 
@@ -74,6 +77,121 @@ private:
     TGuardedPage* Page;
 };
 
+// The scheme the payment site ends its flow with ("pgreturn://1001"). The engine has no handler
+// for it, so it treats such an address as one for another program: on a payment page it then asks
+// the page first (acceptNavigationRequest below), which hands the address to the dialog's check and
+// refuses it, as it refuses every scheme outside the rule; only an accepted address would go on
+// to the desktop. (A scheme registered with the engine needs a handler and must be registered
+// before the engine starts; the engine then blocks navigations to it from web pages.)
+constexpr char kResultScheme[] = "pgreturn";
+
+// The address as the page wrote it, for the payment dialog's result check. Qt's URL class reads an
+// authority of digits alone as an IPv4 address ("pgreturn://1001" arrives as
+// "pgreturn://0.0.3.233"); the result addresses are such authorities, so the number is given back
+// in decimal digits.
+std::string AddressText(const QUrl& url) {
+    const QStringList parts = url.host().split(QLatin1Char('.'));
+    if (url.scheme() != QLatin1String(kResultScheme) || parts.size() != 4)
+        return url.toString().toStdString();
+    quint64 value = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint byte = part.toUInt(&ok);
+        if (!ok || byte > 255)
+            return url.toString().toStdString();
+        value = value * 256 + byte;
+    }
+    const QString rest = url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    return (url.scheme() + QStringLiteral("://") + QString::number(value) + rest).toStdString();
+}
+
+// A payment page: every address it is about to load goes to the dialog first; result addresses
+// stop there, and everything else passes the viewer's rule. New windows open in the pop-up browser.
+class TPaymentPage : public TGuardedPage {
+public:
+    TPaymentPage(const TPaymentBrowserEvents& events, std::function<QWebEnginePage*()> newWindow,
+                 QObject* parent)
+        : TGuardedPage(false, parent), Events(events), NewWindow(std::move(newWindow)) {
+        // Script navigations to the result scheme come without a click; the page must be asked
+        // about them too. Its answer is the rule's, so no scheme reaches the desktop all the same.
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (Events.AboutToLoad)
+            Events.AboutToLoad(AddressText(url));
+        if (url.scheme() == QLatin1String(kResultScheme))
+            return false; // nothing to show: the dialog has read the code
+        return TGuardedPage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return NewWindow(); }
+
+private:
+    const TPaymentBrowserEvents& Events;
+    std::function<QWebEnginePage*()> NewWindow;
+};
+
+class TEnginePaymentBrowser final : public IPaymentBrowser {
+public:
+    TEnginePaymentBrowser(QWidget* parent, TPaymentBrowserEvents events)
+        : Events(std::move(events)), Main(new QWebEngineView(parent)), Popup(new QWebEngineView(parent)) {
+        Main->setObjectName(QStringLiteral("eWeb"));
+        Popup->setObjectName(QStringLiteral("eWeb2"));
+        Main->setPage(new TPaymentPage(
+            Events, [this] { return OpenPopup(); }, Main));
+        Popup->hide();
+    }
+    ~TEnginePaymentBrowser() override {
+        // Pop-up pages belong to the pop-up view; the last one goes with it, earlier ones already went.
+        delete Popup;
+        delete Main;
+    }
+    QWidget* Widget() override { return Main; }
+    QWidget* PopupWidget() override { return Popup; }
+
+    void Open(const std::string& url, const std::string& postData, const std::string& headerLines) override {
+        const bool post = !postData.empty();
+        QWebEngineHttpRequest request(QUrl(QString::fromStdString(url)),
+                                      post ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
+        for (const QByteArray& line :
+             QByteArray::fromStdString(headerLines).replace('\r', '\n').split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.setHeader(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+        }
+        if (post)
+            request.setPostData(QByteArray::fromStdString(postData));
+        Main->load(request);
+    }
+
+private:
+    // Shows the pop-up browser over the page with a fresh page for the new window. The page it showed
+    // before may be the one asking (a pop-up opening a window of its own), so it goes only after the
+    // engine is done with the request.
+    QWebEnginePage* OpenPopup() {
+        auto* page = new TPaymentPage(
+            Events, [this] { return OpenPopup(); }, Popup);
+        QObject::connect(page, &QWebEnginePage::windowCloseRequested, page, [this, page] {
+            if (PopupPage == page && Events.PopupClosed)
+                Events.PopupClosed();
+        });
+        QPointer<QWebEnginePage> previous = PopupPage;
+        Popup->setPage(page);
+        PopupPage = page;
+        if (previous)
+            previous->deleteLater();
+        Popup->show();
+        Popup->raise();
+        return page;
+    }
+
+    TPaymentBrowserEvents Events;
+    QWebEngineView* Main;
+    QWebEngineView* Popup;
+    QPointer<QWebEnginePage> PopupPage;
+};
+
 class TEngineModule final : public IWebEngineModule {
 public:
     std::unique_ptr<IWebView> MakeView(QWidget* parent) override {
@@ -96,6 +214,11 @@ public:
         request.setPostData(QByteArray::fromStdString(*postData));
         view->load(request);
         return view;
+    }
+
+    std::unique_ptr<IPaymentBrowser> MakePaymentBrowser(QWidget* parent,
+                                                        TPaymentBrowserEvents events) override {
+        return std::make_unique<TEnginePaymentBrowser>(parent, std::move(events));
     }
 
     void ClearHttpCache() override { QWebEngineProfile::defaultProfile()->clearHttpCache(); }

@@ -10,15 +10,13 @@
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
+#include "tests/support/gui/WebEngineTestSupport.h"
 
-#include "tests/support/gui/FormTestApp.h"
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QTest>
 #include <QUrl>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,79 +25,31 @@
 #include <memory>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The engine's own code frees some objects through a base of another size; that is inside the
-// engine's libraries, not ours, and would stop every sanitized run at the first page.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0";
-}
-#endif
-
 namespace kwo {
 namespace {
 
-// As in the program: the kit's application, made without the engine's shared-context attribute;
-// loading the engine sets it up.
-QApplication& App() {
-    return test::FormApp();
-}
-
-// Stands in for the desktop's handler of a scheme no page may reach.
-class TDesktopHandler : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QString> Opened;
-    Q_INVOKABLE void open(const QUrl& url) { Opened.push_back(url.toString()); }
-};
+using test::HtmlPage;
+using test::TitleOf;
 
 test::FakeService::Response Page(const std::string& title) {
-    test::FakeService::Response page;
-    page.body = "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
-    page.contentType = "text/html; charset=utf-8";
-    // The engine would keep the connection for later and hold up the server's end for its whole
-    // keep-alive time.
-    page.headers.emplace("Connection", "close");
-    return page;
+    return HtmlPage(title, title);
 }
 
-QString TitleOf(QWidget* view) {
-    return view ? view->property("title").toString() : QString();
-}
-
-// The engine runs only where its module was built; the reason is printed when it is not.
-#define REQUIRE_ENGINE()                                                                                     \
-    do {                                                                                                     \
-        if (std::string why = EngineUnavailable(); !why.empty())                                             \
-            GTEST_SKIP() << why;                                                                             \
-    } while (0)
-
-std::string EngineUnavailable() {
-#ifndef KWO_WEBENGINE_MODULE
-    return "this build has no web engine module (Qt WebEngine development files were not found)";
-#else
-    return {};
-#endif
-}
+constexpr int kPageTimeoutMs = 20000;
 
 class WebEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-#ifdef KWO_WEBENGINE_MODULE
-        SetWebEngineModuleFile(KWO_WEBENGINE_MODULE);
-#endif
+        test::EngineTestApp();
+        SetWebEngineModuleFile(test::BuiltEngineModule());
         SetWebViewFactory({});
     }
-    void TearDown() override {
-        SetWebEngineModuleFile({});
-    }
+    void TearDown() override { SetWebEngineModuleFile({}); }
 
     test::FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
 };
-
-constexpr int kPageTimeoutMs = 20000;
 
 // First of all, while the engine has not started in this process: a start makes no GL context,
 // the first page makes it and renders, and as root the program itself (not the test environment)
@@ -140,11 +90,7 @@ TEST_F(WebEngineTest, FirstPageRendersWithTheGlContextMadeOnlyWhenTheEngineLoads
 
 TEST_F(WebEngineTest, ViewerShowsServerTextAndNoPageReachesTheDesktop) {
     REQUIRE_ENGINE();
-    TDesktopHandler desktop;
-    QDesktopServices::setUrlHandler(QStringLiteral("kwotest"), &desktop, "open");
-    struct Unset {
-        ~Unset() { QDesktopServices::unsetUrlHandler(QStringLiteral("kwotest")); }
-    } unset;
+    test::TDesktopHandler desktop({"kwotest"});
 
     fake.Reply("after.html", Page("after"));
     fake.Reply("favicon.ico", Page("no icon"));
@@ -237,5 +183,3 @@ TEST_F(WebEngineTest, WithoutAUsableModuleAPageSaysWhy) {
 
 } // namespace
 } // namespace kwo
-
-#include "web_engine_test.moc"

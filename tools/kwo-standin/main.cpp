@@ -1,6 +1,6 @@
 // kwo-standin: answers the services of the screens (weather, news, notices, the advice board, login,
-// logout, usage log) from fixture files, so KWO can run on a machine without the company's servers.
-// It listens on 127.0.0.1 only.
+// logout, usage log) from fixture files, and serves a payment page, so KWO can run on a machine
+// without the company's servers. It listens on 127.0.0.1 only.
 //
 //   kwo-standin [--port N] [--fixtures DIR]
 //
@@ -9,12 +9,16 @@
 // failure envelope with an empty message, so the program shows nothing for it. A paged list (a request
 // with "SZ" and "CURRPAGE" whose fixture holds an array of rows) gets the rows of the page it asked for,
 // each with the list's last page number in "TOTPAGE". The download pages answer a GET with the file
-// DIR/attachments/<lFileName>.<fileExt>. Each request is logged on standard error (bodies are not: the
-// login request carries the password).
+// DIR/attachments/<lFileName>.<fileExt>. A payment page (/<page>.vt) is DIR/<page>.html when there is
+// one, else DIR/payment.html, with the posted product and buyer names put in; its buttons end the flow
+// as the payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is
+// logged on standard error (bodies are not: the login request carries the password).
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <regex>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +96,47 @@ std::string PageOf(const std::string& fixture, const std::string& reqdata) {
     }
 }
 
+// The value of `key` in the posted JSON text, or "" (the body mixes UTF-8 and the ANSI code page, so
+// it is searched, not parsed).
+std::string PostedValue(const std::string& json, const std::string& key) {
+    const std::regex pattern("\"" + key + "\":\"((?:[^\"\\\\]|\\\\.)*)\"");
+    std::smatch match;
+    return std::regex_search(json, match, pattern) ? match[1].str() : std::string();
+}
+
+std::string HtmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Fill(std::string& page, const std::string& place, const std::string& value) {
+    for (std::size_t at = page.find(place); at != std::string::npos;
+         at = page.find(place, at + value.size())) {
+        page.replace(at, place.size(), value);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +201,28 @@ int main(int argc, char** argv) {
         }
         answer("weather", res);
     });
+    auto paymentPage = [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        const std::string name = req.matches[1];
+        std::string page;
+        if (!(IsServiceName(name) && ReadFile(fixtures / (name + ".html"), page)) &&
+            !ReadFile(fixtures / "payment.html", page)) {
+            res.status = 404;
+            res.set_content("no payment page", "text/plain");
+            return;
+        }
+        const std::string order = req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string();
+        const std::string payType = PostedValue(order, "PAY_TYPE");
+        Fill(page, "{{GOODS_NAME}}", HtmlText(PostedValue(order, "GOODS_NAME")));
+        Fill(page, "{{BUYERNAME}}", HtmlText(PostedValue(order, "BUYERNAME")));
+        Fill(page, "{{PAY_TYPE}}",
+             payType == "9"   ? "휴대폰"
+             : payType == "1" ? "신용카드"
+                              : HtmlText(payType));
+        res.set_content(page, "text/html; charset=utf-8");
+    };
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
+    server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

@@ -1,0 +1,55 @@
+#include "tests/support/gui/WebEngineTestSupport.h"
+
+#include "controls/vkForm.h"
+
+#include <QDesktopServices>
+#include <QWidget>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine's own code frees some objects through a base of another size; that is inside the
+// engine's libraries, not ours, and would stop every sanitized run at the first page. Linked into
+// the programs that make the engine's application.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
+namespace kwo::test {
+
+QApplication& EngineTestApp() {
+    static int argc = 1;
+    static char name[] = "web_engine_test";
+    static char* argv[] = {name, nullptr};
+    // As in the program: made without the engine's shared-context attribute; loading the engine
+    // sets it up.
+    static QApplication* app = new TvkApplication(argc, argv);
+    return *app;
+}
+
+FakeService::Response HtmlPage(const std::string& title, const std::string& body) {
+    FakeService::Response page;
+    page.body = "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+    page.contentType = "text/html; charset=utf-8";
+    page.headers.emplace("Connection", "close");
+    return page;
+}
+
+QString TitleOf(QWidget* view) {
+    return view ? view->property("title").toString() : QString();
+}
+
+TDesktopHandler::TDesktopHandler(std::vector<std::string> schemes) : Schemes(std::move(schemes)) {
+    for (const std::string& scheme : Schemes)
+        QDesktopServices::setUrlHandler(QString::fromStdString(scheme), this, "open");
+}
+
+TDesktopHandler::~TDesktopHandler() {
+    for (const std::string& scheme : Schemes)
+        QDesktopServices::unsetUrlHandler(QString::fromStdString(scheme));
+}
+
+void TDesktopHandler::open(const QUrl& url) {
+    Opened.push_back(url.toString());
+}
+
+} // namespace kwo::test

@@ -1,6 +1,7 @@
 #include "messaging/MessagingScreens.h"
 
 #include "messaging/uCouponManager.h"
+#include "messaging/uPaymentMenu.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -9,6 +10,7 @@ namespace kwo {
 void RegisterMessagingScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
     RegisterScreen<TfCouponManager>(kCouponManagerScreen);
+    RegisterScreen<TfPaymentMenu>(kPaymentMenuScreen);
 }
 
 } // namespace kwo

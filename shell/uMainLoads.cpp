@@ -3,7 +3,6 @@
 #include "shell/BackgroundRequests.h"
 #include "shell/ScreenIds.h"
 #include "shell/ShellScreens.h"
-
 #include "shell/uMain.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoBook.h"

@@ -20,7 +20,6 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
-#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -57,7 +56,26 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-using test::WhenShown;
+// Runs `act` on the first visible window of type T once one shows (the modal loop that shows it is
+// entered after this is queued); gives up after two seconds so a missing window fails, not hangs.
+template <class T> void WhenShown(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<T*>(w); window && window->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*window);
+                return;
+            }
+        if (++*tries > 200) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
 
 class WeatherDetailTest : public ::testing::Test, public test::WithFormApp {
 protected:
@@ -244,7 +262,6 @@ TEST_F(WeatherDetailTest, FailingAndBrokenRepliesKeepWhatWasShownAndLogTheReply)
     const std::string forged = "busy\r\n[2026-01-05 09:30:15] forged" + std::string(50000, 'x');
     fake.Reply("weather/weather.do", forged);
     Click(main->findChild<QWidget*>("btnWeather"));
-    // The load runs beside the window: its log line is there once it has ended.
     ASSERT_TRUE(test::WaitForMainLoads(*main));
     const std::string log = Cp949ToUtf8(ReadAll(gSession.LogFile));
     EXPECT_NE(log.find("Weather Res Data : [busy\\r\\n[2026-01-05 09:30:15] forged"), std::string::npos);

@@ -4,7 +4,9 @@
 //
 //   kwo-standin [--port N] [--fixtures DIR]
 //
-// A POST to /<service>.jt is answered with DIR/<service>.json; the weather page with
+// A POST to /<service>.jt is answered with DIR/<service>_<TR_CODE>.json when the request names a
+// TR_CODE with a fixture of its own (the product lists of each kind), else with DIR/<service>.json;
+// the weather page with
 // DIR/weather_<city code>.json when there is one, else DIR/weather.json. A service without a fixture gets a
 // failure envelope with an empty message, so the program shows nothing for it. A paged list (a request
 // with "SZ" and "CURRPAGE" whose fixture holds an array of rows) gets the rows of the page it asked for,
@@ -173,7 +175,16 @@ int main(int argc, char** argv) {
     };
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.jt)", [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
-        answer(req.matches[1], res, req.get_param_value("reqdata"));
+        const std::string name = req.matches[1];
+        const std::string trCode =
+            PostedValue(req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
+        std::string body;
+        if (!trCode.empty() && IsServiceName(name + "_" + trCode) &&
+            ReadFile(fixtures / (name + "_" + trCode + ".json"), body)) {
+            res.set_content(body, "application/json; charset=utf-8");
+            return;
+        }
+        answer(name, res, req.get_param_value("reqdata"));
     });
     // The attachment download pages.
     server.Get(R"(/(?:.*/)?(?:TULK_COMM_027\.jt|TULK_BBS/LinkFile\.jsp))",

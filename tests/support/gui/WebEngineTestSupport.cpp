@@ -1,5 +1,7 @@
 #include "tests/support/gui/WebEngineTestSupport.h"
 
+#include "tests/support/gui/FormTestApp.h"
+
 #include "controls/vkForm.h"
 
 #include <QDesktopServices>
@@ -17,13 +19,9 @@ extern "C" const char* __asan_default_options() {
 namespace kwo::test {
 
 QApplication& EngineTestApp() {
-    static int argc = 1;
-    static char name[] = "web_engine_test";
-    static char* argv[] = {name, nullptr};
-    // As in the program: made without the engine's shared-context attribute; loading the engine
-    // sets it up.
-    static QApplication* app = new TvkApplication(argc, argv);
-    return *app;
+    // The one test application; as in the program it is made without the engine's shared-context
+    // attribute, which loading the engine sets up.
+    return FormApp();
 }
 
 FakeService::Response HtmlPage(const std::string& title, const std::string& body) {

@@ -1,0 +1,504 @@
+// The paid-service shop against the fake service, through its real widgets: each tab's product list,
+// a purchase of each kind through the scripted payment site (the body the page receives byte for
+// byte), a coupon payment, coupon registration, short and reordered CCTV lists, and the option
+// grid's total counted with the arrows.
+#include "messaging/uPaymentMenu.h"
+
+#include "controls/ResourceLib.h"
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.h"
+#include "messaging/MessagingScreens.h"
+#include "messaging/uCouponManager.h"
+#include "shell/ScreenRegistry.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/ReplyBuilders.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
+#include "tests/support/gui/ScriptedPaymentSite.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kwo {
+namespace {
+
+using test::ClickOn;
+using test::FakeService;
+using test::WhenShown;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Text(const QLabel* l) {
+    return l->text().toStdString();
+}
+
+const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010-1234-5678",)"
+                        R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
+
+class PaymentMenuTest : public ::testing::Test, public test::WithFormApp {
+protected:
+    PaymentMenuTest() {
+        RegisterMessagingScreens();
+        // The product lists of the stand-in, by kind.
+        fake.ReplyWith(kProductListService, [this](const FakeService::Request& r) {
+            FakeService::Response reply;
+            const std::string code = r.Json()["TR_CODE"];
+            reply.body = Lists.count(code) ? Lists[code]
+                                           : Fixture(code.empty() ? "TULK_COMM_008.json"
+                                                                  : "TULK_COMM_008_" + code + ".json");
+            return reply;
+        });
+        fake.Reply(kSmsUseTypeService, Fixture("TULK_LMSS_009.json"));
+        fake.Reply(kSalesAlertCheckService, Fixture("TULK_SALESDEPOSIT_006.json"));
+        std::filesystem::create_directories(gSession.AppDir + "INI");
+        std::filesystem::copy_file(KWO_SOURCE_DIR "/messaging/data/CCTVDesc.ini",
+                                   gSession.AppDir + "INI/CCTVDesc.ini");
+    }
+
+    // The shop shown for the merchant, on its package tab.
+    std::unique_ptr<TfPaymentMenu> Open() {
+        auto shop = std::make_unique<TfPaymentMenu>();
+        shop->PosData = kMerchant;
+        shop->show();
+        return shop;
+    }
+
+    std::string SentBody(size_t page = 0) const { return site.Pages.at(page).PostData; }
+
+    std::map<std::string, std::string> Lists; // TR_CODE -> reply in place of the fixture
+    TScreenRegistration screens;
+    FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() +
+                                 "\n[Settings]\nServiceTel=1588-7777\nCctvInstallTel=1588-8888\n"}};
+    test::ScriptedDialogs dialogs;
+    test::ScriptedPaymentSite site;
+};
+
+TEST_F(PaymentMenuTest, PackagesFillTheGridAndPanelAndPayByPhone) {
+    auto shop = Open();
+    EXPECT_EQ(fake.Last(kSmsUseTypeService).ReqData(), R"({"USER_ID":"shop01"})");
+    EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"","SEL_PKGGBN":"P"})");
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgPackages);
+    ASSERT_EQ(shop->sgPackItemData->rowCount(), 3);
+    EXPECT_EQ(shop->sgPackItemData->item(0, 0)->text(), QStringLiteral("매장 성장 패키지 >"));
+    EXPECT_EQ(shop->sgPackItemData->item(0, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(shop->sgPackItemData->item(2, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Text(shop->lblPackTitle), "매장음악 + 가맹점 LMS + SMS 알림");
+    EXPECT_EQ(Text(shop->lblPackSaleAmt), "29,000");
+    EXPECT_EQ(Text(shop->lblPackProdAmt), "39,000원");
+    EXPECT_EQ(shop->memPackage->toPlainText().toStdString(),
+              "매장 운영에 필요한 서비스를 한 번에 이용하세요.\n매월 자동으로 결제됩니다.");
+    EXPECT_EQ(Text(shop->lblPackDesc[1]), "LMS 월 300건 발송");
+    EXPECT_TRUE(shop->palPack[2]->isVisible());
+    // Merchant data filled every payer block.
+    EXPECT_EQ(shop->Pack.Phone(), "010-1234-5678");
+    EXPECT_EQ(shop->Music.Phone(), "010-1234-5678");
+    EXPECT_EQ(shop->Pack.Email->text(), QStringLiteral("a@b.kr"));
+    EXPECT_EQ(Text(shop->Pack.CompNm), "길동상회");
+
+    // The second package: its mark, then its panel; two parts, so the third row stays hidden.
+    shop->sgPackItemDataSelectCell(1);
+    EXPECT_EQ(shop->sgPackItemData->item(0, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(shop->sgPackItemData->item(1, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(Text(shop->lblPackTitle), "매장음악 + SMS 알림");
+    EXPECT_FALSE(shop->palPack[2]->isVisible());
+    ClickOn(shop->btnPackPayment);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgPackagePay);
+    EXPECT_EQ(Text(shop->lblPackService), "매장 기본 패키지");
+
+    dialogs.ExpectMessage("결제수단을 선택하여 주십시오.");
+    ClickOn(shop->btnConfirm);
+    EXPECT_TRUE(site.Pages.empty());
+    ClickOn(shop->Pack.Means[0]);
+    ClickOn(shop->btnConfirm);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_COMM_013.vt"));
+    EXPECT_EQ(SentBody(), TWebProtocol::URLEncode(
+                              R"(reqdata={"OS_TYPE":"POS","USER_ID":"shop01","PAGE_TYPE":"P","PAY_TYPE":"9",)"
+                              R"("GOODS_NAME":"매장 기본 패키지","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                              R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                              R"("SELPRODCODE":"P1002","USE_PHONE_NO":"010-1234-5678"})"));
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
+    EXPECT_EQ(Text(shop->lblDesc[0]) + Text(shop->lblDesc[1]) + Text(shop->lblDesc[2]),
+              "결제가완료되었습니다.");
+    EXPECT_EQ(shop->lblDesc[1]->x(), shop->lblDesc[0]->geometry().right() + 1 + 4);
+    EXPECT_EQ(Text(shop->lblResultValue[1]), "20,900원");
+    EXPECT_EQ(Text(shop->lblResultValue[2]), "휴대폰");
+    EXPECT_FALSE(shop->lblResultValue[3]->isVisible());
+    EXPECT_EQ(Text(shop->lblDesc11), "관련 문의 : 1588-7777");
+    ClickOn(shop->btnResultOk);
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgPackages);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, MusicRowsAndACardPayment) {
+    test::TTestClock clock({2026, 11, 30, 10, 0, 0});
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"308","SEL_PKGGBN":"S"})");
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(shop->palItem[i]->isVisible(), i < 4) << i;
+    EXPECT_EQ(Text(shop->lblStikeAmt[1]), "(54,000원");
+    EXPECT_EQ(Text(shop->lblItemDesc[1]), ", 22% 할인)");
+    EXPECT_EQ(shop->lblStikeAmt[1]->x(), shop->lblItemTitle[1]->geometry().right() + 1 + 10);
+    EXPECT_EQ(Text(shop->lblItemAmt[1]), "42,000원");
+
+    dialogs.ExpectMessage("상품을 선택하여 주십시오.");
+    ClickOn(shop->btnPayment1);
+    ClickOn(shop->btnItemRadio[1]);
+    ClickOn(shop->btnPayment1);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgMusicPay);
+    EXPECT_EQ(Text(shop->lblMusicServiceDate), "2026.11.30 ~ 2027.02.28");
+    EXPECT_EQ(Text(shop->lblMusicPayAmt), "42,000원 (VAT 별도)");
+    ClickOn(shop->Music.Means[1]);
+    ClickOn(shop->btnPayment);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_KTMU_001.vt"));
+    EXPECT_EQ(SentBody(), TWebProtocol::URLEncode(
+                              R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
+                              R"("GOODS_NAME":"매장음악 3개월","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                              R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                              R"("SELPRODCODE":"M0103","AUTO_APP_YN":"N"})"));
+    EXPECT_EQ(Text(shop->lblResultValue[2]), "신용카드");
+    // Back to the music list.
+    ClickOn(shop->btnResultOk);
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSingle);
+    EXPECT_FALSE(shop->btnItemRadio[1]->Downed());
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, SmsAlertsCheckTheMemberAndPayTheChosenKind) {
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[1]);
+    EXPECT_EQ(shop->pgcItemList->ActivePageIndex(), 1);
+    const size_t lists = fake.Count(kProductListService);
+
+    gSession.KlvYN = "Y";
+    gSession.PbizYN = "N";
+    dialogs.ExpectMessage("매출관리 서비스에 가입된 회원만 이용이 가능합니다.");
+    ClickOn(shop->btnApply1);
+    EXPECT_EQ(fake.Count(kSalesAlertCheckService), 0u);
+
+    gSession.PbizYN = "Y";
+    fake.Reply(kSalesAlertCheckService, test::SuccessReply(test::Json::parse(R"({"RESULT_YN":"N"})")));
+    dialogs.ExpectMessage("현재 이용 중이신 서비스입니다.");
+    ClickOn(shop->btnItem[1]);
+    ClickOn(shop->btnApply1);
+    EXPECT_EQ(fake.Last(kSalesAlertCheckService).ReqData(), R"({"USER_ID":"shop01","SMS_GBN":"02"})");
+    EXPECT_EQ(fake.Count(kProductListService), lists);
+
+    fake.Reply(kSalesAlertCheckService, Fixture("TULK_SALESDEPOSIT_006.json"));
+    ClickOn(shop->btnApply1);
+    EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"313","SEL_PKGGBN":"S"})");
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSmsPay);
+    EXPECT_EQ(Text(shop->lblSmsServiceNm), "입금예정 알림");
+    // Only the kind's two products.
+    EXPECT_TRUE(shop->btnSmsPayItem[1]->isVisible());
+    EXPECT_FALSE(shop->btnSmsPayItem[2]->isVisible());
+    dialogs.ExpectMessage("상품을 선택하여 주십시오.");
+    ClickOn(shop->brnSmsPayment);
+    ClickOn(shop->btnSmsPayItem[1]);
+    EXPECT_EQ(shop->edtSmsCurAmt->text(), QStringLiteral("16000"));
+    ClickOn(shop->Sms.Means[0]);
+    ClickOn(shop->brnSmsPayment);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_SALESDEPOSIT_001.vt"));
+    EXPECT_EQ(SentBody(),
+              TWebProtocol::URLEncode(
+                  R"(reqdata={"OS_TYPE":"POS","USER_ID":"shop01","PAGE_TYPE":"P","PAY_TYPE":"9",)"
+                  R"("GOODS_NAME":"입금예정 알림 6개월","GOODS_CNT":"1","MOBILE_AMT":"17600",)"
+                  R"("MALLUSERID":"shop01","BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678",)"
+                  R"("BUYEREMAIL":"a@b.kr","SELPRODCODE":"S0206","SMS_GBN":"02","AUTO_APP_YN":"N"})"));
+    EXPECT_EQ(Text(shop->lblDesc[0]), "서비스 신청이");
+    EXPECT_EQ(Text(shop->lblResultValue[0]), "입금예정 알림");
+    EXPECT_EQ(Text(shop->lblResultValue[2]), "17,600원");
+    EXPECT_TRUE(shop->lblResultValue[3]->isVisible());
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, MessageChargeNeedsTheBalanceTypeThenPaysTheChosenButton) {
+    Lists["314"] = Fixture("TULK_COMM_008_314.json");
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[2]);
+    EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"314","SEL_PKGGBN":"S"})");
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(shop->btnLmsPayItem[i]->isVisible(), i < 6) << i;
+    ClickOn(shop->btnLmsPayItem[2]);
+    EXPECT_EQ(shop->ChosenProduct(), 2);
+    ClickOn(shop->Lms.Means[1]);
+    ClickOn(shop->btnLmsPayment);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_LMSS_012.vt"));
+    EXPECT_EQ(SentBody(), TWebProtocol::URLEncode(
+                              R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
+                              R"("GOODS_NAME":"LMS 500건","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                              R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                              R"("SELPRODCODE":"L0500"})"));
+
+    // A merchant whose balance type is not "1" (here: the request failed) cannot charge.
+    fake.ReplyStatus(kSmsUseTypeService, 500);
+    dialogs.ExpectMessage("통신에 실패하였습니다.").ExpectMessage("해당 고객님께서는 충전이 불가능합니다.");
+    auto other = Open();
+    ClickOn(other->btnMenu[1]);
+    ClickOn(other->btnMenuItem[2]);
+    ClickOn(other->btnLmsPayItem[0]);
+    ClickOn(other->Lms.Means[0]);
+    ClickOn(other->btnLmsPayment);
+    EXPECT_EQ(site.Pages.size(), 1u);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, CctvPackageShowsItsDescriptionAndPaysTheProductShown) {
+    // The list in another order than the buttons: each button still shows and pays its own product.
+    Lists["315"] = test::SuccessReply(test::Json::parse(
+        R"([{"SEL_PKGNAM":"옵션","SEL_PKG_CODE":"C4","SEL_PKG_PRICE":"0","SEL_PROD_PRICE":"0","SEL_VAT_PRICE":"0",)"
+        R"("PROD_GBN":"04","PROD_LIST":[{"PROD_NAME":"카메라","SEL_PROD_PRICE":"45000","PROD_CODE":"OPT01"}]},)"
+        R"({"SEL_PKGNAM":"CCTV 일반형","SEL_PKG_CODE":"C2","SEL_PKG_PRICE":"590000","SEL_PROD_PRICE":"0",)"
+        R"("SEL_VAT_PRICE":"649000","PROD_GBN":"02","PROD_LIST":[]},)"
+        R"({"SEL_PKGNAM":"CCTV 보급형","SEL_PKG_CODE":"C1","SEL_PKG_PRICE":"390000","SEL_PROD_PRICE":"0",)"
+        R"("SEL_VAT_PRICE":"429000","PROD_GBN":"01","PROD_LIST":[]}])"));
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"315","SEL_PKGGBN":"O"})");
+    TCctvSelection& cctv = *shop->Cctv;
+    EXPECT_TRUE(cctv.btnItem[0]->Downed());
+    EXPECT_EQ(cctv.pgcPack->ActivePageIndex(), 0);
+    EXPECT_EQ(Text(cctv.lblPackAmt), "390,000");
+    EXPECT_EQ(cctv.memItems->toPlainText().split('\n').size(), 4);
+    EXPECT_TRUE(cctv.btnPackBuy->isVisible());
+
+    // The premium package is sold out in the shipped file; no product of its group either.
+    dialogs.ExpectMessage("상품을 가져오지 못했습니다.");
+    ClickOn(cctv.btnItem[2]);
+    EXPECT_TRUE(cctv.lbl_state->isVisible());
+    EXPECT_FALSE(cctv.btnPackBuy->isVisible());
+    EXPECT_EQ(cctv.memDetail->height(), 210);
+
+    ClickOn(cctv.btnItem[1]);
+    EXPECT_EQ(Text(cctv.lblPackAmt), "590,000");
+    EXPECT_EQ(cctv.memDetail->height(), 291);
+    ClickOn(cctv.btnPackBuy);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgCctvPay);
+    EXPECT_EQ(Text(shop->lblCCTVPayItemNm), "일반형 패키지");
+    EXPECT_EQ(Text(shop->lblCCTVPayItemAmt), "590,000 원 (VAT 별도)");
+    ClickOn(shop->CctvPayer.Means[0]);
+    ClickOn(shop->btnCCTVPayment);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_CCTV_005.vt"));
+    // The product shown (PROD_GBN "02", third in the list... second here), not the list's position 1.
+    EXPECT_EQ(SentBody(), TWebProtocol::URLEncode(
+                              R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"9",)"
+                              R"("GOODS_NAME":"CCTV 일반형","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                              R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                              R"("SELPRODCODE":"C2"})"));
+    EXPECT_EQ(Text(shop->lblDesc11),
+              "CCTV 설치는 아래의 전화번호로 연락을 주시면 관련 대리점을 안내해드립니다.");
+    EXPECT_EQ(Text(shop->lblDesc12), "(CCTV 설치안내 전화번호 : 1588-8888)");
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, OptionGridCountsWithTheArrowsAndPaysItsList) {
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    TCctvSelection& cctv = *shop->Cctv;
+    ClickOn(cctv.btnItem[3]);
+    ASSERT_EQ(cctv.pgcPack->ActivePageIndex(), 1);
+    QTableWidget* grid = cctv.sgOptlData;
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->item(0, TCctvSelection::colCountText)->text(), QStringLiteral("0 set"));
+    dialogs.ExpectMessage("옵션 상품을 선택하여 주십시오");
+    ClickOn(cctv.btnOptlPayment);
+
+    auto press = [&](int row, int column) {
+        const QRect cell = grid->visualItemRect(grid->item(row, column));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    // Presses (row, column) and the total after each: the down arrow stops at zero, other columns
+    // do nothing.
+    struct Step {
+        int row, column;
+        const char* total;
+    } steps[] = {
+        {0, TCctvSelection::colDown, "0"},       {0, TCctvSelection::colUp, "45,000"},
+        {0, TCctvSelection::colUp, "90,000"},    {1, TCctvSelection::colUp, "155,000"},
+        {3, TCctvSelection::colUp, "167,000"},   {1, TCctvSelection::colDown, "102,000"},
+        {1, TCctvSelection::colDown, "102,000"}, {2, TCctvSelection::colName, "102,000"},
+    };
+    for (const Step& s : steps) {
+        press(s.row, s.column);
+        EXPECT_EQ(Text(cctv.lblOptlTotalAmt), s.total) << s.row << "," << s.column;
+    }
+    EXPECT_EQ(grid->item(0, TCctvSelection::colCountText)->text(), QStringLiteral("2 set"));
+    EXPECT_EQ(grid->item(0, TCctvSelection::colAmount)->text(), QStringLiteral("90,000 원"));
+    EXPECT_EQ(grid->item(0, TCctvSelection::colCount)->text(), QStringLiteral("2"));
+
+    ClickOn(cctv.btnOptlPayment);
+    EXPECT_EQ(Text(shop->lblCCTVPayItemNm), "옵션 상품");
+    EXPECT_EQ(Text(shop->lblCCTVPayItemAmt), "102,000 원 (VAT 별도)");
+    // The options product takes no coupon.
+    ClickOn(shop->CctvPayer.Means[2]);
+    dialogs.ExpectMessage("옵션상품은 쿠폰으로 결제할 수 없습니다.")
+        .ExpectMessage("옵션상품은 쿠폰으로 결제할 수 없습니다.");
+    ClickOn(shop->btnCCTVPayment);
+    ClickOn(shop->btnCctvCoupon);
+    ClickOn(shop->CctvPayer.Means[1]);
+    ClickOn(shop->btnCCTVPayment);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(SentBody(),
+              TWebProtocol::URLEncode(
+                  R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
+                  R"("GOODS_NAME":"CCTV 옵션 상품","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                  R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                  R"("SELPRODCODE":"C0004","PROD_LIST":[{"PROD_CODE":"OPT01", "PROD_CNT":"2"},)"
+                  R"({"PROD_CODE":"OPT02", "PROD_CNT":"0"},{"PROD_CODE":"OPT03", "PROD_CNT":"0"},)"
+                  R"({"PROD_CODE":"OPT04", "PROD_CNT":"1"}]})"));
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, AShortOrFailedCctvListNeverPaysAnotherProduct) {
+    // Only the entry package: the others say so and cannot be bought.
+    Lists["315"] = test::SuccessReply(test::Json::parse(
+        R"([{"SEL_PKGNAM":"CCTV 보급형","SEL_PKG_CODE":"C1","SEL_PKG_PRICE":"390000","SEL_PROD_PRICE":"0",)"
+        R"("SEL_VAT_PRICE":"429000","PROD_GBN":"01","PROD_LIST":[]}])"));
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    TCctvSelection& cctv = *shop->Cctv;
+    EXPECT_EQ(Text(cctv.lblPackAmt), "390,000");
+    dialogs.ExpectMessage("상품을 가져오지 못했습니다.").ExpectMessage("상품을 가져오지 못했습니다.");
+    ClickOn(cctv.btnItem[1]);
+    ClickOn(cctv.btnPackBuy);
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSingle);
+
+    // A failed list: no reply to buy from, and the page control hides.
+    fake.ReplyStatus(kProductListService, 500);
+    dialogs.ExpectMessage("통신에 실패하였습니다.")
+        .ExpectMessage("구매 목록을 가져오지 못하였습니다. 잠시 후 다시 실행해 주시길 바랍니다.");
+    ClickOn(shop->btnMenuItem[3]);
+    ClickOn(cctv.btnPackBuy);
+    EXPECT_FALSE(cctv.pgcPack->isVisible());
+    EXPECT_TRUE(site.Pages.empty());
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, ACouponPaysThePackageAndShowsItsNumbers) {
+    fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
+    fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));
+    auto shop = Open();
+    ClickOn(shop->btnPackPayment);
+    ClickOn(shop->Pack.Means[2]);
+    WhenShown<TfCouponManager>([](TfCouponManager& m) { ClickOn(m.btnCouponUse[0]); });
+    ClickOn(shop->btnConfirm);
+    EXPECT_TRUE(site.Pages.empty());
+    EXPECT_EQ(
+        fake.Last(kCouponPayService).ReqData(),
+        R"({"USER_ID":"shop01","COUPON_NO":"TK2026-0001-7731","COUPON_PIN_NO":"4821-0937",)"
+        R"("PHONE_NO":"010-1234-5678","SERVICE_GBN":"0","BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678",)"
+        R"("BUYEREMAIL":"a@b.kr"})");
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
+    EXPECT_EQ(Text(shop->lblResultDesc[1]), "쿠폰번호");
+    EXPECT_EQ(Text(shop->lblResultValue[0]), "매장 성장 패키지");
+    EXPECT_EQ(Text(shop->lblResultValue[1]), "TK2026-0001-7731");
+    EXPECT_EQ(Text(shop->lblResultValue[2]), "4821-0937");
+
+    // The music page's coupon button checks its phone fields first.
+    shop->Music.Phone3->clear();
+    dialogs.ExpectMessage("휴대폰번호를 입력하여 주십시오.");
+    shop->btnCouponMgrClick(1001);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(PaymentMenuTest, CouponRegistration) {
+    auto shop = Open();
+    ClickOn(shop->btnMenu[2]);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgCoupons);
+    EXPECT_EQ(shop->edtAddCouponNo->maxLength(), 50);
+    dialogs.ExpectMessage("쿠폰번호를 입력하여 주십시오.");
+    ClickOn(shop->btnCouponAdd);
+    fake.Reply(kCouponRegisterService,
+               R"({"RESULT":"FAIL","ERRCODE":"E01","MSG":"이미 등록된 쿠폰입니다.","OBJ":null})");
+    dialogs.ExpectMessage("이미 등록된 쿠폰입니다.");
+    shop->edtAddCouponNo->setText(QStringLiteral("CPN-1"));
+    ClickOn(shop->btnCouponAdd);
+    EXPECT_EQ(fake.Last(kCouponRegisterService).ReqData(),
+              R"({"USER_ID":"shop01","COUPON_NO":"CPN-1","COUPON_PIN_NO":""})");
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgCoupons);
+    fake.Reply(kCouponRegisterService,
+               test::SuccessReply(test::Json::parse(R"({"COUPON_NAME":"LMS 이용권"})")));
+    shop->edtAddPinNo->setText(QStringLiteral("PIN-1"));
+    ClickOn(shop->btnCouponAdd);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgCouponDone);
+    EXPECT_EQ(Text(shop->lblCouponNm), "LMS 이용권");
+    EXPECT_EQ(Text(shop->lblCouponPinNo), "PIN-1");
+    ClickOn(shop->btnCouponConfirm);
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgCoupons);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+// With the shipped skin the option grid draws its arrows from the skin's pictures, and only in the
+// arrow columns.
+TEST_F(PaymentMenuTest, OptionArrowsAreTheSkinsPictures) {
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    ClickOn(shop->Cctv->btnItem[3]);
+    QTableWidget* grid = shop->Cctv->sgOptlData;
+    const QImage shot = grid->viewport()->grab().toImage();
+    // Every opaque pixel of the picture, centred in the cell.
+    auto drawn = [&](int column, const char* code) {
+        TPicture picture;
+        EXPECT_TRUE(LoadSkinPicture(SkinModuleHandle(gSession.SkinModule), code, &picture));
+        const QImage arrow = picture.Image().convertToFormat(QImage::Format_ARGB32);
+        const QRect cell = grid->visualItemRect(grid->item(0, column));
+        const QPoint at(cell.x() + (cell.width() - arrow.width()) / 2,
+                        cell.y() + (cell.height() - arrow.height()) / 2);
+        int same = 0, opaque = 0;
+        for (int y = 0; y < arrow.height(); ++y)
+            for (int x = 0; x < arrow.width(); ++x)
+                if (qAlpha(arrow.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += shot.pixel(at + QPoint(x, y)) == arrow.pixel(x, y);
+                }
+        return opaque > 0 && same == opaque;
+    };
+    EXPECT_TRUE(drawn(TCctvSelection::colUp, "btn_up"));
+    EXPECT_TRUE(drawn(TCctvSelection::colDown, "btn_down"));
+    EXPECT_FALSE(drawn(TCctvSelection::colName, "btn_up"));
+    shop.reset();
+    gSession.SkinModule.reset();
+}
+
+TEST_F(PaymentMenuTest, OpensThroughTheRegistryWithTheMerchantData) {
+    QWidget owner;
+    bool filled = false;
+    WhenShown<TfPaymentMenu>([&](TfPaymentMenu& shop) {
+        filled =
+            shop.Pack.CompNm->text() == QStringLiteral("길동상회") && shop.sgPackItemData->rowCount() == 3;
+        ClickOn(shop.btnClose);
+    });
+    EXPECT_EQ(OpenScreen(&owner, kPaymentMenuScreen, {kMerchant}), 2);
+    EXPECT_TRUE(filled);
+}
+
+} // namespace
+} // namespace kwo

@@ -4,10 +4,13 @@
 #include "shell/uAddressSearch.h"
 #include "shell/uAddressSearchNew.h"
 #include "shell/uAuthInfo.h"
+#include "shell/uCommonDetail.h"
 #include "shell/uDropOut.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
+#include "shell/uNoticeDetail.h"
+#include "shell/uNoticeList.h"
 #include "shell/uPwChang.h"
 
 namespace kwo {
@@ -17,10 +20,13 @@ void RegisterShellScreens() {
     RegisterScreen<TfAddressSearch>(kAddressSearchScreen);
     RegisterScreen<TfAddressSearchNew>(kAddressSearchNewScreen);
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
+    RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
+    RegisterScreen<TfNoticeDetail>(kNoticeDetailScreen);
+    RegisterScreen<TfNoticeList>(kNoticeListScreen);
     RegisterScreen<TfPwChang>(kPasswordChangeScreen);
 }
 

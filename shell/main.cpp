@@ -20,6 +20,7 @@
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uMainLoads.h"
+#include "shell/uNoticeBoard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -109,6 +110,7 @@ int RunProgram(int argc, char** argv) {
         InstallStartupLoads(*fMain);
         InstallLoginPages(*fMain, AccountSearchPages(*fMain), ClearWebEngineCache);
         InstallNewsAndMemoScreens(*fMain);
+        InstallNoticeScreens(*fMain);
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.
         QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });

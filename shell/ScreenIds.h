@@ -7,6 +7,8 @@
 #include "shell/ScreenRegistry.h"
 
 #include <QPoint>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,14 +41,31 @@ struct TJoinVelboBizArgs {
 };
 inline constexpr TScreenId<TJoinVelboBizArgs> kJoinVelboBizScreen{"TfJoinVelboBiz"};
 
-// A notice; Kind "1" and FromMain "1" for the pop-ups at start.
+// A screen's window message for the main window (WM_SHOW_NOTICE_LIST from a notice's list button);
+// the screen hands it over once it is freed, so what it asks for opens after it.
+using TPostToMain = std::function<void(std::uint32_t msg)>;
+
+// The urgent notice pop-up; Kind "1" and FromMain "1" for the pop-ups at start.
 struct TNoticeDetailArgs {
     std::string Kind{};
     std::string NoticeId{};
     std::string FromMain{};
+    TPostToMain PostToMain{};
 };
 inline constexpr TScreenId<TNoticeDetailArgs> kNoticeDetailScreen{"TfNoticeDetail"};
-inline constexpr TScreenId<> kNoticeListScreen{"TfNoticeList"};
+// The notice board with the advice posts of `UserId` (the merchant data's USER_ID).
+struct TNoticeListArgs {
+    std::string UserId{};
+};
+inline constexpr TScreenId<TNoticeListArgs> kNoticeListScreen{"TfNoticeList"};
+// A notice (Kind "1") or an advice post, as the main window's notice rows open it (FromMain "1").
+struct TCommonDetailArgs {
+    std::string Kind{};
+    std::string ItemId{};
+    std::string FromMain{};
+    TPostToMain PostToMain{};
+};
+inline constexpr TScreenId<TCommonDetailArgs> kCommonDetailScreen{"TfCommonDetail"};
 
 inline constexpr TScreenId<> kNewsListScreen{"TfNewsList"};
 inline constexpr TScreenId<> kMemoScreen{"TfMemo"};

@@ -1,17 +1,33 @@
 #include "shell/ShellScreens.h"
 
 #include "shell/ScreenIds.h"
+#include "shell/uAddressSearch.h"
+#include "shell/uAddressSearchNew.h"
+#include "shell/uAuthInfo.h"
+#include "shell/uCommonDetail.h"
+#include "shell/uDropOut.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
+#include "shell/uNoticeDetail.h"
+#include "shell/uNoticeList.h"
+#include "shell/uPwChang.h"
 
 namespace kwo {
 
 void RegisterShellScreens() {
     // One line a screen, in name order.
+    RegisterScreen<TfAddressSearch>(kAddressSearchScreen);
+    RegisterScreen<TfAddressSearchNew>(kAddressSearchNewScreen);
+    RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
+    RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
+    RegisterScreen<TfDropOut>(kDropOutScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
+    RegisterScreen<TfNoticeDetail>(kNoticeDetailScreen);
+    RegisterScreen<TfNoticeList>(kNoticeListScreen);
+    RegisterScreen<TfPwChang>(kPasswordChangeScreen);
 }
 
 } // namespace kwo

@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/WindowMessages.h"
 #include "services/ServiceScreens.h"
+#include "shell/AccountPages.h"
 #include "shell/IWebView.h"
 #include "shell/KWOintf.h"
 #include "shell/KwoApplication.h"
@@ -19,6 +20,7 @@
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uMainLoads.h"
+#include "shell/uNoticeBoard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -106,8 +108,9 @@ int RunProgram(int argc, char** argv) {
         services.Browser = &browserWindows;
         fMain = std::make_unique<TfMain>(std::move(services));
         InstallStartupLoads(*fMain);
-        InstallLoginPages(*fMain, {}, ClearWebEngineCache);
+        InstallLoginPages(*fMain, AccountSearchPages(*fMain), ClearWebEngineCache);
         InstallNewsAndMemoScreens(*fMain);
+        InstallNoticeScreens(*fMain);
         fMain->Core().PublishAutomation(automationStarted);
         // exit(), not quit(): the end of an automation-started run asks nothing of the window.
         QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });

@@ -206,14 +206,7 @@ void TLogin::OpenPasswordChangeDialog() {
 }
 
 void TLogin::PostToMain(std::uint32_t msg) {
-    QPointer<TfMain> main(&Main);
-    QMetaObject::invokeMethod(
-        &Main,
-        [main, msg] {
-            if (main)
-                CatchToMessageBox([&] { main->State().HandleWindowMessage({msg, 0, 0}); });
-        },
-        Qt::QueuedConnection);
+    Main.PostWindowMessage(msg);
 }
 
 void MainLogin(TfMain& main, const std::string& id, const std::string& password) {

@@ -10,9 +10,11 @@
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Clock.h"
 #include "library/Lib.Debug.h"
+#include "library/Lib.JSON.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "shell/KwoApplication.h"
+#include "shell/ScreenIds.h"
 #include "shell/uComomWeb.h"
 #include "shell/uEmptyForm.h"
 #include "shell/uLogin.h"
@@ -27,6 +29,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -840,8 +843,23 @@ void TfMain::Relogin() {
     UpdateLoginButton();
 }
 
+void TfMain::PostWindowMessage(std::uint32_t msg) {
+    QPointer<TfMain> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, msg] {
+            if (self)
+                CatchToMessageBox([&] { self->State().HandleWindowMessage({msg, 0, 0}); });
+        },
+        Qt::QueuedConnection);
+}
+
 void TfMain::ShowNoticeList() {
-    ShowScreen(kNoticeListScreen);
+    // The advice list is the merchant's: USER_ID of the merchant data, none without it.
+    TNoticeListArgs args;
+    if (!PosData().empty())
+        args.UserId = TJSONObject(PosData()).GetString("USER_ID");
+    ShowScreen(kNoticeListScreen, args);
 }
 
 void TfMain::RestoreApp() {

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -147,6 +148,9 @@ public:
     QWidget* DockPanel() const { return DockPanelWidget; }
     // The normal close: the question, then PRO_CODE removed and the window closed.
     void btnCloseClick();
+    // Posts a window message to this window from one of its screens: it runs once the current
+    // event (a screen closing) is done, and not at all when the window is gone by then.
+    void PostWindowMessage(std::uint32_t msg);
 
     // IShellHost
     void ShowLoginPage() override { ShowAccountForm(3001); }

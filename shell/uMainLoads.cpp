@@ -207,8 +207,10 @@ void ShowTodayNotices(TfMain& main) {
         // Read again for each: the pop-up before may have set a notice aside, and the day may turn.
         if (!NoticePopsUp(notice.Extra, notice.Id, ini, LocalNow().Ymd()))
             continue;
-        const int result = main.ShowScreen(kNoticeDetailScreen, {"1", notice.Id, "1"});
-        if (result < 0)
+        const int result = main.ShowScreen(
+            kNoticeDetailScreen,
+            {"1", notice.Id, "1", [&main](std::uint32_t msg) { main.PostWindowMessage(msg); }});
+        if (result == kScreenMissing)
             return; // no pop-up in this build: one "not ready" message is enough
     }
 }

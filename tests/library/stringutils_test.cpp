@@ -263,7 +263,7 @@ TEST(LogFile, LinesAppendInTheLogFormat) {
     EXPECT_FALSE(fs::exists(dir.Path / "missing"));
 
     // A full disk raises.
-    if (fs::exists("/dev/full")) {
+    if (fs::is_character_file("/dev/full")) {
         EXPECT_THROW(WriteLogLine("x", "/dev/full"), EInOutError);
     }
 }

@@ -142,7 +142,7 @@ TEST(CustomersModel, TheStandInAnswersReadAsTheScreensReadThem) {
                               "TULK_LMSS_006.json", "TULK_LMSS_007.json"})
         EXPECT_EQ(fixture(write).GetString("RESULT"), "SUCCESS") << write;
     const TWorksheet sample = ReadFirstWorksheet(
-        std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/files/SMS_SAMPLE.xls", 6);
+        std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/attachments/SMS_SAMPLE.xls", 6);
     EXPECT_TRUE(ReadExcelCustomers(sample).Complete);
 }
 

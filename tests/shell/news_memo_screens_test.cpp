@@ -410,6 +410,7 @@ protected:
             });
         return main;
     }
+    TScreenRegistration keep; // the stand-in pop-up for this test only
     std::string Notitoday() const { return gSession.AppDir + "Notitoday.ini"; }
 
     std::vector<std::string> popped;

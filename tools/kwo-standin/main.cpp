@@ -1,21 +1,26 @@
-// kwo-standin: answers the services the main window needs at start (weather, news, notices, login,
-// logout, usage log) and the screens' services from fixture files, and serves a payment page, so KWO
-// can run on a machine without the company's servers. It listens on 127.0.0.1 only.
+// kwo-standin: answers the services of the screens (weather, news, notices, the advice board, login,
+// logout, usage log) from fixture files, and serves a payment page, so KWO can run on a machine
+// without the company's servers. It listens on 127.0.0.1 only.
 //
 //   kwo-standin [--port N] [--fixtures DIR]
 //
-// A POST to /<service>.jt is answered with DIR/<service>_<TR_CODE>.json when the request names a
-// TR_CODE with a fixture of its own (the product lists of each kind), else with DIR/<service>.json;
-// the weather page with
-// DIR/weather_<city code>.json when there is one, else DIR/weather.json; a download from
-// TULK_BBS/LinkFile.jsp with DIR/files/<pFileName>.<fileExt>. A service without a fixture gets a
-// failure envelope with an empty message, so the program shows nothing for it. A payment page
-// (/<page>.vt) is DIR/<page>.html when there is one, else DIR/payment.html, with the posted product
-// and buyer names put in; its buttons end the flow as the payment site does ("pgreturn://1001" paid,
-// "pgreturn://1002" not paid). Each request is logged on
+// A POST to /<service>.jt is answered with DIR/<service>.json; when DIR/<service>.cases.json exists, its
+// first case whose "when" values all equal the request's reqdata values answers with its "reply" instead
+// (so a screen can be walked through a failure too: a wrong code, an empty search), and a request naming
+// a TR_CODE with a fixture of its own gets DIR/<service>_<TR_CODE>.json (the product lists of each kind).
+// A paged list (a request with "SZ" and "CURRPAGE" whose fixture holds an array of rows) gets the rows of
+// the page it asked for, each with the list's last page number in "TOTPAGE". GET /kmcis/<page>.html gives
+// DIR/kmcis/<page>.html (the identity check's terms pages). The download pages answer a GET with the file
+// DIR/attachments/<lFileName>.<fileExt>. The weather page with DIR/weather_<city code>.json when there is
+// one, else DIR/weather.json. A service without a fixture gets a failure envelope with an empty message,
+// so the program shows nothing for it. A payment page (/<page>.vt) is DIR/<page>.html when there is one,
+// else DIR/payment.html, with the posted product and buyer names put in; its buttons end the flow as the
+// payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is logged on
 // standard error (bodies are not: the login request carries the password).
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <regex>
 
 #include <csignal>
@@ -53,6 +58,70 @@ bool IsServiceName(const std::string& name) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
             return false;
     return true;
+}
+
+// The reply of the first case of `casesFile` that matches the request's reqdata; false when none does
+// (or the file or the request does not read).
+bool MatchCase(const std::filesystem::path& casesFile, const httplib::Request& req, std::string& reply) {
+    std::string text;
+    if (!ReadFile(casesFile, text))
+        return false;
+    const auto cases = nlohmann::json::parse(text, nullptr, false);
+    const auto request = nlohmann::json::parse(req.get_param_value("reqdata"), nullptr, false);
+    if (!cases.is_array() || !request.is_object())
+        return false;
+    for (const auto& c : cases) {
+        if (!c.is_object() || !c.contains("when") || !c["when"].is_object() || !c.contains("reply"))
+            continue;
+        bool all = true;
+        for (const auto& [key, value] : c["when"].items())
+            all = all && request.contains(key) && request[key] == value;
+        if (all) {
+            reply = c["reply"].dump();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A file name part of a download query: letters, digits, "_" and "-" only.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+// The page of a paged list the request asks for; the fixture unchanged for anything else.
+std::string PageOf(const std::string& fixture, const std::string& reqdata) {
+    try {
+        const auto request = nlohmann::json::parse(reqdata);
+        auto reply = nlohmann::ordered_json::parse(fixture);
+        if (!request.is_object() || !request.contains("SZ") || !request.contains("CURRPAGE") ||
+            !reply.is_object() || !reply.contains("OBJ") || !reply["OBJ"].is_array())
+            return fixture;
+        const int size = std::stoi(request["SZ"].get<std::string>());
+        const int page = std::stoi(request["CURRPAGE"].get<std::string>());
+        const auto& rows = reply["OBJ"];
+        const int count = static_cast<int>(rows.size());
+        if (size <= 0 || page < 0)
+            return fixture;
+        const int lastPage = count == 0 ? 0 : (count - 1) / size;
+        auto slice = nlohmann::ordered_json::array();
+        for (int i = page * size; i < count && i < (page + 1) * size; ++i) {
+            auto row = rows[static_cast<std::size_t>(i)];
+            if (row.is_object())
+                row["TOTPAGE"] = std::to_string(lastPage);
+            slice.push_back(row);
+        }
+        reply["OBJ"] = slice;
+        return reply.dump();
+    } catch (const std::exception&) {
+        // A request in the ANSI code page or a value that is no number: the whole list.
+        return fixture;
+    }
 }
 
 // The value of `key` in the posted JSON text, or "" (the body mixes UTF-8 and the ANSI code page, so
@@ -119,9 +188,11 @@ int main(int argc, char** argv) {
     // client's delayed acknowledgement (some 40 ms on a reused connection), which no real server
     // adds and which would stand in every measured start.
     server.set_tcp_nodelay(true);
-    auto answer = [&](const std::string& name, httplib::Response& res) {
+    auto answer = [&](const std::string& name, httplib::Response& res, const std::string& reqdata = {}) {
         std::string body;
         if (IsServiceName(name) && ReadFile(fixtures / (name + ".json"), body)) {
+            if (!reqdata.empty())
+                body = PageOf(body, reqdata);
             res.set_content(body, "application/json; charset=utf-8");
             return;
         }
@@ -131,6 +202,11 @@ int main(int argc, char** argv) {
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.jt)", [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
         const std::string name = req.matches[1];
+        std::string reply;
+        if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, reply)) {
+            res.set_content(reply, "application/json; charset=utf-8");
+            return;
+        }
         const std::string trCode =
             PostedValue(req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
         std::string body;
@@ -139,8 +215,23 @@ int main(int argc, char** argv) {
             res.set_content(body, "application/json; charset=utf-8");
             return;
         }
-        answer(name, res);
+        answer(name, res, req.get_param_value("reqdata"));
     });
+    // The attachment download pages.
+    server.Get(R"(/(?:.*/)?(?:TULK_COMM_027\.jt|TULK_BBS/LinkFile\.jsp))",
+               [&](const httplib::Request& req, httplib::Response& res) {
+                   std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+                   const std::string name = req.get_param_value("lFileName");
+                   const std::string ext = req.get_param_value("fileExt");
+                   std::string bytes;
+                   if (IsPlainName(name) && IsPlainName(ext) &&
+                       ReadFile(fixtures / "attachments" / (name + "." + ext), bytes)) {
+                       res.set_content(bytes, "application/octet-stream");
+                       return;
+                   }
+                   res.status = 404;
+                   res.set_content("no such file", "text/plain");
+               });
     server.Post(R"(/(?:.*/)?weather\.do)", [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
         // A city with a fixture of its own (weather_<code>.json) gets it; every other city the default.
@@ -152,20 +243,15 @@ int main(int argc, char** argv) {
         }
         answer("weather", res);
     });
-    // Downloads (the sample customer workbook, attachments): DIR/files/<pFileName>.<fileExt>.
-    server.Get(R"(/(?:.*/)?TULK_BBS/LinkFile\.jsp)",
+    // The identity-verification service's terms pages, as static files.
+    server.Get(R"(/(?:.*/)?kmcis/([A-Za-z0-9_]+)\.html)",
                [&](const httplib::Request& req, httplib::Response& res) {
                    std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
-                   const std::string name = req.get_param_value("pFileName");
-                   const std::string ext = req.get_param_value("fileExt");
                    std::string body;
-                   if (IsServiceName(name) && IsServiceName(ext) &&
-                       ReadFile(fixtures / "files" / (name + "." + ext), body)) {
-                       res.set_content(body, "application/octet-stream");
-                       return;
-                   }
-                   res.status = 404;
-                   res.set_content("not found", "text/plain");
+                   if (ReadFile(fixtures / "kmcis" / (std::string(req.matches[1]) + ".html"), body))
+                       res.set_content(body, "text/html; charset=utf-8");
+                   else
+                       res.status = 404;
                });
     auto paymentPage = [&](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());

@@ -1,0 +1,105 @@
+#include "shell/uBoardParts.h"
+
+#include "shell/ShellCore.h"
+#include "shell/ShellMessages.h"
+
+#include "controls/vkFormBuilders.h"
+#include "controls/vkGraphics.h"
+#include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkScreen.h"
+#include "library/IFileChooser.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.Download.h"
+#include "library/Session.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace kwo {
+
+void MakeBoardHeader(TvkScreen* screen) {
+    auto* head = new TvkImage(screen, screen);
+    head->SetName("imgHead");
+    head->Picture()->SetImageCode("POP_HEAD");
+    head->SetBounds(28, 20, 944, 44);
+    screen->labCaption =
+        MakeColorLabel(screen, QStringLiteral("labCaption"), QRect(48, 20, 500, 44), 20, true, Qt::white);
+    screen->btnClose = MakePictureButton(screen, screen, "btnClose", QRect(934, 27, 30, 30), "pop_close");
+    screen->btnClose->OnClick = [screen](TObject*) { screen->Close(); };
+}
+
+void PostNoticeListWhenAsked(bool asked, const TPostToMain& post) noexcept {
+    if (!asked || !post)
+        return;
+    try {
+        post(WM_SHOW_NOTICE_LIST);
+    } catch (...) {
+        // Only a queued message; nothing to undo.
+    }
+}
+
+QPushButton* MakeAttachmentLink(QWidget* parent, const QRect& place) {
+    auto* link = new QPushButton(parent);
+    link->setObjectName(QStringLiteral("btnAttech"));
+    link->setGeometry(place);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setFont(FormFont(13, false));
+    link->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1d4f9c; border: none; "
+                                       "text-decoration: underline; background: transparent; }"));
+    return link;
+}
+
+QProgressBar* MakeDownloadBar(QWidget* parent, const QRect& place) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("prgDownload"));
+    bar->setGeometry(place);
+    bar->setTextVisible(false);
+    bar->hide();
+    return bar;
+}
+
+bool SaveAttachment(const std::string& page, const TAttachment& file, QProgressBar* progress) {
+    // The server's name only proposes the file name: its last part, nothing that climbs folders.
+    const std::string name = SafeFileName(file.Caption());
+    if (name.empty()) {
+        ShowMessageBox(kSaveFailedText);
+        return false;
+    }
+    const std::string target = ChooseFileToSave(
+        "파일 저장", "사진 파일 (*.jpg *.jpeg *.gif *.png *.bmp);;모든 파일 (*)", name, gSession.CacheDir);
+    if (target.empty())
+        return false;
+    if (!gSession.WebProtocol) {
+        ShowMessageBox(kSaveFailedText);
+        return false;
+    }
+    if (progress) {
+        progress->setRange(0, 0);
+        progress->setValue(0);
+        progress->show();
+    }
+    const TDownloadResult result =
+        DownloadFile(*gSession.WebProtocol, AttachmentUrl(page, file), target,
+                     [progress](long long done, long long total) {
+                         if (!progress)
+                             return;
+                         if (total > 0) {
+                             progress->setRange(0, 1000);
+                             progress->setValue(int(done * 1000 / total));
+                         }
+                         // The bar moves while the download holds the thread; input waits.
+                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                     });
+    if (progress)
+        progress->hide();
+    if (!result.Ok)
+        TShellCore::Log(result.Error);
+    ShowMessageBox(result.Ok ? kSavedText : kSaveFailedText);
+    return result.Ok;
+}
+
+} // namespace kwo

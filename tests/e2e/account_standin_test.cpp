@@ -1,0 +1,159 @@
+// The local service stand-in with its shipped fixtures answers every service of the account screens,
+// read by the screens' own reply readers, a success and a failure each, so that a user of the run
+// command can walk each screen and the fixtures never drift from what the program reads.
+#include "library/Lib.WebProtocol.h"
+#include "shell/uAddressSearch.Model.h"
+#include "shell/uAuthInfo.Model.h"
+#include "shell/uDropOut.Model.h"
+#include "shell/uIDSearch.Model.h"
+#include "shell/uLoginModel.h"
+#include "shell/uPwChang.Model.h"
+
+#include "library/Session.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kwo {
+namespace {
+
+int FreePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+class StandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port = FreePort();
+        const std::string program = KWO_BINARY_DIR "/stage/tools/kwo-standin";
+        const std::string portText = std::to_string(port);
+        const std::string fixtures = KWO_SOURCE_DIR "/tools/kwo-standin/fixtures";
+        std::vector<char*> argv{const_cast<char*>(program.c_str()),  const_cast<char*>("--port"),
+                                const_cast<char*>(portText.c_str()), const_cast<char*>("--fixtures"),
+                                const_cast<char*>(fixtures.c_str()), nullptr};
+        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        base = "http://127.0.0.1:" + portText + "/";
+        web.SetTimeout(5000);
+        // Up once it answers a service.
+        for (int i = 0; i < 200; ++i) {
+            if (web.Request(base + "TULK_LOGI_002.jt", "POST", "", {}, {}))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        FAIL() << "the stand-in did not come up";
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+    TServiceCaller Call() {
+        return [this](const std::string& service, std::string_view body, const ServiceOptions& options) {
+            return ServiceCall(web, base, service, body, options);
+        };
+    }
+    TServiceReply Send(const std::string& service, const std::string& body, ServiceOptions options = {}) {
+        return ServiceCall(web, base, service, body, options);
+    }
+
+    test::ScopedSession session;
+    test::RecordingDialogs dialogs;
+    TWebProtocol web;
+    pid_t pid = -1;
+    int port = 0;
+    std::string base;
+};
+
+TEST_F(StandIn, AnswersEveryAccountServiceWithASuccessAndAFailure) {
+    // A login that asks for a new password, then the password change.
+    EXPECT_EQ(Send(kLoginService, BuildPageLoginRequest("demo", "change7me", "", "")).ErrCode, "E05");
+    EXPECT_TRUE(Send(kLoginService, BuildPageLoginRequest("demo", "demo1234", "", "")).Success());
+    TPwChangeInput input{"old7pw1", "n7e9w2x", "n7e9w2x"};
+    EXPECT_EQ(RunPasswordChange(Call(), "demo", input, gSession, session.Root() + "/k"),
+              TPwChangeOutcome::Changed);
+    input.Current = "wrong7pw";
+    EXPECT_EQ(RunPasswordChange(Call(), "demo", input, gSession, session.Root() + "/k"),
+              TPwChangeOutcome::Refused);
+
+    // Find ID and password reset.
+    EXPECT_EQ(ReadFoundIds(Send(kIdSearchService, BuildIdSearchRequest("홍길동", {"010", "1234", "5678"}))),
+              (std::vector<std::string>{"demo", "demoshop2"}));
+    EXPECT_FALSE(
+        ReadFoundIds(Send(kIdSearchService, BuildIdSearchRequest("홍길동", {"010", "0000", "0000"}))));
+    EXPECT_TRUE(Send(kPwResetService, BuildPwResetRequest("demo", "홍길동", true)).Success());
+    EXPECT_FALSE(Send(kPwResetService, BuildPwResetRequest("nobody", "홍길동", true)).Success());
+
+    // Identity check: a refused request, then request, wrong code, resend and the right code.
+    TAuthFlow flow;
+    TAuthInput in;
+    in.Consents = {true, true, true, true};
+    in.Name = "홍길동";
+    in.Phone = {"010", "1234", "5678"};
+    in.Carrier = 0;
+    in.BirthDay = "19000101";
+    in.Sex = 0;
+    EXPECT_FALSE(flow.RequestCode(Call(), in));
+    in.BirthDay = "19701122";
+    EXPECT_TRUE(flow.RequestCode(Call(), in));
+    EXPECT_FALSE(flow.Confirm(Call(), "000000"));
+    EXPECT_TRUE(flow.Resend(Call()));
+    EXPECT_TRUE(flow.Confirm(Call(), "123456"));
+    EXPECT_FALSE(flow.CertResult.GetString("r_CI").empty());
+
+    // Address searches: three pages, nothing found, a failure; districts.
+    TAddressPages pages;
+    EXPECT_TRUE(pages.Take(Send(kAddressSearchService, BuildAddressSearchRequest("소공로", true))));
+    EXPECT_EQ(pages.TotalPages(), 3);
+    EXPECT_EQ(pages.Page(2).size(), 1u);
+    EXPECT_TRUE(pages.Take(Send(kAddressSearchService, BuildAddressSearchNewRequest("없음", "", "", true))));
+    EXPECT_EQ(pages.TotalPages(), 0);
+    EXPECT_FALSE(pages.Take(Send(kAddressSearchService, BuildAddressSearchRequest("오류", true))));
+    ServiceOptions districts;
+    districts.msg = ServiceOptions::Msg::ShowUnlessE000;
+    EXPECT_EQ(ReadDistricts(Send(kDistrictListService, BuildDistrictRequest("서울특별시"), districts)).size(),
+              25u);
+    EXPECT_EQ(ReadDistricts(Send(kDistrictListService, BuildDistrictRequest("경기도"), districts)).front(),
+              "고양시 덕양구");
+    EXPECT_TRUE(
+        ReadDistricts(Send(kDistrictListService, BuildDistrictRequest("세종특별자치시"), districts)).empty());
+    EXPECT_TRUE(
+        ReadDistricts(Send(kDistrictListService, BuildDistrictRequest("제주특별자치도"), districts)).empty());
+
+    // Withdrawal.
+    EXPECT_TRUE(Send(kDropOutService, BuildDropOutRequest("demo", "사용하지 않음")).Success());
+    EXPECT_FALSE(Send(kDropOutService, BuildDropOutRequest("demo", "오류")).Success());
+
+    // The terms pages of the identity check.
+    ASSERT_TRUE(web.Request(base + "kmcis/kmcisHpAgreePop_noiframe.html", "GET", "", {}, {}));
+    EXPECT_NE(web.ResponseText.find("개인정보 이용동의"), std::string::npos);
+
+    // Every message the user sees came from a fixture; none is the reader's error.
+    for (const std::string& m : dialogs.Messages())
+        EXPECT_EQ(m.find("TJSONObject"), std::string::npos) << m;
+}
+
+} // namespace
+} // namespace kwo

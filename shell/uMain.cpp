@@ -420,8 +420,10 @@ void TfMain::BuildNoticePanel() {
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     // The first expose paints the window; the loads start once that painting is done.
-    if (event->type() == QEvent::Expose && watched == windowHandle()) {
-        if (LoadsPending && windowHandle()->isExposed())
+    // Every other event of the window itself (each press, wherever it lands) goes on to the
+    // widgets: the window is watched for its exposure only, not as part of the title bar.
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && LoadsPending && windowHandle()->isExposed())
             QTimer::singleShot(0, this, &TfMain::RunStartupLoads);
         return false;
     }

@@ -257,6 +257,19 @@ TEST_F(MainWindowTest, StartupStepsAreIsolated) {
     EXPECT_FALSE(WebEngineStarted());
 }
 
+TEST_F(MainWindowTest, APressOnTheWindowReachesTheTileUnderThePointer) {
+    auto main = MakeMain();
+    main->SetPosData(R"({"USER_ID":"shop"})");
+    ASSERT_EQ(main->CheckInit(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    // Through the window as the platform delivers it, not straight to the button: whatever
+    // watches the window must let the press and release through to the tile under them.
+    QWidget* tile = main->MenuButton("1001");
+    const QPoint at = tile->mapTo(main->window(), tile->rect().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(screen.Opened, 1);
+}
+
 TEST_F(MainWindowTest, OpensItsHandlesAndClosesOnlyWhenTheUserSaysYes) {
     const auto posCode = [] {
         return gSession.Registry.ReadValue(RegistryHive::LocalMachine, kPosKey, kPosValue);

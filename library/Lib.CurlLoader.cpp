@@ -131,6 +131,19 @@ TOptionValue ReadOption(int option, va_list args) {
     return v;
 }
 
+// Hands a variadic option on to libcurl's own setter with the value's real type.
+template <typename Setter, typename Handle, typename Option>
+auto PassOption(Setter set, Handle* handle, Option option, const TOptionValue& v) {
+    switch (v.Kind) {
+    case 0:
+        return set(handle, option, v.Long);
+    case 1:
+        return set(handle, option, v.Pointer);
+    default:
+        return set(handle, option, v.Offset);
+    }
+}
+
 // libcurl's variadic calls name an enum last before the "...", as curl.h declares them. These enums
 // are int-sized, so nothing is promoted and va_start is sound; clang warns about enums in general.
 static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int) &&
@@ -186,14 +199,7 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     va_start(args, option);
     const TOptionValue v = ReadOption(option, args);
     va_end(args);
-    switch (v.Kind) {
-    case 0:
-        return Curl().EasySetopt(curl, option, v.Long);
-    case 1:
-        return Curl().EasySetopt(curl, option, v.Pointer);
-    default:
-        return Curl().EasySetopt(curl, option, v.Offset);
-    }
+    return PassOption(Curl().EasySetopt, curl, option, v);
 }
 
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
@@ -276,14 +282,7 @@ CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
     va_start(args, option);
     const TOptionValue v = ReadOption(option, args);
     va_end(args);
-    switch (v.Kind) {
-    case 0:
-        return Curl().MultiSetopt(multi, option, v.Long);
-    case 1:
-        return Curl().MultiSetopt(multi, option, v.Pointer);
-    default:
-        return Curl().MultiSetopt(multi, option, v.Offset);
-    }
+    return PassOption(Curl().MultiSetopt, multi, option, v);
 }
 
 const char* curl_multi_strerror(CURLMcode code) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 
 namespace kwo {
@@ -25,6 +26,13 @@ QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place,
     QLabel* label = MakeFormLabel(parent, name, place, pixels, bold, text);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     return label;
+}
+
+void AcceptDigitsOnly(QLineEdit* edit, int maxLength) {
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength,

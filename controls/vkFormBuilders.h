@@ -43,6 +43,10 @@ QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place,
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
 
+// Lets an entry box take digits only, typed or pasted (backspace and Enter stay editing keys), at
+// most `maxLength` of them (0: the box's own limit stays).
+void AcceptDigitsOnly(QLineEdit* edit, int maxLength = 0);
+
 // The caption font of a picture button in the screens' face; `height` as the kit's fonts take it
 // (negative: pixels).
 void SetCaptionFont(TvkImgButton* button, int height, TColor colour);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 
 namespace kwo {
@@ -26,7 +25,7 @@ void SendUsageCode(const std::string& code) {
 }
 
 void SetPhoneKeyFilter(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    AcceptDigitsOnly(edit);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 

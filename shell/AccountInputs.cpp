@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace kwo {
 namespace {
@@ -20,12 +19,6 @@ void PaintBar(QFrame* bar, const QColor& colour) {
 }
 
 } // namespace
-
-void AcceptDigitsOnly(QLineEdit* edit, int maxLength) {
-    edit->setMaxLength(maxLength);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
-}
 
 TPasswordMeterPanel::TPasswordMeterPanel(QWidget* parent, const QRect& place) : QFrame(parent) {
     setObjectName(QStringLiteral("palPwGuide"));

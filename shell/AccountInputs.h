@@ -3,6 +3,7 @@
 // sign-up and my info): the password strength meter, the four-consent block, the mobile-number and
 // birth-date inputs, and the radio pair. Each is made on its screen's parent at a given place with
 // the kit's builders, so every screen gets them alike.
+#include "controls/vkFormBuilders.h"
 #include "shell/PasswordStrength.h"
 #include "shell/uIDSearch.Model.h"
 
@@ -22,9 +23,6 @@ namespace kwo {
 class TComponent;
 class TvkImgButton;
 class TvkPopupGrid;
-
-// Drops every key but digits, backspace and Enter (a pasted text with anything else is refused too).
-void AcceptDigitsOnly(QLineEdit* edit, int maxLength);
 
 // The guide panel beside a new password: the guide line, "비밀번호 안정도:", the level word and
 // three bars, showing what CheckPasswordStrength left in its meter.

@@ -120,6 +120,23 @@ std::string Ymd(const QDate& d) {
     return d.toString(QStringLiteral("yyyy.MM.dd")).toStdString();
 }
 
+// The web payment page that sells the products of a shop page; message charges are sold as LMS packs.
+TPaymentPage PaymentPageOf(TShopPage page) {
+    switch (page) {
+    case TShopPage::Package:
+        return TPaymentPage::Package;
+    case TShopPage::Music:
+        return TPaymentPage::Music;
+    case TShopPage::SmsAlert:
+        return TPaymentPage::SmsAlert;
+    case TShopPage::MessageCharge:
+        return TPaymentPage::LmsPack;
+    case TShopPage::Cctv:
+        return TPaymentPage::Cctv;
+    }
+    return TPaymentPage::Package;
+}
+
 } // namespace
 
 std::string TfPaymentMenu::TPayer::Phone() const {
@@ -999,24 +1016,7 @@ void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, 
         return;
     }
     const TJSONObject& p = (*ProductList)[size_t(Chosen)];
-    TPaymentPage site = TPaymentPage::Package;
-    switch (page) {
-    case TShopPage::Package:
-        site = TPaymentPage::Package;
-        break;
-    case TShopPage::Music:
-        site = TPaymentPage::Music;
-        break;
-    case TShopPage::SmsAlert:
-        site = TPaymentPage::SmsAlert;
-        break;
-    case TShopPage::MessageCharge:
-        site = TPaymentPage::LmsPack;
-        break;
-    case TShopPage::Cctv:
-        site = TPaymentPage::Cctv;
-        break;
-    }
+    const TPaymentPage site = PaymentPageOf(page);
     TPaymentOrder order;
     order.UserId = MerchantString("USER_ID");
     order.BuyerName = MerchantString("ID_OWNER");
@@ -1035,32 +1035,14 @@ void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, 
     }
     if (ShowPayment(this, PaymentPageUrl(ServiceBaseUrl(), site), PaymentPostData(site, order)) != 1)
         return;
-    pgcMain->SetActivePageIndex(pgResult);
-    imgResult4->hide();
-    lblResultDesc[3]->hide();
-    lblResultValue[3]->hide();
-    lblDesc12->hide();
-    lblDesc11->setText(Q("관련 문의 : " + SettingValue(kSettingServiceTel)));
     const std::string means = payType == kPayByPhone ? "휴대폰" : "신용카드";
     std::vector<std::pair<std::string, std::string>> rows;
-    if (page == TShopPage::SmsAlert) {
-        ShowResultSentence("서비스 신청이");
+    if (page == TShopPage::SmsAlert)
         rows.emplace_back("신청서비스", Str(lblSmsServiceNm));
-    } else {
-        ShowResultSentence("결제가");
-    }
     rows.emplace_back("결제 상품", order.GoodsName);
     rows.emplace_back("결제 금액", FormatAmount(order.VatPrice) + "원");
     rows.emplace_back("결제 수단", means);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        lblResultDesc[i]->setText(Q(rows[i].first));
-        lblResultValue[i]->setText(Q(rows[i].second));
-    }
-    if (rows.size() == 4) {
-        imgResult4->show();
-        lblResultDesc[3]->show();
-        lblResultValue[3]->show();
-    }
+    ShowResult(page == TShopPage::SmsAlert ? "서비스 신청이" : "결제가", rows);
     if (page == TShopPage::Cctv)
         ShowCctvInstallLines();
 }
@@ -1076,21 +1058,33 @@ void TfPaymentMenu::PayByCoupon(TCouponService service, const std::string& phone
     const std::optional<TCouponChoice> coupon = kwo::PayByCoupon(this, fill);
     if (!coupon)
         return;
+    ShowResult(
+        "결제가",
+        {{"결제 상품", productName}, {"쿠폰번호", coupon->CouponNo}, {"Pin번호", coupon->CouponPinNo}});
+    if (service == TCouponService::Cctv)
+        ShowCctvInstallLines();
+}
+
+// The result page after a purchase: the sentence, the inquiry line and three or four rows of what was
+// paid; the fourth row and its band show only when there is one.
+void TfPaymentMenu::ShowResult(const char* sentence,
+                               const std::vector<std::pair<std::string, std::string>>& rows) {
     pgcMain->SetActivePageIndex(pgResult);
     imgResult4->hide();
     lblResultDesc[3]->hide();
     lblResultValue[3]->hide();
     lblDesc12->hide();
     lblDesc11->setText(Q("관련 문의 : " + SettingValue(kSettingServiceTel)));
-    ShowResultSentence("결제가");
-    const std::pair<const char*, std::string> rows[] = {
-        {"결제 상품", productName}, {"쿠폰번호", coupon->CouponNo}, {"Pin번호", coupon->CouponPinNo}};
-    for (size_t i = 0; i < 3; ++i) {
+    ShowResultSentence(sentence);
+    for (size_t i = 0; i < rows.size() && i < lblResultDesc.size(); ++i) {
         lblResultDesc[i]->setText(Q(rows[i].first));
         lblResultValue[i]->setText(Q(rows[i].second));
     }
-    if (service == TCouponService::Cctv)
-        ShowCctvInstallLines();
+    if (rows.size() == 4) {
+        imgResult4->show();
+        lblResultDesc[3]->show();
+        lblResultValue[3]->show();
+    }
 }
 
 void TfPaymentMenu::ShowResultSentence(const char* first) {

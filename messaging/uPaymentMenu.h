@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QFrame;
@@ -201,6 +202,7 @@ private:
                          const std::string& email);
     void PayByCoupon(TCouponService service, const std::string& phone, const std::string& productName,
                      const std::string& email);
+    void ShowResult(const char* sentence, const std::vector<std::pair<std::string, std::string>>& rows);
     void ShowResultSentence(const char* first);
     void ShowCctvInstallLines();
     std::string MerchantString(const std::string& key) const;

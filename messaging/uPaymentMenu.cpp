@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 
 namespace kwo {
@@ -212,12 +211,10 @@ TfPaymentMenu::TPayer TfPaymentMenu::MakePayer(QWidget* page, const std::string&
     for (const char* prefixNo : {"010", "011", "016", "017", "018", "019"})
         payer.Phone1->Items().Add(prefixNo);
     payer.Phone1->Captions()->SetCaption("010");
-    // Only digits go into the two phone fields.
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), page);
     payer.Phone2 = Field(page, QStringLiteral("edt%1PhoneNum2").arg(p), QRect(230, top + 40, 80, 30), 4);
     payer.Phone3 = Field(page, QStringLiteral("edt%1PhoneNum3").arg(p), QRect(320, top + 40, 80, 30), 4);
-    payer.Phone2->setValidator(digits);
-    payer.Phone3->setValidator(digits);
+    AcceptDigitsOnly(payer.Phone2);
+    AcceptDigitsOnly(payer.Phone3);
     if (email) {
         Text(page, QStringLiteral("lbl%1EmailCaption").arg(p), QRect(40, top + 80, 110, 30), 14, false,
              QStringLiteral("이   메  일"));

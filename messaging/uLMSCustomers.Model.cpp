@@ -1,6 +1,8 @@
 #include "messaging/uLMSCustomers.Model.h"
 
+#include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
+#include "library/Session.Service.h"
 
 #include <algorithm>
 
@@ -54,6 +56,28 @@ TLmsGroup ReadGroupRow(const TJSONObject& row) {
     group.No = row.GetString("GROUP_NO");
     group.TotalUsers = row.GetString("TOT_USER_CNT");
     return group;
+}
+
+TLmsGroupList FetchGroupList(const std::string& userId, bool announceNoGroups) {
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::ShowUnlessE000;
+    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(userId), options);
+    TLmsGroupList list;
+    if (!reply.Transferred)
+        return list;
+    if (announceNoGroups && reply.ErrCode == "E000")
+        ShowMessageBox("등록된 그룹이 없습니다. 고객관리에서 등록해 주십시오.");
+    if (!reply.HasResult())
+        return list;
+    list.What = TLmsGroupList::Outcome::None;
+    if (!reply.Success() || !reply.HasObj())
+        return list;
+    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    for (int i = 0; i < rows.Length(); ++i)
+        list.Rows.push_back(ReadGroupRow(rows.GetJSONObject(i)));
+    if (!list.Rows.empty())
+        list.What = TLmsGroupList::Outcome::Rows;
+    return list;
 }
 
 TLmsCustomer ReadCustomerRow(const TJSONObject& row, bool withSeqNo) {

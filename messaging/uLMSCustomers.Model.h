@@ -53,6 +53,18 @@ TLmsGroup ReadGroupRow(const TJSONObject& row);
 // `withSeqNo` false for the pickers, which read only HP_NO and MEMO.
 TLmsCustomer ReadCustomerRow(const TJSONObject& row, bool withSeqNo = true);
 
+// The group list as a form fills it in. LeaveAsIs: the call did not get through or carried no
+// result (the form keeps what it shows); None: a refusal or no groups (the form clears its grid
+// and shows its "no data" panel); Rows: the groups in reply order.
+struct TLmsGroupList {
+    enum class Outcome { LeaveAsIs, None, Rows };
+    Outcome What = Outcome::LeaveAsIs;
+    std::vector<TLmsGroup> Rows;
+};
+// Fetches the user's group list. `announceNoGroups` tells the user to register groups first when
+// the service answers E000 ("no groups"); tab 3, where groups are registered, stays quiet.
+TLmsGroupList FetchGroupList(const std::string& userId, bool announceNoGroups = true);
+
 // The group cell of the grids: the name, a line break and " [<count>명]". `lineBreak` is the
 // break the grid keeps ("\n\r" on tab 3 and in the group picker, "\r" in the customer picker).
 std::string GroupCellText(const TLmsGroup& group, const std::string& lineBreak = "\n\r");

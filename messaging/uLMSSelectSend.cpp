@@ -105,30 +105,19 @@ void TfLMSSelectSend::GetNumbers(std::vector<std::string>& numbers) const {
 }
 
 void TfLMSSelectSend::LoadGroups() {
-    ServiceOptions options;
-    options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserID), options);
-    if (!reply.Transferred)
+    const TLmsGroupList list = FetchGroupList(UserID);
+    if (list.What == TLmsGroupList::Outcome::LeaveAsIs)
         return;
-    if (reply.ErrCode == "E000")
-        ShowMessageBox("등록된 그룹이 없습니다. 고객관리에서 등록해 주십시오.");
-    if (!reply.HasResult())
-        return;
-    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
-        sgCustomList1->Clear();
-        pnlGroupNoData->show();
-        return;
-    }
-    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
-    pnlGroupNoData->hide();
     sgCustomList1->Clear();
-    TLmsGroup last;
-    for (int i = 0; i < rows.Length(); ++i) {
-        last = ReadGroupRow(rows.GetJSONObject(i));
-        sgCustomList1->AppendRow({std::to_string(i + 1), GroupCellText(last, "\r"), last.No, "0"});
+    pnlGroupNoData->setVisible(list.Rows.empty());
+    if (list.Rows.empty())
+        return;
+    for (size_t i = 0; i < list.Rows.size(); ++i) {
+        const TLmsGroup& group = list.Rows[i];
+        sgCustomList1->AppendRow({std::to_string(i + 1), GroupCellText(group, "\r"), group.No, "0"});
     }
-    lblGroupTotal->setText(QString::number(rows.Length()));
-    lblCustomTotal->setText(QString::fromStdString(last.TotalUsers));
+    lblGroupTotal->setText(QString::number(list.Rows.size()));
+    lblCustomTotal->setText(QString::fromStdString(list.Rows.back().TotalUsers));
 }
 
 void TfLMSSelectSend::sgCustomList1SelectCell(int row, int) {

@@ -156,31 +156,24 @@ void TfLMSService::LoadGroups() {
     lblGroupTotal->setText(QStringLiteral("0"));
     lblCustomTotal->setText(QStringLiteral("0"));
 
-    ServiceOptions options;
-    options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply = CallService(kGroupListService, GroupListRequest(UserId()), options);
-    if (!reply.Transferred || !reply.HasResult())
+    const TLmsGroupList list = FetchGroupList(UserId(), false);
+    if (list.What == TLmsGroupList::Outcome::LeaveAsIs)
         return;
-    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
-        sgCustomList1->Clear();
-        pnlGroupNoData->show();
-        return;
-    }
-    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
-    pnlGroupNoData->hide();
     sgCustomList1->Clear();
+    pnlGroupNoData->setVisible(list.Rows.empty());
+    if (list.Rows.empty())
+        return;
     popGroupList->Items().Add("선택하세요");
     GroupNumbers.push_back("-1");
-    TLmsGroup last;
-    for (int i = 0; i < rows.Length(); ++i) {
-        last = ReadGroupRow(rows.GetJSONObject(i));
+    for (size_t i = 0; i < list.Rows.size(); ++i) {
+        const TLmsGroup& group = list.Rows[i];
         sgCustomList1->AppendRow(
-            {std::to_string(i + 1), GroupCellText(last), "delete", last.No, "0", last.Name, last.Count});
-        popGroupList->Items().Add(last.Name);
-        GroupNumbers.push_back(last.No);
+            {std::to_string(i + 1), GroupCellText(group), "delete", group.No, "0", group.Name, group.Count});
+        popGroupList->Items().Add(group.Name);
+        GroupNumbers.push_back(group.No);
     }
-    lblGroupTotal->setText(QString::number(rows.Length()));
-    lblCustomTotal->setText(QString::fromStdString(last.TotalUsers));
+    lblGroupTotal->setText(QString::number(list.Rows.size()));
+    lblCustomTotal->setText(QString::fromStdString(list.Rows.back().TotalUsers));
 }
 
 void TfLMSService::sgCustomList1SelectCell(int row, int column) {

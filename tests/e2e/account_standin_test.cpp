@@ -10,6 +10,7 @@
 #include "shell/uPwChang.Model.h"
 
 #include "library/Session.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
@@ -30,17 +31,7 @@ extern char** environ;
 namespace kwo {
 namespace {
 
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using test::FreePort;
 
 class StandIn : public ::testing::Test {
 protected:

@@ -57,7 +57,9 @@ long MillisSince(Clock::time_point t) {
 }
 
 using TRun = test::TProgramRun;
+using test::ProcessesUnder;
 using test::RunProgram;
+using test::WaitExit;
 
 class KwoProgram : public ::testing::Test {
 protected:
@@ -109,26 +111,6 @@ protected:
             ::waitpid(pid, nullptr, 0);
     }
 
-    // Process ids whose program file lies under `dir`.
-    static std::vector<int> ProcessesUnder(const std::string& dir) {
-        std::vector<int> pids;
-        DIR* proc = ::opendir("/proc");
-        while (dirent* e = proc ? ::readdir(proc) : nullptr) {
-            int pid = std::atoi(e->d_name);
-            if (pid <= 0)
-                continue;
-            std::error_code ec;
-            fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-            std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-            bool zombie = stat.find(") Z ") != std::string::npos;
-            if (!ec && !zombie && exe.string().rfind(dir + "/", 0) == 0)
-                pids.push_back(pid);
-        }
-        if (proc)
-            ::closedir(proc);
-        return pids;
-    }
-
     pid_t Start(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {App + "KWO"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -145,17 +127,6 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         Started.push_back(pid);
         return pid;
-    }
-    // Exit code, or -1 when the process still runs after `ms`.
-    static int WaitExit(pid_t pid, int ms) {
-        auto start = Clock::now();
-        while (MillisSince(start) < ms) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
     }
     static TRun Call(std::vector<std::string> args) {
         args.insert(args.begin(), {kTools + "kwo-automation", "--no-start"});

@@ -4,6 +4,7 @@
 #include "library/Session.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScriptedDialogs.h"
@@ -28,20 +29,7 @@ extern char** environ;
 namespace kwo {
 namespace {
 
-// A loopback port nothing listens on right now.
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
-}
+using test::FreePort;
 
 bool Listening(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -34,7 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using test::FakeService;
+using test::ProcessesUnder;
 using test::RunProgram;
+using test::WaitExit;
 
 const std::string kTools = KWO_BINARY_DIR "/tools/";
 
@@ -124,25 +126,6 @@ protected:
             ::waitpid(pid, nullptr, 0);
     }
 
-    // Process ids (zombies left out) whose program file lies under `dir`.
-    static std::vector<int> ProcessesUnder(const std::string& dir) {
-        std::vector<int> pids;
-        DIR* proc = ::opendir("/proc");
-        while (dirent* e = proc ? ::readdir(proc) : nullptr) {
-            const int pid = std::atoi(e->d_name);
-            if (pid <= 0)
-                continue;
-            std::error_code ec;
-            std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
-            const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-            if (!ec && stat.find(") Z ") == std::string::npos && exe.rfind(dir, 0) == 0)
-                pids.push_back(pid);
-        }
-        if (proc)
-            ::closedir(proc);
-        return pids;
-    }
-
     pid_t StartKwo(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {App + "KWO"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -158,20 +141,6 @@ protected:
         }
         Started.push_back(pid);
         return pid;
-    }
-
-    static int WaitExit(pid_t pid, int ms) {
-        int code = -1;
-        WaitFor(
-            [&] {
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) != pid)
-                    return false;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            },
-            ms);
-        return code;
     }
 
     static bool KwoAnswers() {

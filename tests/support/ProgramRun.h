@@ -14,4 +14,13 @@ struct TProgramRun {
 // A program still running after `timeoutMs` is killed.
 TProgramRun RunProgram(const std::vector<std::string>& argv, int timeoutMs = 30000);
 
+// Process ids (zombies left out) whose program file lies under the folder `dir`.
+std::vector<int> ProcessesUnder(const std::string& dir);
+
+// Exit code (128 + signal when killed) of our child `pid`, or -1 when it still runs after `ms`.
+int WaitExit(int pid, int ms);
+
+// A loopback port nothing listens on right now (0 when none could be had).
+int FreePort();
+
 } // namespace kwo::test

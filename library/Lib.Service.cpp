@@ -117,14 +117,20 @@ TServiceReply ReadServiceReply(const std::string& responseText, const ServiceOpt
     return reply;
 }
 
-TServiceReply ServiceCall(TWebProtocol& web, const std::string& baseUrl, const std::string& service,
-                          std::string_view requestJson, const ServiceOptions& options) {
-    if (!web.Request(baseUrl + service, "POST", ServiceBody(requestJson), {}, {})) {
+TServiceReply ReadServiceAnswer(bool arrived, const std::string& responseText,
+                                const ServiceOptions& options) {
+    if (!arrived) {
         if (!options.failureText.empty())
             ShowMessageBox(options.failureText);
         return {};
     }
-    return ReadServiceReply(web.ResponseText, options);
+    return ReadServiceReply(responseText, options);
+}
+
+TServiceReply ServiceCall(TWebProtocol& web, const std::string& baseUrl, const std::string& service,
+                          std::string_view requestJson, const ServiceOptions& options) {
+    const bool arrived = web.Request(baseUrl + service, "POST", ServiceBody(requestJson), {}, {});
+    return ReadServiceAnswer(arrived, web.ResponseText, options);
 }
 
 bool ServicePost(TWebProtocol& web, const std::string& baseUrl, const std::string& service,

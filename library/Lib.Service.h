@@ -111,6 +111,12 @@ struct TServiceReply {
 // options.showParseError is off.
 TServiceReply ReadServiceReply(const std::string& responseText, const ServiceOptions& options = {});
 
+// What ServiceCall makes of a transfer that ran elsewhere (a request on a thread of its own):
+// `arrived` false shows options.failureText and gives Transferred == false, otherwise the text is
+// read as ReadServiceReply reads it.
+TServiceReply ReadServiceAnswer(bool arrived, const std::string& responseText,
+                                const ServiceOptions& options = {});
+
 // Posts `requestJson` to `baseUrl` + `service` on `web` and reads the reply. A failed transfer shows
 // options.failureText and gives Transferred == false; the screen keeps what it shows.
 TServiceReply ServiceCall(TWebProtocol& web, const std::string& baseUrl, const std::string& service,

@@ -3,6 +3,7 @@
 #include "shell/ScreenIds.h"
 
 #include "controls/vkFormBuilders.h"
+#include "shell/BackgroundRequests.h"
 #include "shell/ShellMessages.h"
 #include "shell/uLoginPassword.h"
 #include "shell/uMain.h"
@@ -13,6 +14,8 @@
 #include "controls/vkVCLUtils.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.JSON.h"
+#include "library/Lib.Service.h"
+#include "library/Lib.WebProtocol.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
@@ -209,6 +212,45 @@ void TLogin::PostToMain(std::uint32_t msg) {
     Main.PostWindowMessage(msg);
 }
 
+namespace {
+
+// Where the window goes after its own login: the password change or my info when the reply asks.
+void FinishMainLogin(TfMain& main, const TLoginReply& reply, bool read) {
+    main.UpdateLoginButton();
+    if (!read)
+        return;
+    if (reply.Outcome == TLoginReply::PasswordChange)
+        main.ShowLogin(true);
+    else if (reply.Outcome == TLoginReply::Succeeded && reply.ChangePasswordAfter)
+        main.State().ShowMyInfo(true);
+}
+
+// The automatic login at start runs beside the painted window: a slow or dead login server must
+// not hold a window the user already sees. Its answer is taken over in the window's thread.
+void MainLoginInBackground(TfMain& main, const std::string& id, const std::string& password) {
+    if (id.empty() || password.empty() || !gSession.WebProtocol)
+        return;
+    const std::string body = LoginRequestBody(LoginSender::Main, id, password, gSession.PosProgram, "");
+    QPointer<TfMain> window(&main);
+    TBackgroundRequests::Of(main).Post(
+        ServiceBaseUrl() + kLoginService, ServiceBody(body), gSession.WebProtocol->Timeout,
+        [window, id, password](const TBackgroundRequests::TAnswer& answer) {
+            // A user who logged in by hand meanwhile keeps that login.
+            if (!window || window->IsLogin())
+                return;
+            TLoginReply reply;
+            bool read = false;
+            CatchToMessageBox([&] {
+                reply = TakeLoginReply(ReadServiceAnswer(answer.Ok, answer.Text, LoginReplyOptions()),
+                                       LoginSender::Main, id, password, Targets(*window));
+                read = true;
+            });
+            FinishMainLogin(*window, reply, read);
+        });
+}
+
+} // namespace
+
 void MainLogin(TfMain& main, const std::string& id, const std::string& password) {
     if (id.empty() || password.empty() || !gSession.WebProtocol)
         return;
@@ -219,13 +261,7 @@ void MainLogin(TfMain& main, const std::string& id, const std::string& password)
                          Targets(main));
         read = true;
     });
-    main.UpdateLoginButton();
-    if (!read)
-        return;
-    if (reply.Outcome == TLoginReply::PasswordChange)
-        main.ShowLogin(true);
-    else if (reply.Outcome == TLoginReply::Succeeded && reply.ChangePasswordAfter)
-        main.State().ShowMyInfo(true);
+    FinishMainLogin(main, reply, read);
 }
 
 void RunPartnerJoinOffer(TfMain& main) {
@@ -264,7 +300,7 @@ void InstallLoginPages(TfMain& main, TOtherAccountPages otherPages, std::functio
     };
     main.StartupLoads.AutoLogin = [](TfMain& m) {
         AutoLoginAtStart(m.State(), [&m](const std::string& id, const std::string& password) {
-            MainLogin(m, id, password);
+            MainLoginInBackground(m, id, password);
         });
     };
 }

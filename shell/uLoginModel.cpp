@@ -252,15 +252,21 @@ TAutoInfo ReadAutoInfo(const TEncJSONObject& settings, const std::string& keyFil
     return a;
 }
 
-TLoginReply RunLogin(TWebProtocol& web, const std::string& baseUrl, LoginSender sender, const std::string& id,
-                     const std::string& password, const std::string& tulkYn, TLoginTargets targets) {
-    const std::string body = sender == LoginSender::Page
-                                 ? BuildPageLoginRequest(id, password, targets.Session.PosProgram, tulkYn)
-                                 : BuildMainLoginRequest(id, password, targets.Session.PosProgram,
-                                                         ResourceString(IDS_KEY_USER_ENC));
+std::string LoginRequestBody(LoginSender sender, const std::string& id, const std::string& password,
+                             const std::string& posProgram, const std::string& tulkYn) {
+    return sender == LoginSender::Page
+               ? BuildPageLoginRequest(id, password, posProgram, tulkYn)
+               : BuildMainLoginRequest(id, password, posProgram, ResourceString(IDS_KEY_USER_ENC));
+}
+
+ServiceOptions LoginReplyOptions() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::Hide; // the login shows its message by its own rules
-    const TServiceReply reply = ServiceCall(web, baseUrl, kLoginService, body, options);
+    return options;
+}
+
+TLoginReply TakeLoginReply(const TServiceReply& reply, LoginSender sender, const std::string& id,
+                           const std::string& password, TLoginTargets targets) {
     TLoginReply r = ReadLoginReply(reply, sender);
     if (r.Outcome == TLoginReply::PasswordChange && sender == LoginSender::Page) {
         targets.Session.LoginId = id;
@@ -268,6 +274,14 @@ TLoginReply RunLogin(TWebProtocol& web, const std::string& baseUrl, LoginSender 
     }
     ApplyLoginReply(r, sender, id, password, targets);
     return r;
+}
+
+TLoginReply RunLogin(TWebProtocol& web, const std::string& baseUrl, LoginSender sender, const std::string& id,
+                     const std::string& password, const std::string& tulkYn, TLoginTargets targets) {
+    const TServiceReply reply = ServiceCall(
+        web, baseUrl, kLoginService,
+        LoginRequestBody(sender, id, password, targets.Session.PosProgram, tulkYn), LoginReplyOptions());
+    return TakeLoginReply(reply, sender, id, password, targets);
 }
 
 void RunLogout(TWebProtocol& web, const std::string& baseUrl, TLoginTargets targets,

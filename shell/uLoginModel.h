@@ -100,6 +100,14 @@ TAutoInfo ReadAutoInfo(const TEncJSONObject& settings, const std::string& keyFil
 TLoginReply RunLogin(TWebProtocol& web, const std::string& baseUrl, LoginSender sender, const std::string& id,
                      const std::string& password, const std::string& tulkYn, TLoginTargets targets);
 
+// RunLogin's second half, for a login request sent elsewhere (`LoginRequestBody`, posted beside the
+// window): reads the reply, shows its messages, takes it over.
+std::string LoginRequestBody(LoginSender sender, const std::string& id, const std::string& password,
+                             const std::string& posProgram, const std::string& tulkYn);
+ServiceOptions LoginReplyOptions();
+TLoginReply TakeLoginReply(const TServiceReply& reply, LoginSender sender, const std::string& id,
+                           const std::string& password, TLoginTargets targets);
+
 // Logout: the request (its failure ignored), the merchant data emptied, IsLogin false, pending
 // action cleared, then `clearUrlCache` (the embedded browser's cache). The session's login values
 // stay, and so does the CACHE folder: it is where the user saves downloaded files.

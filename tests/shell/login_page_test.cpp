@@ -2,6 +2,7 @@
 // over loopback: what each reply does (messages, screens, where the window goes, what is taken
 // over), the service-terms re-agreement, the saved id and password across a restart, the window's
 // own login and logout, and the offer to join the affiliated service.
+#include "tests/shell/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
@@ -96,7 +97,8 @@ protected:
         ::unsetenv("KWO_LOGIN_KEY_FILE");
     }
 
-    void MakeMain() {
+    // `awaitLogin`: wait for the automatic login's answer too, as a user who lets it finish.
+    void MakeMain(bool awaitLogin = true) {
         main.reset();
         main = std::make_unique<TfMain>(TShellServices{});
         InstallLoginPages(*main, {}, [this] { ++cacheClears; });
@@ -124,6 +126,8 @@ protected:
         main->show();
         // The user acts on a painted window: the start-up steps (the automatic login) have run.
         ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
+        if (awaitLogin)
+            ASSERT_TRUE(test::WaitForMainLoads(*main));
     }
     // The login page as btnLogin of the main window docks it.
     TLogin* OpenPage() {
@@ -463,6 +467,43 @@ TEST_F(LoginPageTest, WindowLoginSendsToThePasswordChangeOrMyInfoAsTheReplyAsks)
     ASSERT_EQ(myInfoScreens.size(), 1u);
     EXPECT_EQ(myInfoScreens[0].Properties["AskPasswordChange"].toInt(), 1);
     EXPECT_EQ(gSession.LoginId, "shop1");
+}
+
+TEST_F(LoginPageTest, TheAutomaticLoginAnswersBesideThePaintedWindowAndAHandLoginWins) {
+    session.WriteFile("DATA/setting.cfg",
+                      R"({"autoinfo":{"saveID":1,"id":"shop1","passwd":"pw","autoLogin":1}})");
+    // The saved login (sent enciphered, no PASSWD) is answered late; a login typed on the page at once.
+    fake.ReplyWith(kLoginService, [](const FakeService::Request& r) {
+        FakeService::Response reply;
+        reply.body = Success();
+        if (r.Json()["PASSWD"] == "")
+            reply.delay = std::chrono::milliseconds(1500);
+        return reply;
+    });
+
+    MakeMain(false);
+    ASSERT_TRUE(fake.WaitFor(kLoginService, 1, std::chrono::seconds(10)));
+    EXPECT_FALSE(main->IsLogin());
+    EXPECT_TRUE(MainLoadsPending(*main));
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
+    EXPECT_TRUE(main->IsLogin());
+    EXPECT_EQ(gSession.LoginId, "shop1");
+    EXPECT_EQ(gSession.LoginPassword, "pw");
+
+    // While the saved login is under way the window takes the user's own login, which stays.
+    gSession.LoginId.clear();
+    MakeMain(false);
+    ASSERT_TRUE(fake.WaitFor(kLoginService, 2, std::chrono::seconds(10)));
+    TLogin* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    Type(page, "shop2", "other");
+    page->btnLogin->Click();
+    Settle();
+    ASSERT_TRUE(main->IsLogin());
+    ASSERT_TRUE(test::WaitForMainLoads(*main));
+    EXPECT_EQ(fake.Count(kLoginService), 3u);
+    EXPECT_EQ(gSession.LoginId, "shop2");
+    EXPECT_EQ(gSession.LoginPassword, "other");
 }
 
 TEST_F(LoginPageTest, PartnerOfferAsksAndHandsTheMemberDataToTheSignUp) {

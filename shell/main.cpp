@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 
@@ -144,6 +145,10 @@ int RunProgram(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The window's pictures are decoded on pool threads, and each would keep a malloc arena of its
+    // own for the rest of the run, most of it slack. Nothing here allocates hard enough in parallel
+    // to contend for one arena, so one it is: idle memory is what a program beside the POS costs.
+    mallopt(M_ARENA_MAX, 1);
     // Fontconfig reads its configuration (dozens of XML files) and font caches the first time a
     // font is asked for, which the window's first label does. Read on a thread of its own while the
     // session and the application are set up, that is off the way to the first paint; fontconfig

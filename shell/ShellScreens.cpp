@@ -6,6 +6,8 @@
 #include "shell/uAuthInfo.h"
 #include "shell/uCommonDetail.h"
 #include "shell/uDropOut.h"
+#include "shell/uJoinVelboBiz.h"
+#include "shell/uJoinVelboBizInput.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
@@ -22,6 +24,8 @@ void RegisterShellScreens() {
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
+    RegisterScreen<TfJoinVelboBiz>(kJoinVelboBizScreen);
+    RegisterScreen<TfJoinVelboBizInput>(kJoinVelboBizInputScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);

@@ -5,6 +5,7 @@
 #include "shell/uAddressSearchNew.h"
 #include "shell/uAuthInfo.h"
 #include "shell/uCommonDetail.h"
+#include "shell/uCompList.h"
 #include "shell/uDropOut.h"
 #include "shell/uJoinVelboBiz.h"
 #include "shell/uJoinVelboBizInput.h"
@@ -23,6 +24,7 @@ void RegisterShellScreens() {
     RegisterScreen<TfAddressSearchNew>(kAddressSearchNewScreen);
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
+    RegisterScreen<TfCompList>(kCompListScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
     RegisterScreen<TfJoinVelboBiz>(kJoinVelboBizScreen);
     RegisterScreen<TfJoinVelboBizInput>(kJoinVelboBizInputScreen);

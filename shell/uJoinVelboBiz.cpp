@@ -21,9 +21,10 @@ TfJoinVelboBiz::TfJoinVelboBiz(TComponent* AOwner, QWidget* AParent, const TJoin
     vkImage1->SetBounds(0, 0, 985, 644);
     vkImage1->Picture()->SetImageCode("pop_agree");
     vkImage1->lower();
-    lblTitle = MakeColorLabel(this, QStringLiteral("lblTitle"), QRect(24, 12, 700, 34), 22, true,
+    // The title sits in the picture's header band.
+    lblTitle = MakeColorLabel(this, QStringLiteral("lblTitle"), QRect(14, 0, 700, 42), 17, true,
                               QColor(0x1d, 0x2a, 0x44));
-    vkImgButton1 = MakePictureButton(this, this, "vkImgButton1", QRect(943, 12, 30, 30), "header_close");
+    vkImgButton1 = MakePictureButton(this, this, "vkImgButton1", QRect(945, 6, 30, 30), "header_close");
     vkImgButton1->SetModalResult(2);
     Terms.btnDisAgree->SetModalResult(2);
     for (TvkImgButton* close : {vkImgButton1, Terms.btnDisAgree})

@@ -1,11 +1,11 @@
 #pragma once
 // What the sign-up tests share: a browser stand-in that shows a local terms page as rich text (so a
-// grab shows the page) and records what it was asked to show, the default skin, and grabs saved for
-// looking at the screens.
+// grab shows the page) and records what it was asked to show, and the default skin.
 #include "controls/ResourceLib.h"
 #include "library/Session.h"
 #include "shell/IWebView.h"
 #include "tests/support/FakeService.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QFile>
 #include <QFrame>
@@ -61,12 +61,6 @@ inline FakeService::Response Answer(int status, std::string body) {
     reply.status = status;
     reply.body = std::move(body);
     return reply;
-}
-
-// Saves a grab of `w` when KWO_SCREEN_DIR names a folder (for looking at the screens).
-inline void GrabScreen(QWidget& w, const char* name) {
-    if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
-        w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
 }
 
 // The shipped terms pages, copied into the session's data folder as the install tree holds them.

@@ -5,7 +5,10 @@
 #include "shell/uAddressSearchNew.h"
 #include "shell/uAuthInfo.h"
 #include "shell/uCommonDetail.h"
+#include "shell/uCompList.h"
 #include "shell/uDropOut.h"
+#include "shell/uJoinVelboBiz.h"
+#include "shell/uJoinVelboBizInput.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
 #include "shell/uNewsList.h"
@@ -21,7 +24,10 @@ void RegisterShellScreens() {
     RegisterScreen<TfAddressSearchNew>(kAddressSearchNewScreen);
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
+    RegisterScreen<TfCompList>(kCompListScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
+    RegisterScreen<TfJoinVelboBiz>(kJoinVelboBizScreen);
+    RegisterScreen<TfJoinVelboBizInput>(kJoinVelboBizInputScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);

@@ -81,6 +81,7 @@ TfLMSService::TfLMSService(TComponent* AOwner, QWidget* AParent)
 
     BuildSendPage();
     BuildCustomerPage();
+    BuildChargePage();
     pgcMain->SetActivePageIndex(0);
 }
 
@@ -137,6 +138,7 @@ void TfLMSService::DoShow() {
     RecipientSource = 0;
     btnMenu1->SetDowned(true);
     btnMenu1Click(btnMenu1);
+    ShowChargePage();
     LoadGroups();
 }
 
@@ -170,7 +172,13 @@ void TfLMSService::btnMenu1Click(TvkImgButton* sender) {
         break;
     case 1004:
         btnMenu4->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        if (!ChargeProducts) {
+            ShowMessageBox("상품 목록이 없습니다.");
+            break;
+        }
         pgcMain->SetActivePageIndex(3);
+        btnSubMenu1->SetDowned(true);
+        btnSubMenu1Click(btnSubMenu1);
         StoreUsageCode("31426");
         break;
     default:

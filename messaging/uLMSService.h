@@ -1,22 +1,27 @@
 #pragma once
 // The merchant's bulk text-messaging screen: four picture-button tabs over the page control
 // pgcMain (a guide, composing and sending, customer groups and customers, charging and the
-// histories). This unit holds the screen as a whole, the recipients of the compose tab and the
-// groups-and-customers tab (uLMSService.Customers.cpp).
+// histories). This unit holds the screen as a whole and the recipients of the compose tab; the rest
+// of the compose tab is in uLMSService.Send.cpp and the groups-and-customers tab in
+// uLMSService.Customers.cpp.
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
+#include "messaging/uProductList.h"
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace kwo {
 
+class TDatePicker;
 class TvkImgButton;
 class TvkPageControl;
 class TvkPopupGrid;
@@ -61,7 +66,7 @@ public:
     // 0 none yet, 1 group picker, 2 customer picker, 3 typed numbers.
     int RecipientSource = 0;
     // Unit costs per message type (from the balance reply).
-    double SmsCost = 0, LmsCost = 0, MmsCost = 0;
+    TCurrency SmsCost = 0, LmsCost = 0, MmsCost = 0;
 
     void btnGroupListClick();
     void btnSelectListClick();
@@ -72,6 +77,55 @@ public:
     void ChooseSelectedRecipients(int mode);
     void ChooseTypedRecipients(int mode);
     void UpdateSendAmount();
+
+    // ---- compose tab: balance, sender, message and send (uLMSService.Send.cpp) -----------------
+    QLabel* lblDescNm = nullptr;
+    QLabel* lblCurAmt = nullptr;
+    QLabel* lblDesc = nullptr; // hidden: the unit costs
+    QLineEdit* edtSenderPhone = nullptr;
+    TvkImgButton* btnAgree = nullptr;
+    QLabel* lblSendNumRegYn = nullptr;
+    TvkImgButton* btnItem1 = nullptr; // "즉시 전송", Tag 4001
+    TvkImgButton* btnItem2 = nullptr; // "예약 전송", Tag 4002
+    QWidget* palResSetting = nullptr;
+    std::unique_ptr<TDatePicker> ResDate; // btnResYear, btnResMonth, btnResDay
+    TvkPopupGrid* btnResYear = nullptr;
+    TvkPopupGrid* btnResMonth = nullptr;
+    TvkPopupGrid* btnResDay = nullptr;
+    TvkPopupGrid* btnResHour = nullptr;
+    TvkPopupGrid* btnResTime = nullptr;
+    QPlainTextEdit* memDetail = nullptr;
+    QLabel* lblByte = nullptr;
+    QLabel* lblPictureNote = nullptr;
+    QLabel* imgAttach = nullptr;
+    TvkImgButton* btnImgDelete = nullptr;
+    TvkImgButton* btnSmsMake = nullptr;
+    TvkImgButton* btnFileAdd = nullptr;
+    TvkImgButton* btnInitializ = nullptr;
+    TvkImgButton* btnPreview = nullptr;
+    TvkImgButton* btnAmtPayment = nullptr;
+    TvkImgButton* btnSmsSend = nullptr;
+
+    std::string SmsUseType = "1";
+    bool SenderVerified = false;
+    std::string Subject, Body, Tail; // Body with CR LF line breaks
+    std::string AttachPath, AttachData;
+
+    void LoadBalance();
+    // 1 when the server knows the number as a verified sender, else 0.
+    int CheckSenderNumber();
+    void btnAgreeClick();
+    void EditContent(int mode);
+    void btnSmsMakeClick();
+    void btnPreviewClick();
+    void btnFileAddClick();
+    void btnImgDeleteClick();
+    void btnInitializClick();
+    void ResetCompose();
+    void btnItem1Click(TvkImgButton* sender);
+    void btnSmsSendClick();
+    void btnServiceApplyClick();
+    void btnAmtPaymentClick();
 
     // ---- tab 3: groups and customers ---------------------------------------------------------
     QLabel* lblShopNm = nullptr;
@@ -124,6 +178,11 @@ protected:
 
 private:
     void BuildSendPage();
+    void ShowComposeStart();
+    void SetUpReservation();
+    void ShowMessageType();
+    void ShowPicture(bool shown);
+    void ClearMessage();
     void BuildCustomerPage();
     void ShowCustomerNoData();
     std::string UserId() const;

@@ -1,13 +1,15 @@
 #pragma once
 // The merchant's bulk text-messaging screen: four picture-button tabs over the page control
 // pgcMain (a guide, composing and sending, customer groups and customers, charging and the
-// histories). This unit holds the screen as a whole, the recipients of the compose tab and the
-// groups-and-customers tab (uLMSService.Customers.cpp).
+// histories). This unit holds the screen as a whole and the recipients of the compose tab; the rest
+// of the compose tab is in uLMSService.Send.cpp, the groups-and-customers tab in
+// uLMSService.Customers.cpp and the charge and histories tab in uLMSService.Charge.cpp.
 #include "controls/PagedList.h"
 #include "controls/vkDatePickers.h"
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
+#include "messaging/uProductList.h"
 
 #include <QString>
 
@@ -19,10 +21,12 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 
 namespace kwo {
 
+class TDatePicker;
 class TvkImgButton;
 class TvkPageControl;
 class TvkPopupGrid;
@@ -68,7 +72,7 @@ public:
     // 0 none yet, 1 group picker, 2 customer picker, 3 typed numbers.
     int RecipientSource = 0;
     // Unit costs per message type (from the balance reply).
-    double SmsCost = 0, LmsCost = 0, MmsCost = 0;
+    TCurrency SmsCost = 0, LmsCost = 0, MmsCost = 0;
 
     void btnGroupListClick();
     void btnSelectListClick();
@@ -79,6 +83,55 @@ public:
     void ChooseSelectedRecipients(int mode);
     void ChooseTypedRecipients(int mode);
     void UpdateSendAmount();
+
+    // ---- compose tab: balance, sender, message and send (uLMSService.Send.cpp) -----------------
+    QLabel* lblDescNm = nullptr;
+    QLabel* lblCurAmt = nullptr;
+    QLabel* lblDesc = nullptr; // hidden: the unit costs
+    QLineEdit* edtSenderPhone = nullptr;
+    TvkImgButton* btnAgree = nullptr;
+    QLabel* lblSendNumRegYn = nullptr;
+    TvkImgButton* btnItem1 = nullptr; // "즉시 전송", Tag 4001
+    TvkImgButton* btnItem2 = nullptr; // "예약 전송", Tag 4002
+    QWidget* palResSetting = nullptr;
+    std::unique_ptr<TDatePicker> ResDate; // btnResYear, btnResMonth, btnResDay
+    TvkPopupGrid* btnResYear = nullptr;
+    TvkPopupGrid* btnResMonth = nullptr;
+    TvkPopupGrid* btnResDay = nullptr;
+    TvkPopupGrid* btnResHour = nullptr;
+    TvkPopupGrid* btnResTime = nullptr;
+    QPlainTextEdit* memDetail = nullptr;
+    QLabel* lblByte = nullptr;
+    QLabel* lblPictureNote = nullptr;
+    QLabel* imgAttach = nullptr;
+    TvkImgButton* btnImgDelete = nullptr;
+    TvkImgButton* btnSmsMake = nullptr;
+    TvkImgButton* btnFileAdd = nullptr;
+    TvkImgButton* btnInitializ = nullptr;
+    TvkImgButton* btnPreview = nullptr;
+    TvkImgButton* btnAmtPayment = nullptr;
+    TvkImgButton* btnSmsSend = nullptr;
+
+    std::string SmsUseType = "1";
+    bool SenderVerified = false;
+    std::string Subject, Body, Tail; // Body with CR LF line breaks
+    std::string AttachPath, AttachData;
+
+    void LoadBalance();
+    // 1 when the server knows the number as a verified sender, else 0.
+    int CheckSenderNumber();
+    void btnAgreeClick();
+    void EditContent(int mode);
+    void btnSmsMakeClick();
+    void btnPreviewClick();
+    void btnFileAddClick();
+    void btnImgDeleteClick();
+    void btnInitializClick();
+    void ResetCompose();
+    void btnItem1Click(TvkImgButton* sender);
+    void btnSmsSendClick();
+    void btnServiceApplyClick();
+    void btnAmtPaymentClick();
 
     // ---- tab 3: groups and customers ---------------------------------------------------------
     QLabel* lblShopNm = nullptr;
@@ -123,8 +176,6 @@ public:
     void sgCustomList2MouseDown(int row, int column);
 
     // ---- tab 4: charge and histories (uLMSService.Charge.cpp) --------------------------------
-    // The balance reply's SMS_USE_TYPE: "1" (the merchant may charge) until a reply says otherwise.
-    std::string SmsUseType = "1";
     // The charge products of the last product-list reply; absent keeps tab 4 closed.
     std::optional<std::vector<TJSONObject>> ChargeProducts;
 
@@ -187,7 +238,7 @@ public:
     void btnSearch3Click();
     void sgSearchItem1MouseDown(int row, int column);
     void sgSearchItem2MouseDown(int row, int column);
-    // Shows the text of a sent message (its lines ending in CR LF), view only.
+    // Shows a sent message in the preview, view only (its lines ending in CR LF).
     void ShowSentMessage(const std::string& body);
 
     // The merchant data the screen reads (from the main window when it is made).
@@ -199,6 +250,11 @@ protected:
 
 private:
     void BuildSendPage();
+    void ShowComposeStart();
+    void SetUpReservation();
+    void ShowMessageType();
+    void ShowPicture(bool shown);
+    void ClearMessage();
     void BuildCustomerPage();
     void ShowCustomerNoData();
     void BuildChargePage();

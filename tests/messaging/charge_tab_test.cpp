@@ -2,6 +2,7 @@
 // payment site: the charge products, a charge paid through the payment page and its result page,
 // the send history over two pages with a sent message shown, the payment history with a
 // cancellation, an empty month of daily totals, and the day lists of the period pickers.
+#include "messaging/uLMSPreview.h"
 #include "messaging/uLMSService.h"
 #include "tests/messaging/LmsScreenTest.h"
 
@@ -70,9 +71,12 @@ protected:
             products.push_back(Product(i));
         fake.Reply("TULK_COMM_008.jt", SuccessReply(Json(products)));
         fake.Reply("TULK_LMSS_005.jt", GroupsReply({}, "0"));
-        form.MerchantData = TJSONObject(
-            R"({"USER_ID":"shop01","ID_DESC":"행복마트","ID_OWNER":"김행복","ID_MOBILE":"010-9876-5432",)"
-            R"("ID_EMAIL":"owner@example.com"})");
+        // The shop's merchant data, with an owner, a mobile number and an e-mail for the charge.
+        TJSONObject merchant(kShopMerchantData);
+        merchant.Put("ID_OWNER", "김행복")
+            .Put("ID_MOBILE", "010-9876-5432")
+            .Put("ID_EMAIL", "owner@example.com");
+        form.MerchantData = merchant;
         form.show();
         fake.ClearRequests();
     }
@@ -105,7 +109,8 @@ TEST_F(ChargeTabTest, ShowingFillsTheChargePageAndOnlyTwelveProductsGetButtons) 
     // The pickers: a month back to today, this month for the totals.
     EXPECT_EQ(form.SendPeriod->From.Text(), "20261114");
     EXPECT_EQ(form.PaymentPeriod->To.Text(), "20261214");
-    EXPECT_EQ(form.btnStYear3->Captions()->GetCaption() + form.btnStMonth3->Captions()->GetCaption(), "202612");
+    EXPECT_EQ(form.btnStYear3->Captions()->GetCaption() + form.btnStMonth3->Captions()->GetCaption(),
+              "202612");
     EXPECT_EQ(form.btnStYear3->Items().Count(), 3);
 }
 
@@ -183,11 +188,24 @@ TEST_F(ChargeTabTest, SendHistoryPagesAndShowsASentMessage) {
     EXPECT_EQ(form.SendHistoryPager->TotalPage(), 2);
     Grab(form, "charge_send_history");
 
-    // An MMS row shows nothing; an SMS row shows its text with CR LF line ends.
+    // An MMS row shows nothing; an SMS row shows its text with CR LF line ends, view only.
+    int previews = 0;
+    auto preview = WhenShown<TfLMSPreview>([&](TfLMSPreview& p) {
+        ++previews;
+        EXPECT_EQ(p.Body, "안녕하세요\r\n행복마트입니다 0");
+        EXPECT_EQ(p.Subject, "");
+        EXPECT_EQ(p.Tail, "");
+        EXPECT_EQ(p.PhoneNo, "010-9876-5432");
+        EXPECT_EQ(p.ViewOnly, 1);
+        EXPECT_FALSE(p.btnMsgMod->isVisible());
+        EXPECT_FALSE(p.imgAttach->isVisible());
+        ClickOn(p.btnViewClose);
+    });
     ClickGridCell(form.sgSearchItem1, 1, kSendTypeColumn);
-    dialogs.ExpectMessage("안녕하세요\r\n행복마트입니다 0");
+    ClickGridCell(form.sgSearchItem1, 0, 6);
+    EXPECT_EQ(previews, 0);
     ClickGridCell(form.sgSearchItem1, 0, kSendTypeColumn);
-    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(previews, 1);
 
     // The second page, with the chosen type and result.
     PickRow(form.popSendType, 2);

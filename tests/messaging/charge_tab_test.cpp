@@ -234,6 +234,18 @@ TEST_F(ChargeTabTest, AReversedPeriodSendsNothingAndLeavesTheGridBlank) {
     EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"31430"}));
 }
 
+TEST_F(ChargeTabTest, ARowWithoutAKeyShowsTheReadersMessageAndNoRows) {
+    std::vector<Json> rows = SentRows(3);
+    rows[2].erase("SND_MSG");
+    fake.Reply(kSentMessagesService, PagedReply(rows, 0));
+    OpenChargeTab();
+    dialogs.ExpectMessage("TJSONObject[SND_MSG] not found.");
+    ClickOn(form.btnSubMenu2);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(form.sgSearchItem1->rowCount(), 0);
+    EXPECT_FALSE(form.SendHistoryPager->isVisible());
+}
+
 TEST_F(ChargeTabTest, APaymentIsCancelledOnlyFromACancellableRow) {
     Json obj = {
         {"TOT_PROD_VAT", "2000"},

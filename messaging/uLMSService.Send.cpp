@@ -446,7 +446,11 @@ void TfLMSService::btnServiceApplyClick() {
 }
 
 void TfLMSService::btnAmtPaymentClick() {
-    // The charge tab decides whether there is anything to charge with.
+    if (!ChargeProducts) {
+        ShowMessageBox("상품 목록이 없습니다.");
+        return;
+    }
+    // The charge tab opens on its charge page.
     btnMenu4->SetDowned(true);
     btnMenu1Click(btnMenu4);
     SendUsageCode("31412");

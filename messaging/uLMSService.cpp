@@ -82,6 +82,7 @@ TfLMSService::TfLMSService(TComponent* AOwner, QWidget* AParent)
 
     BuildSendPage();
     BuildCustomerPage();
+    BuildChargePage();
     pgcMain->SetActivePageIndex(0);
 }
 
@@ -95,6 +96,7 @@ void TfLMSService::DoShow() {
     btnMenu1->SetDowned(true);
     btnMenu1Click(btnMenu1);
     LoadBalance();
+    ShowChargePage();
     SetUpReservation();
     LoadGroups();
 }
@@ -131,7 +133,13 @@ void TfLMSService::btnMenu1Click(TvkImgButton* sender) {
         break;
     case 1004:
         btnMenu4->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        if (!ChargeProducts) {
+            ShowMessageBox("상품 목록이 없습니다.");
+            break;
+        }
         pgcMain->SetActivePageIndex(3);
+        btnSubMenu1->SetDowned(true);
+        btnSubMenu1Click(btnSubMenu1);
         StoreUsageCode("31426");
         break;
     default:

@@ -2,8 +2,10 @@
 // The merchant's bulk text-messaging screen: four picture-button tabs over the page control
 // pgcMain (a guide, composing and sending, customer groups and customers, charging and the
 // histories). This unit holds the screen as a whole and the recipients of the compose tab; the rest
-// of the compose tab is in uLMSService.Send.cpp and the groups-and-customers tab in
-// uLMSService.Customers.cpp.
+// of the compose tab is in uLMSService.Send.cpp, the groups-and-customers tab in
+// uLMSService.Customers.cpp and the charge tab in uLMSService.Charge.cpp.
+#include "controls/PagedList.h"
+#include "controls/vkDatePickers.h"
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
@@ -11,13 +13,16 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTableWidget;
 
 namespace kwo {
 
@@ -27,6 +32,7 @@ class TvkPageControl;
 class TvkPopupGrid;
 class TvkTabSheet;
 class TLmsGrid;
+class TPagePanel;
 
 class TfLMSService : public TvkScreen {
 public:
@@ -106,7 +112,6 @@ public:
     TvkImgButton* btnAmtPayment = nullptr;
     TvkImgButton* btnSmsSend = nullptr;
 
-    std::string SmsUseType = "1";
     bool SenderVerified = false;
     std::string Subject, Body, Tail; // Body with CR LF line breaks
     std::string AttachPath, AttachData;
@@ -169,6 +174,74 @@ public:
     void sgCustomList2SelectCell(int row, int column);
     void sgCustomList2MouseDown(int row, int column);
 
+    // ---- tab 4: charge and histories (uLMSService.Charge.cpp) --------------------------------
+    // The balance reply's SMS_USE_TYPE: "1" (the merchant may charge) until a reply says otherwise.
+    std::string SmsUseType = "1";
+    // The charge products of the last product-list reply; absent keeps tab 4 closed.
+    std::optional<std::vector<TJSONObject>> ChargeProducts;
+
+    TvkImgButton* btnSubMenu1 = nullptr;  // "요금 충전", Tag 2001
+    TvkImgButton* btnSubMenu2 = nullptr;  // "전송 내역", Tag 2002
+    TvkImgButton* btnSubMenu3 = nullptr;  // "결제 내역", Tag 2003
+    TvkImgButton* btnSubMenu4 = nullptr;  // "일별 집계", Tag 2004
+    TvkPageControl* pgcSubItem = nullptr; // charge, send history, payments, daily totals, result
+    QWidget* palNoData = nullptr;         // one panel over whichever history grid is shown
+    // Charge page.
+    QLabel* lblCompNm = nullptr;
+    TvkPopupGrid* popPhoneNum1 = nullptr;
+    QLineEdit* edtPhoneNum2 = nullptr;
+    QLineEdit* edtPhoneNum3 = nullptr;
+    QLineEdit* edtUserEmail = nullptr;
+    TvkImgButton* btnPayGbn1 = nullptr;         // "휴대폰"
+    TvkImgButton* btnPayGbn2 = nullptr;         // "신용카드"
+    std::array<TvkImgButton*, 12> btnPayItem{}; // Tag 2001..2012
+    TvkImgButton* btnPayment = nullptr;
+    // Result page.
+    QLabel* lblPayAmt = nullptr;
+    QLabel* lblPayType = nullptr;
+    TvkImgButton* btnPayConfirm = nullptr;
+    // Send history.
+    TvkPopupGrid* popSendType = nullptr;
+    TvkPopupGrid* popSendResult = nullptr;
+    std::unique_ptr<TDateRangePickers> SendPeriod; // btnStYear1.. btnEnDay1
+    TvkImgButton* btnSearch = nullptr;
+    QTableWidget* sgSearchItem1 = nullptr;
+    TPagePanel* SendHistoryPager = nullptr;
+    // Payment history.
+    TvkPopupGrid* popPayGbn = nullptr;
+    std::unique_ptr<TDateRangePickers> PaymentPeriod; // btnStYear2.. btnEnDay2
+    TvkImgButton* btnSearch2 = nullptr;
+    QLabel* lblTranAmt = nullptr;
+    QLabel* lblTaxAmt = nullptr;
+    QLabel* lblTotalAmt = nullptr;
+    QTableWidget* sgSearchItem2 = nullptr;
+    TPagePanel* PaymentHistoryPager = nullptr;
+    // Daily totals.
+    TvkPopupGrid* btnStYear3 = nullptr;
+    TvkPopupGrid* btnStMonth3 = nullptr;
+    TvkImgButton* btnSearch3 = nullptr;
+    QTableWidget* sgTotalTrans1 = nullptr;
+    TPagePanel* DailyTotalsPager = nullptr;
+
+    // Items "01" to the month's last day; a caption past it becomes the last day.
+    void FillDayList(int year, int month, TvkPopupGrid* picker);
+    void btnSubMenu1Click(TvkImgButton* sender);
+    void LoadChargeItems();
+    void btnPayItem1Click(TvkImgButton* sender);
+    void btnPaymentClick();
+    void btnPayConfirmClick();
+    void SearchSendHistory(int page);
+    void SearchPaymentHistory(int page);
+    void SearchMonthlyTotals(int page);
+    void CancelPayment(const std::string& orderId);
+    void btnSearchClick();
+    void btnSearch2Click();
+    void btnSearch3Click();
+    void sgSearchItem1MouseDown(int row, int column);
+    void sgSearchItem2MouseDown(int row, int column);
+    // Shows the text of a sent message (its lines ending in CR LF), view only.
+    void ShowSentMessage(const std::string& body);
+
     // The merchant data the screen reads (from the main window when it is made).
     TJSONObject MerchantData;
     const TPicture& DeletePicture() const { return FDeletePicture; }
@@ -185,12 +258,19 @@ private:
     void ClearMessage();
     void BuildCustomerPage();
     void ShowCustomerNoData();
+    void BuildChargePage();
+    void ShowChargePage();
+    void SetUpChargeDates();
     std::string UserId() const;
     std::vector<TvkImgButton*> RecipientButtons() const;
     void MarkRecipientButton(TvkImgButton* chosen);
     void TakeRecipients(int source, const std::vector<std::string>& numbers);
 
     TPicture FDeletePicture;
+    // Tab 4's grid pictures: the view button, and the three cancel states.
+    TPicture FViewPicture;
+    std::array<TPicture, 3> FCancelPictures;
+    std::unique_ptr<TPagedList> FSendHistory, FPaymentHistory, FDailyTotals;
 };
 
 } // namespace kwo

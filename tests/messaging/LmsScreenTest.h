@@ -112,6 +112,8 @@ protected:
         const std::string skin = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
         if (std::filesystem::exists(skin))
             gSession.SkinModule = LoadSkinModule(skin);
+        // Showing the screen reads the message charge's products.
+        fake.Reply("TULK_COMM_008.jt", SuccessReply(Json::array()));
     }
     void TearDown() override { gSession.SkinModule.reset(); }
 

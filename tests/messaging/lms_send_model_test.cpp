@@ -3,6 +3,8 @@
 // the editor's limit and the past-message list's request and period.
 #include "messaging/uLMSSend.Model.h"
 
+#include "messaging/uLMSCharge.Model.h"
+
 #include "library/Lib.CP949.h"
 #include "library/crypto/Lib.Crypt.h"
 #include "tests/support/TempFolder.h"
@@ -273,6 +275,17 @@ TEST(LmsPastSend, RequestKeepsItsKeyOrderAndPeriodIsAtMostThirteenDays) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PastSendPeriodRefusal(c.from, c.to), c.refusal) << c.from.Text() << "-" << c.to.Text();
+}
+
+// The two lists that ask "TULK_LMSS_011.jt" for successful sends of one period carry the same
+// values in their own orders; a server may compare bodies, so neither follows the other.
+TEST(LmsPastSend, TheSendHistoryAndThePastListKeepTheirOwnKeyOrders) {
+    const std::string past = PastSendRequest("shop01", {2026, 12, 1}, {2026, 12, 14}, 0);
+    const std::string history = SendHistoryRequest("shop01", "ALL", "2", "20261201", "20261214", 0);
+    EXPECT_NE(past, history);
+    EXPECT_EQ(nlohmann::json::parse(past), nlohmann::json::parse(history));
+    EXPECT_LT(past.find("\"SZ\""), past.find("\"START_DATE\""));
+    EXPECT_GT(history.find("\"SZ\""), history.find("\"END_DATE\""));
 }
 
 TEST(LmsPastSend, RowsAndTheSampleRow) {

@@ -306,13 +306,7 @@ void TfLMSService::EditContent(int mode) {
     Subject = edited.Subject;
     Body = edited.Body;
     Tail = edited.Tail;
-    QStringList lines;
-    if (!Subject.empty())
-        lines << QString::fromStdString(LfLines(Subject));
-    lines << QString::fromStdString(LfLines(Body));
-    if (!Tail.empty())
-        lines << QString::fromStdString(LfLines(Tail));
-    memDetail->setPlainText(lines.join(QLatin1Char('\n')));
+    memDetail->setPlainText(QString::fromStdString(MessageShown(Subject, Body, Tail)));
     ShowMessageType();
     UpdateSendAmount();
 }

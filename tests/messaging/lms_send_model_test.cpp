@@ -59,6 +59,8 @@ TEST(LmsMessageBytes, CountsCp949BytesAndLineBreaksAndPicksTheType) {
 TEST(LmsMessageBytes, LineBreakFormsConvertBothWays) {
     EXPECT_EQ(CrLfLines("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(LfLines("a\r\nb\nc"), "a\nb\nc");
+    EXPECT_EQ(MessageShown("(광고)가게 ", "a\r\nb", " 무료수신거부"), "(광고)가게 \na\nb\n 무료수신거부");
+    EXPECT_EQ(MessageShown("", "본문", ""), "본문");
 }
 
 TLmsSendInput BaseInput() {

@@ -49,13 +49,7 @@ TfLMSPreview::TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPrevi
 void TfLMSPreview::DoShow() {
     TvkScreen::DoShow();
     EditRequested = false;
-    QStringList lines;
-    if (!Subject.empty())
-        lines << QString::fromStdString(LfLines(Subject));
-    lines << QString::fromStdString(LfLines(Body));
-    if (!Tail.empty())
-        lines << QString::fromStdString(LfLines(Tail));
-    memDetail->setPlainText(lines.join(QLatin1Char('\n')));
+    memDetail->setPlainText(QString::fromStdString(MessageShown(Subject, Body, Tail)));
     QPixmap picture;
     if (!PicturePath.empty() && picture.load(QString::fromStdString(PicturePath))) {
         imgAttach->setPixmap(

@@ -76,6 +76,16 @@ std::string LfLines(std::string_view text) {
     return out;
 }
 
+std::string MessageShown(const std::string& subject, const std::string& body, const std::string& tail) {
+    std::string shown;
+    if (!subject.empty())
+        shown = LfLines(subject) + "\n";
+    shown += LfLines(body);
+    if (!tail.empty())
+        shown += "\n" + LfLines(tail);
+    return shown;
+}
+
 // ---- balance -----------------------------------------------------------------------------------
 
 std::string BalanceRequest(const std::string& userId) {

@@ -40,6 +40,9 @@ std::string MessageType(std::size_t bytes, bool hasPicture);
 std::string CrLfLines(std::string_view text);
 // Every line break as a bare LF, as a text box shows it.
 std::string LfLines(std::string_view text);
+// The message as the screens show it: the title (when there is one), the body and the footer (when
+// there is one), each on its own line, line breaks as bare LFs.
+std::string MessageShown(const std::string& subject, const std::string& body, const std::string& tail);
 
 // ---- balance -----------------------------------------------------------------------------------
 

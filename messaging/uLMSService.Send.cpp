@@ -306,13 +306,7 @@ void TfLMSService::EditContent(int mode) {
     Subject = edited.Subject;
     Body = edited.Body;
     Tail = edited.Tail;
-    QStringList lines;
-    if (!Subject.empty())
-        lines << QString::fromStdString(LfLines(Subject));
-    lines << QString::fromStdString(LfLines(Body));
-    if (!Tail.empty())
-        lines << QString::fromStdString(LfLines(Tail));
-    memDetail->setPlainText(lines.join(QLatin1Char('\n')));
+    memDetail->setPlainText(QString::fromStdString(MessageShown(Subject, Body, Tail)));
     ShowMessageType();
     UpdateSendAmount();
 }
@@ -450,6 +444,7 @@ void TfLMSService::btnAmtPaymentClick() {
         ShowMessageBox("상품 목록이 없습니다.");
         return;
     }
+    // The charge tab opens on its charge page.
     btnMenu4->SetDowned(true);
     btnMenu1Click(btnMenu4);
     SendUsageCode("31412");

@@ -3,6 +3,8 @@
 // the editor's limit and the past-message list's request and period.
 #include "messaging/uLMSSend.Model.h"
 
+#include "messaging/uLMSCharge.Model.h"
+
 #include "library/Lib.CP949.h"
 #include "library/crypto/Lib.Crypt.h"
 #include "tests/support/TempFolder.h"
@@ -57,6 +59,8 @@ TEST(LmsMessageBytes, CountsCp949BytesAndLineBreaksAndPicksTheType) {
 TEST(LmsMessageBytes, LineBreakFormsConvertBothWays) {
     EXPECT_EQ(CrLfLines("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(LfLines("a\r\nb\nc"), "a\nb\nc");
+    EXPECT_EQ(MessageShown("(광고)가게 ", "a\r\nb", " 무료수신거부"), "(광고)가게 \na\nb\n 무료수신거부");
+    EXPECT_EQ(MessageShown("", "본문", ""), "본문");
 }
 
 TLmsSendInput BaseInput() {
@@ -273,6 +277,17 @@ TEST(LmsPastSend, RequestKeepsItsKeyOrderAndPeriodIsAtMostThirteenDays) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PastSendPeriodRefusal(c.from, c.to), c.refusal) << c.from.Text() << "-" << c.to.Text();
+}
+
+// The two lists that ask "TULK_LMSS_011.jt" for successful sends of one period carry the same
+// values in their own orders; a server may compare bodies, so neither follows the other.
+TEST(LmsPastSend, TheSendHistoryAndThePastListKeepTheirOwnKeyOrders) {
+    const std::string past = PastSendRequest("shop01", {2026, 12, 1}, {2026, 12, 14}, 0);
+    const std::string history = SendHistoryRequest("shop01", "ALL", "2", "20261201", "20261214", 0);
+    EXPECT_NE(past, history);
+    EXPECT_EQ(nlohmann::json::parse(past), nlohmann::json::parse(history));
+    EXPECT_LT(past.find("\"SZ\""), past.find("\"START_DATE\""));
+    EXPECT_GT(history.find("\"SZ\""), history.find("\"END_DATE\""));
 }
 
 TEST(LmsPastSend, RowsAndTheSampleRow) {

@@ -62,4 +62,42 @@ struct TLMSOneSendArgs {
 };
 inline constexpr TScreenId<TLMSOneSendArgs, TLMSRecipients> kLMSOneSendScreen{"TfLMSOneSend"};
 
+// The notice shown before every editing; its result is not looked at.
+inline constexpr TScreenId<> kLMSConfirmScreen{"TfLMSConfirm"};
+
+// The three texts of a message: the title, the body (line breaks CR LF) and the footer.
+struct TLMSContent {
+    std::string Subject, Body, Tail;
+};
+
+// The message editor; EditMode 1 shows the Body passed in. It answers the edited texts.
+struct TLMSContentMakeArgs {
+    std::string UserID, ShopName;
+    TLMSContent Content;
+    int EditMode = 0;
+};
+inline constexpr TScreenId<TLMSContentMakeArgs, TLMSContent> kLMSContentMakeScreen{"TfLMSContentMake"};
+
+// The past-message list; it answers the message picked.
+struct TLMSPastSendListArgs {
+    std::string UserID;
+};
+struct TLMSPickedMessage {
+    std::string Message;
+};
+inline constexpr TScreenId<TLMSPastSendListArgs, TLMSPickedMessage> kLMSPastSendListScreen{
+    "TfLMSPastSendList"};
+
+// The preview; ViewOnly 1 hides "수정". PicturePath empty: no picture. It answers whether "수정" was
+// pressed.
+struct TLMSPreviewArgs {
+    TLMSContent Content;
+    std::string PhoneNo, PicturePath;
+    int ViewOnly = 0;
+};
+struct TLMSPreviewResult {
+    bool EditRequested = false;
+};
+inline constexpr TScreenId<TLMSPreviewArgs, TLMSPreviewResult> kLMSPreviewScreen{"TfLMSPreview"};
+
 } // namespace kwo

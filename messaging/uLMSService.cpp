@@ -5,6 +5,7 @@
 #include "messaging/uLMSCustomers.Model.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkDatePickers.h"
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkTabs.PageControl.h"
@@ -81,62 +82,22 @@ TfLMSService::TfLMSService(TComponent* AOwner, QWidget* AParent)
 
     BuildSendPage();
     BuildCustomerPage();
+    BuildChargePage();
     pgcMain->SetActivePageIndex(0);
 }
 
 TfLMSService::~TfLMSService() = default;
 
-void TfLMSService::BuildSendPage() {
-    QWidget* page = tabSend;
-    MakeLmsLabel(page, QStringLiteral("lblRecipient"), QRect(24, 24, 120, 24), QStringLiteral("받는 사람"),
-                 14, true);
-    const std::tuple<TvkImgButton**, const char*, int, const char*, const char*> buttons[] = {
-        {&btnGroupList, "btnGroupList", 2001, "그룹 전송", "등록된 그룹을 선택하여 그룹별 일괄 전송"},
-        {&btnSelectList, "btnSelectList", 2002, "선택 전송", "등록된 고객을 선택하여 전송"},
-        {&btnOneList, "btnOneList", 2003, "일회성 전송", "등록되지 않은 휴대폰 번호를 직접 입력하여 전송"},
-    };
-    int top = 56;
-    for (const auto& [field, name, tag, caption, note] : buttons) {
-        TvkImgButton* button =
-            MakePictureButton(this, page, name, QRect(24, top, 120, 35), "bt_m_n_120", caption, -14, clBlack);
-        button->SetAutoSize(false);
-        button->ButtonImg()->SetImgDownedCode("BT_M_P_120");
-        button->SetGroupIndex(2);
-        button->SetTag(tag);
-        *field = button;
-        MakeLmsLabel(page, QString::fromLatin1(name) + QStringLiteral("Note"), QRect(156, top, 400, 35),
-                     QString::fromUtf8(note));
-        top += 44;
-    }
-    btnGroupList->OnClick = [this](TObject*) { btnGroupListClick(); };
-    btnSelectList->OnClick = [this](TObject*) { btnSelectListClick(); };
-    btnOneList->OnClick = [this](TObject*) { btnOneListClick(); };
-    btnTransMod = MakePictureButton(this, page, "btnTransMod", QRect(24, top + 4, 85, 27), "bt_s_n_85",
-                                    "수정", -13, TColor(0x333333));
-    btnTransMod->SetAutoSize(false);
-    btnTransMod->OnClick = [this](TObject*) { btnTransModClick(); };
-
-    MakeLmsLabel(page, QStringLiteral("lblTransTitle"), QRect(24, top + 48, 130, 24),
-                 QStringLiteral("전송될 건수/금액"), 13, true);
-    lblTransCnt =
-        MakeLmsLabel(page, QStringLiteral("lblTransCnt"), QRect(156, top + 48, 60, 24), QStringLiteral("0"));
-    lblTransCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MakeLmsLabel(page, {}, QRect(218, top + 48, 24, 24), QStringLiteral("건/"));
-    lblTransAmt =
-        MakeLmsLabel(page, QStringLiteral("lblTransAmt"), QRect(244, top + 48, 80, 24), QStringLiteral("0"));
-    lblTransAmt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MakeLmsLabel(page, {}, QRect(326, top + 48, 24, 24), QStringLiteral("원"));
-    lblMsgType =
-        MakeLmsLabel(page, QStringLiteral("lblMsgType"), QRect(24, top + 80, 60, 24), QStringLiteral("SMS"));
-}
-
 void TfLMSService::DoShow() {
     TvkScreen::DoShow();
     LoadSkinPicture(SkinModule(), "btn_delete", &FDeletePicture);
     lblShopNm->setText(QString::fromStdString(MerchantData.GetString("ID_DESC")));
-    RecipientSource = 0;
+    ShowComposeStart();
     btnMenu1->SetDowned(true);
     btnMenu1Click(btnMenu1);
+    LoadBalance();
+    ShowChargePage();
+    SetUpReservation();
     LoadGroups();
 }
 
@@ -156,6 +117,8 @@ void TfLMSService::btnMenu1Click(TvkImgButton* sender) {
     case 1002:
         pgcMain->SetActivePageIndex(1);
         btnMenu2->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        ResetCompose();
+        LoadBalance();
         StoreUsageCode("31410");
         break;
     case 1003:
@@ -170,7 +133,13 @@ void TfLMSService::btnMenu1Click(TvkImgButton* sender) {
         break;
     case 1004:
         btnMenu4->Captions()->GetEnableFont()->SetColor(kTabCaptionOn);
+        if (!ChargeProducts) {
+            ShowMessageBox("상품 목록이 없습니다.");
+            break;
+        }
         pgcMain->SetActivePageIndex(3);
+        btnSubMenu1->SetDowned(true);
+        btnSubMenu1Click(btnSubMenu1);
         StoreUsageCode("31426");
         break;
     default:
@@ -291,8 +260,8 @@ void TfLMSService::UpdateSendAmount() {
     const double unit = type == QLatin1String("SMS")   ? SmsCost
                         : type == QLatin1String("LMS") ? LmsCost
                                                        : MmsCost;
-    const double amount = static_cast<double>(Recipients.size()) * unit;
-    lblTransAmt->setText(QString::fromStdString(FormatAmount(QString::number(amount, 'f', 4).toStdString())));
+    const TCurrency amount = TCurrency(Recipients.size()) * unit;
+    lblTransAmt->setText(QString::fromStdString(FormatAmount(CurrencyText(amount))));
 }
 
 } // namespace kwo

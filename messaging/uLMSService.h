@@ -1,27 +1,38 @@
 #pragma once
 // The merchant's bulk text-messaging screen: four picture-button tabs over the page control
 // pgcMain (a guide, composing and sending, customer groups and customers, charging and the
-// histories). This unit holds the screen as a whole, the recipients of the compose tab and the
-// groups-and-customers tab (uLMSService.Customers.cpp).
+// histories). This unit holds the screen as a whole and the recipients of the compose tab; the rest
+// of the compose tab is in uLMSService.Send.cpp, the groups-and-customers tab in
+// uLMSService.Customers.cpp and the charge tab in uLMSService.Charge.cpp.
+#include "controls/PagedList.h"
+#include "controls/vkDatePickers.h"
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
+#include "messaging/uProductList.h"
 
 #include <QString>
 
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
 
 namespace kwo {
 
+class TDatePicker;
 class TvkImgButton;
 class TvkPageControl;
 class TvkPopupGrid;
 class TvkTabSheet;
 class TLmsGrid;
+class TPagePanel;
 
 class TfLMSService : public TvkScreen {
 public:
@@ -61,7 +72,7 @@ public:
     // 0 none yet, 1 group picker, 2 customer picker, 3 typed numbers.
     int RecipientSource = 0;
     // Unit costs per message type (from the balance reply).
-    double SmsCost = 0, LmsCost = 0, MmsCost = 0;
+    TCurrency SmsCost = 0, LmsCost = 0, MmsCost = 0;
 
     void btnGroupListClick();
     void btnSelectListClick();
@@ -72,6 +83,54 @@ public:
     void ChooseSelectedRecipients(int mode);
     void ChooseTypedRecipients(int mode);
     void UpdateSendAmount();
+
+    // ---- compose tab: balance, sender, message and send (uLMSService.Send.cpp) -----------------
+    QLabel* lblDescNm = nullptr;
+    QLabel* lblCurAmt = nullptr;
+    QLabel* lblDesc = nullptr; // hidden: the unit costs
+    QLineEdit* edtSenderPhone = nullptr;
+    TvkImgButton* btnAgree = nullptr;
+    QLabel* lblSendNumRegYn = nullptr;
+    TvkImgButton* btnItem1 = nullptr; // "즉시 전송", Tag 4001
+    TvkImgButton* btnItem2 = nullptr; // "예약 전송", Tag 4002
+    QWidget* palResSetting = nullptr;
+    std::unique_ptr<TDatePicker> ResDate; // btnResYear, btnResMonth, btnResDay
+    TvkPopupGrid* btnResYear = nullptr;
+    TvkPopupGrid* btnResMonth = nullptr;
+    TvkPopupGrid* btnResDay = nullptr;
+    TvkPopupGrid* btnResHour = nullptr;
+    TvkPopupGrid* btnResTime = nullptr;
+    QPlainTextEdit* memDetail = nullptr;
+    QLabel* lblByte = nullptr;
+    QLabel* lblPictureNote = nullptr;
+    QLabel* imgAttach = nullptr;
+    TvkImgButton* btnImgDelete = nullptr;
+    TvkImgButton* btnSmsMake = nullptr;
+    TvkImgButton* btnFileAdd = nullptr;
+    TvkImgButton* btnInitializ = nullptr;
+    TvkImgButton* btnPreview = nullptr;
+    TvkImgButton* btnAmtPayment = nullptr;
+    TvkImgButton* btnSmsSend = nullptr;
+
+    bool SenderVerified = false;
+    std::string Subject, Body, Tail; // Body with CR LF line breaks
+    std::string AttachPath, AttachData;
+
+    void LoadBalance();
+    // 1 when the server knows the number as a verified sender, else 0.
+    int CheckSenderNumber();
+    void btnAgreeClick();
+    void EditContent(int mode);
+    void btnSmsMakeClick();
+    void btnPreviewClick();
+    void btnFileAddClick();
+    void btnImgDeleteClick();
+    void btnInitializClick();
+    void ResetCompose();
+    void btnItem1Click(TvkImgButton* sender);
+    void btnSmsSendClick();
+    void btnServiceApplyClick();
+    void btnAmtPaymentClick();
 
     // ---- tab 3: groups and customers ---------------------------------------------------------
     QLabel* lblShopNm = nullptr;
@@ -115,6 +174,74 @@ public:
     void sgCustomList2SelectCell(int row, int column);
     void sgCustomList2MouseDown(int row, int column);
 
+    // ---- tab 4: charge and histories (uLMSService.Charge.cpp) --------------------------------
+    // The balance reply's SMS_USE_TYPE: "1" (the merchant may charge) until a reply says otherwise.
+    std::string SmsUseType = "1";
+    // The charge products of the last product-list reply; absent keeps tab 4 closed.
+    std::optional<std::vector<TJSONObject>> ChargeProducts;
+
+    TvkImgButton* btnSubMenu1 = nullptr;  // "요금 충전", Tag 2001
+    TvkImgButton* btnSubMenu2 = nullptr;  // "전송 내역", Tag 2002
+    TvkImgButton* btnSubMenu3 = nullptr;  // "결제 내역", Tag 2003
+    TvkImgButton* btnSubMenu4 = nullptr;  // "일별 집계", Tag 2004
+    TvkPageControl* pgcSubItem = nullptr; // charge, send history, payments, daily totals, result
+    QWidget* palNoData = nullptr;         // one panel over whichever history grid is shown
+    // Charge page.
+    QLabel* lblCompNm = nullptr;
+    TvkPopupGrid* popPhoneNum1 = nullptr;
+    QLineEdit* edtPhoneNum2 = nullptr;
+    QLineEdit* edtPhoneNum3 = nullptr;
+    QLineEdit* edtUserEmail = nullptr;
+    TvkImgButton* btnPayGbn1 = nullptr;         // "휴대폰"
+    TvkImgButton* btnPayGbn2 = nullptr;         // "신용카드"
+    std::array<TvkImgButton*, 12> btnPayItem{}; // Tag 2001..2012
+    TvkImgButton* btnPayment = nullptr;
+    // Result page.
+    QLabel* lblPayAmt = nullptr;
+    QLabel* lblPayType = nullptr;
+    TvkImgButton* btnPayConfirm = nullptr;
+    // Send history.
+    TvkPopupGrid* popSendType = nullptr;
+    TvkPopupGrid* popSendResult = nullptr;
+    std::unique_ptr<TDateRangePickers> SendPeriod; // btnStYear1.. btnEnDay1
+    TvkImgButton* btnSearch = nullptr;
+    QTableWidget* sgSearchItem1 = nullptr;
+    TPagePanel* SendHistoryPager = nullptr;
+    // Payment history.
+    TvkPopupGrid* popPayGbn = nullptr;
+    std::unique_ptr<TDateRangePickers> PaymentPeriod; // btnStYear2.. btnEnDay2
+    TvkImgButton* btnSearch2 = nullptr;
+    QLabel* lblTranAmt = nullptr;
+    QLabel* lblTaxAmt = nullptr;
+    QLabel* lblTotalAmt = nullptr;
+    QTableWidget* sgSearchItem2 = nullptr;
+    TPagePanel* PaymentHistoryPager = nullptr;
+    // Daily totals.
+    TvkPopupGrid* btnStYear3 = nullptr;
+    TvkPopupGrid* btnStMonth3 = nullptr;
+    TvkImgButton* btnSearch3 = nullptr;
+    QTableWidget* sgTotalTrans1 = nullptr;
+    TPagePanel* DailyTotalsPager = nullptr;
+
+    // Items "01" to the month's last day; a caption past it becomes the last day.
+    void FillDayList(int year, int month, TvkPopupGrid* picker);
+    void btnSubMenu1Click(TvkImgButton* sender);
+    void LoadChargeItems();
+    void btnPayItem1Click(TvkImgButton* sender);
+    void btnPaymentClick();
+    void btnPayConfirmClick();
+    void SearchSendHistory(int page);
+    void SearchPaymentHistory(int page);
+    void SearchMonthlyTotals(int page);
+    void CancelPayment(const std::string& orderId);
+    void btnSearchClick();
+    void btnSearch2Click();
+    void btnSearch3Click();
+    void sgSearchItem1MouseDown(int row, int column);
+    void sgSearchItem2MouseDown(int row, int column);
+    // Shows the text of a sent message (its lines ending in CR LF), view only.
+    void ShowSentMessage(const std::string& body);
+
     // The merchant data the screen reads (from the main window when it is made).
     TJSONObject MerchantData;
     const TPicture& DeletePicture() const { return FDeletePicture; }
@@ -124,14 +251,26 @@ protected:
 
 private:
     void BuildSendPage();
+    void ShowComposeStart();
+    void SetUpReservation();
+    void ShowMessageType();
+    void ShowPicture(bool shown);
+    void ClearMessage();
     void BuildCustomerPage();
     void ShowCustomerNoData();
+    void BuildChargePage();
+    void ShowChargePage();
+    void SetUpChargeDates();
     std::string UserId() const;
     std::vector<TvkImgButton*> RecipientButtons() const;
     void MarkRecipientButton(TvkImgButton* chosen);
     void TakeRecipients(int source, const std::vector<std::string>& numbers);
 
     TPicture FDeletePicture;
+    // Tab 4's grid pictures: the view button, and the three cancel states.
+    TPicture FViewPicture;
+    std::array<TPicture, 3> FCancelPictures;
+    std::unique_ptr<TPagedList> FSendHistory, FPaymentHistory, FDailyTotals;
 };
 
 } // namespace kwo

@@ -83,13 +83,37 @@ inline std::vector<std::string> Bodies(const FakeService& fake, const std::strin
     return out;
 }
 
+// The merchant data the messaging screen reads.
+inline constexpr const char* kShopMerchantData =
+    R"({"USER_ID":"shop01","ID_DESC":"행복마트","ID_PHONE":"02-1234-5678","ID_MOBILE":"010-5555-6666",)"
+    R"("COMPNO":"1234567890","MANNUM":"M7","COMPIDX":"11"})";
+
+// The balance reply: 12,000 won, SMS 20, LMS 50, MMS 200.
+inline std::string BalanceReply(const std::string& balance = "12000", const std::string& useType = "1") {
+    return SuccessReply(Json{{"BALANCE", balance},
+                             {"SMS_USE_TYPE", useType},
+                             {"SMS_COST", "20"},
+                             {"LMS_COST", "50"},
+                             {"MMS_COST", "200"}});
+}
+
+// The sender check's reply.
+inline std::string SenderCheckReply(bool verified) {
+    return SuccessReply(Json{{"USE_FLAG", verified ? "true" : "false"}});
+}
+
 class LmsScreenTest : public ::testing::Test, public WithFormApp {
 protected:
     void SetUp() override {
         RegisterMessagingScreens();
+        // Showing the screen asks for the balance and whether the sender number is verified.
+        fake.Reply("TULK_LMSS_009.jt", BalanceReply());
+        fake.Reply("TULK_COMM_031.jt", SenderCheckReply(true));
         const std::string skin = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
         if (std::filesystem::exists(skin))
             gSession.SkinModule = LoadSkinModule(skin);
+        // Showing the screen reads the message charge's products.
+        fake.Reply("TULK_COMM_008.jt", SuccessReply(Json::array()));
     }
     void TearDown() override { gSession.SkinModule.reset(); }
 

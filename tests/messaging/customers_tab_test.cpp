@@ -34,7 +34,7 @@ protected:
         fake.Reply(
             "TULK_LMSS_002.jt",
             CustomersReply({{"01012345678", "단골 손님"}, {"0212345678", "매장"}, {"010 9876 5432", ""}}));
-        form.MerchantData = TJSONObject(R"({"USER_ID":"shop01","ID_DESC":"행복마트"})");
+        form.MerchantData = TJSONObject(kShopMerchantData);
         form.show();
         form.btnMenu3->SetDowned(true);
         form.btnMenu1Click(form.btnMenu3);

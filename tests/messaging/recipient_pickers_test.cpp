@@ -34,7 +34,7 @@ protected:
             reply.body = CustomersReply(customers[request.Json()["GROUP_NO"].get<std::string>()]);
             return reply;
         });
-        form.MerchantData = TJSONObject(R"({"USER_ID":"shop01","ID_DESC":"행복마트"})");
+        form.MerchantData = TJSONObject(kShopMerchantData);
         form.show();
         fake.ClearRequests();
     }

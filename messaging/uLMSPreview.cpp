@@ -1,0 +1,77 @@
+#include "messaging/uLMSPreview.h"
+
+#include "messaging/LMSParts.h"
+#include "messaging/uLMSSend.Model.h"
+
+#include "controls/vkFormBuilders.h"
+#include "controls/vkImage.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+namespace kwo {
+
+TfLMSPreview::TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPreviewArgs& args)
+    : TvkScreen(AOwner, AParent, "fLMSPreview", {400, 741}), Subject(args.Content.Subject),
+      Body(args.Content.Body), Tail(args.Content.Tail), PhoneNo(args.PhoneNo), PicturePath(args.PicturePath),
+      ViewOnly(args.ViewOnly) {
+    TLoadingScope loading(this);
+    MakeHeader(QStringLiteral("문자 보기"));
+    imgPhone = new TvkImage(this, this);
+    imgPhone->SetName("imgPhone");
+    imgPhone->Picture()->SetImageCode("lms_img02");
+    imgPhone->SetBounds(40, 70, 320, 580);
+    lblPhoneNum = MakeLmsLabel(this, QStringLiteral("lblPhoneNum"), QRect(60, 190, 280, 26), {}, 14, true);
+    lblPhoneNum->setAlignment(Qt::AlignCenter);
+    imgAttach = new QLabel(this);
+    imgAttach->setObjectName(QStringLiteral("imgAttach"));
+    imgAttach->setGeometry(70, 226, 260, 80);
+    imgAttach->setAlignment(Qt::AlignCenter);
+    imgAttach->hide();
+    memDetail = new QPlainTextEdit(this);
+    memDetail->setObjectName(QStringLiteral("memDetail"));
+    memDetail->setReadOnly(true);
+    memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memDetail->setGeometry(70, 234, 260, 260);
+    memDetail->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: #fffbe6; border: none; color: #333333; }"));
+    btnMsgMod = MakePictureButton(this, this, "btnMsgMod", QRect(70, 676, 120, 35), "bt_m_n_120", "수정", -14,
+                                  TColor(0x333333));
+    btnMsgMod->SetAutoSize(false);
+    btnMsgMod->OnClick = [this](TObject*) { btnMsgModClick(); };
+    btnViewClose = MakePictureButton(this, this, "btnViewClose", QRect(210, 676, 120, 35), "BT_M_P_120",
+                                     "닫기", -14, clWhite);
+    btnViewClose->SetAutoSize(false);
+    btnViewClose->OnClick = [this](TObject*) { SetModalResult(2); };
+}
+
+void TfLMSPreview::DoShow() {
+    TvkScreen::DoShow();
+    EditRequested = false;
+    memDetail->setPlainText(QString::fromStdString(MessageShown(Subject, Body, Tail)));
+    QPixmap picture;
+    if (!PicturePath.empty() && picture.load(QString::fromStdString(PicturePath))) {
+        imgAttach->setPixmap(
+            picture.scaled(imgAttach->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imgAttach->show();
+    } else {
+        imgAttach->hide();
+    }
+    if (imgAttach->isVisibleTo(this))
+        memDetail->setGeometry(70, 312, 260, 181);
+    else
+        memDetail->setGeometry(70, 234, 260, 260);
+    if (ViewOnly == 1) {
+        btnMsgMod->hide();
+        btnViewClose->move(135, btnViewClose->y());
+    }
+    lblPhoneNum->setText(QString::fromStdString(PhoneNo));
+}
+
+void TfLMSPreview::btnMsgModClick() {
+    EditRequested = true;
+    SetModalResult(1);
+}
+
+} // namespace kwo

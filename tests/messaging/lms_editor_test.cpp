@@ -1,0 +1,156 @@
+// The message editor and the past-message list on the offscreen platform against a real HTTP
+// server: the 1,000-byte limit held on every change (typed, pasted or set at once), a message
+// taken back from the list, the list's paging, its two-week period and the sample row.
+#include "messaging/uLMSContentMake.h"
+#include "messaging/uLMSPastSendList.h"
+#include "messaging/uLMSSend.Model.h"
+#include "tests/messaging/LmsScreenTest.h"
+
+#include "controls/PagePanel.h"
+#include "controls/vkDatePickers.h"
+#include "tests/support/TestClock.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kwo {
+namespace {
+
+using namespace test;
+using Texts = std::vector<std::string>;
+
+class EditorTest : public LmsScreenTest {
+protected:
+    static Json Row(int n, const std::string& message) {
+        return {{"ROWNUM", std::to_string(n)},
+                {"SND_DT", "20261210"},
+                {"SND_TM", "101500"},
+                {"MSG_GB", "SMS"},
+                {"SND_MSG", message}};
+    }
+    std::size_t Total(TfLMSContentMake& make) {
+        return MessageBytes(make.edtSMSTitle->text().toStdString(),
+                            make.memDetail->toPlainText().toStdString(),
+                            make.edtSMSFooter->text().toStdString());
+    }
+
+    TTestClock clock{{2026, 12, 14, 9, 0, 0}};
+};
+
+TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
+    TfLMSContentMake make(nullptr, nullptr, {"shop01", "행복마트", {"old", "첫 줄\r\n둘째 줄", "old"}, 1});
+    make.show();
+    EXPECT_EQ(make.edtSMSTitle->text(), QStringLiteral("(광고)행복마트 "));
+    EXPECT_EQ(make.edtSMSFooter->text(), QStringLiteral(" 무료수신거부 080-000-0000"));
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("첫 줄\n둘째 줄"));
+    // 15 + 5 + 2 + 7 + 26.
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("55"));
+
+    // Set at once, as an input method or a paste does: cut back below 1,000 bytes.
+    make.memDetail->setPlainText(QString(600, QChar(u'한')));
+    EXPECT_LT(Total(make), 1000u);
+    EXPECT_GE(Total(make), 998u);
+    EXPECT_EQ(make.lblSmsByte->text().remove(QLatin1Char(',')).toULongLong(), Total(make));
+    // Typed keys past the limit vanish; backspace still works.
+    const QString before = make.memDetail->toPlainText();
+    make.memDetail->moveCursor(QTextCursor::End);
+    QTest::keyClicks(make.memDetail, QStringLiteral("abc"));
+    QTest::keyClick(make.memDetail, Qt::Key_Return);
+    EXPECT_LT(Total(make), 1000u);
+    QTest::keyClick(make.memDetail, Qt::Key_Backspace);
+    EXPECT_LT(make.memDetail->toPlainText().size(), before.size() + 3);
+    EXPECT_LT(Total(make), 1000u);
+    // A paste in the middle keeps the total too.
+    QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('z')));
+    make.memDetail->moveCursor(QTextCursor::Start);
+    make.memDetail->paste();
+    EXPECT_LT(Total(make), 1000u);
+
+    make.memDetail->setPlainText(QStringLiteral("새 내용\n끝"));
+    ClickOn(make.btnConfirm);
+    EXPECT_EQ(make.ModalResult(), 1);
+    const TLMSContent content = make.Result();
+    EXPECT_EQ(content.Subject, "(광고)행복마트 ");
+    EXPECT_EQ(content.Body, "새 내용\r\n끝");
+    EXPECT_EQ(content.Tail, " 무료수신거부 080-000-0000");
+}
+
+TEST_F(EditorTest, APastMessageComesBackWithoutItsMarkAndFooter) {
+    fake.Reply("TULK_LMSS_011.jt",
+               PagedReply({Row(0, "(광고)행복마트 주말 할인\n전 품목 무료수신거부 080-000-0000")}, 0));
+    TfLMSContentMake make(nullptr, nullptr, {"shop01", "행복마트", {}, 1});
+    make.show();
+    auto list = WhenShown<TfLMSPastSendList>([](TfLMSPastSendList& past) {
+        // The list shows while its first page is still being asked for: pick once the row is there.
+        auto* poll = new QTimer(&past);
+        QObject::connect(poll, &QTimer::timeout, &past, [&past, poll] {
+            if (past.sgSendList->RowCountOfList() != 1)
+                return;
+            poll->stop();
+            ClickCell(past.sgSendList, 0, TfLMSPastSendList::colSelect);
+        });
+        poll->start(10);
+    });
+    ClickOn(make.btnPastList);
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral(" 주말 할인\n전 품목"));
+    EXPECT_EQ(Bodies(fake, "TULK_LMSS_011.jt"),
+              Texts{R"({"USER_ID":"shop01","MSG_GB":"ALL","RESULT_TYPE":"2","SZ":"5",)"
+                    R"("START_DATE":"20261201","END_DATE":"20261214","CURRPAGE":"0"})"});
+}
+
+TEST_F(EditorTest, ThePastListPagesRefusesLongPeriodsAndShowsTheSampleWhenEmpty) {
+    std::vector<Json> rows;
+    for (int i = 0; i < 7; ++i)
+        rows.push_back(Row(i, "메시지 " + std::to_string(i + 1)));
+    fake.ReplyWith("TULK_LMSS_011.jt", PagedResponder(rows, 5));
+    TfLMSPastSendList past(nullptr, nullptr, {"shop01"});
+    past.show();
+    ASSERT_EQ(past.sgSendList->RowCountOfList(), 5);
+    EXPECT_EQ(past.sgSendList->Cell(0, TfLMSPastSendList::colNo), "1");
+    EXPECT_EQ(past.sgSendList->Cell(0, TfLMSPastSendList::colSentAt), "2026.12.10\n10:15:00");
+    EXPECT_EQ(past.SendPager->TotalPage(), 2);
+    EXPECT_TRUE(past.SendPager->isVisible());
+    Grab(past, "lms_past_list");
+    // The check column toggles its mark; "전체선택" marks every row.
+    ClickCell(past.sgSendList, 1, TfLMSPastSendList::colCheck);
+    EXPECT_TRUE(past.sgSendList->Chosen(1));
+    ClickCell(past.sgSendList, 1, TfLMSPastSendList::colCheck);
+    EXPECT_FALSE(past.sgSendList->Chosen(1));
+    ClickOn(past.btnSelectAll);
+    EXPECT_TRUE(past.sgSendList->Chosen(4));
+
+    past.SearchSendHistory(1);
+    ASSERT_EQ(past.sgSendList->RowCountOfList(), 2);
+    EXPECT_EQ(past.sgSendList->Cell(1, TfLMSPastSendList::colMessage), "메시지 7");
+
+    // Fourteen days apart, either way round: refused, nothing asked.
+    fake.ClearRequests();
+    past.Period->From.SetDate({2026, 11, 30});
+    dialogs.ExpectMessage(kTwoWeeksText);
+    ClickOn(past.btnSearch);
+    past.Period->From.SetDate({2026, 12, 28});
+    dialogs.ExpectMessage(kTwoWeeksText);
+    ClickOn(past.btnSearch);
+    past.Period->From.SetDate({2026, 12, 20});
+    dialogs.ExpectMessage(kReversedRangeText);
+    ClickOn(past.btnSearch);
+    EXPECT_EQ(fake.Requests("TULK_LMSS_011.jt").size(), 0u);
+
+    // Nothing sent in the period: the sample row, which can be picked.
+    fake.Reply("TULK_LMSS_011.jt", FailureReply("E000", "조회된 데이터가 없습니다."));
+    past.Period->From.SetDate({2026, 12, 1});
+    ClickOn(past.btnSearch);
+    ASSERT_EQ(past.sgSendList->RowCountOfList(), 1);
+    EXPECT_EQ(past.sgSendList->Cell(0, TfLMSPastSendList::colSentAt), "0000.00.00\n00:00:00");
+    EXPECT_FALSE(past.SendPager->isVisible());
+    ClickCell(past.sgSendList, 0, TfLMSPastSendList::colSelect);
+    EXPECT_EQ(past.ModalResult(), 1);
+    EXPECT_EQ(past.PickedMessage, kDefaultSampleMessage);
+
+    EXPECT_TRUE(dialogs.Done());
+}
+
+} // namespace
+} // namespace kwo

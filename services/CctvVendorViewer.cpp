@@ -164,7 +164,20 @@ void TCctvVendorViewer::resizeEvent(QResizeEvent* event) {
         FLibrary.Api->resize(FViewer, event->size().width(), event->size().height());
 }
 
+namespace {
+TCctvViewerFactory& ViewerFactory() {
+    static TCctvViewerFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetCctvViewerFactory(TCctvViewerFactory factory) {
+    ViewerFactory() = std::move(factory);
+}
+
 ICctvViewer* MakeCctvViewer(QWidget* parent, const std::string& dllsDir) {
+    if (ViewerFactory())
+        return ViewerFactory()(parent);
     std::string why;
     if (TCctvVendorLibrary library = TCctvVendorLibrary::Open(dllsDir, &why)) {
         auto* vendor = new TCctvVendorViewer(std::move(library), parent);

@@ -11,6 +11,7 @@
 // Each operation answers whether the viewer accepted it; the page turns a refusal into a message
 // (TCctvViewControl in services/uCCTVView.Model.h) and stays usable.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -52,7 +53,12 @@ public:
 };
 
 // The vendor's viewer when its library lies in `dllsDir` and loads, otherwise the placeholder;
-// either is a child of `parent`.
+// either is a child of `parent`. A factory set with SetCctvViewerFactory comes first.
 ICctvViewer* MakeCctvViewer(QWidget* parent, const std::string& dllsDir);
+
+// Where MakeCctvViewer gets its viewers instead (tests put a recording viewer there); an empty
+// function puts the installed viewer back.
+using TCctvViewerFactory = std::function<ICctvViewer*(QWidget* parent)>;
+void SetCctvViewerFactory(TCctvViewerFactory factory);
 
 } // namespace kwo

@@ -1,9 +1,10 @@
 #include "services/uCCTVView.Model.h"
 
+#include "services/uLinkSv4.Model.h"
+
 #include "library/Lib.DateRange.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
-#include "library/crypto/Lib.Crypt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +13,6 @@
 namespace kwo {
 
 namespace {
-
-std::string OptTrimmed(const TJSONObject& row, const std::string& key) {
-    return row.Has(key) ? TrimText(row.GetString(key)) : std::string();
-}
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian), for any year.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -36,22 +33,11 @@ int LeadingNumber(const std::string& caption, std::size_t digits) {
 std::vector<TCctvRecorder> ReadRecorders(const TJSONArray& obj) {
     std::vector<TCctvRecorder> recorders;
     for (int i = 0; i < obj.Length(); ++i) {
-        const TJSONObject row = obj.GetJSONObject(i);
-        TCctvRecorder r;
-        r.RowNum = row.GetInt("ROWNUM");
-        r.CctvNo = TrimText(row.GetString("CCTV_NO"));
-        r.SerialNo = OptTrimmed(row, "SERIAL_NO");
-        r.Ip = OptTrimmed(row, "CCTV_IP");
-        r.Port = OptTrimmed(row, "CCTV_PORT");
-        r.Id = TrimText(row.GetString("CCTV_ID"));
-        r.Password = TrimText(row.GetString("CCTV_PWD"));
-        recorders.push_back(std::move(r));
+        const TJSONObject recorder = obj.GetJSONObject(i);
+        const TRecorderFields f = RecorderRowOf(recorder).Fields;
+        recorders.push_back({recorder.GetInt("ROWNUM"), f.No, f.Serial, f.Ip, f.Port, f.Id, f.Password});
     }
     return recorders;
-}
-
-std::string RecorderListRequest(const std::string& userId) {
-    return FormatRequest(R"({"USER_ID":"%s","SZ":"50","CURRPAGE":"0"})", {userId});
 }
 
 int RecorderIndexOf(const std::vector<TCctvRecorder>& recorders, const std::string& cctvNo) {
@@ -196,10 +182,9 @@ void TCctvViewControl::StopPlayback() {
     Check(V.StopPlayback(), "StopPlayback");
 }
 
-void TCctvViewControl::AddAndSelect(const TCctvRecorder& r, const std::string& key) {
+void TCctvViewControl::AddAndSelect(const TCctvRecorder& r) {
     const std::string name = CctvDeviceName(r.RowNum);
-    Check(V.AddDevice(1, name, r.SerialNo, r.Ip, r.Port, 0, 0, r.Id, RecorderPassword(r.Password, key)),
-          "AddDevice");
+    Check(V.AddDevice(1, name, r.SerialNo, r.Ip, r.Port, 0, 0, r.Id, r.Password), "AddDevice");
     SelectDevice(name);
 }
 
@@ -213,13 +198,6 @@ void TCctvViewControl::Redraw() {
     V.SetViewerVisible(true);
 }
 
-std::string RecorderPassword(const std::string& enciphered, const std::string& key) {
-    std::string plain;
-    if (DecryptData(cmSeedZero, TrimText(enciphered), plain, key) != crOk)
-        return {};
-    return TrimText(plain);
-}
-
 std::vector<TCctvAssignment> AssignmentsOf(const std::vector<TCctvAssignment>& assignments,
                                            const TCctvRecorder& recorder, const std::string& posFilter) {
     std::vector<TCctvAssignment> chosen;
@@ -231,10 +209,10 @@ std::vector<TCctvAssignment> AssignmentsOf(const std::vector<TCctvAssignment>& a
 
 void ConnectRecorder(TCctvViewControl& viewer, const TCctvRecorder& recorder,
                      const std::vector<TCctvAssignment>& assignments, const std::string& posFilter,
-                     const std::string& layoutMode, bool live, const std::string& key) {
+                     const std::string& layoutMode, bool live) {
     viewer.ClearDevices();
     const std::string name = CctvDeviceName(recorder.RowNum);
-    viewer.AddAndSelect(recorder, key);
+    viewer.AddAndSelect(recorder);
     if (layoutMode == kPosLayout && !assignments.empty()) {
         // Only this recorder's cameras: an assignment of another recorder names channels that
         // this one does not have, or shows a camera of a different shop floor.

@@ -5,7 +5,7 @@
 // recorded video from a chosen time and playing the seconds around a card sale.
 //
 //     TCctvViewControl viewer(*page.Viewer);
-//     ConnectRecorder(viewer, recorders[i], assignments, "", kDefaultLayout, liveDown, key);
+//     ConnectRecorder(viewer, recorders[i], assignments, "", kDefaultLayout, liveDown);
 //     viewer.PlayRecorded(CctvUnixTime(start), CctvUnixTime(LocalNow()));
 #include "services/CctvViewer.h"
 
@@ -21,7 +21,6 @@
 
 namespace kwo {
 
-inline constexpr const char* kRecorderListService = "TULK_CCTV_001.jt";
 inline constexpr const char* kNoRecorderText = "등록된 장비가 없습니다.";
 inline constexpr const char* kChoosePosText = "포스번호를 선택해 주십시오.";
 inline constexpr const char* kNoAssignmentText = "설정 정보가 없습니다.";
@@ -39,16 +38,13 @@ inline constexpr const char* kUsagePosView = "31523";
 inline constexpr const char* kUsageWholeView = "31524";
 inline constexpr const char* kUsageSaleView = "31525";
 
-// A recorder as the server keeps it. Texts are trimmed; the password is as sent (enciphered).
+// A recorder as the viewer takes it: texts trimmed, the password deciphered.
 struct TCctvRecorder {
     int RowNum = 0;
     std::string CctvNo, SerialNo, Ip, Port, Id, Password;
 };
-// The recorders of a list reply's "OBJ", in order. SERIAL_NO, CCTV_IP and CCTV_PORT may be absent;
-// a missing ROWNUM, CCTV_NO, CCTV_ID or CCTV_PWD raises the JSON reader's not-found error.
+// The recorders of a list reply's "OBJ" (RecorderRowOf, uLinkSv4.Model.h), in order.
 std::vector<TCctvRecorder> ReadRecorders(const TJSONArray& obj);
-// {"USER_ID":..,"SZ":"50","CURRPAGE":"0"}: one page of at most 50 recorders.
-std::string RecorderListRequest(const std::string& userId);
 // The index of the first recorder whose number is `cctvNo`; -1 when there is none.
 int RecorderIndexOf(const std::vector<TCctvRecorder>& recorders, const std::string& cctvNo);
 
@@ -107,8 +103,8 @@ public:
     void StopLive();
     void PlayRecorded(std::int64_t start, std::int64_t end);
     void StopPlayback();
-    // Registers and selects the recorder under its device name, its password deciphered with `key`.
-    void AddAndSelect(const TCctvRecorder& recorder, const std::string& key);
+    // Registers and selects the recorder under its device name.
+    void AddAndSelect(const TCctvRecorder& recorder);
     // Channels 1-4 on camera positions 1-4.
     void AssignDefault(const std::string& name);
     // Hidden and shown again, so the viewer draws its tiles anew.
@@ -117,10 +113,6 @@ public:
 private:
     ICctvViewer& V;
 };
-
-// The recorder password as the viewer takes it: deciphered (SEED, zero padding, Base64) with
-// `key`; empty when it cannot be deciphered.
-std::string RecorderPassword(const std::string& enciphered, const std::string& key);
 
 // The assignments that apply to `recorder`: those naming its number, with a non-empty `posFilter`
 // only those of that POS.
@@ -131,6 +123,6 @@ std::vector<TCctvAssignment> AssignmentsOf(const std::vector<TCctvAssignment>& a
 // its assignments (filtered by POS), otherwise channels 1-4; live video again when `live`; redraw.
 void ConnectRecorder(TCctvViewControl& viewer, const TCctvRecorder& recorder,
                      const std::vector<TCctvAssignment>& assignments, const std::string& posFilter,
-                     const std::string& layoutMode, bool live, const std::string& key);
+                     const std::string& layoutMode, bool live);
 
 } // namespace kwo

@@ -7,7 +7,6 @@
 #include "library/Lib.Clock.h"
 #include "library/Lib.DateRange.h"
 #include "library/Session.Service.h"
-#include "library/Session.SettingsTable.h"
 #include "library/Session.h"
 #include "shell/AccountInputs.h"
 #include "shell/ScreenRegistry.h"
@@ -20,8 +19,8 @@ namespace kwo {
 namespace {
 
 constexpr TColor kCaptionColour = TColor(0x333333);
-constexpr int kColumnWidth = 236;
-const QRect kViewerPlace(244, 4, 709, 535);
+constexpr int kColumnWidth = 196;
+const QRect kViewerPlace(203, 4, 709, 535);
 
 std::vector<std::string> Numbered(int count, const char* suffix) {
     std::vector<std::string> items;
@@ -55,7 +54,7 @@ TvkImgButton* MakeWideButton(TComponent* owner, QWidget* parent, const std::stri
 TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost host, ICctvViewer* viewer)
     : QWidget(parent), FHost(std::move(host)) {
     setObjectName(QStringLiteral("tsCCTVView"));
-    resize(960, 545);
+    resize(912, 556);
 
     // Recorded video from a chosen date and time.
     pnlCCTVDateSettings =
@@ -64,16 +63,16 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
                   QStringLiteral("녹화영상 날짜"));
     TDatePickerStyle dates;
     dates.YearSuffix = "년", dates.MonthSuffix = "월", dates.DaySuffix = "일";
-    dates.YearWidth = 78, dates.MonthWidth = 70, dates.DayWidth = 66, dates.Gap = 3;
+    dates.YearWidth = 66, dates.MonthWidth = 56, dates.DayWidth = 56, dates.Gap = 3;
     FDate = std::make_unique<TDatePicker>(
         owner, pnlCCTVDateSettings, std::array<std::string, 3>{"btnResYear", "btnResMonth", "btnResDay"},
         QPoint(8, 30), dates);
     btnResYear = FDate->Year, btnResMonth = FDate->Month, btnResDay = FDate->Day;
-    btnResHour = MakePicker(owner, pnlCCTVDateSettings, "btnResHour", QRect(8, 62, 108, 27),
+    btnResHour = MakePicker(owner, pnlCCTVDateSettings, "btnResHour", QRect(8, 62, 88, 27),
                             Numbered(24, "시"), "00시");
-    btnResTime = MakePicker(owner, pnlCCTVDateSettings, "btnResTime", QRect(122, 62, 106, 27),
+    btnResTime = MakePicker(owner, pnlCCTVDateSettings, "btnResTime", QRect(100, 62, 88, 27),
                             Numbered(60, "분"), "00분");
-    btnViewVideo = MakeWideButton(owner, pnlCCTVDateSettings, "btnViewVideo", QRect(8, 96, 220, 32),
+    btnViewVideo = MakeWideButton(owner, pnlCCTVDateSettings, "btnViewVideo", QRect(8, 96, 180, 32),
                                   "BT_M_P_120", kViewVideoCaption);
     btnViewVideo->ButtonImg()->SetImgDownedCode("bt_s_n_85");
     SetCaptionFont(btnViewVideo, -13, clWhite);
@@ -82,29 +81,29 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
     // One POS terminal's cameras.
     pnlCCTVPosSettings =
         MakePanel(this, QStringLiteral("pnlCCTVPosSettings"), QRect(0, 146, kColumnWidth, 96));
-    MakeFormLabel(pnlCCTVPosSettings, QStringLiteral("lblPosNo"), QRect(10, 6, 80, 27), 12, true,
+    MakeFormLabel(pnlCCTVPosSettings, QStringLiteral("lblPosNo"), QRect(10, 6, 70, 27), 12, true,
                   QStringLiteral("POS 번호"));
-    btnResPosNo = MakePicker(owner, pnlCCTVPosSettings, "btnResPosNo", QRect(96, 6, 132, 27),
+    btnResPosNo = MakePicker(owner, pnlCCTVPosSettings, "btnResPosNo", QRect(84, 6, 104, 27),
                              {kChoosePosItem}, kChoosePosItem);
-    btnSetPos = MakeWideButton(owner, pnlCCTVPosSettings, "btnSetPos", QRect(8, 56, 108, 30), "bt_s_n_85",
-                               "지정 POS");
+    btnSetPos =
+        MakeWideButton(owner, pnlCCTVPosSettings, "btnSetPos", QRect(8, 56, 88, 30), "bt_s_n_85", "지정 POS");
     btnSetPos->OnClick = [this](TObject*) { btnSetPosClick(); };
-    btnSetTotalPos = MakeWideButton(owner, pnlCCTVPosSettings, "btnSetTotalPos", QRect(122, 56, 106, 30),
+    btnSetTotalPos = MakeWideButton(owner, pnlCCTVPosSettings, "btnSetTotalPos", QRect(100, 56, 88, 30),
                                     "bt_s_n_85", "전체화면");
     btnSetTotalPos->OnClick = [this](TObject*) { btnSetTotalPosClick(); };
 
     // The recorder, play and stop.
-    MakeFormLabel(this, QStringLiteral("lblItemSerial"), QRect(10, 252, 80, 27), 12, true,
+    MakeFormLabel(this, QStringLiteral("lblItemSerial"), QRect(10, 252, 70, 27), 12, true,
                   QStringLiteral("녹화기"));
-    popItemSerial = MakePicker(owner, this, "popItemSerial", QRect(96, 252, 140, 27), {}, kNoRecorderItem);
+    popItemSerial = MakePicker(owner, this, "popItemSerial", QRect(84, 252, 112, 27), {}, kNoRecorderItem);
     popItemSerial->OnSelectValue = [this](TObject*, int index, const std::string& value) {
         popItemSerial->Captions()->SetCaption(value);
         popItemSerialSelectValue(index);
     };
     btnStartVideo =
-        MakeWideButton(owner, this, "btnStartVideo", QRect(0, 290, 116, 34), "bt_s_n_85", "▶ 재생");
+        MakeWideButton(owner, this, "btnStartVideo", QRect(0, 290, 96, 34), "bt_s_n_85", "▶ 재생");
     btnPauseVideo =
-        MakeWideButton(owner, this, "btnPauseVideo", QRect(120, 290, 116, 34), "bt_s_n_85", "■ 정지");
+        MakeWideButton(owner, this, "btnPauseVideo", QRect(100, 290, 96, 34), "bt_s_n_85", "■ 정지");
     for (TvkImgButton* button : {btnStartVideo, btnPauseVideo}) {
         button->ButtonImg()->SetImgDownedCode("bt_s_p_85");
         button->SetButtonType(TButtonType::btRadio);
@@ -130,14 +129,14 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
 
 TCctvViewPage::~TCctvViewPage() = default;
 
-void TCctvViewPage::SetGrade(int grade) {
-    pnlCCTVDateSettings->setVisible(grade > 1);
-    pnlCCTVPosSettings->setVisible(grade >= 3);
-    btnSaleList->setVisible(grade >= 3);
+void TCctvViewPage::ApplyGrade(const TCctvGradeView& grade) {
+    pnlCCTVDateSettings->setVisible(grade.DatePanel);
+    pnlCCTVPosSettings->setVisible(grade.PosPanel);
+    btnSaleList->setVisible(grade.SaleList);
 }
 
-std::string TCctvViewPage::Key() const {
-    return ResourceString(IDS_KEY_CCTV_PASSWORD);
+void TCctvViewPage::ApplyScreenType(int screenType) {
+    FControl->SplitByScreenType(screenType);
 }
 
 void TCctvViewPage::SetViewerShown(bool shown) {
@@ -192,7 +191,7 @@ void TCctvViewPage::ConnectRecorder(int recorderIndex, const std::string& posFil
     if (recorderIndex < 0 || recorderIndex >= static_cast<int>(FRecorders.size()))
         return ShowMessageBox(kNoRecorderText);
     kwo::ConnectRecorder(*FControl, FRecorders[size_t(recorderIndex)], FHost.Assignments(), posFilter,
-                         layoutMode, btnStartVideo->Downed(), Key());
+                         layoutMode, btnStartVideo->Downed());
 }
 
 void TCctvViewPage::btnStartVideoClick() {
@@ -238,7 +237,7 @@ void TCctvViewPage::btnViewVideoClick() {
             return ShowMessageBox(kNoRecorderText);
         }
         const TCctvRecorder& recorder = FRecorders[size_t(index)];
-        FControl->AddAndSelect(recorder, Key());
+        FControl->AddAndSelect(recorder);
         FControl->AssignDefault(CctvDeviceName(recorder.RowNum));
         FControl->SetScreenSplit(2, 2);
         SetViewVideo(true);
@@ -322,7 +321,7 @@ void TCctvViewPage::btnSaleListClick() {
     FControl->StopLive();
     FControl->ClearDevices();
     popItemSerial->Captions()->SetCaption(first->Vec);
-    FControl->AddAndSelect(recorder, Key());
+    FControl->AddAndSelect(recorder);
     const std::string name = CctvDeviceName(recorder.RowNum);
     // Only the cameras of the sale's POS on the recorder that recorded it.
     for (const TCctvAssignment& a : AssignmentsOf(assignments, recorder, sale.PosNo))
@@ -335,8 +334,7 @@ void TCctvViewPage::btnSaleListClick() {
 }
 
 void TCctvViewPage::btnSettingClick() {
-    if (FHost.OpenSplitDialog())
-        FControl->SplitByScreenType(FHost.ScreenType());
+    FHost.OpenSplitDialog();
 }
 
 } // namespace kwo

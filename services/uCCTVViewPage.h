@@ -6,6 +6,7 @@
 // screen split, the merchant's numbers and the usage log come from (TCctvViewHost).
 #include "services/CctvViewer.h"
 #include "services/uCCTVView.Model.h"
+#include "services/uLinkSv4.Model.h"
 
 #include "controls/vkDatePickers.h"
 #include "controls/vkImgButton.h"
@@ -31,8 +32,8 @@ struct TCctvViewHost {
     std::function<int()> ScreenType = [] { return -1; };
     // Reports a usage code.
     std::function<void(const std::string& code)> PostUsage = [](const std::string&) {};
-    // Opens the split dialog; true when a new split was saved.
-    std::function<bool()> OpenSplitDialog = [] { return false; };
+    // Opens the split dialog (a saved split comes back through ApplyScreenType).
+    std::function<void()> OpenSplitDialog = [] {};
     // USER_ID, COMPNO and COMPIDX of the merchant data.
     std::function<std::string(const std::string& key)> Merchant = [](const std::string&) {
         return std::string();
@@ -45,9 +46,10 @@ public:
     TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost host, ICctvViewer* viewer = nullptr);
     ~TCctvViewPage() override;
 
-    // Shows the panels of the CCTV grade: the date panel above 1, the POS panel and the sale list
-    // button at 3.
-    void SetGrade(int grade);
+    // Shows the panels the merchant's CCTV grade allows.
+    void ApplyGrade(const TCctvGradeView& grade);
+    // A new split was saved (0-3; another value leaves the viewer as it is).
+    void ApplyScreenType(int screenType);
 
     // The view tab was chosen: pickers, POS list, viewer reset and the recorder list, unless live
     // video runs.
@@ -89,7 +91,6 @@ public:
 private:
     void SetViewVideo(bool down);
     int SerialIndex() const; // the recorder shown in popItemSerial, 0 when none matches
-    std::string Key() const;
     bool HaveRecorders() const { return !FRecorders.empty(); }
 
     TCctvViewHost FHost;

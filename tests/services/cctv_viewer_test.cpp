@@ -86,31 +86,30 @@ TEST(CctvViewRules, PresetDateIsYesterdayAndYearsReachBackTwoYears) {
 }
 
 TEST(CctvViewRules, RecordersAndPosItems) {
-    const TJSONObject reply(
-        R"({"OBJ":[{"ROWNUM":0,"CCTV_NO":" 11 ","SERIAL_NO":"SN-A","CCTV_ID":"admin","CCTV_PWD":"x"},)"
-        R"({"ROWNUM":"1","CCTV_NO":"12","CCTV_IP":"10.0.0.9 ","CCTV_PORT":"8000","CCTV_ID":"u","CCTV_PWD":""}]})");
+    const TJSONObject reply((
+        R"({"OBJ":[{"ROWNUM":0,"CCTV_NO":" 11 ","SERIAL_NO":"SN-A","CCTV_ID":"admin","CCTV_PWD":")" +
+        Enciphered("pw1234") +
+        R"("},)"
+        R"({"ROWNUM":"1","CCTV_NO":"12","CCTV_IP":"10.0.0.9 ","CCTV_PORT":"8000","CCTV_ID":"u","CCTV_PWD":""}]})"));
     const auto recorders = ReadRecorders(reply.GetJSONArray("OBJ"));
     ASSERT_EQ(recorders.size(), 2u);
     EXPECT_EQ(recorders[0].CctvNo, "11");
     EXPECT_EQ(recorders[0].Ip, "");
+    EXPECT_EQ(recorders[0].Password, "pw1234");
     EXPECT_EQ(recorders[1].RowNum, 1);
     EXPECT_EQ(recorders[1].Ip, "10.0.0.9");
     EXPECT_EQ(RecorderIndexOf(recorders, "12"), 1);
     EXPECT_EQ(RecorderIndexOf(recorders, "99"), -1);
     EXPECT_THROW(ReadRecorders(TJSONObject(R"({"OBJ":[{"ROWNUM":0}]})").GetJSONArray("OBJ")), JSONException);
-    EXPECT_EQ(RecorderListRequest("shop\"1"), R"({"USER_ID":"shop\"1","SZ":"50","CURRPAGE":"0"})");
 
     EXPECT_EQ(PosItems({}), std::vector<std::string>{"선택하세요"});
     EXPECT_EQ(PosItems({{"2", "1", "1", "11"}, {"1", "2", "2", "11"}, {"2", "3", "3", "12"}}),
               (std::vector<std::string>{"2", "1"}));
-    EXPECT_EQ(RecorderPassword(Enciphered("pw1234"), kKey), "pw1234");
-    EXPECT_EQ(RecorderPassword("", kKey), "");
 }
 
 // The recorders of the page's tests: 11 by serial number, 12 by address.
 std::vector<TCctvRecorder> TwoRecorders() {
-    return {{0, "11", "SN-A", "", "", "admin", Enciphered("pw1234")},
-            {1, "12", "", "10.0.0.9", "8000", "guest", Enciphered("pw9")}};
+    return {{0, "11", "SN-A", "", "", "admin", "pw1234"}, {1, "12", "", "10.0.0.9", "8000", "guest", "pw9"}};
 }
 
 TEST(CctvConnect, DefaultLayoutAndPosLayoutApplyOnlyTheChosenRecordersAssignments) {
@@ -122,28 +121,28 @@ TEST(CctvConnect, DefaultLayoutAndPosLayoutApplyOnlyTheChosenRecordersAssignment
     const std::vector<TCctvAssignment> assignments{
         {"1", "1", "1", "11"}, {"2", "2", "1", "11"}, {"1", "3", "2", "11"}, {"1", "4", "3", "12"}};
 
-    ConnectRecorder(viewer, recorders[0], assignments, "", kDefaultLayout, false, kKey);
+    ConnectRecorder(viewer, recorders[0], assignments, "", kDefaultLayout, false);
     EXPECT_EQ(fake.Take(),
               (Calls{"ClearDevices", "AddDevice 1 DDV_2004ST_VEC_00 SN-A '' '' 0 0 admin pw1234",
                      "SelectDevice DDV_2004ST_VEC_00", "AssignChannel DDV_2004ST_VEC_00 1 1",
                      "AssignChannel DDV_2004ST_VEC_00 2 2", "AssignChannel DDV_2004ST_VEC_00 3 3",
                      "AssignChannel DDV_2004ST_VEC_00 4 4", "Visible 0", "Visible 1"}));
 
-    ConnectRecorder(viewer, recorders[0], assignments, "1", kPosLayout, true, kKey);
+    ConnectRecorder(viewer, recorders[0], assignments, "1", kPosLayout, true);
     EXPECT_EQ(fake.Take(),
               (Calls{"ClearDevices", "AddDevice 1 DDV_2004ST_VEC_00 SN-A '' '' 0 0 admin pw1234",
                      "SelectDevice DDV_2004ST_VEC_00", "AssignChannel DDV_2004ST_VEC_00 1 1",
                      "AssignChannel DDV_2004ST_VEC_00 2 3", "StartLive", "Visible 0", "Visible 1"}));
 
     // Recorder 12 shows its own camera only, never recorder 11's channels.
-    ConnectRecorder(viewer, recorders[1], assignments, "", kPosLayout, false, kKey);
+    ConnectRecorder(viewer, recorders[1], assignments, "", kPosLayout, false);
     EXPECT_EQ(fake.Take(),
               (Calls{"ClearDevices", "AddDevice 1 DDV_2004ST_VEC_01 '' 10.0.0.9 8000 0 0 guest pw9",
                      "SelectDevice DDV_2004ST_VEC_01", "AssignChannel DDV_2004ST_VEC_01 3 4", "Visible 0",
                      "Visible 1"}));
 
     // Layout "1" without any assignment falls back to channels 1-4.
-    ConnectRecorder(viewer, recorders[1], {}, "", kPosLayout, false, kKey);
+    ConnectRecorder(viewer, recorders[1], {}, "", kPosLayout, false);
     EXPECT_EQ(fake.Take().size(), 9u);
 }
 
@@ -153,7 +152,7 @@ TEST(CctvConnect, ARefusedCallStopsTheSequenceWithItsName) {
     TCctvViewControl viewer(fake);
     fake.Failing = {"SelectDevice"};
     try {
-        ConnectRecorder(viewer, TwoRecorders()[0], {}, "", kDefaultLayout, true, kKey);
+        ConnectRecorder(viewer, TwoRecorders()[0], {}, "", kDefaultLayout, true);
         FAIL() << "no error";
     } catch (const ECctvViewerError& e) {
         EXPECT_EQ(e.Operation, "SelectDevice");
@@ -239,7 +238,7 @@ TEST_F(CctvVendorLoader, AnInstalledLibraryGetsEveryCall) {
         ICctvViewer* viewer = MakeCctvViewer(&parent, Dlls);
         ASSERT_NE(dynamic_cast<TCctvVendorViewer*>(viewer), nullptr);
         TCctvViewControl control(*viewer);
-        ConnectRecorder(control, TwoRecorders()[1], {}, "", kDefaultLayout, true, kKey);
+        ConnectRecorder(control, TwoRecorders()[1], {}, "", kDefaultLayout, true);
         control.PlayRecorded(100, 125);
         control.StopPlayback();
         EXPECT_FALSE(viewer->AddDevice(1, "refuse", "", "", "", 0, 0, "", ""));

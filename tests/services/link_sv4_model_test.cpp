@@ -1,0 +1,145 @@
+// The CCTV screen's rules as tables: request bodies byte for byte, the recorder password's cipher
+// against cipher texts made with OpenSSL's SEED, the grade, dates, and the input checks in order.
+#include "services/uLinkSv4.Model.h"
+
+#include "library/Session.h"
+#include "tests/support/SessionFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kwo {
+namespace {
+
+class CctvModelTest : public ::testing::Test {
+protected:
+    test::ScopedSession session;
+};
+
+TEST_F(CctvModelTest, RequestBodies) {
+    EXPECT_EQ(PurchaseHistoryRequest("shop01", {2026, 2, 28}, 3),
+              R"({"USER_ID":"shop01","TRADE_GBN":"0","START_DATE":"20240228","END_DATE":"20260228",)"
+              R"("SZ":"5","CURRPAGE":"3"})");
+    EXPECT_EQ(PurchaseHistoryRequest("a\"b", {2024, 2, 29}, 0).substr(0, 62),
+              R"({"USER_ID":"a\"b","TRADE_GBN":"0","START_DATE":"20220228","END)");
+    EXPECT_EQ(RecorderListRequest("shop01"), R"({"USER_ID":"shop01","SZ":"50","CURRPAGE":"0"})");
+    TRecorderFields f{"7", "SN-1", "10.0.0.5", "8000", "admin", "60817"};
+    EXPECT_EQ(
+        RecorderRegisterRequest("shop01", f),
+        R"({"USER_ID":"shop01","SERIAL_NO":"SN-1","CCTV_ID":"admin","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
+        R"("CCTV_IP":"10.0.0.5","CCTV_PORT":"8000"})");
+    EXPECT_EQ(
+        RecorderModifyRequest("shop01", f),
+        R"({"USER_ID":"shop01","SERIAL_NO":"SN-1","CCTV_ID":"admin","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
+        R"("CCTV_NO":"7","CCTV_IP":"10.0.0.5","CCTV_PORT":"8000"})");
+    EXPECT_EQ(RecorderDeleteRequest("shop01", "7"), R"({"USER_ID":"shop01","CCTV_NO":"7"})");
+}
+
+TEST_F(CctvModelTest, RecorderPasswordCipher) {
+    // Cipher texts made with `openssl enc -seed-ecb -nopad` over the zero-filled password.
+    for (auto [plain, cipher] :
+         {std::pair{"60817", "XgVbgzmx2yMm11F8vG/hMg=="}, {"admin1234", "y3xzs+pvPYqRk97DB/93xQ=="}}) {
+        EXPECT_EQ(EncipherRecorderPassword(plain), cipher);
+        EXPECT_EQ(DecipherRecorderPassword(cipher), plain);
+    }
+    EXPECT_EQ(DecipherRecorderPassword(""), "");
+}
+
+TEST_F(CctvModelTest, RecorderRows) {
+    const TRecorderRow row = RecorderRowOf(TJSONObject(
+        R"({"ROWNUM":1,"CCTV_NO":" 2 ","CCTV_IP":"10.0.0.9 ","CCTV_ID":"admin","CCTV_PWD":" y3xzs+pvPYqRk97DB/93xQ== "})"));
+    EXPECT_EQ(row.Number, "2");
+    EXPECT_EQ(row.Fields.No, "2");
+    EXPECT_EQ(row.Fields.Serial, "");
+    EXPECT_EQ(row.Fields.Ip, "10.0.0.9");
+    EXPECT_EQ(row.Fields.Port, "");
+    EXPECT_EQ(row.Fields.Password, "admin1234");
+    EXPECT_THROW(RecorderRowOf(TJSONObject(R"({"ROWNUM":1,"CCTV_NO":"2","CCTV_ID":"a"})")), JSONException);
+}
+
+TEST_F(CctvModelTest, GradeDecidesTheControls) {
+    struct Case {
+        const char* Gbn;
+        int Grade;
+        bool Pos, Date, PosPanel, Sale;
+    };
+    for (const Case& c :
+         {Case{"", 0, false, false, false, false}, Case{"01", 1, false, false, false, false},
+          Case{"02", 2, false, true, false, false}, Case{"03", 3, true, true, true, true},
+          Case{"04", 4, false, true, false, false}, Case{"x", 0, false, false, false, false}}) {
+        EXPECT_EQ(CctvGrade(c.Gbn), c.Grade) << c.Gbn;
+        const TCctvGradeView v = CctvGradeView(c.Grade);
+        EXPECT_EQ(v.PosSetting, c.Pos) << c.Gbn;
+        EXPECT_EQ(v.DatePanel, c.Date) << c.Gbn;
+        EXPECT_EQ(v.PosPanel, c.PosPanel) << c.Gbn;
+        EXPECT_EQ(v.SaleList, c.Sale) << c.Gbn;
+    }
+}
+
+TEST_F(CctvModelTest, HistoryRowsAndOptions) {
+    for (auto [in, out] :
+         {std::pair{"20261210", "2026.12.10"}, {"261015", "26.10.15"}, {"2026121", "2026121"}})
+        EXPECT_EQ(PurchaseDateText(in), out);
+    const TPurchaseRow row = PurchaseRowOf(TJSONObject(
+        R"({"ROWNUM":4,"AUTHDATE":"20261210","SEL_PKGNAM":"옵션 상품","AMT":"102000","PROD_YN":"Y"})"));
+    EXPECT_EQ(row.Number, "5");
+    EXPECT_EQ(row.Amount, "102,000원");
+    const auto rows =
+        OptionDetailRows(TJSONArray(R"([{"PROD_NAME":"추가 HD 카메라","SALE_QTY":2,"SALE_AMT":45000}])"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"추가 HD 카메라", "2 set", "90,000원"}));
+}
+
+TEST_F(CctvModelTest, RecorderChecksInOrder) {
+    const std::vector<TRecorderFields> known = {{"1", "SN-1", "", "", "admin", "p"},
+                                                {"2", "", "10.0.0.5", "8000", "admin", "p"}};
+    struct Case {
+        bool Ip;
+        TRecorderFields Typed;
+        const char* Message;
+    };
+    for (const Case& c : {
+             Case{true, {"", "", "", "8000", "admin", "p"}, "아이피를 입력해 주십시오."},
+             Case{true, {"", "", "10.0.0.5", "", "admin", "p"}, "포트번호를 입력해 주십시오."},
+             Case{true, {"", "", "10.0.0.5", "8000", "admin", "p"}, "이미 등록된 아이피/포트 번호 입니다."},
+             Case{true, {"", "", "10.0.0.5", "8001", "admin", "p"}, ""},
+             Case{false, {"", "", "", "", "admin", "p"}, "시리얼번호를 입력해 주십시오."},
+             Case{false, {"", "SN-1", "", "", "admin", "p"}, "이미 등록된 시리얼번호입니다."},
+             Case{false, {"", "sn-1", "", "", "", "p"}, "아이디를 입력해 주십시오."},
+             Case{false, {"", "SN-2", "", "", "admin", ""}, "비밀번호를 입력해 주십시오."},
+         })
+        EXPECT_EQ(RecorderRegisterCheck(c.Ip, c.Typed, known), c.Message) << c.Message;
+
+    const TRecorderFields row{"1", "SN-1", "10.0.0.1", "80", "admin", "p"};
+    for (const Case& c : {
+             Case{false, {"2", "SN-1", "", "", "admin", "p"}, kRecorderNumberFixed},
+             Case{false, {"1", "SN-1", "10.9.9.9", "", "admin", "p"}, "수정된 내역이 없습니다."},
+             Case{false, {"1", "SN-1", "", "", "admin", "q"}, ""},
+             Case{false, {"1", "", "", "", "admin", "p"}, "시리얼번호를 입력해 주십시오."},
+             Case{true, {"1", "SN-1", "10.0.0.1", "80", "admin", "p"}, "수정된 내역이 없습니다."},
+             Case{true, {"1", "SN-9", "10.0.0.1", "80", "admin", "p"}, "수정된 내역이 없습니다."},
+             Case{true, {"1", "", "10.0.0.1", "81", "", "p"}, "아이디를 입력해 주십시오."},
+         })
+        EXPECT_EQ(RecorderModifyCheck(c.Ip, c.Typed, row), c.Message) << c.Message;
+}
+
+TEST_F(CctvModelTest, PosChecksInOrder) {
+    const std::vector<TPosAssignment> known = {{"1", "1", "2", "3"}};
+    struct Case {
+        TPosAssignment Typed;
+        const char* Message;
+        TPosField Focus;
+    };
+    for (const Case& c : {Case{{kChooseVec, "1", "2", "3"}, "VEC 번호를 선택해 주십시오.", TPosField::None},
+                          Case{{"1", "", "2", "3"}, "POS 번호를 입력해 주십시오.", TPosField::Pos},
+                          Case{{"1", "1", "", "3"}, "CH 번호를 입력해 주십시오.", TPosField::Channel},
+                          Case{{"1", "1", "2", ""}, "CAM 번호를 입력해 주십시오.", TPosField::Camera},
+                          Case{{"1", "1", "2", "3"}, "이미 등록되어 있는 설정입니다.", TPosField::None},
+                          Case{{"1", "1", "2", "4"}, "", TPosField::None}}) {
+        const TPosCheck check = PosAssignmentCheck(c.Typed, known);
+        EXPECT_EQ(check.Message, c.Message);
+        EXPECT_EQ(check.Focus, c.Focus) << c.Message;
+    }
+}
+
+} // namespace
+} // namespace kwo

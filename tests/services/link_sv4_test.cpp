@@ -1,0 +1,379 @@
+// The CCTV screen against the fake service through its real widgets: the tabs with their usage codes
+// and the grade, a purchase through the scripted payment site and by coupon, the history with its
+// option detail, recorders registered, changed and deleted (with their assignments), the per-POS grid
+// and the split dialog.
+#include "services/uLinkSv4.h"
+
+#include "library/Lib.WebProtocol.h"
+#include "library/Session.Requests.h"
+#include "library/Session.h"
+#include "messaging/MessagingScreens.h"
+#include "messaging/uCctvSelect.h"
+#include "messaging/uCouponManager.h"
+#include "messaging/uCouponModel.h"
+#include "messaging/uProductList.h"
+#include "services/ServiceScreens.h"
+#include "services/uCCTVConfig.h"
+#include "services/uCCTVOptionList.h"
+#include "services/uCCTVSetting.h"
+#include "shell/ScreenRegistry.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/ReplyBuilders.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
+#include "tests/support/gui/ScriptedPaymentSite.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kwo {
+namespace {
+
+using test::ClickOn;
+using test::FakeService;
+using test::WhenShown;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Text(const QLabel* l) {
+    return l->text().toStdString();
+}
+
+std::string CellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text().toStdString() : std::string();
+}
+
+const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010-1234-5678",)"
+                        R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
+
+class LinkSv4Test : public ::testing::Test, public test::WithFormApp {
+protected:
+    LinkSv4Test() {
+        RegisterMessagingScreens();
+        RegisterServiceScreens();
+        fake.Reply(kProductListService, Fixture("TULK_COMM_008_315.json"));
+        fake.Reply(kRecorderListService, Fixture("TULK_CCTV_001.json"));
+        fake.Reply(kCctvHistoryService, Fixture("TULK_CCTV_007.json"));
+        for (const char* s : {kRecorderRegisterService, kRecorderModifyService, kRecorderDeleteService})
+            fake.Reply(s, test::SuccessReply(test::Json(nullptr)));
+        std::filesystem::create_directories(gSession.AppDir + "INI");
+        std::filesystem::copy_file(KWO_SOURCE_DIR "/messaging/data/CCTVDesc.ini",
+                                   gSession.AppDir + "INI/CCTVDesc.ini");
+        gSession.CctvGbn = "03";
+    }
+
+    std::unique_ptr<TFLinkSv4> Open() {
+        auto screen = std::make_unique<TFLinkSv4>(nullptr, nullptr, TLinkSv4Args{kMerchant});
+        screen->show();
+        return screen;
+    }
+
+    // The usage codes sent so far, in order.
+    std::vector<std::string> Codes() const {
+        std::vector<std::string> codes;
+        for (const auto& r : fake.Requests(kUsageLogService))
+            codes.push_back(r.Json()["TR_CODE"]);
+        return codes;
+    }
+
+    TScreenRegistration screens;
+    FakeService fake;
+    test::ScopedSession session{
+        {"[Resources]\n65053=" + fake.BaseUrl() + "\n[Settings]\nCctvInstallTel=1588-8888\n"}};
+    test::ScriptedDialogs dialogs;
+    test::ScriptedPaymentSite site;
+};
+
+TEST_F(LinkSv4Test, TabsCodesAndGrade) {
+    auto screen = Open();
+    EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"315","SEL_PKGGBN":"O"})");
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgIntro);
+    EXPECT_EQ(Text(screen->lblCompNm), "길동상회");
+    EXPECT_EQ(screen->edtPhoneNum3->text(), QStringLiteral("5678"));
+    EXPECT_FALSE(screen->btnPosSetting->isHidden());
+    ClickOn(screen->btnMenu[1]);
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgPurchase);
+    EXPECT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppSelect);
+    EXPECT_TRUE(screen->Selection->btnItem[0]->Downed());
+    ClickOn(screen->btnMenu[2]);
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgSettings);
+    ClickOn(screen->btnMenu[3]);
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgView);
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"31502", "31504", "31503", "31518", "31517", "31522"}));
+
+    // Without a grade the per-POS page is not offered.
+    gSession.CctvGbn = "";
+    auto plain = Open();
+    EXPECT_TRUE(plain->btnPosSetting->isHidden());
+}
+
+TEST_F(LinkSv4Test, WithoutProductsThePurchaseTabRefuses) {
+    fake.ReplyStatus(kProductListService, 500);
+    auto screen = Open();
+    dialogs.ExpectMessage("상품 목록이 없습니다.");
+    ClickOn(screen->btnMenu[1]);
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgIntro);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
+    gSession.CctvGbn = "02";
+    auto screen = Open();
+    ClickOn(screen->btnMenu[1]);
+    ClickOn(screen->Selection->btnItem[2]);
+    ClickOn(screen->Selection->btnPackBuy);
+    ASSERT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppPayment);
+    EXPECT_EQ(Text(screen->lblPayItemNm), "고급형 패키지");
+
+    // The checks in order; the fields stay as typed.
+    screen->edtPhoneNum2->clear();
+    dialogs.ExpectMessage("휴대폰번호를 입력하여 주십시오.").ExpectMessage("결제수단을 선택하여 주십시오.");
+    ClickOn(screen->btnPayment);
+    screen->edtPhoneNum2->setText(QStringLiteral("1234"));
+    ClickOn(screen->btnPayment);
+    ClickOn(screen->btnPayGbn1);
+    ClickOn(screen->btnPayment);
+    ASSERT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_CCTV_005.vt"));
+    EXPECT_EQ(site.Pages[0].PostData,
+              TWebProtocol::URLEncode(
+                  R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"9",)"
+                  R"("GOODS_NAME":"CCTV 고급형 패키지","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                  R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                  R"("SELPRODCODE":"C0003"})"));
+    ASSERT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppResult);
+    EXPECT_EQ(Text(screen->lblResultValue[0]), "CCTV 고급형 패키지");
+    EXPECT_EQ(Text(screen->lblResultValue[1]), "1,089,000원");
+    EXPECT_EQ(Text(screen->lblResultValue[2]), "휴대폰");
+    EXPECT_EQ(Codes().back(), "31512");
+
+    // By coupon: the coupon manager's choice is paid with SERVICE_GBN "2".
+    fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
+    fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));
+    ClickOn(screen->btnMenu[1]);
+    ClickOn(screen->Selection->btnItem[2]);
+    ClickOn(screen->Selection->btnPackBuy);
+    ClickOn(screen->btnPayGbn3);
+    WhenShown<TfCouponManager>([](TfCouponManager& m) { ClickOn(m.btnCouponUse[0]); });
+    ClickOn(screen->btnPayment);
+    EXPECT_EQ(site.Pages.size(), 1u);
+    EXPECT_EQ(
+        fake.Last(kCouponPayService).ReqData(),
+        R"({"USER_ID":"shop01","COUPON_NO":"TK2026-0001-7731","COUPON_PIN_NO":"4821-0937",)"
+        R"("PHONE_NO":"010-1234-5678","SERVICE_GBN":"2","BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678",)"
+        R"("BUYEREMAIL":"a@b.kr"})");
+    ASSERT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppResult);
+    EXPECT_EQ(Text(screen->lblResultDesc[1]), "쿠폰번호");
+    EXPECT_EQ(Text(screen->lblResultValue[0]), "고급형 패키지");
+    EXPECT_EQ(Text(screen->lblResultValue[2]), "4821-0937");
+    // Confirming the premium package raises the grade at once.
+    EXPECT_TRUE(screen->btnPosSetting->isHidden());
+    ClickOn(screen->btnPayConfirm);
+    EXPECT_EQ(gSession.CctvGbn, "03");
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgIntro);
+    ClickOn(screen->btnMenu[2]);
+    EXPECT_TRUE(screen->btnPosSetting->isVisible());
+
+    // The options product takes no coupon, before any dialog opens.
+    ClickOn(screen->btnMenu[1]);
+    ClickOn(screen->Selection->btnItem[3]);
+    dialogs.ExpectMessage("옵션상품은 쿠폰으로 결제할 수 없습니다.");
+    ClickOn(screen->btnCouponMgr);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(LinkSv4Test, HistoryWithItsOptionDetail) {
+    test::TTestClock clock({2026, 12, 14, 10, 0, 0});
+    auto screen = Open();
+    ClickOn(screen->btnMenu[1]);
+    ClickOn(screen->btnPaymentList);
+    EXPECT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppHistory);
+    EXPECT_EQ(fake.Last(kCctvHistoryService).ReqData(),
+              R"({"USER_ID":"shop01","TRADE_GBN":"0","START_DATE":"20241214","END_DATE":"20261214",)"
+              R"("SZ":"5","CURRPAGE":"0"})");
+    QTableWidget* grid = screen->sgSearchItem1;
+    ASSERT_EQ(grid->rowCount(), 7);
+    EXPECT_EQ(CellText(grid, 0, 1), "2026.12.10");
+    EXPECT_EQ(CellText(grid, 2, 1), "26.10.15");
+    EXPECT_EQ(CellText(grid, 0, 3), "102,000원");
+    EXPECT_FALSE(screen->palNoData->isVisible());
+    // A row without options opens nothing; one with options shows them.
+    screen->sgSearchItem1SelectCell(1);
+    std::vector<std::vector<std::string>> shown;
+    WhenShown<TCCTVOptionList>([&](TCCTVOptionList& list) {
+        for (int r = 0; r < list.sgSearchItem->rowCount(); ++r)
+            shown.push_back({CellText(list.sgSearchItem, r, 0), CellText(list.sgSearchItem, r, 1),
+                             CellText(list.sgSearchItem, r, 2)});
+        ClickOn(list.btnClose);
+    });
+    screen->sgSearchItem1SelectCell(0);
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"추가 HD 카메라", "2 set", "90,000원"},
+                                                            {"설치 케이블 10m", "1 set", "12,000원"}}));
+
+    // An empty list: the panel.
+    fake.Reply(kCctvHistoryService, test::SuccessReply(test::Json::array()));
+    screen->LoadPurchaseHistory(0);
+    EXPECT_TRUE(screen->palNoData->isVisible());
+    EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_F(LinkSv4Test, RecordersAddChangeDelete) {
+    TCCTVConfig::Instance().AddSetting("1", "1", "1", "1");
+    TCCTVConfig::Instance().AddSetting("2", "1", "2", "3");
+    TCCTVConfig::Instance().AddSetting("3", "2", "1", "1");
+    auto screen = Open();
+    ClickOn(screen->btnMenu[2]);
+    EXPECT_EQ(fake.Last(kRecorderListService).ReqData(), R"({"USER_ID":"shop01","SZ":"50","CURRPAGE":"0"})");
+    QTableWidget* grid = screen->sgEquipment;
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(CellText(grid, 1, 3), "192.168.0.50");
+    // No password in any cell.
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_EQ(CellText(grid, r, c).find("admin1234"), std::string::npos);
+    EXPECT_EQ(screen->edtEquipmentPassword->text(), QStringLiteral("60817"));
+
+    // Register by serial number: the cipher text goes, the IP fields go empty.
+    screen->edtEquipmentSerialNo->setText(QStringLiteral("VEC2004ST-0A1B2C"));
+    dialogs.ExpectMessage("이미 등록된 시리얼번호입니다.");
+    ClickOn(screen->btnRegisterEquipment);
+    screen->edtEquipmentSerialNo->setText(QStringLiteral(" SN-NEW "));
+    screen->edtEquipmentIP->setText(QStringLiteral("1.2.3.4"));
+    dialogs.ExpectMessage("등록되었습니다.");
+    ClickOn(screen->btnRegisterEquipment);
+    EXPECT_EQ(
+        fake.Last(kRecorderRegisterService).ReqData(),
+        R"({"USER_ID":"shop01","SERIAL_NO":"SN-NEW","CCTV_ID":"admin","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
+        R"("CCTV_IP":"","CCTV_PORT":""})");
+    EXPECT_TRUE(screen->edtEquipmentSerialNo->text().isEmpty());
+    EXPECT_TRUE(screen->edtEquipmentIP->text().isEmpty());
+
+    // IP mode: an address and port already there is refused; another port goes.
+    screen->popEquipmentGbnSelectValue(1);
+    screen->edtEquipmentIP->setText(QStringLiteral("192.168.0.50"));
+    screen->edtEquipmentPort->setText(QStringLiteral("8000"));
+    dialogs.ExpectMessage("이미 등록된 아이피/포트 번호 입니다.");
+    ClickOn(screen->btnRegisterEquipment);
+
+    // Change: select a row, nothing changed, then a new password (enciphered) after "yes".
+    dialogs.ExpectMessage("수정할 항목을 선택해 주십시오.");
+    ClickOn(screen->btnModifyEquipment);
+    screen->sgEquipmentSelectCell(1);
+    EXPECT_EQ(CellText(grid, 1, 7), "1");
+    EXPECT_TRUE(screen->palIPInput->isVisible());
+    EXPECT_EQ(screen->edtEquipmentPassword->text(), QStringLiteral("admin1234"));
+    dialogs.ExpectMessage("수정된 내역이 없습니다.");
+    ClickOn(screen->btnModifyEquipment);
+    screen->edtEquipmentPassword->setText(QStringLiteral("60817"));
+    dialogs.ExpectAsk("수정하시겠습니까?", mrNo);
+    ClickOn(screen->btnModifyEquipment);
+    EXPECT_EQ(fake.Count(kRecorderModifyService), 0u);
+    dialogs.ExpectAsk("수정하시겠습니까?", mrYes).ExpectMessage("수정되었습니다.");
+    ClickOn(screen->btnModifyEquipment);
+    EXPECT_EQ(fake.Last(kRecorderModifyService).ReqData(),
+              R"({"USER_ID":"shop01","SERIAL_NO":"","CCTV_ID":"admin","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
+              R"("CCTV_NO":"2","CCTV_IP":"192.168.0.50","CCTV_PORT":"8000"})");
+    EXPECT_TRUE(screen->edtEquipmentPassword->text().isEmpty());
+    EXPECT_EQ(screen->SelectedRecorder(), -1);
+
+    // Delete recorder 1: Escape (no) first, then yes; its assignments go with it.
+    screen->sgEquipmentSelectCell(0);
+    dialogs.ExpectAsk("삭제하시겠습니까?", mrCancel);
+    ClickOn(screen->btnDeleteEquipment);
+    EXPECT_EQ(fake.Count(kRecorderDeleteService), 0u);
+    dialogs.ExpectAsk("삭제하시겠습니까?", mrYes).ExpectMessage("삭제되었습니다.");
+    ClickOn(screen->btnDeleteEquipment);
+    EXPECT_EQ(fake.Last(kRecorderDeleteService).ReqData(), R"({"USER_ID":"shop01","CCTV_NO":"1"})");
+    TCCTVConfig& cfg = TCCTVConfig::Instance();
+    ASSERT_EQ(cfg.GetSettingCount(), 1);
+    EXPECT_EQ(cfg.GetSettingVec(0), "3");
+    EXPECT_EQ(TCCTVConfig(cfg.FileName()).GetSettingCount(), 1);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(LinkSv4Test, PerPosGrid) {
+    auto screen = Open();
+    ClickOn(screen->btnMenu[2]);
+    ClickOn(screen->btnPosSetting);
+    EXPECT_EQ(screen->pgcSetting->ActivePageIndex(), 1);
+    ASSERT_EQ(screen->popVecNum->Items().Count(), 4);
+    EXPECT_EQ(screen->popVecNum->Items().Strings(3), "3");
+    EXPECT_TRUE(screen->pnlNoneCCTVSetting->isVisible());
+
+    dialogs.ExpectMessage("VEC 번호를 선택해 주십시오.");
+    ClickOn(screen->btnSavePos);
+    screen->popVecNum->Captions()->SetCaption("3");
+    screen->edtPosNumber->setText(QStringLiteral("1"));
+    screen->edtChannelNumber->setText(QStringLiteral("2"));
+    dialogs.ExpectMessage("CAM 번호를 입력해 주십시오.");
+    ClickOn(screen->btnSavePos);
+    screen->edtCameraNumber->setText(QStringLiteral("4"));
+    ClickOn(screen->btnSavePos);
+    dialogs.ExpectMessage("이미 등록되어 있는 설정입니다.");
+    ClickOn(screen->btnSavePos);
+    screen->edtCameraNumber->setText(QStringLiteral("3"));
+    ClickOn(screen->btnSavePos);
+    QTableWidget* grid = screen->sgPosSettings;
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_FALSE(screen->pnlNoneCCTVSetting->isVisible());
+    EXPECT_EQ(CellText(grid, 1, 0), "2");
+    EXPECT_EQ(CellText(grid, 1, 1), "3");
+    EXPECT_EQ(CellText(grid, 1, 4), "3");
+
+    // Remove both; the panel covers the grid again.
+    dialogs.ExpectMessage("삭제할 항목을 선택해 주십시오.");
+    ClickOn(screen->btnRemovePos);
+    for (int i = 0; i < 2; ++i) {
+        screen->sgPosSettingsSelectCell(0);
+        dialogs.ExpectAsk("삭제하시겠습니까?", mrYes).ExpectMessage("삭제되었습니다.");
+        ClickOn(screen->btnRemovePos);
+    }
+    EXPECT_TRUE(screen->pnlNoneCCTVSetting->isVisible());
+    EXPECT_EQ(Codes().back(), "31521");
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(LinkSv4Test, SplitDialogSavesTheScreenType) {
+    auto screen = Open();
+    ClickOn(screen->btnMenu[2]);
+    WhenShown<TfCCTVSetting>([](TfCCTVSetting& d) {
+        // Without a split the dialog starts on 2 X 2.
+        EXPECT_TRUE(d.btnCCTVGbn[3]->Downed());
+        ClickOn(d.btnCCTVGbn[2]);
+        ClickOn(d.btnSettingSave);
+    });
+    ClickOn(screen->btnSettingSave);
+    EXPECT_EQ(TCCTVConfig::Instance().GetScreenType(), 2);
+    EXPECT_EQ(Codes().back(), "31519");
+    WhenShown<TfCCTVSetting>([](TfCCTVSetting& d) {
+        EXPECT_TRUE(d.btnCCTVGbn[2]->Downed());
+        ClickOn(d.btnClose);
+    });
+    ClickOn(screen->btnSettingSave);
+    EXPECT_EQ(TCCTVConfig::Instance().GetScreenType(), 2);
+}
+
+TEST_F(LinkSv4Test, OpensByNameFromTheShippedMenu) {
+    std::ifstream menu(KWO_SOURCE_DIR "/shell/data/menuList.json");
+    const std::string text((std::istreambuf_iterator<char>(menu)), {});
+    EXPECT_NE(text.find("\"plugin\": \"TFLinkSv4\""), std::string::npos);
+    EXPECT_TRUE(IsScreenClassRegistered("TFLinkSv4"));
+    WhenShown<TFLinkSv4>([](TFLinkSv4& s) { ClickOn(s.btnClose); });
+    EXPECT_EQ(OpenScreenByName(nullptr, "TFLinkSv4"), 2);
+}
+
+} // namespace
+} // namespace kwo

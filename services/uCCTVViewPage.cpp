@@ -19,8 +19,8 @@ namespace kwo {
 namespace {
 
 constexpr TColor kCaptionColour = TColor(0x333333);
-constexpr int kColumnWidth = 196;
-const QRect kViewerPlace(203, 4, 709, 535);
+constexpr int kColumnWidth = 192;
+const QRect kViewerPlace(199, 4, 709, 535);
 
 std::vector<std::string> Numbered(int count, const char* suffix) {
     std::vector<std::string> items;
@@ -63,18 +63,18 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
                   QStringLiteral("녹화영상 날짜"));
     TDatePickerStyle dates;
     dates.YearSuffix = "년", dates.MonthSuffix = "월", dates.DaySuffix = "일";
-    dates.YearWidth = 66, dates.MonthWidth = 56, dates.DayWidth = 56, dates.Gap = 3;
+    dates.YearWidth = 64, dates.MonthWidth = 54, dates.DayWidth = 54, dates.Gap = 3;
     FDate = std::make_unique<TDatePicker>(
         owner, pnlCCTVDateSettings, std::array<std::string, 3>{"btnResYear", "btnResMonth", "btnResDay"},
         QPoint(8, 30), dates);
     btnResYear = FDate->Year, btnResMonth = FDate->Month, btnResDay = FDate->Day;
-    btnResHour = MakePicker(owner, pnlCCTVDateSettings, "btnResHour", QRect(8, 62, 88, 27),
+    btnResHour = MakePicker(owner, pnlCCTVDateSettings, "btnResHour", QRect(8, 62, 86, 27),
                             Numbered(24, "시"), "00시");
-    btnResTime = MakePicker(owner, pnlCCTVDateSettings, "btnResTime", QRect(100, 62, 88, 27),
+    btnResTime = MakePicker(owner, pnlCCTVDateSettings, "btnResTime", QRect(98, 62, 86, 27),
                             Numbered(60, "분"), "00분");
-    btnViewVideo = MakeWideButton(owner, pnlCCTVDateSettings, "btnViewVideo", QRect(8, 96, 180, 32),
+    btnViewVideo = MakeWideButton(owner, pnlCCTVDateSettings, "btnViewVideo", QRect(8, 96, 176, 32),
                                   "BT_M_P_120", kViewVideoCaption);
-    btnViewVideo->ButtonImg()->SetImgDownedCode("bt_s_n_85");
+    // The caption says what a press does; the picture stays the same.
     SetCaptionFont(btnViewVideo, -13, clWhite);
     btnViewVideo->OnClick = [this](TObject*) { btnViewVideoClick(); };
 
@@ -83,27 +83,27 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
         MakePanel(this, QStringLiteral("pnlCCTVPosSettings"), QRect(0, 146, kColumnWidth, 96));
     MakeFormLabel(pnlCCTVPosSettings, QStringLiteral("lblPosNo"), QRect(10, 6, 70, 27), 12, true,
                   QStringLiteral("POS 번호"));
-    btnResPosNo = MakePicker(owner, pnlCCTVPosSettings, "btnResPosNo", QRect(84, 6, 104, 27),
+    btnResPosNo = MakePicker(owner, pnlCCTVPosSettings, "btnResPosNo", QRect(84, 6, 100, 27),
                              {kChoosePosItem}, kChoosePosItem);
     btnSetPos =
-        MakeWideButton(owner, pnlCCTVPosSettings, "btnSetPos", QRect(8, 56, 88, 30), "bt_s_n_85", "지정 POS");
+        MakeWideButton(owner, pnlCCTVPosSettings, "btnSetPos", QRect(8, 56, 86, 30), "bt_s_n_85", "지정 POS");
     btnSetPos->OnClick = [this](TObject*) { btnSetPosClick(); };
-    btnSetTotalPos = MakeWideButton(owner, pnlCCTVPosSettings, "btnSetTotalPos", QRect(100, 56, 88, 30),
+    btnSetTotalPos = MakeWideButton(owner, pnlCCTVPosSettings, "btnSetTotalPos", QRect(98, 56, 86, 30),
                                     "bt_s_n_85", "전체화면");
     btnSetTotalPos->OnClick = [this](TObject*) { btnSetTotalPosClick(); };
 
     // The recorder, play and stop.
     MakeFormLabel(this, QStringLiteral("lblItemSerial"), QRect(10, 252, 70, 27), 12, true,
                   QStringLiteral("녹화기"));
-    popItemSerial = MakePicker(owner, this, "popItemSerial", QRect(84, 252, 112, 27), {}, kNoRecorderItem);
+    popItemSerial = MakePicker(owner, this, "popItemSerial", QRect(84, 252, 108, 27), {}, kNoRecorderItem);
     popItemSerial->OnSelectValue = [this](TObject*, int index, const std::string& value) {
         popItemSerial->Captions()->SetCaption(value);
         popItemSerialSelectValue(index);
     };
     btnStartVideo =
-        MakeWideButton(owner, this, "btnStartVideo", QRect(0, 290, 96, 34), "bt_s_n_85", "▶ 재생");
+        MakeWideButton(owner, this, "btnStartVideo", QRect(0, 290, 94, 34), "bt_s_n_85", "▶ 재생");
     btnPauseVideo =
-        MakeWideButton(owner, this, "btnPauseVideo", QRect(100, 290, 96, 34), "bt_s_n_85", "■ 정지");
+        MakeWideButton(owner, this, "btnPauseVideo", QRect(98, 290, 94, 34), "bt_s_n_85", "■ 정지");
     for (TvkImgButton* button : {btnStartVideo, btnPauseVideo}) {
         button->ButtonImg()->SetImgDownedCode("bt_s_p_85");
         button->SetButtonType(TButtonType::btRadio);

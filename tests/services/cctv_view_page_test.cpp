@@ -22,6 +22,9 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace kwo {
 namespace {
 
@@ -114,6 +117,14 @@ TEST_F(CctvViewPageTest, PreparingPresetsYesterdayAndReadsTheRecorders) {
     EXPECT_EQ(page->btnResPosNo->Items().Count(), 2);
     EXPECT_EQ(PickerText(page->popItemSerial), "11");
     EXPECT_EQ(page->popItemSerial->Items().Strings(1), "12");
+    // The day list follows a year or month choice; a day the month lacks becomes its last.
+    page->btnResDay->Captions()->SetCaption("31일");
+    page->btnResMonth->OnSelectValue(page->btnResMonth, 3, "04월");
+    EXPECT_EQ(PickerText(page->btnResDay), "30일");
+    EXPECT_EQ(page->btnResDay->Items().Count(), 30);
+    page->btnResMonth->OnSelectValue(page->btnResMonth, 1, "02월");
+    page->btnResYear->OnSelectValue(page->btnResYear, 2, "2024년");
+    EXPECT_EQ(page->btnResDay->Items().Count(), 29);
 
     // A reply without recorders keeps the list; a stored split is used.
     fake.Reply(kRecorderListService, test::SuccessReply(Json::array()));
@@ -333,6 +344,24 @@ TEST_F(CctvSaleListTest, RequestsPagesAndAnEmptyMonth) {
     dialogs.ExpectMessage("통신에 실패하였습니다.");
     list.btnSearchClick();
     EXPECT_TRUE(list.palNoData->isVisible());
+    EXPECT_TRUE(dialogs.Done());
+}
+
+// The stand-in's shipped POS and sale lists are what the dialog reads.
+TEST_F(CctvSaleListTest, TheStandInsListsFill) {
+    auto fixture = [](const std::string& name) {
+        std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    fake.Reply(kCctvPosListService, fixture("TULK_CCTV_008.json"));
+    fake.Reply(kCctvSaleListService, fixture("TULK_CCTV_009.json"));
+    TfCCTVSaleList list(nullptr, nullptr, {"C1", "7"});
+    list.show();
+    EXPECT_EQ(list.popPosNum->Items().Count(), 3);
+    ASSERT_GT(list.sgSearchItem1->rowCount(), 0);
+    EXPECT_EQ(list.sgSearchItem1->item(0, 5)->text(), QStringLiteral("view"));
+    list.sgSearchItem1MouseDown(0, 5);
+    EXPECT_TRUE(list.SaleTime.has_value());
     EXPECT_TRUE(dialogs.Done());
 }
 

@@ -98,15 +98,22 @@ void CaptionColour(TvkImgButton* button, TColor colour) {
 
 TvkPopupGrid* Picker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
                      const std::vector<std::string>& items, const std::string& caption) {
-    auto* picker = new TvkPopupGrid(owner, parent);
-    picker->SetName(name);
-    picker->SetBounds(at.x(), at.y(), at.width(), at.height());
-    picker->ButtonImg()->SetImgEnabledCode("select");
-    picker->SetTransparent(true);
-    picker->Captions()->GetMargin()->SetLeft(8);
+    TvkPopupGrid* picker = nullptr;
+    if (at.width() > 60) {
+        // Wider than the "select" picture: the entry-box face the group pickers use.
+        picker = MakeGroupPicker(owner, parent, name, at);
+        SetCenteredCaption(picker, caption, -13, TColor(0x333333));
+    } else {
+        picker = new TvkPopupGrid(owner, parent);
+        picker->SetName(name);
+        picker->SetBounds(at.x(), at.y(), at.width(), at.height());
+        picker->ButtonImg()->SetImgEnabledCode("select");
+        picker->SetTransparent(true);
+        picker->Captions()->GetMargin()->SetLeft(8);
+        picker->Captions()->SetCaption(caption);
+    }
     for (const std::string& item : items)
         picker->Items().Add(item);
-    picker->Captions()->SetCaption(caption);
     return picker;
 }
 
@@ -354,7 +361,7 @@ void TFLinkSv4::BuildRecorderPage(QWidget* page) {
          QStringLiteral("IP카메라/ DVR/ VEC 번호"));
     edtEquipmentNo = Field(page, QStringLiteral("edtEquipmentNo"), QRect(190, 0, 70, 30), 10, true);
     edtEquipmentNo->setReadOnly(true);
-    popEquipmentGbn = Picker(this, page, "popEquipmentGbn", QRect(280, 2, 100, 25), {"시리얼번호", "IP/Port"},
+    popEquipmentGbn = Picker(this, page, "popEquipmentGbn", QRect(270, 0, 110, 30), {"시리얼번호", "IP/Port"},
                              "시리얼번호");
     popEquipmentGbn->OnSelectValue = [this](TObject*, int index, const std::string&) {
         popEquipmentGbnSelectValue(index);
@@ -377,12 +384,12 @@ void TFLinkSv4::BuildRecorderPage(QWidget* page) {
     Text(page, QStringLiteral("lblEquipmentPassword"), QRect(220, 40, 70, 30), 13, false,
          QStringLiteral("패스워드"));
     edtEquipmentPassword =
-        MakeLineEdit(page, QStringLiteral("edtEquipmentPassword"), QRect(290, 40, 140, 30), 10, true);
+        MakeLineEdit(page, QStringLiteral("edtEquipmentPassword"), QRect(290, 40, 100, 30), 10, true);
     edtEquipmentPassword->setText(Q(SettingValue(kSettingCctvFactoryPassword)));
-    btnRegisterEquipment = Button(this, page, "btnRegisterEquipment", QRect(450, 38, 80, 34), "등록");
-    btnModifyEquipment = Button(this, page, "btnModifyEquipment", QRect(536, 38, 80, 34), "수정", false);
-    btnDeleteEquipment = Button(this, page, "btnDeleteEquipment", QRect(622, 38, 80, 34), "삭제", false);
-    btnSettingSave = Button(this, page, "btnSettingSave", QRect(782, 38, 120, 34), "설정하기");
+    btnRegisterEquipment = Button(this, page, "btnRegisterEquipment", QRect(400, 38, 120, 34), "등록");
+    btnModifyEquipment = Button(this, page, "btnModifyEquipment", QRect(524, 38, 120, 34), "수정", false);
+    btnDeleteEquipment = Button(this, page, "btnDeleteEquipment", QRect(648, 38, 120, 34), "삭제", false);
+    btnSettingSave = Button(this, page, "btnSettingSave", QRect(776, 38, 120, 34), "설정하기");
     btnRegisterEquipment->OnClick = [this](TObject*) { btnRegisterEquipmentClick(); };
     btnModifyEquipment->OnClick = [this](TObject*) { btnModifyEquipmentClick(); };
     btnDeleteEquipment->OnClick = [this](TObject*) { btnDeleteEquipmentClick(); };
@@ -442,15 +449,15 @@ void TFLinkSv4::BuildPosPage(QWidget* page) {
         Text(help, QStringLiteral("lblPosHelp%1").arg(i + 1), QRect(16, 6 + i * 20, 880, 20),
              i == 0 ? 14 : 12, i == 0, Q(lines[i]), i == 0 ? kBlue : kGrey);
     Text(page, QStringLiteral("lblVecNum"), QRect(0, 124, 40, 30), 13, true, QStringLiteral("VEC"));
-    popVecNum = Picker(this, page, "popVecNum", QRect(40, 126, 110, 25), {kChooseVec}, kChooseVec);
+    popVecNum = Picker(this, page, "popVecNum", QRect(40, 124, 110, 30), {kChooseVec}, kChooseVec);
     Text(page, QStringLiteral("lblPosNumber"), QRect(170, 124, 40, 30), 13, true, QStringLiteral("POS"));
     edtPosNumber = Field(page, QStringLiteral("edtPosNumber"), QRect(210, 124, 80, 30), 0, true);
     Text(page, QStringLiteral("lblChannelNumber"), QRect(310, 124, 30, 30), 13, true, QStringLiteral("CH"));
     edtChannelNumber = Field(page, QStringLiteral("edtChannelNumber"), QRect(340, 124, 80, 30), 0, true);
     Text(page, QStringLiteral("lblCameraNumber"), QRect(440, 124, 40, 30), 13, true, QStringLiteral("CAM"));
     edtCameraNumber = Field(page, QStringLiteral("edtCameraNumber"), QRect(480, 124, 80, 30), 0, true);
-    btnSavePos = Button(this, page, "btnSavePos", QRect(696, 122, 100, 34), "저장");
-    btnRemovePos = Button(this, page, "btnRemovePos", QRect(802, 122, 100, 34), "삭제", false);
+    btnSavePos = Button(this, page, "btnSavePos", QRect(648, 122, 120, 34), "저장");
+    btnRemovePos = Button(this, page, "btnRemovePos", QRect(776, 122, 120, 34), "삭제", false);
     btnSavePos->OnClick = [this](TObject*) { btnSavePosClick(); };
     btnRemovePos->OnClick = [this](TObject*) { btnRemovePosClick(); };
     MakeGridHeading(page, QStringLiteral("palPosHeading"), QRect(0, 168, 897, 36),

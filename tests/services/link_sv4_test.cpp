@@ -26,6 +26,7 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -179,6 +180,16 @@ TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
     EXPECT_EQ(Text(screen->lblResultDesc[1]), "쿠폰번호");
     EXPECT_EQ(Text(screen->lblResultValue[0]), "고급형 패키지");
     EXPECT_EQ(Text(screen->lblResultValue[2]), "4821-0937");
+    // A card payment after it shows the amount and means rows again.
+    ClickOn(screen->btnMenu[1]);
+    ClickOn(screen->Selection->btnItem[2]);
+    ClickOn(screen->Selection->btnPackBuy);
+    ClickOn(screen->btnPayGbn2);
+    ClickOn(screen->btnPayment);
+    ASSERT_EQ(site.Pages.size(), 2u);
+    EXPECT_EQ(Text(screen->lblResultDesc[1]), "결제 금액");
+    EXPECT_EQ(Text(screen->lblResultDesc[2]), "결제 수단");
+    EXPECT_EQ(Text(screen->lblResultValue[2]), "신용카드");
     // Confirming the premium package raises the grade at once.
     EXPECT_TRUE(screen->btnPosSetting->isHidden());
     ClickOn(screen->btnPayConfirm);
@@ -223,11 +234,25 @@ TEST_F(LinkSv4Test, HistoryWithItsOptionDetail) {
     EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"추가 HD 카메라", "2 set", "90,000원"},
                                                             {"설치 케이블 10m", "1 set", "12,000원"}}));
 
-    // An empty list: the panel.
-    fake.Reply(kCctvHistoryService, test::SuccessReply(test::Json::array()));
+    // An empty list, a list without OBJ and a refusal: no rows, the panel. "E000" says nothing.
+    for (const std::string& reply :
+         {test::SuccessReply(test::Json::array()), std::string(R"({"RESULT":"SUCCESS","OBJ":null})"),
+          std::string(R"({"RESULT":"FAIL","ERRCODE":"E000","MSG":"내역이 없습니다."})")}) {
+        fake.Reply(kCctvHistoryService,
+                   test::SuccessReply(test::Json::parse(Fixture("TULK_CCTV_007.json"))["OBJ"]));
+        screen->LoadPurchaseHistory(0);
+        ASSERT_EQ(grid->rowCount(), 7);
+        fake.Reply(kCctvHistoryService, reply);
+        screen->LoadPurchaseHistory(0);
+        EXPECT_TRUE(screen->palNoData->isVisible()) << reply;
+        EXPECT_EQ(grid->rowCount(), 0) << reply;
+    }
+    // A failed transfer says so and keeps what is shown.
+    dialogs.ExpectMessage("통신에 실패하였습니다.");
+    fake.ReplyStatus(kCctvHistoryService, 500);
     screen->LoadPurchaseHistory(0);
     EXPECT_TRUE(screen->palNoData->isVisible());
-    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_TRUE(dialogs.Done());
 }
 
 TEST_F(LinkSv4Test, RecordersAddChangeDelete) {
@@ -301,6 +326,40 @@ TEST_F(LinkSv4Test, RecordersAddChangeDelete) {
     ASSERT_EQ(cfg.GetSettingCount(), 1);
     EXPECT_EQ(cfg.GetSettingVec(0), "3");
     EXPECT_EQ(TCCTVConfig(cfg.FileName()).GetSettingCount(), 1);
+    EXPECT_TRUE(dialogs.Done());
+}
+
+// The list's replies: a failed transfer or a refusal keeps the grid, an empty list shows the panel,
+// and the selected row is drawn grey until a reload.
+TEST_F(LinkSv4Test, RecorderListRepliesAndTheSelectedRow) {
+    auto screen = Open();
+    ClickOn(screen->btnMenu[2]);
+    QTableWidget* grid = screen->sgEquipment;
+    ASSERT_EQ(grid->rowCount(), 3);
+    screen->sgEquipmentSelectCell(2);
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect selected = grid->visualItemRect(grid->item(2, 0));
+    const QRect other = grid->visualItemRect(grid->item(0, 0));
+    EXPECT_EQ(shot.pixelColor(selected.left() + 2, selected.top() + 2), QColor(236, 236, 236));
+    EXPECT_EQ(shot.pixelColor(other.left() + 2, other.top() + 2), QColor(Qt::white));
+
+    fake.ReplyStatus(kRecorderListService, 500);
+    screen->LoadRecorders();
+    fake.Reply(kRecorderListService, R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"점검 중입니다."})");
+    dialogs.ExpectMessage("점검 중입니다.");
+    screen->LoadRecorders();
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(screen->SelectedRecorder(), 2);
+    // A recorder without its password leaves the grid as it was.
+    fake.Reply(kRecorderListService,
+               test::SuccessReply(test::Json::parse(R"([{"ROWNUM":0,"CCTV_NO":"1","CCTV_ID":"a"}])")));
+    dialogs.ExpectMessage("TJSONObject[CCTV_PWD] not found.");
+    CatchToMessageBox([&] { screen->LoadRecorders(); });
+    EXPECT_EQ(grid->rowCount(), 3);
+    fake.Reply(kRecorderListService, test::SuccessReply(test::Json::array()));
+    screen->LoadRecorders();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_TRUE(screen->pnlNoneEquipments->isVisible());
     EXPECT_TRUE(dialogs.Done());
 }
 

@@ -51,6 +51,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The vendor paints the native window; Qt has nothing to paint with there.
+    QPaintEngine* paintEngine() const override { return nullptr; }
 
 private:
     TCctvVendorLibrary FLibrary;

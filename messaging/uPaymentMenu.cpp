@@ -1,5 +1,6 @@
 #include "messaging/uPaymentMenu.h"
 
+#include "messaging/PayScreenParts.h"
 #include "messaging/uCouponPay.h"
 #include "messaging/uPaymentWeb.h"
 
@@ -51,13 +52,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-TvkTabSheet* Sheet(TComponent* owner, TvkPageControl* pages, const std::string& name) {
-    auto* sheet = new TvkTabSheet(owner, pages);
-    sheet->SetName(name);
-    sheet->BGColor()->SetColor(clWhite);
-    return sheet;
-}
-
 // The step bar over a page, its current step in the highlight colour.
 void StepBar(QWidget* page, const QString& name, const std::vector<QString>& steps, size_t current) {
     QString html;
@@ -74,15 +68,6 @@ TvkImgButton* Radio(TComponent* owner, QWidget* parent, const std::string& name,
     return MakeCheckButton(owner, parent, name, at, caption, group, "radio", "radio_checked");
 }
 
-TvkImgButton* TabButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
-                        const std::string& caption, int group, int tag) {
-    TvkImgButton* button = MakePictureButton(owner, parent, name, at, "tab_off", caption, -14, clBlack);
-    button->ButtonImg()->SetImgDownedCode("tab_on");
-    button->SetGroupIndex(group);
-    button->SetTag(tag);
-    return button;
-}
-
 // Product button i of a group (Tag 2001 + i), hidden until a product fills it.
 TvkImgButton* ProductButton(TComponent* owner, QWidget* parent, const std::string& name, int i,
                             const QRect& at, int group) {
@@ -93,11 +78,6 @@ TvkImgButton* ProductButton(TComponent* owner, QWidget* parent, const std::strin
     b->SetTag(2001 + i);
     b->hide();
     return b;
-}
-
-void CaptionColour(TvkImgButton* button, TColor colour, int height = -14) {
-    SetCaptionFont(button, height, colour);
-    button->update();
 }
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QRect& at, int maxLength) {
@@ -163,8 +143,9 @@ TfPaymentMenu::TfPaymentMenu(TComponent* AOwner, QWidget* AParent)
 
     const char* captions[] = {"패키지 상품 결제", "일반 상품 결제", "쿠폰 등록 및 조회"};
     for (int i = 0; i < 3; ++i) {
-        btnMenu[size_t(i)] = TabButton(this, this, "btnMenu" + std::to_string(i + 1),
-                                       QRect(24 + i * 184, 64, 180, 38), captions[i], grMenu, 1001 + i);
+        btnMenu[size_t(i)] =
+            MakeTabPictureButton(this, this, "btnMenu" + std::to_string(i + 1),
+                                 QRect(24 + i * 184, 64, 180, 38), captions[i], grMenu, 1001 + i);
         btnMenu[size_t(i)]->OnClick = [this, i](TObject*) { btnMenu1Click(1001 + i); };
     }
 
@@ -178,7 +159,7 @@ TfPaymentMenu::TfPaymentMenu(TComponent* AOwner, QWidget* AParent)
                            "tsSmsPay",   "tsCctvPay",    "tsCoupons", "tsCouponDone"};
     std::vector<TvkTabSheet*> pages;
     for (const char* name : names)
-        pages.push_back(Sheet(this, pgcMain, name));
+        pages.push_back(MakeWhitePage(this, pgcMain, name));
     BuildPackages(pages[pgPackages]);
     BuildPackagePay(pages[pgPackagePay]);
     BuildResult(pages[pgResult]);
@@ -380,8 +361,8 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
     const char* captions[] = {"KT 뮤직", "SMS 알림", "가맹점 LMS", "CCTV"};
     const char* names[] = {"btnMenuItem1", "btnMenuItem3", "btnMenuItem4", "btnMenuItem5"};
     for (int i = 0; i < 4; ++i) {
-        btnMenuItem[size_t(i)] =
-            TabButton(this, page, names[i], QRect(i * 124, 0, 120, 35), captions[i], grMenuItem, tags[i]);
+        btnMenuItem[size_t(i)] = MakeTabPictureButton(this, page, names[i], QRect(i * 124, 0, 120, 35),
+                                                      captions[i], grMenuItem, tags[i]);
         btnMenuItem[size_t(i)]->OnClick = [this, tag = tags[i]](TObject*) { btnMenuItem1Click(tag); };
     }
     pgcItemList = new TvkPageControl(this, page);
@@ -390,10 +371,10 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
     pgcItemList->SetShowShadow(false);
     pgcItemList->TabColors()->SetTabHighlight(clWhite);
     pgcItemList->TabColors()->SetTabShadow(clWhite);
-    TvkTabSheet* music = Sheet(this, pgcItemList, "tsItemMusic");
-    TvkTabSheet* alerts = Sheet(this, pgcItemList, "tsItemSms");
-    TvkTabSheet* lms = Sheet(this, pgcItemList, "tsItemLms");
-    TvkTabSheet* cctv = Sheet(this, pgcItemList, "tsItemCctv");
+    TvkTabSheet* music = MakeWhitePage(this, pgcItemList, "tsItemMusic");
+    TvkTabSheet* alerts = MakeWhitePage(this, pgcItemList, "tsItemSms");
+    TvkTabSheet* lms = MakeWhitePage(this, pgcItemList, "tsItemLms");
+    TvkTabSheet* cctv = MakeWhitePage(this, pgcItemList, "tsItemCctv");
 
     // Music rows.
     for (int i = 0; i < 7; ++i) {
@@ -637,26 +618,26 @@ std::string TfPaymentMenu::SmsKind() const {
 
 void TfPaymentMenu::btnMenu1Click(int tag) {
     for (TvkImgButton* b : btnMenu)
-        CaptionColour(b, clBlack);
+        SetCaptionColour(b, clBlack);
     if (tag == 1001) {
         pgcMain->SetActivePageIndex(pgPackages);
-        CaptionColour(btnMenu[0], clWhite);
+        SetCaptionColour(btnMenu[0], clWhite);
         LoadProducts(kPackageProducts, kPackageGroup);
     } else if (tag == 1002) {
         pgcMain->SetActivePageIndex(pgSingle);
-        CaptionColour(btnMenu[1], clWhite);
+        SetCaptionColour(btnMenu[1], clWhite);
         btnMenuItem[0]->SetDowned(true);
         btnMenuItem1Click(1001);
     } else if (tag == 1003) {
         pgcMain->SetActivePageIndex(pgCoupons);
-        CaptionColour(btnMenu[2], clWhite);
+        SetCaptionColour(btnMenu[2], clWhite);
     }
 }
 
 void TfPaymentMenu::btnMenuItem1Click(int tag) {
     // The chosen kind's caption reads white on its pressed picture.
     for (TvkImgButton* button : btnMenuItem)
-        CaptionColour(button, button->Tag() == tag ? clWhite : clBlack);
+        SetCaptionColour(button, button->Tag() == tag ? clWhite : clBlack);
     std::string code;
     std::string letter = kSingleGroup;
     switch (tag) {
@@ -694,7 +675,7 @@ void TfPaymentMenu::ResetProductButtons(const std::string& code) {
     } else if (code == kSmsAlertProducts || code == kMessageChargeProducts) {
         auto reset = [](TvkImgButton* b) {
             b->SetDowned(false);
-            CaptionColour(b, clBlack, -13);
+            SetCaptionColour(b, clBlack, -13);
             b->hide();
         };
         if (code == kSmsAlertProducts)
@@ -892,8 +873,8 @@ void TfPaymentMenu::LoadSmsUseType() {
 
 void TfPaymentMenu::btnSmsPayItem1Click(int index) {
     for (TvkImgButton* b : btnSmsPayItem)
-        CaptionColour(b, clBlack, -13);
-    CaptionColour(btnSmsPayItem[size_t(index)], clWhite, -13);
+        SetCaptionColour(b, clBlack, -13);
+    SetCaptionColour(btnSmsPayItem[size_t(index)], clWhite, -13);
     if (!ProductList || size_t(index) >= ProductList->size())
         return;
     Chosen = index;
@@ -902,9 +883,9 @@ void TfPaymentMenu::btnSmsPayItem1Click(int index) {
 
 void TfPaymentMenu::btnLmsPayItem1Click(int index) {
     for (size_t i = 0; ProductList && i < ProductList->size() && i < btnLmsPayItem.size(); ++i)
-        CaptionColour(btnLmsPayItem[i], clBlack, -13);
+        SetCaptionColour(btnLmsPayItem[i], clBlack, -13);
     if (btnLmsPayItem[size_t(index)]->Downed()) {
-        CaptionColour(btnLmsPayItem[size_t(index)], clWhite, -13);
+        SetCaptionColour(btnLmsPayItem[size_t(index)], clWhite, -13);
         Chosen = index;
     }
 }
@@ -1088,17 +1069,7 @@ void TfPaymentMenu::ShowResultSentence(const char* first) {
     lblDesc[0]->setText(Q(first));
     lblDesc[1]->setText(QStringLiteral("완료"));
     lblDesc[2]->setText(QStringLiteral("되었습니다."));
-    int width = 0;
-    for (QLabel* l : lblDesc) {
-        l->adjustSize();
-        width += l->width();
-    }
-    // The sentence in three labels, each 4 pixels after the one before, centred as a whole.
-    int x = (pgcMain->width() - (width + 8)) / 2;
-    for (QLabel* l : lblDesc) {
-        l->move(x, 60);
-        x += l->width() + 4;
-    }
+    PlaceSentence(lblDesc, pgcMain->width(), 60);
 }
 
 void TfPaymentMenu::ShowCctvInstallLines() {

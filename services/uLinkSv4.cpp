@@ -5,6 +5,7 @@
 #include "services/uLinkSv4.View.h"
 
 #include "messaging/LMSParts.h"
+#include "messaging/PayScreenParts.h"
 #include "messaging/uCctvSelect.h"
 #include "messaging/uCouponModel.h"
 #include "messaging/uCouponPay.h"
@@ -59,13 +60,6 @@ QLabel* Text(QWidget* parent, const QString& name, const QRect& at, int pixels, 
     return MakeColorLabel(parent, name, at, pixels, bold, colour, text);
 }
 
-TvkTabSheet* Sheet(TComponent* owner, TvkPageControl* pages, const std::string& name) {
-    auto* sheet = new TvkTabSheet(owner, pages);
-    sheet->SetName(name);
-    sheet->BGColor()->SetColor(clWhite);
-    return sheet;
-}
-
 TvkPageControl* Pages(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at) {
     auto* pages = new TvkPageControl(owner, parent);
     pages->SetName(name);
@@ -76,24 +70,10 @@ TvkPageControl* Pages(TComponent* owner, QWidget* parent, const std::string& nam
     return pages;
 }
 
-TvkImgButton* TabButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
-                        const std::string& caption, int group, int tag) {
-    TvkImgButton* button = MakePictureButton(owner, parent, name, at, "tab_off", caption, -14, clBlack);
-    button->ButtonImg()->SetImgDownedCode("tab_on");
-    button->SetGroupIndex(group);
-    button->SetTag(tag);
-    return button;
-}
-
 TvkImgButton* Button(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
                      const std::string& caption, bool primary = true) {
     return MakePictureButton(owner, parent, name, at, primary ? "BT_M_P_120" : "bt_m_n_120", caption, -14,
                              primary ? clWhite : clBlack);
-}
-
-void CaptionColour(TvkImgButton* button, TColor colour) {
-    SetCaptionFont(button, -14, colour);
-    button->update();
 }
 
 TvkPopupGrid* Picker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
@@ -175,8 +155,9 @@ TFLinkSv4::TFLinkSv4(TComponent* AOwner, QWidget* AParent, const TLinkSv4Args& a
 
     const char* captions[] = {"CCTV 소개", "CCTV 구매 및 내역", "CCTV 설정", "CCTV 보기"};
     for (int i = 0; i < 4; ++i) {
-        btnMenu[size_t(i)] = TabButton(this, this, "btnMenu" + std::to_string(i + 1),
-                                       QRect(24 + i * 184, 64, 180, 38), captions[i], grMenu, 1001 + i);
+        btnMenu[size_t(i)] =
+            MakeTabPictureButton(this, this, "btnMenu" + std::to_string(i + 1),
+                                 QRect(24 + i * 184, 64, 180, 38), captions[i], grMenu, 1001 + i);
         btnMenu[size_t(i)]->OnClick = [this, i](TObject*) { btnMenu1Click(1001 + i); };
     }
     btnMenu[0]->SetDowned(true);
@@ -184,7 +165,7 @@ TFLinkSv4::TFLinkSv4(TComponent* AOwner, QWidget* AParent, const TLinkSv4Args& a
     pgcMain = Pages(this, this, "pgcMain", QRect(24, 112, 912, 556));
     const char* names[] = {"tsIntro", "tsPurchase", "tsSettings", "tsView"};
     for (size_t i = 0; i < tsMain.size(); ++i)
-        tsMain[i] = Sheet(this, pgcMain, names[i]);
+        tsMain[i] = MakeWhitePage(this, pgcMain, names[i]);
 
     imgIntro = new TvkImage(this, tsMain[pgIntro]);
     imgIntro->SetName("imgIntro");
@@ -204,18 +185,18 @@ TFLinkSv4::~TFLinkSv4() = default;
 // --- building -------------------------------------------------------------------------------------
 
 void TFLinkSv4::BuildPurchase(QWidget* page) {
-    btnCCTVPayment =
-        TabButton(this, page, "btnCCTVPayment", QRect(0, 0, 150, 35), "구매하기", grPurchaseSub, 0);
-    btnPaymentList =
-        TabButton(this, page, "btnPaymentList", QRect(154, 0, 150, 35), "구매내역 보기", grPurchaseSub, 0);
+    btnCCTVPayment = MakeTabPictureButton(this, page, "btnCCTVPayment", QRect(0, 0, 150, 35), "구매하기",
+                                          grPurchaseSub, 0);
+    btnPaymentList = MakeTabPictureButton(this, page, "btnPaymentList", QRect(154, 0, 150, 35),
+                                          "구매내역 보기", grPurchaseSub, 0);
     btnCCTVPayment->SetDowned(true);
     btnCCTVPayment->OnClick = [this](TObject*) { btnCCTVPaymentClick(); };
     btnPaymentList->OnClick = [this](TObject*) { btnPaymentListClick(); };
     pgcPaymentMain = Pages(this, page, "pgcPaymentMain", QRect(0, 48, 912, 508));
-    TvkTabSheet* select = Sheet(this, pgcPaymentMain, "tsSelect");
-    BuildPaymentPage(Sheet(this, pgcPaymentMain, "tsPayment"));
-    BuildResultPage(Sheet(this, pgcPaymentMain, "tsResult"));
-    BuildHistoryPage(Sheet(this, pgcPaymentMain, "tsHistory"));
+    TvkTabSheet* select = MakeWhitePage(this, pgcPaymentMain, "tsSelect");
+    BuildPaymentPage(MakeWhitePage(this, pgcPaymentMain, "tsPayment"));
+    BuildResultPage(MakeWhitePage(this, pgcPaymentMain, "tsResult"));
+    BuildHistoryPage(MakeWhitePage(this, pgcPaymentMain, "tsHistory"));
     pgcPaymentMain->HideAllTabs();
     pgcPaymentMain->SetActivePageIndex(ppSelect);
 
@@ -343,15 +324,16 @@ void TFLinkSv4::BuildHistoryPage(QWidget* page) {
 }
 
 void TFLinkSv4::BuildSettings(QWidget* page) {
-    btnEquipment = TabButton(this, page, "btnEquipment", QRect(0, 0, 150, 35), "장비등록", grSettingSub, 0);
-    btnPosSetting =
-        TabButton(this, page, "btnPosSetting", QRect(154, 0, 150, 35), "POS별 설정", grSettingSub, 0);
+    btnEquipment =
+        MakeTabPictureButton(this, page, "btnEquipment", QRect(0, 0, 150, 35), "장비등록", grSettingSub, 0);
+    btnPosSetting = MakeTabPictureButton(this, page, "btnPosSetting", QRect(154, 0, 150, 35), "POS별 설정",
+                                         grSettingSub, 0);
     btnEquipment->SetDowned(true);
     btnEquipment->OnClick = [this](TObject*) { btnEquipmentClick(); };
     btnPosSetting->OnClick = [this](TObject*) { btnPosSettingClick(); };
     pgcSetting = Pages(this, page, "pgcSetting", QRect(0, 48, 912, 508));
-    BuildRecorderPage(Sheet(this, pgcSetting, "tsRecorders"));
-    BuildPosPage(Sheet(this, pgcSetting, "tsPosSettings"));
+    BuildRecorderPage(MakeWhitePage(this, pgcSetting, "tsRecorders"));
+    BuildPosPage(MakeWhitePage(this, pgcSetting, "tsPosSettings"));
     pgcSetting->HideAllTabs();
     pgcSetting->SetActivePageIndex(0);
 }
@@ -532,16 +514,16 @@ void TFLinkSv4::ApplyGrade() {
 void TFLinkSv4::btnMenu1Click(int tag) {
     FView->SetViewerVisible(false);
     for (TvkImgButton* b : btnMenu)
-        CaptionColour(b, clBlack);
+        SetCaptionColour(b, clBlack);
     std::string code;
     switch (tag) {
     case 1001:
         pgcMain->SetActivePageIndex(pgIntro);
-        CaptionColour(btnMenu[0], clWhite);
+        SetCaptionColour(btnMenu[0], clWhite);
         code = CctvUsage::Intro;
         break;
     case 1002:
-        CaptionColour(btnMenu[1], clWhite);
+        SetCaptionColour(btnMenu[1], clWhite);
         if (!FProducts) {
             ShowMessageBox("상품 목록이 없습니다.");
             return;
@@ -555,7 +537,7 @@ void TFLinkSv4::btnMenu1Click(int tag) {
         break;
     case 1003:
         pgcMain->SetActivePageIndex(pgSettings);
-        CaptionColour(btnMenu[2], clWhite);
+        SetCaptionColour(btnMenu[2], clWhite);
         btnEquipment->SetDowned(true);
         btnEquipmentClick();
         code = CctvUsage::SettingsTab;
@@ -564,7 +546,7 @@ void TFLinkSv4::btnMenu1Click(int tag) {
         FView->SetViewerVisible(true);
         FView->Prepare();
         pgcMain->SetActivePageIndex(pgView);
-        CaptionColour(btnMenu[3], clWhite);
+        SetCaptionColour(btnMenu[3], clWhite);
         code = CctvUsage::ViewTab;
         break;
     default:
@@ -657,16 +639,7 @@ void TFLinkSv4::btnPaymentClick() {
 }
 
 void TFLinkSv4::ShowResultSentence() {
-    int width = 0;
-    for (QLabel* l : lblResult) {
-        l->adjustSize();
-        width += l->width();
-    }
-    int x = (pgcPaymentMain->width() - (width + 8)) / 2;
-    for (QLabel* l : lblResult) {
-        l->move(x, 40);
-        x += l->width() + 4;
-    }
+    PlaceSentence(lblResult, pgcPaymentMain->width(), 40);
 }
 
 void TFLinkSv4::btnCouponMgrClick() {

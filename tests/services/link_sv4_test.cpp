@@ -44,8 +44,7 @@ using test::FakeService;
 using test::WhenShown;
 
 std::string Fixture(const std::string& name) {
-    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return test::StandinFixture(name);
 }
 
 std::string Text(const QLabel* l) {

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,14 @@ std::string PagedReply(std::vector<Json> rows, int totPage);
 // "CURRPAGE" asks for, TOTPAGE the last page index; an empty success past the end.
 std::function<FakeService::Response(const FakeService::Request&)> PagedResponder(std::vector<Json> rows,
                                                                                  int pageSize);
+
+#ifdef KWO_SOURCE_DIR
+// A reply the local service stand-in ships (tools/kwo-standin/fixtures/<name>), so a screen's test
+// reads what the run command shows.
+inline std::string StandinFixture(const std::string& name) {
+    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+#endif
 
 } // namespace kwo::test

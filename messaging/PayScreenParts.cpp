@@ -1,0 +1,45 @@
+#include "messaging/PayScreenParts.h"
+
+#include "controls/vkFormBuilders.h"
+#include "controls/vkImgButton.h"
+#include "controls/vkTabs.PageControl.h"
+
+#include <QLabel>
+
+namespace kwo {
+
+TvkTabSheet* MakeWhitePage(TComponent* owner, TvkPageControl* pages, const std::string& name) {
+    auto* sheet = new TvkTabSheet(owner, pages);
+    sheet->SetName(name);
+    sheet->BGColor()->SetColor(clWhite);
+    return sheet;
+}
+
+TvkImgButton* MakeTabPictureButton(TComponent* owner, QWidget* parent, const std::string& name,
+                                   const QRect& at, const std::string& caption, int group, int tag) {
+    TvkImgButton* button = MakePictureButton(owner, parent, name, at, "tab_off", caption, -14, clBlack);
+    button->ButtonImg()->SetImgDownedCode("tab_on");
+    button->SetGroupIndex(group);
+    button->SetTag(tag);
+    return button;
+}
+
+void SetCaptionColour(TvkImgButton* button, TColor colour, int height) {
+    SetCaptionFont(button, height, colour);
+    button->update();
+}
+
+void PlaceSentence(const std::array<QLabel*, 3>& labels, int width, int top) {
+    int total = 0;
+    for (QLabel* l : labels) {
+        l->adjustSize();
+        total += l->width();
+    }
+    int x = (width - (total + 8)) / 2;
+    for (QLabel* l : labels) {
+        l->move(x, top);
+        x += l->width() + 4;
+    }
+}
+
+} // namespace kwo

@@ -1,0 +1,31 @@
+#pragma once
+// Pieces the selling screens (the shop, the CCTV screen) lay out the same way: their white pages,
+// their tab buttons with the chosen caption in white, and the result sentence in three labels.
+#include "controls/vkColor.h"
+
+#include <array>
+#include <string>
+
+class QLabel;
+class QRect;
+class QWidget;
+
+namespace kwo {
+
+class TComponent;
+class TvkImgButton;
+class TvkPageControl;
+class TvkTabSheet;
+
+// A white page of `pages`.
+TvkTabSheet* MakeWhitePage(TComponent* owner, TvkPageControl* pages, const std::string& name);
+// A tab button on the "tab_off" / "tab_on" pictures, in radio group `group`.
+TvkImgButton* MakeTabPictureButton(TComponent* owner, QWidget* parent, const std::string& name,
+                                   const QRect& at, const std::string& caption, int group, int tag);
+// The caption's colour (white on the chosen tab, black on the others).
+void SetCaptionColour(TvkImgButton* button, TColor colour, int height = -14);
+// "결제가" "완료" "되었습니다.": each label 4 pixels after the one before, the whole centred in
+// `width` at `top`.
+void PlaceSentence(const std::array<QLabel*, 3>& labels, int width, int top);
+
+} // namespace kwo

@@ -6,12 +6,15 @@ class QWidget;
 
 namespace kwo {
 
+class ICctvViewer;
+class TCctvViewPage;
 class TFLinkSv4;
 
 class TLinkSv4View {
 public:
-    // Builds the tab's controls on `page` (pgcMain's page 3).
-    TLinkSv4View(TFLinkSv4& screen, QWidget* page);
+    // Builds the tab's controls on `page` (pgcMain's page 3), driving `viewer` (a child of the
+    // page; null makes the installed one).
+    TLinkSv4View(TFLinkSv4& screen, QWidget* page, ICctvViewer* viewer = nullptr);
     ~TLinkSv4View();
     TLinkSv4View(const TLinkSv4View&) = delete;
     TLinkSv4View& operator=(const TLinkSv4View&) = delete;
@@ -26,9 +29,13 @@ public:
     // A new split was saved in CCTV.ini (0-3; another value leaves the viewer as it is).
     void ApplyScreenType(int screenType);
 
+    // The tab's controls and handlers.
+    TCctvViewPage& Content() { return *FContent; }
+
 private:
-    [[maybe_unused]] TFLinkSv4& Screen;
+    TFLinkSv4& Screen;
     [[maybe_unused]] QWidget* Page;
+    TCctvViewPage* FContent = nullptr; // a child of the page
 };
 
 } // namespace kwo

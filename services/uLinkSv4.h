@@ -183,6 +183,8 @@ private:
     std::vector<std::string> FPosMarks;
     std::shared_ptr<const TMemIniFile> FDescription;
     std::unique_ptr<TLinkSv4View> FView;
+    // The view tab reports its usage codes and reads the merchant data as the screen does.
+    friend class TLinkSv4View;
 };
 
 } // namespace kwo

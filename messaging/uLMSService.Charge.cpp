@@ -3,9 +3,8 @@
 // of a month). Requests and rows come from uLMSCharge.Model; this unit only shows them.
 #include "messaging/uLMSService.h"
 
-#include "messaging/LMSScreenIds.h"
-
 #include "messaging/LMSParts.h"
+#include "messaging/LMSScreenIds.h"
 #include "messaging/uLMSCharge.Model.h"
 #include "messaging/uPaymentBody.h"
 #include "messaging/uPaymentMenu.h"
@@ -500,7 +499,7 @@ void TfLMSService::ShowChargePage() {
         ShowCaption(picker, picker->Items().Strings(0));
     palNoData->hide();
     SetUpChargeDates();
-    lblCompNm->setText(Q(MerchantData.OptString("ID_DESC")));
+    lblCompNm->setText(Q(MerchantData.GetString("ID_DESC")));
     if (MerchantData.Has("ID_MOBILE"))
         if (const auto parts = SplitMobile(MerchantData.GetString("ID_MOBILE"))) {
             ShowCaption(popPhoneNum1, (*parts)[0]);
@@ -633,9 +632,7 @@ void TfLMSService::btnPaymentClick() {
 
 void TfLMSService::btnPayConfirmClick() {
     // Back to composing, where the balance is read again.
-    btnMenu2->SetDowned(true);
-    btnMenu1Click(btnMenu2);
-    SendUsageCode("31436");
+    btnServiceApplyClick();
 }
 
 // ---- histories -------------------------------------------------------------------------------
@@ -700,7 +697,11 @@ void TfLMSService::sgSearchItem1MouseDown(int row, int column) {
 }
 
 void TfLMSService::ShowSentMessage(const std::string& body) {
-    OpenScreen(this, kLMSPreviewScreen, {{"", body, ""}, MerchantData.GetString("ID_MOBILE"), "", 1});
+    TLMSPreviewArgs args;
+    args.Content.Body = body;
+    args.PhoneNo = MerchantData.GetString("ID_MOBILE");
+    args.ViewOnly = 1;
+    OpenScreen(this, kLMSPreviewScreen, args);
 }
 
 void TfLMSService::sgSearchItem2MouseDown(int row, int column) {

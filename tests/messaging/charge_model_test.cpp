@@ -2,6 +2,7 @@
 // their keys in the services' order, the pickers' codes, the history's phone format, the rows as the
 // grids show them and the payment totals.
 #include "messaging/uLMSCharge.Model.h"
+#include "messaging/uLMSSend.Model.h"
 
 #include "library/Lib.JSON.h"
 
@@ -20,6 +21,14 @@ TEST(ChargeModel, RequestsAreByteExactWithTheirOwnKeyOrders) {
     EXPECT_EQ(SendHistoryRequest("shop\"01", "ALL", "1", "20261114", "20261214", 0),
               R"({"USER_ID":"shop\"01","MSG_GB":"ALL","RESULT_TYPE":"1","START_DATE":"20261114",)"
               R"("END_DATE":"20261214","SZ":"5","CURRPAGE":"0"})");
+    // Both ask the same service; only their key orders differ, and each keeps its own.
+    const std::string past = PastSendRequest("shop01", {2026, 12, 1}, {2026, 12, 14}, 0);
+    const std::string sent = SendHistoryRequest("shop01", "ALL", "2", "20261201", "20261214", 0);
+    EXPECT_NE(past, sent);
+    EXPECT_LT(past.find("\"SZ\""), past.find("\"START_DATE\""));
+    EXPECT_GT(sent.find("\"SZ\""), sent.find("\"END_DATE\""));
+    EXPECT_EQ(TJSONObject(past).GetString("RESULT_TYPE"), TJSONObject(sent).GetString("RESULT_TYPE"));
+    EXPECT_EQ(TJSONObject(past).GetString("START_DATE"), TJSONObject(sent).GetString("START_DATE"));
     EXPECT_EQ(PaymentHistoryRequest("shop01", "", "20261114", "20261214", 3),
               R"({"USER_ID":"shop01","TRADE_GBN":"","START_DATE":"20261114","END_DATE":"20261214",)"
               R"("SZ":"5","CURRPAGE":"3"})");

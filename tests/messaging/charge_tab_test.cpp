@@ -71,10 +71,12 @@ protected:
             products.push_back(Product(i));
         fake.Reply("TULK_COMM_008.jt", SuccessReply(Json(products)));
         fake.Reply("TULK_LMSS_005.jt", GroupsReply({}, "0"));
-        form.MerchantData = TJSONObject(
-            R"({"USER_ID":"shop01","ID_DESC":"행복마트","ID_OWNER":"김행복","ID_MOBILE":"010-9876-5432",)"
-            R"("ID_EMAIL":"owner@example.com","ID_PHONE":"0212345678","COMPNO":"1234567890","MANNUM":"M7",)"
-            R"("COMPIDX":"11"})");
+        // The shop's merchant data, with an owner, a mobile number and an e-mail for the charge.
+        TJSONObject merchant(kShopMerchantData);
+        merchant.Put("ID_OWNER", "김행복")
+            .Put("ID_MOBILE", "010-9876-5432")
+            .Put("ID_EMAIL", "owner@example.com");
+        form.MerchantData = merchant;
         form.show();
         fake.ClearRequests();
     }
@@ -186,20 +188,24 @@ TEST_F(ChargeTabTest, SendHistoryPagesAndShowsASentMessage) {
     EXPECT_EQ(form.SendHistoryPager->TotalPage(), 2);
     Grab(form, "charge_send_history");
 
-    // An MMS row shows nothing; an SMS row shows its text with CR LF line ends in the view-only
-    // preview.
-    ClickGridCell(form.sgSearchItem1, 1, kSendTypeColumn);
-    std::string shown;
+    // An MMS row shows nothing; an SMS row shows its text with CR LF line ends, view only.
+    int previews = 0;
     auto preview = WhenShown<TfLMSPreview>([&](TfLMSPreview& p) {
-        shown = p.Body;
+        ++previews;
+        EXPECT_EQ(p.Body, "안녕하세요\r\n행복마트입니다 0");
+        EXPECT_EQ(p.Subject, "");
+        EXPECT_EQ(p.Tail, "");
+        EXPECT_EQ(p.PhoneNo, "010-9876-5432");
+        EXPECT_EQ(p.ViewOnly, 1);
         EXPECT_FALSE(p.btnMsgMod->isVisible());
         EXPECT_FALSE(p.imgAttach->isVisible());
-        EXPECT_EQ(p.lblPhoneNum->text().toStdString(), form.MerchantData.GetString("ID_MOBILE"));
         ClickOn(p.btnViewClose);
     });
+    ClickGridCell(form.sgSearchItem1, 1, kSendTypeColumn);
+    ClickGridCell(form.sgSearchItem1, 0, 6);
+    EXPECT_EQ(previews, 0);
     ClickGridCell(form.sgSearchItem1, 0, kSendTypeColumn);
-    EXPECT_EQ(shown, "안녕하세요\r\n행복마트입니다 0");
-    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(previews, 1);
 
     // The second page, with the chosen type and result.
     PickRow(form.popSendType, 2);
@@ -226,6 +232,18 @@ TEST_F(ChargeTabTest, AReversedPeriodSendsNothingAndLeavesTheGridBlank) {
     EXPECT_TRUE(Bodies(fake, kSentMessagesService).empty());
     EXPECT_EQ(form.sgSearchItem1->rowCount(), 0);
     EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"31430"}));
+}
+
+TEST_F(ChargeTabTest, ARowWithoutAKeyShowsTheReadersMessageAndNoRows) {
+    std::vector<Json> rows = SentRows(3);
+    rows[2].erase("SND_MSG");
+    fake.Reply(kSentMessagesService, PagedReply(rows, 0));
+    OpenChargeTab();
+    dialogs.ExpectMessage("TJSONObject[SND_MSG] not found.");
+    ClickOn(form.btnSubMenu2);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(form.sgSearchItem1->rowCount(), 0);
+    EXPECT_FALSE(form.SendHistoryPager->isVisible());
 }
 
 TEST_F(ChargeTabTest, APaymentIsCancelledOnlyFromACancellableRow) {

@@ -3,8 +3,9 @@
 // of a month). Requests and rows come from uLMSCharge.Model; this unit only shows them.
 #include "messaging/uLMSService.h"
 
-#include "messaging/LMSParts.h"
 #include "messaging/LMSScreenIds.h"
+
+#include "messaging/LMSParts.h"
 #include "messaging/uLMSCharge.Model.h"
 #include "messaging/uPaymentBody.h"
 #include "messaging/uPaymentMenu.h"
@@ -697,11 +698,7 @@ void TfLMSService::sgSearchItem1MouseDown(int row, int column) {
 }
 
 void TfLMSService::ShowSentMessage(const std::string& body) {
-    TLMSPreviewArgs args;
-    args.Content.Body = body;
-    args.PhoneNo = MerchantData.GetString("ID_MOBILE");
-    args.ViewOnly = 1;
-    OpenScreen(this, kLMSPreviewScreen, args);
+    OpenScreen(this, kLMSPreviewScreen, {{"", body, ""}, MerchantData.GetString("ID_MOBILE"), "", 1});
 }
 
 void TfLMSService::sgSearchItem2MouseDown(int row, int column) {

@@ -3,7 +3,7 @@
 // pgcMain (a guide, composing and sending, customer groups and customers, charging and the
 // histories). This unit holds the screen as a whole and the recipients of the compose tab; the rest
 // of the compose tab is in uLMSService.Send.cpp, the groups-and-customers tab in
-// uLMSService.Customers.cpp and the charge and histories tab in uLMSService.Charge.cpp.
+// uLMSService.Customers.cpp and the charge tab in uLMSService.Charge.cpp.
 #include "controls/PagedList.h"
 #include "controls/vkDatePickers.h"
 #include "controls/vkGraphics.h"
@@ -112,7 +112,6 @@ public:
     TvkImgButton* btnAmtPayment = nullptr;
     TvkImgButton* btnSmsSend = nullptr;
 
-    std::string SmsUseType = "1";
     bool SenderVerified = false;
     std::string Subject, Body, Tail; // Body with CR LF line breaks
     std::string AttachPath, AttachData;
@@ -176,6 +175,8 @@ public:
     void sgCustomList2MouseDown(int row, int column);
 
     // ---- tab 4: charge and histories (uLMSService.Charge.cpp) --------------------------------
+    // The balance reply's SMS_USE_TYPE: "1" (the merchant may charge) until a reply says otherwise.
+    std::string SmsUseType = "1";
     // The charge products of the last product-list reply; absent keeps tab 4 closed.
     std::optional<std::vector<TJSONObject>> ChargeProducts;
 
@@ -238,7 +239,7 @@ public:
     void btnSearch3Click();
     void sgSearchItem1MouseDown(int row, int column);
     void sgSearchItem2MouseDown(int row, int column);
-    // Shows a sent message in the preview, view only (its lines ending in CR LF).
+    // Shows the text of a sent message (its lines ending in CR LF), view only.
     void ShowSentMessage(const std::string& body);
 
     // The merchant data the screen reads (from the main window when it is made).

@@ -1,6 +1,7 @@
 #include "shell/ShellScreens.h"
 
 #include "shell/ScreenIds.h"
+#include "shell/UBankCNum.h"
 #include "shell/uAddressSearch.h"
 #include "shell/uAddressSearchNew.h"
 #include "shell/uAuthInfo.h"
@@ -8,6 +9,7 @@
 #include "shell/uDropOut.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
+#include "shell/uMyInfo.h"
 #include "shell/uNewsList.h"
 #include "shell/uNoticeDetail.h"
 #include "shell/uNoticeList.h"
@@ -20,10 +22,12 @@ void RegisterShellScreens() {
     RegisterScreen<TfAddressSearch>(kAddressSearchScreen);
     RegisterScreen<TfAddressSearchNew>(kAddressSearchNewScreen);
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
+    RegisterScreen<TFBankCNum>(kBankCNumScreen);
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
+    RegisterScreen<TFMyInfo>(kMyInfoScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
     RegisterScreen<TfNoticeDetail>(kNoticeDetailScreen);
     RegisterScreen<TfNoticeList>(kNoticeListScreen);

@@ -1,6 +1,7 @@
 #include "shell/AccountPages.h"
 
 #include "shell/uIDSearch.h"
+#include "shell/uJoinMember.h"
 #include "shell/uMain.h"
 #include "shell/uPWSearch.h"
 
@@ -13,6 +14,8 @@ TOtherAccountPages AccountSearchPages(TfMain& main) {
             return new TFIDSearch(navigate, dock);
         if (tag == 3007)
             return new TFPWSearch(navigate, dock);
+        if (tag == 3005)
+            return new TFJoinMember([&main](std::uint32_t msg) { main.PostWindowMessage(msg); }, dock);
         return nullptr;
     };
 }

@@ -6,7 +6,10 @@
 #include "shell/uAddressSearchNew.h"
 #include "shell/uAuthInfo.h"
 #include "shell/uCommonDetail.h"
+#include "shell/uCompList.h"
 #include "shell/uDropOut.h"
+#include "shell/uJoinVelboBiz.h"
+#include "shell/uJoinVelboBizInput.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
 #include "shell/uMyInfo.h"
@@ -24,7 +27,10 @@ void RegisterShellScreens() {
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
     RegisterScreen<TFBankCNum>(kBankCNumScreen);
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
+    RegisterScreen<TfCompList>(kCompListScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
+    RegisterScreen<TfJoinVelboBiz>(kJoinVelboBizScreen);
+    RegisterScreen<TfJoinVelboBizInput>(kJoinVelboBizInputScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
     RegisterScreen<TFMyInfo>(kMyInfoScreen);

@@ -4,6 +4,7 @@
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "shell/uIDSearch.Model.h"
+#include "shell/uJoinMember.Model.h"
 
 #include <algorithm>
 
@@ -46,24 +47,7 @@ std::string FormatCompNo(const std::string& compNo) {
     return digits.substr(0, 3) + "-" + digits.substr(3, 2) + "-" + digits.substr(5, 5);
 }
 
-std::string FormatZipCode(const std::string& zip) {
-    const std::string bare = WithoutChars(zip, "-");
-    return bare.size() == 6 ? bare.substr(0, 3) + "-" + bare.substr(3) : bare;
-}
-
-std::array<std::string, 3> SplitMobile(const std::string& mobile, const TJSONObject& meta) {
-    const std::string digits = WithoutChars(mobile, "-");
-    std::array<std::string, 3> parts;
-    SplitPhoneNumber(meta, digits, parts[0], parts[1], parts[2]);
-    // Without its prefix among the metadata's area codes the split would shift the number, and the
-    // edit would send it back shifted: a mobile number of 10 or 11 digits splits by its length.
-    if (parts[0].empty())
-        if (const auto fixed = SplitFixedPhone(digits))
-            return {fixed->Prefix, fixed->Middle, fixed->Last};
-    return parts;
-}
-
-std::array<std::string, 3> SplitShopPhone(const std::string& phone, const TJSONObject& meta) {
+std::array<std::string, 3> SplitMemberShopPhone(const std::string& phone, const TJSONObject& meta) {
     const std::string digits = WithoutChars(phone, "- ");
     switch (digits.size()) {
     case 9:
@@ -104,8 +88,9 @@ TMemberView ReadMemberView(const TJSONObject& member, const TJSONObject& meta) {
     v.BosIp = member.GetString("BOS_IP");
     v.BosPort = member.GetString("BOS_PORT");
     v.ZipCode = FormatZipCode(member.GetString("ID_ZIPC"));
-    v.MobileParts = SplitMobile(v.Mobile, meta);
-    v.ShopPhoneParts = SplitShopPhone(v.ShopPhone, meta);
+    const TPhoneParts mobile = SplitVerifiedPhone(meta, v.Mobile);
+    v.MobileParts = {mobile.Prefix, mobile.Middle, mobile.Last};
+    v.ShopPhoneParts = SplitMemberShopPhone(v.ShopPhone, meta);
     v.Sms = member.OptString("SMS_YN") == "Y";
     v.EmailYn = member.OptString("EMAIL_YN") == "Y";
     v.Push = member.OptString("PUSH_YN") == "Y";

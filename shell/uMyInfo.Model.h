@@ -23,14 +23,11 @@ inline constexpr const char* kHistoryNoDataText = "조회 결과가 없습니다
 
 // "1234567890" -> "123-45-67890" (characters 1-3, 4-5, 6-10; a shorter number keeps what it has).
 std::string FormatCompNo(const std::string& compNo);
-// Without "-"; six characters as "123-456".
-std::string FormatZipCode(const std::string& zip);
-// The shop telephone split into its three boxes: "-" and spaces removed, 9 digits 2+3+4, 10 digits
-// from "02" 2+4+4, other 10 digits 3+3+4, 11 digits 3+4+4, any other length by the area codes of
-// the metadata.
-std::array<std::string, 3> SplitShopPhone(const std::string& phone, const TJSONObject& meta);
-// The mobile number without "-" split by the area codes of the metadata.
-std::array<std::string, 3> SplitMobile(const std::string& mobile, const TJSONObject& meta);
+// The shop telephone of the member data in its three boxes: "-" and spaces removed, 9 digits
+// 2+3+4, 10 digits from "02" 2+4+4, other 10 digits 3+3+4, 11 digits 3+4+4, any other length by
+// the area codes of the metadata. (The zip code and the mobile number are shown as the sign-up
+// shows them: FormatZipCode, SplitVerifiedPhone.)
+std::array<std::string, 3> SplitMemberShopPhone(const std::string& phone, const TJSONObject& meta);
 
 // Whether the affiliated sales-management service is offered, and what the "매출관리 가입여부" rows
 // show: a KLV merchant outside the service sees "미가입" and the sign-up button; one inside it

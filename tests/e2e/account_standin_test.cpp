@@ -6,6 +6,8 @@
 #include "shell/uAuthInfo.Model.h"
 #include "shell/uDropOut.Model.h"
 #include "shell/uIDSearch.Model.h"
+#include "shell/uJoinMember.Model.h"
+#include "shell/uJoinVelboBiz.Model.h"
 #include "shell/uLoginModel.h"
 #include "shell/uPwChang.Model.h"
 
@@ -142,6 +144,62 @@ TEST_F(StandIn, AnswersEveryAccountServiceWithASuccessAndAFailure) {
     EXPECT_NE(web.ResponseText.find("개인정보 이용동의"), std::string::npos);
 
     // Every message the user sees came from a fixture; none is the reader's error.
+    for (const std::string& m : dialogs.Messages())
+        EXPECT_EQ(m.find("TJSONObject"), std::string::npos) << m;
+}
+
+TEST_F(StandIn, AnswersEverySignUpServiceWithASuccessAndAFailure) {
+    // The ID check, free and taken.
+    EXPECT_TRUE(Send(kIdCheckService, BuildIdCheckRequest("newshop7")).Success());
+    EXPECT_FALSE(Send(kIdCheckService, BuildIdCheckRequest("taken7id")).Success());
+
+    // The merchant lookup: two shops, an unknown number offering a new merchant, a failure.
+    const TMerchantLookup found =
+        ReadMerchantLookup(Send(kMerchantLookupService, BuildMerchantLookupRequest("1234567890")));
+    ASSERT_EQ(found.Records.size(), 2u);
+    const TMerchantRecord first = ReadMerchantRecord(found.Records[0]);
+    const TMerchantRecord second = ReadMerchantRecord(found.Records[1]);
+    EXPECT_EQ(first.VmsGbn, "Y");
+    EXPECT_EQ(first.RepPhoneNo, "01012345678");
+    EXPECT_EQ(second.ShopGbn, "V");
+    EXPECT_FALSE(second.RepPhoneNo);
+    EXPECT_TRUE(
+        ReadMerchantLookup(Send(kMerchantLookupService, BuildMerchantLookupRequest("0000000000"))).OfferNew);
+    const TMerchantLookup failed =
+        ReadMerchantLookup(Send(kMerchantLookupService, BuildMerchantLookupRequest("9999999999")));
+    EXPECT_FALSE(failed.OfferNew);
+    EXPECT_TRUE(failed.Records.empty());
+
+    // The sign-up.
+    TSignUp signUp;
+    signUp.State.CertResult = TJSONObject(R"({"r_CI":"CI","r_certNum":"C"})");
+    signUp.State.TakeMerchant(first);
+    signUp.Account = {"newshop7", "n7e9w2x!", "n7e9w2x!", {"010", "1234", "5678"}, SplitCompNo(first.CompNo)};
+    signUp.Shop = {first.ShopName,
+                   first.ZipCode,
+                   first.Address1,
+                   first.Address2,
+                   {"02", "2661", "1234"},
+                   "happy@example.com",
+                   "",
+                   false,
+                   0};
+    EXPECT_TRUE(Send(kSignUpService, BuildSignUpRequest(signUp)).Success());
+    signUp.Shop.Address2 = "오류";
+    EXPECT_FALSE(Send(kSignUpService, BuildSignUpRequest(signUp)).Success());
+
+    // The affiliated service: a number from the reply, a number to type, a refused number.
+    TJoinVelboBizArgs member = SalesServiceMember(signUp.Account, "10021", "홍길동");
+    const TVelboMemberNumber known =
+        ReadVelboMemberCheck(Send(kVelboMemberCheckService, BuildVelboMemberCheckRequest(member)));
+    EXPECT_EQ(known.Kind, TVelboMemberNumber::FromReply);
+    EXPECT_TRUE(RunVelboSignUp(Call(), member, known.MembId, gSession));
+    EXPECT_EQ(gSession.PbizYN, "Y");
+    member.CompIdx = "10022";
+    EXPECT_EQ(ReadVelboMemberCheck(Send(kVelboMemberCheckService, BuildVelboMemberCheckRequest(member))).Kind,
+              TVelboMemberNumber::MustType);
+    EXPECT_FALSE(RunVelboSignUp(Call(), member, "0000", gSession));
+
     for (const std::string& m : dialogs.Messages())
         EXPECT_EQ(m.find("TJSONObject"), std::string::npos) << m;
 }

@@ -100,19 +100,7 @@ protected:
     }
     // Keys as the user types them (Latin letters and digits); Korean text is put in as an input
     // method commits it.
-    static void Type(QLineEdit* edit, const QString& text) {
-        QWidget* window = edit->window();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        edit->setFocus();
-        bool latin = true;
-        for (QChar c : text)
-            latin = latin && c.unicode() < 0x80;
-        if (latin)
-            QTest::keyClicks(edit, text);
-        else
-            edit->insert(text);
-    }
+    static void Type(QLineEdit* edit, const QString& text) { EXPECT_TRUE(test::TypeInto(edit, text)); }
 
     FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() +

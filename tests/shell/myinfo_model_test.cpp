@@ -74,17 +74,13 @@ TEST(MyInfoModel, ShopPhoneAndNumbersSplitByLength) {
         {"15880000", {"", "1588", "0000"}},       {"", {"", "", ""}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SplitShopPhone(c.phone, kMeta), c.parts) << c.phone;
-    // A mobile number splits at its prefix; without area codes in the metadata (none shipped) by
-    // its length, so an edit never sends the number shifted.
-    EXPECT_EQ(SplitMobile("010-1234-5678", kMeta), (std::array<std::string, 3>{"010", "1234", "5678"}));
+        EXPECT_EQ(SplitMemberShopPhone(c.phone, kMeta), c.parts) << c.phone;
+    // Without area codes in the metadata (none is shipped) the mobile number still splits at its
+    // prefix, so an edit never sends it shifted.
     const TJSONObject noMeta(R"({"tel1":[]})");
-    EXPECT_EQ(SplitMobile("010-1234-5678", noMeta), (std::array<std::string, 3>{"010", "1234", "5678"}));
-    EXPECT_EQ(SplitMobile("0111234567", noMeta), (std::array<std::string, 3>{"011", "123", "4567"}));
+    EXPECT_EQ(ReadMemberView(Member(), noMeta).MobileParts,
+              (std::array<std::string, 3>{"010", "1234", "5678"}));
     EXPECT_EQ(FormatCompNo("1234567890"), "123-45-67890");
-    EXPECT_EQ(FormatZipCode("045-20"), "04520");
-    EXPECT_EQ(FormatZipCode("04520"), "04520");
-    EXPECT_EQ(FormatZipCode("045201"), "045-201");
 }
 
 TEST(MyInfoModel, AffiliatedServiceRows) {

@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 namespace kwo::test {
@@ -52,6 +54,30 @@ QPointer<QTimer> WhenShown(std::function<void(T&)> action,
 inline bool WaitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
     return QTest::qWaitFor(condition, int(deadline.count()));
+}
+
+// Types `text` into `edit` as the user does: Latin letters and digits as key presses into the
+// active window, Korean text as an input method commits it. False when the window never became
+// active (the keys then went nowhere).
+[[nodiscard]] inline bool TypeInto(QLineEdit* edit, const QString& text) {
+    QWidget* window = edit->window();
+    window->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(window);
+    edit->setFocus();
+    bool latin = true;
+    for (QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    if (latin)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
+    return active;
+}
+
+// Saves a grab of `w` as <name>.png when KWO_SCREEN_DIR names a folder (for looking at the screens).
+inline void GrabScreen(QWidget& w, const char* name) {
+    if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
+        w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
 }
 
 // What a stand-in screen saw.

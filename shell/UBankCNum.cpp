@@ -90,19 +90,10 @@ TFBankCNum::TFBankCNum(TComponent* AOwner, QWidget* AParent)
     btnCancel->OnClick = [this](TObject*) { btnCancelClick(); };
 
     // The list: bank, account number and status under their header.
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("palHeader"));
-    header->setGeometry(31, 352, 898, 30);
-    header->setStyleSheet(QStringLiteral("#palHeader { background: rgb(102, 102, 102); }"));
-    const std::pair<const char*, int> titles[] = {
-        {"은         행", 283}, {"계    좌    번    호", 395}, {"등 록 진 행 상 태", 220}};
-    int left = 0;
-    for (const auto& [title, width] : titles) {
-        QLabel* label = MakeColorLabel(header, {}, QRect(left, 0, width, 30), 13, true, Qt::white,
-                                       QString::fromUtf8(title));
-        label->setAlignment(Qt::AlignCenter);
-        left += width;
-    }
+    MakeGridHeader(this, QStringLiteral("palHeader"), QRect(31, 352, 898, 30),
+                   {{QStringLiteral("은         행"), 283},
+                    {QStringLiteral("계    좌    번    호"), 395},
+                    {QStringLiteral("등 록 진 행 상 태"), 220}});
     TCellStyle style;
     style.RowLine = QColor();
     TListGrid grid =

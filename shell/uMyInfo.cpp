@@ -292,19 +292,13 @@ void TFMyInfo::BuildHistory(TvkTabSheet* page, int index) {
     h.Search->OnClick = [this, index](TObject*) { SearchHistory(index); };
 
     // Column titles over the grid.
-    auto* header = new QFrame(page);
-    header->setObjectName(QStringLiteral("palHeader%1").arg(index + 1));
-    header->setGeometry(24, 50, 958, 30);
-    header->setStyleSheet(QStringLiteral("#palHeader%1 { background: rgb(102, 102, 102); }").arg(index + 1));
+    std::vector<TGridTitle> titles;
     std::vector<int> widths;
-    int left = 0;
     for (const THistoryColumn& c : HistoryColumns(h.Kind)) {
-        QLabel* title = MakeColorLabel(header, {}, QRect(left, 0, c.Width, 30), 13, true, Qt::white,
-                                       QString::fromUtf8(c.Title));
-        title->setAlignment(Qt::AlignCenter);
+        titles.push_back({QString::fromUtf8(c.Title), c.Width});
         widths.push_back(c.Width);
-        left += c.Width;
     }
+    MakeGridHeader(page, QStringLiteral("palHeader%1").arg(index + 1), QRect(24, 50, 958, 30), titles);
     TCellStyle style;
     style.SelectedBackground = Qt::white;
     TListGrid grid = MakeListGrid(page, QStringLiteral("sgSearchItem%1").arg(index + 1),

@@ -8,6 +8,7 @@
 #include "library/Session.h"
 #include "shell/AccountPages.h"
 #include "shell/ShellScreens.h"
+#include "shell/uAddressSearch.h"
 #include "shell/uAuthInfo.h"
 #include "shell/uCompList.h"
 #include "shell/uEmptyForm.h"
@@ -592,6 +593,19 @@ TEST_F(JoinMemberTest, NewMerchantAndARepresentativeWithoutANumberOfRecord) {
     dialogs.ExpectMessage("상세 주소를 입력하여 주십시오.")
         .ExpectMessage("약정정보를 선택하여 주십시오.")
         .ExpectMessage("가맹점전화를 입력해 주십시오.");
+    // The shop moved: a road-name address search fills the postal code, the address and its type.
+    fake.Reply(
+        "TULK_COMM_004.jt",
+        R"({"RESULT":"SUCCESS","MSG":"","OBJ":[{"ZIPNO":"07530","ADDRESS1":"서울특별시 강서구 공항대로 110"}]})");
+    test::WhenShown<TfAddressSearch>([](TfAddressSearch& d) {
+        d.edtAddr->setText("공항대로");
+        ClickOn(d.btnAddrSearch);
+        ClickOn(d.sgAddressData->viewport(),
+                d.sgAddressData->visualItemRect(d.sgAddressData->item(0, 1)).center());
+    });
+    ClickOn(wizard->btnAddress);
+    EXPECT_EQ(wizard->edtShopZip->text(), "07530");
+    EXPECT_EQ(wizard->edtShopAddr1->text(), QStringLiteral("서울특별시 강서구 공항대로 110"));
     wizard->edtShopAddr2->clear();
     ClickOn(wizard->btnConfirm);
     EXPECT_EQ(wizard->window()->focusWidget(), wizard->edtShopAddr2);
@@ -610,6 +624,9 @@ TEST_F(JoinMemberTest, NewMerchantAndARepresentativeWithoutANumberOfRecord) {
     const auto body = fake.Last(kSignUpService).Json();
     EXPECT_EQ(body["SHOP_GBN"], "V");
     EXPECT_EQ(body["COMPIDX"], "10022");
+    EXPECT_EQ(body["ADD_FLAG"], "2");
+    EXPECT_EQ(body["ZIP_CODE"], "07530");
+    EXPECT_EQ(body["ADDRESS_1"], "서울특별시 강서구 공항대로 110");
     EXPECT_EQ(body["AGREE_YN"], "Y");
     EXPECT_EQ(body["AGREE_START_DATE"], "20261214");
     EXPECT_EQ(body["SHOP_PHONE_NO"], "02-2661-1234");

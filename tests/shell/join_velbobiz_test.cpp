@@ -8,6 +8,7 @@
 #include "shell/uJoinVelboBiz.Model.h"
 #include "shell/uJoinVelboBiz.h"
 #include "shell/uJoinVelboBizInput.h"
+#include "shell/uMain.h"
 #include "tests/shell/SignUpTestSupport.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
@@ -244,6 +245,34 @@ TEST_F(JoinVelboBizTest, OpensThroughTheRegistryOverTheBackdrop) {
     EXPECT_EQ(OpenScreen(&owner, kJoinVelboBizScreen, {"2"}), 1);
     test::WhenShown<TfJoinVelboBiz>([](TfJoinVelboBiz& dialog) { ClickOn(dialog.Terms.btnDisAgree); });
     EXPECT_EQ(OpenScreen(&owner, kJoinVelboBizScreen, {"2"}), 2);
+}
+
+TEST_F(JoinVelboBizTest, MainWindowsOfferOpensTheDialogWithTheMerchantsData) {
+    ScriptedDialogs dialogs;
+    dialogs.ExpectAsk(
+        "매출관리 서비스에 가입된 회원만 이용이 가능 합니다.\r\n매출관리 서비스에 가입하시겠습니까?\r\n"
+        "문의전화(대표번호:)",
+        mrYes);
+    TfMain main(TShellServices{});
+    main.show();
+    main.PosData() =
+        R"({"COMPNO":"1234567890","COMPIDX":"77","ID_MOBILE":"01012345678","USER_NAME":"행복마트"})";
+    gSession.LoginId = "shop1";
+    gSession.LoginPassword = "pw7\"x";
+    TJoinVelboBizArgs seen;
+    test::WhenShown<TfJoinVelboBiz>([&](TfJoinVelboBiz& dialog) {
+        seen = dialog.Member;
+        ClickOn(dialog.vkImgButton1);
+    });
+    main.OfferPartnerJoin();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(seen.Mode, "");
+    EXPECT_EQ(seen.UserId, "shop1");
+    EXPECT_EQ(seen.Password, "pw7\"x");
+    EXPECT_EQ(seen.CompNo, "1234567890");
+    EXPECT_EQ(seen.CompIdx, "77");
+    EXPECT_EQ(seen.PhoneNo, "01012345678");
+    EXPECT_EQ(seen.UserName, "행복마트");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkProperty.h"
 
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,22 @@ void FillListGrid(QTableWidget* grid, const std::vector<std::vector<std::string>
         for (int c = 0; c < int(rows[size_t(r)].size()) && c < grid->columnCount(); ++c)
             grid->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[size_t(r)][size_t(c)])));
     grid->clearSelection();
+}
+
+QWidget* MakeGridHeader(QWidget* parent, const QString& name, const QRect& place,
+                        const std::vector<TGridTitle>& titles) {
+    auto* header = new QFrame(parent);
+    header->setObjectName(name);
+    header->setGeometry(place);
+    header->setStyleSheet(QStringLiteral("#%1 { background: rgb(102, 102, 102); }").arg(name));
+    int left = 0;
+    for (const TGridTitle& t : titles) {
+        QLabel* label =
+            MakeColorLabel(header, {}, QRect(left, 0, t.Width, place.height()), 13, true, Qt::white, t.Title);
+        label->setAlignment(Qt::AlignCenter);
+        left += t.Width;
+    }
+    return header;
 }
 
 } // namespace kwo

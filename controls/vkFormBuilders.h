@@ -103,6 +103,14 @@ struct TListGrid {
 TListGrid MakeListGrid(QWidget* parent, const QString& name, const QRect& place,
                        const std::vector<int>& widths, int rowHeight, const TCellStyle& style = {},
                        int pixels = 13);
+// The column titles over a list grid at `place`: white bold 13-pixel words, each centred over its
+// column of the given width, on grey 102.
+struct TGridTitle {
+    QString Title;
+    int Width = 0;
+};
+QWidget* MakeGridHeader(QWidget* parent, const QString& name, const QRect& place,
+                        const std::vector<TGridTitle>& titles);
 // Replaces the grid's rows with `rows` (one text per column).
 void FillListGrid(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows);
 

@@ -161,4 +161,21 @@ TConsentBlock MakeConsentBlock(TComponent* owner, QWidget* parent, QPoint at, in
     return block;
 }
 
+TvkImgButton* MakeActionButton(TComponent* owner, QWidget* parent, const std::string& name,
+                               const QRect& place, const std::string& caption, bool primary) {
+    TvkImgButton* b = MakePictureButton(owner, parent, name, place, primary ? "bt_m_p_130" : "bt_s_n_85",
+                                        caption, -13, primary ? clWhite : TColor(0x333333));
+    b->SetAutoSize(false);
+    b->SetBounds(place.x(), place.y(), place.width(), place.height());
+    return b;
+}
+
+std::string EditText(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+void SetEditText(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+}
+
 } // namespace kwo

@@ -74,4 +74,12 @@ TConsentBlock MakeConsentBlock(TComponent* owner, QWidget* parent, QPoint at, in
 // The captions of the four consents, in their order.
 const std::array<const char*, 4>& ConsentCaptions();
 
+// An action button of the account screens fixed at `place` with its caption: the dark primary
+// picture in white, or the light one in dark grey.
+TvkImgButton* MakeActionButton(TComponent* owner, QWidget* parent, const std::string& name,
+                               const QRect& place, const std::string& caption, bool primary = false);
+// An entry box's text in the program's UTF-8, and the same the other way.
+std::string EditText(const QLineEdit* edit);
+void SetEditText(QLineEdit* edit, const std::string& text);
+
 } // namespace kwo

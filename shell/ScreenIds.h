@@ -14,10 +14,14 @@
 
 namespace kwo {
 
-// My info, asked to open the password change when the flag is set.
+class TShellState;
+
+// My info, asked to open the password change when the flag is set. `Shell` takes the member data
+// back after an edit and is logged out by a withdrawal (none in tests that need neither).
 struct TMyInfoArgs {
     std::string MemberData{}; // the merchant data (TfMain::PosData)
     bool AskPasswordChange = false;
+    TShellState* Shell = nullptr;
 };
 inline constexpr TScreenId<TMyInfoArgs> kMyInfoScreen{"TFMyInfo"};
 

@@ -1,6 +1,7 @@
 #include "shell/ShellScreens.h"
 
 #include "shell/ScreenIds.h"
+#include "shell/UBankCNum.h"
 #include "shell/uAddressSearch.h"
 #include "shell/uAddressSearchNew.h"
 #include "shell/uAuthInfo.h"
@@ -11,6 +12,7 @@
 #include "shell/uJoinVelboBizInput.h"
 #include "shell/uMemo.h"
 #include "shell/uMemoDetail.h"
+#include "shell/uMyInfo.h"
 #include "shell/uNewsList.h"
 #include "shell/uNoticeDetail.h"
 #include "shell/uNoticeList.h"
@@ -23,6 +25,7 @@ void RegisterShellScreens() {
     RegisterScreen<TfAddressSearch>(kAddressSearchScreen);
     RegisterScreen<TfAddressSearchNew>(kAddressSearchNewScreen);
     RegisterScreen<TfAuthInfo>(kAuthInfoScreen);
+    RegisterScreen<TFBankCNum>(kBankCNumScreen);
     RegisterScreen<TfCommonDetail>(kCommonDetailScreen);
     RegisterScreen<TfCompList>(kCompListScreen);
     RegisterScreen<TfDropOut>(kDropOutScreen);
@@ -30,6 +33,7 @@ void RegisterShellScreens() {
     RegisterScreen<TfJoinVelboBizInput>(kJoinVelboBizInputScreen);
     RegisterScreen<TfMemo>(kMemoScreen);
     RegisterScreen<TfMemoDetail>(kMemoDetailScreen);
+    RegisterScreen<TFMyInfo>(kMyInfoScreen);
     RegisterScreen<TfNewsList>(kNewsListScreen);
     RegisterScreen<TfNoticeDetail>(kNoticeDetailScreen);
     RegisterScreen<TfNoticeList>(kNoticeListScreen);

@@ -800,7 +800,7 @@ void TfMain::OpenScreen(const std::string&, const TScreenFactory& factory) {
 }
 
 void TfMain::OpenMyInfo(bool askPasswordChange) {
-    const int result = ShowScreen(kMyInfoScreen, {PosData(), askPasswordChange});
+    const int result = ShowScreen(kMyInfoScreen, {PosData(), askPasswordChange, &State()});
     if (result == 1)
         UpdateLoginButton();
 }

@@ -2,16 +2,22 @@
 // fixture files), answers a login typed into the login page: what it serves is what the program reads.
 #include "controls/vkImgButton.h"
 #include "library/Session.h"
+#include "shell/ShellScreens.h"
+#include "shell/UBankCNum.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
+#include "shell/uMyInfo.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -98,6 +104,67 @@ TEST(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
     EXPECT_EQ(posData.GetString("MEMBID"), "M0001");
     EXPECT_EQ(posData.GetString("USER_NAME"), "데모상점");
     EXPECT_EQ(gSession.MembId, "M0001");
+    main.reset();
+    ::unsetenv("KWO_LOGIN_KEY_FILE");
+}
+
+// A member with the back office logs in, opens my info from the main window, pages a history and
+// opens the bank accounts, which the stand-in's second base address answers in the ANSI code page.
+TEST(StandInLogin, TheShippedFixturesWalkMyInfoAndTheBankAccounts) {
+    test::FormApp();
+    TScreenRegistration keep;
+    RegisterShellScreens();
+    StandIn standIn;
+    ASSERT_TRUE(standIn.Up());
+    test::ScopedSession session({"[Resources]\n65053=" + standIn.BaseUrl() + "\n65026=" + standIn.BaseUrl() +
+                                 "scraping/\n[Settings]\nAccountHostPlainHttp=127.0.0.1\n"});
+    ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+    test::ScriptedDialogs dialogs;
+
+    auto main = std::make_unique<TfMain>(TShellServices{});
+    InstallLoginPages(*main, {}, [] {});
+    main->show();
+    main->ShowAccountForm(3001);
+    auto* page = main->DockPanel()->findChild<TLogin*>();
+    ASSERT_NE(page, nullptr);
+    page->edtIdInput->setText("owner");
+    page->edtPwInput->setText("owner7me");
+    page->btnLogin->Click();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(main->IsLogin());
+
+    QString name, firstOrder, bankRow;
+    int historyRows = 0, accounts = 0, banks = 0;
+    bool offered = false;
+    test::WhenShown<TFMyInfo>([&](TFMyInfo& info) {
+        name = info.lblViewName->text();
+        offered = info.btnPravoBizJoin->isVisible();
+        info.MenuClick(2);
+        historyRows = info.History[0].Grid->rowCount();
+        if (historyRows > 0)
+            firstOrder = info.History[0].Grid->item(0, 2)->text();
+        info.MenuClick(1);
+        test::WhenShown<TFBankCNum>([&](TFBankCNum& bank) {
+            accounts = bank.sgBankAList->rowCount();
+            banks = bank.Cb_Bank->Items().Count();
+            if (accounts > 0)
+                bankRow = bank.sgBankAList->item(0, 0)->text() + " " + bank.sgBankAList->item(0, 2)->text();
+            bank.Close();
+        });
+        info.btnMyBankNum->Click();
+        info.Close();
+    });
+    main->OpenMyInfo(false);
+
+    EXPECT_EQ(name, QStringLiteral("데모상점"));
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(historyRows, 5);
+    EXPECT_EQ(firstOrder, QStringLiteral("OID2026120001"));
+    EXPECT_EQ(banks, 4);
+    EXPECT_EQ(accounts, 3);
+    EXPECT_EQ(bankRow, QStringLiteral("국민은행 정상등록"));
+    EXPECT_TRUE(dialogs.Shown().empty());
     main.reset();
     ::unsetenv("KWO_LOGIN_KEY_FILE");
 }

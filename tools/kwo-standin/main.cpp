@@ -17,6 +17,10 @@
 // else DIR/payment.html, with the posted product and buyer names put in; its buttons end the flow as the
 // payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is logged on
 // standard error (bodies are not: the login request carries the password).
+//
+// A second base address stands in for the affiliated service's account host: a POST to
+// /scraping/<service>.do is answered from DIR/scraping/<service>.json (or its .cases.json), sent in
+// the ANSI code page as that host answers.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 #include <sstream>
 #include <string>
 
@@ -165,6 +170,24 @@ void Fill(std::string& page, const std::string& place, const std::string& value)
     }
 }
 
+// The account host answers in code page 949.
+std::string ToCp949(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP949", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return utf8;
+    std::string out(utf8.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok)
+        return utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +239,17 @@ int main(int argc, char** argv) {
             return;
         }
         answer(name, res, req.get_param_value("reqdata"));
+    });
+    // The affiliated service's account host, a base address of its own.
+    server.Post(R"(/scraping/([A-Za-z0-9_]+)\.do)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        const std::string name = req.matches[1];
+        const auto folder = fixtures / "scraping";
+        std::string reply;
+        if (!(IsServiceName(name) && MatchCase(folder / (name + ".cases.json"), req, reply)) &&
+            !(IsServiceName(name) && ReadFile(folder / (name + ".json"), reply)))
+            reply = R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"","OBJ":null})";
+        res.set_content(ToCp949(reply), "application/json; charset=euc-kr");
     });
     // The attachment download pages.
     server.Get(R"(/(?:.*/)?(?:TULK_COMM_027\.jt|TULK_BBS/LinkFile\.jsp))",

@@ -13,10 +13,11 @@
 // DIR/kmcis/<page>.html (the identity check's terms pages). The download pages answer a GET with the file
 // DIR/attachments/<lFileName>.<fileExt>. The weather page with DIR/weather_<city code>.json when there is
 // one, else DIR/weather.json. A service without a fixture gets a failure envelope with an empty message,
-// so the program shows nothing for it. A payment page (/<page>.vt) is DIR/<page>.html when there is one,
-// else DIR/payment.html, with the posted product and buyer names put in; its buttons end the flow as the
-// payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is logged on
-// standard error (bodies are not: the login request carries the password).
+// so the program shows nothing for it. A partner's page (/.../<page>.do or .html, GET or POST) is
+// DIR/partner/<page>.html showing the fields it was given. A payment page (/<page>.vt) is DIR/<page>.html
+// when there is one, else DIR/payment.html, with the posted product and buyer names put in; its buttons end
+// the flow as the payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is
+// logged on standard error (bodies are not: the login request carries the password).
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -275,6 +276,27 @@ int main(int argc, char** argv) {
     };
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
     server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
+    // Stand-in partner pages (DIR/partner/<page>.html for /.../<page>.do or .html): each shows what
+    // it was given, the query's and the posted form's fields, so the screens' addresses and posts
+    // can be read on the page.
+    auto partnerPage = [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s %s\n", req.method.c_str(), req.path.c_str());
+        const std::string name = req.matches[1];
+        std::string page;
+        if (!(IsServiceName(name) && ReadFile(fixtures / "partner" / (name + ".html"), page))) {
+            res.status = 404;
+            res.set_content("no such partner page", "text/plain");
+            return;
+        }
+        std::string fields;
+        for (const auto& [key, value] : req.params)
+            fields += "<tr><th>" + HtmlText(key) + "</th><td>" + HtmlText(value) + "</td></tr>";
+        Fill(page, "{{FIELDS}}", fields);
+        Fill(page, "{{METHOD}}", HtmlText(req.method));
+        res.set_content(page, "text/html; charset=utf-8");
+    };
+    server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", partnerPage);
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", partnerPage);
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

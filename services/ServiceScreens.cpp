@@ -2,6 +2,8 @@
 
 #include "services/uAdvertisingSv2.h"
 #include "services/uAdvertisingSv3.h"
+#include "services/uTaskSv4_MB.h"
+#include "services/uTaskSv4_PM.h"
 #include "shell/ScreenRegistry.h"
 
 namespace kwo {
@@ -10,6 +12,8 @@ void RegisterServiceScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
     RegisterScreen<TFAdvertisingSv2>(kAdvertisingSv2Screen);
     RegisterScreen<TFAdvertisingSv3>(kAdvertisingSv3Screen);
+    RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
+    RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);
 }
 
 } // namespace kwo

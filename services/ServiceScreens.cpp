@@ -2,6 +2,7 @@
 
 #include "services/uAdvertisingSv2.h"
 #include "services/uAdvertisingSv3.h"
+#include "services/uBcNoInterest.h"
 #include "services/uTaskSv4_MB.h"
 #include "services/uTaskSv4_PM.h"
 #include "shell/ScreenRegistry.h"
@@ -12,6 +13,7 @@ void RegisterServiceScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
     RegisterScreen<TFAdvertisingSv2>(kAdvertisingSv2Screen);
     RegisterScreen<TFAdvertisingSv3>(kAdvertisingSv3Screen);
+    RegisterScreen<TfBcNoInterest>(kBcNoInterestScreen);
     RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
     RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);
 }

@@ -3,6 +3,7 @@
 #include "services/uAdvertisingSv2.h"
 #include "services/uAdvertisingSv3.h"
 #include "services/uBcNoInterest.h"
+#include "services/uLoanFund.h"
 #include "services/uTaskSv4_MB.h"
 #include "services/uTaskSv4_PM.h"
 #include "shell/ScreenRegistry.h"
@@ -14,6 +15,7 @@ void RegisterServiceScreens() {
     RegisterScreen<TFAdvertisingSv2>(kAdvertisingSv2Screen);
     RegisterScreen<TFAdvertisingSv3>(kAdvertisingSv3Screen);
     RegisterScreen<TfBcNoInterest>(kBcNoInterestScreen);
+    RegisterScreen<TfLoanFund>(kLoanFundScreen);
     RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
     RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);
 }

@@ -6,6 +6,7 @@
 #include "services/uLoanFund.h"
 #include "services/uTaskSv4_MB.h"
 #include "services/uTaskSv4_PM.h"
+#include "services/uTaskSv5.h"
 #include "shell/ScreenRegistry.h"
 
 namespace kwo {
@@ -18,6 +19,7 @@ void RegisterServiceScreens() {
     RegisterScreen<TfLoanFund>(kLoanFundScreen);
     RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
     RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);
+    RegisterScreen<TfTaskSv5>(kTaskSv5Screen);
 }
 
 } // namespace kwo

@@ -4,6 +4,7 @@
 #include "services/uAdvertisingSv3.h"
 #include "services/uBcNoInterest.h"
 #include "services/uLoanFund.h"
+#include "services/uTaskSv4.h"
 #include "services/uTaskSv4_MB.h"
 #include "services/uTaskSv4_PM.h"
 #include "services/uTaskSv5.h"
@@ -17,6 +18,7 @@ void RegisterServiceScreens() {
     RegisterScreen<TFAdvertisingSv3>(kAdvertisingSv3Screen);
     RegisterScreen<TfBcNoInterest>(kBcNoInterestScreen);
     RegisterScreen<TfLoanFund>(kLoanFundScreen);
+    RegisterScreen<TfTaskSv4>(kTaskSv4Screen);
     RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
     RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);
     RegisterScreen<TfTaskSv5>(kTaskSv5Screen);

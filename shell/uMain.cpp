@@ -821,8 +821,15 @@ int TfMain::ChooseSubMenu(const std::string& menuId) {
             selected = chosen.SelectedTag;
         return selected;
     }
+    // Sub-entries after the second are offered beside the first choice, by their pictures.
+    std::vector<std::string> morePictures;
+    if (const auto entry = State().FindMenu(menuId))
+        if (const JsonValue* sub = entry->Opt("submenu"); sub && sub->is_array())
+            for (std::size_t i = 2; i < sub->size(); ++i)
+                morePictures.push_back((*sub)[i].is_object() ? (*sub)[i].value("img", std::string())
+                                                             : std::string());
     ShowOverBackdrop<TfSubMenu>(
-        this, [](QWidget* owner) { return new TfSubMenu(owner); },
+        this, [&morePictures](QWidget* owner) { return new TfSubMenu(owner, morePictures); },
         [&](TfSubMenu& chooser) { selected = chooser.SelectedTag; });
     return selected;
 }

@@ -4,8 +4,10 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkScreen.h"
 #include "controls/vkTabs.PageControl.h"
+#include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "shell/uIDSearch.Model.h"
 #include "shell/uMain.h"
 
 #include <QLabel>
@@ -73,6 +75,15 @@ TJSONObject ParseMerchantData(const std::string& posData) {
 const TJSONObject& SessionMetaData() {
     static const TJSONObject empty;
     return gSession.MetaData ? static_cast<const TJSONObject&>(*gSession.MetaData) : empty;
+}
+
+std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta) {
+    std::array<std::string, 3> parts;
+    SplitPhoneNumber(meta, digits, parts[0], parts[1], parts[2]);
+    if (parts[0].empty())
+        if (const auto fixed = SplitFixedPhone(digits))
+            parts = {fixed->Prefix, fixed->Middle, fixed->Last};
+    return parts;
 }
 
 } // namespace kwo

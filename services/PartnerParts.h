@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -41,5 +42,9 @@ TJSONObject ParseMerchantData(const std::string& posData);
 
 // The session's metadata (the telephone-prefix table), or an empty object before it was loaded.
 const TJSONObject& SessionMetaData();
+
+// A merchant's mobile number (digits) in the mobile pickers' three parts: by the prefix table, or,
+// where the table knows no prefix for it (no table was delivered), as 3-3-4 or 3-4-4 by its length.
+std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta);
 
 } // namespace kwo

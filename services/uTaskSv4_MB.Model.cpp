@@ -4,6 +4,7 @@
 #include "library/Session.SettingsTable.h"
 #include "library/Session.h"
 #include "services/PartnerPages.h"
+#include "services/PartnerParts.h"
 
 #include <algorithm>
 
@@ -47,8 +48,7 @@ TMeatMember MeatMemberOf(const TJSONObject& merchant, const TJSONObject& meta) {
     member.Email = merchant.GetString("ID_EMAIL");
     member.UserId = merchant.GetString("USER_ID");
     if (merchant.Has("ID_MOBILE"))
-        SplitPhoneNumber(meta, Without(merchant.GetString("ID_MOBILE"), "-"), member.Mobile[0],
-                         member.Mobile[1], member.Mobile[2]);
+        member.Mobile = SplitMerchantMobile(Without(merchant.GetString("ID_MOBILE"), "-"), meta);
     if (merchant.Has("ID_PHONE"))
         member.Tel = SplitShopTelephone(Without(merchant.GetString("ID_PHONE"), "- "), meta);
     return member;

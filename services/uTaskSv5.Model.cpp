@@ -1,6 +1,7 @@
 #include "services/uTaskSv5.Model.h"
 
 #include "library/Lib.StringUtils.h"
+#include "services/PartnerParts.h"
 
 #include <algorithm>
 
@@ -70,9 +71,7 @@ TLoanMerchant LoanMerchantOf(const TJSONObject& merchant, const TJSONObject& met
     m.ShopName = merchant.GetString("ID_DESC");
     m.UserName = merchant.GetString("USER_NAME");
     if (merchant.Has("ID_MOBILE")) {
-        std::array<std::string, 3> parts;
-        SplitPhoneNumber(meta, Without(merchant.GetString("ID_MOBILE"), '-'), parts[0], parts[1], parts[2]);
-        m.Mobile = parts;
+        m.Mobile = SplitMerchantMobile(Without(merchant.GetString("ID_MOBILE"), '-'), meta);
     }
     m.ZipCode = ShownZipCode(merchant.GetString("ID_ZIPC"));
     m.Address1 = merchant.GetString("ID_ADDR1");

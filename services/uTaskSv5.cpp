@@ -117,10 +117,14 @@ void TfTaskSv5::BuildProductsPage(QWidget* page) {
     for (TvkImgButton* tab : {btnBankCmd1, btnBankCmd2}) {
         tab->setParent(page);
         tab->move(tab->x(), 6);
-        // Both captions stay black: the tab's picture shows the choice.
-        tab->OnClick = [this, tab](TObject*) { pgcApply->SetActivePageIndex(tab->Tag() == 2001 ? 0 : 1); };
+        // The chosen tab's caption is white so it reads on the tab's dark picture.
+        tab->OnClick = [this, tab](TObject*) {
+            pgcApply->SetActivePageIndex(tab->Tag() == 2001 ? 0 : 1);
+            ShowChosenTab({btnBankCmd1, btnBankCmd2}, tab);
+        };
     }
     btnBankCmd1->SetDowned(true);
+    ShowChosenTab({btnBankCmd1, btnBankCmd2}, btnBankCmd1);
 }
 
 void TfTaskSv5::BuildConsentPage(QWidget* page) {

@@ -2,6 +2,7 @@
 // addresses filled from their settings without a value ever read as a placeholder, and an in-screen
 // page that refuses anything but http(s).
 #include "services/PartnerPages.h"
+#include "services/PartnerParts.h"
 
 #include "tests/support/gui/FormTestApp.h"
 
@@ -33,6 +34,17 @@ TEST(PartnerQueryValueTest, FillsEachPlaceholderOnceWithItsEncodedValue) {
     // Too few values fill empty; "%%" is a percent sign; a lone "%" stays.
     EXPECT_EQ(FillPartnerAddress("http://h/?a=%s&b=%s&c=100%%&d=%", {"1"}), "http://h/?a=1&b=&c=100%&d=%");
     EXPECT_EQ(FillPartnerAddress("http://h/plain", {"unused"}), "http://h/plain");
+}
+
+TEST(PartnerPartsTest, MobileSplitsByThePrefixTableOrItsLength) {
+    const TJSONObject meta(R"({"tel1":[{"code":"010"},{"code":"0130"}]})");
+    using P = std::array<std::string, 3>;
+    EXPECT_EQ(SplitMerchantMobile("01012345678", meta), (P{"010", "1234", "5678"}));
+    EXPECT_EQ(SplitMerchantMobile("01301234567", meta), (P{"0130", "123", "4567"}));
+    // No table delivered: by the length.
+    EXPECT_EQ(SplitMerchantMobile("01012345678", TJSONObject()), (P{"010", "1234", "5678"}));
+    EXPECT_EQ(SplitMerchantMobile("0111234567", TJSONObject()), (P{"011", "123", "4567"}));
+    EXPECT_EQ(SplitMerchantMobile("0101", TJSONObject()), (P{"", "0101", ""}));
 }
 
 class PartnerPageTest : public ::testing::Test, public test::WithFormApp {

@@ -150,10 +150,14 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
         *values[i] = MakeColorLabel(done, QString::fromLatin1(rows[i].first), QRect(350, top, 420, 30), 14,
                                     false, Qt::black);
     }
-    MakeColorLabel(
-        done, QStringLiteral("lblPartnerTel"), QRect(200, 390, 600, 24), 13, false, kTextColour,
-        QStringLiteral("컨설팅 문의 : ") + QString::fromStdString(SettingValue(kSettingSavingPartnerTel)) +
-            QStringLiteral("   고객센터 : ") + QString::fromStdString(SettingValue(kSettingServiceTel)));
+    // The two lines are deployment settings; a line not set is left out.
+    QStringList lines;
+    if (const std::string tel = SettingValue(kSettingSavingPartnerTel); !tel.empty())
+        lines << QStringLiteral("컨설팅 문의 : ") + QString::fromStdString(tel);
+    if (const std::string tel = SettingValue(kSettingServiceTel); !tel.empty())
+        lines << QStringLiteral("고객센터 : ") + QString::fromStdString(tel);
+    MakeColorLabel(done, QStringLiteral("lblPartnerTel"), QRect(200, 390, 600, 24), 13, false, kTextColour,
+                   lines.join(QStringLiteral("   ")));
     btnComfirm = MakePictureButton(this, done, "btnComfirm", QRect(420, 440, 120, 35), "BT_M_P_120", "확인",
                                    -14, clWhite);
     btnComfirm->OnClick = [this](TObject*) {

@@ -94,6 +94,8 @@ TEST_F(LoanFundTest, ApplicationSendsTheFormThenTheStoredApplicationShows) {
     EXPECT_EQ(screen->lblUserNm->text(), QStringLiteral("홍 \"길동\""));
     EXPECT_EQ(screen->lblMobileNum->text(), QStringLiteral("010-1234-5678"));
     EXPECT_EQ(gSession.SedaYN, "Y");
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lblPartnerTel"))->text(),
+              QStringLiteral("컨설팅 문의 : 02-000-1111   고객센터 : 1588-0000"));
     Grab(*screen, "loan_fund_done");
 
     // The confirmation goes back to the introduction; the application tab now shows what is stored.
@@ -128,6 +130,8 @@ TEST_F(LoanFundTest, UsageCodesFollowTheTabs) {
     ClickOn(screen->btnMenu2);
     ClickOn(screen->btnMenu3);
     ClickOn(screen->btnMenu4); // sends none
+    EXPECT_TRUE(screen->btnItem1->Downed());
+    EXPECT_FALSE(screen->btnItem2->Downed());
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 3));
     EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"30202", "30204", "30206"}));
 }

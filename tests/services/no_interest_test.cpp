@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
+
 namespace kwo {
 namespace {
 
@@ -69,6 +72,7 @@ protected:
 
 TEST_F(NoInterestTest, ApplicationSendsTheFormAndShowsTheCompletion) {
     test::TTestClock clock({2026, 3, 4, 10, 0, 0});
+    gSession.LogFile = session.Root() + "/kwo.log";
     auto screen = Show();
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), 1);
     EXPECT_EQ(screen->lblShopName->text(), QStringLiteral("행복마트"));
@@ -94,6 +98,11 @@ TEST_F(NoInterestTest, ApplicationSendsTheFormAndShowsTheCompletion) {
     EXPECT_EQ(screen->lbl_StoreMobile->text(), QStringLiteral("010-1234-5678"));
     EXPECT_EQ(screen->lbl_StoreComNo->text(), QStringLiteral("1234567890"));
     Grab(*screen, "bc_nointerest_done");
+    // The application's personal data never reaches the log.
+    std::ifstream log(gSession.LogFile);
+    const std::string logged(std::istreambuf_iterator<char>(log), {});
+    for (const char* personal : {"010-1234-5678", "홍 \"길동\"", "1234567890"})
+        EXPECT_EQ(logged.find(personal), std::string::npos) << personal;
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 3));
     EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"41402", "41403", "41404"}));
 }

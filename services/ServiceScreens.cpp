@@ -1,5 +1,6 @@
 #include "services/ServiceScreens.h"
 
+#include "services/uLinkSv3.h"
 #include "services/uTaskSv3.h"
 #include "shell/ScreenRegistry.h"
 
@@ -7,6 +8,7 @@ namespace kwo {
 
 void RegisterServiceScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
+    RegisterScreen<TFLinkSv3>(kLinkSv3Screen);
     RegisterScreen<TfTaskSv3>(kTaskSv3Screen);
 }
 

@@ -3,7 +3,9 @@
 #include "services/uAdvertisingSv2.h"
 #include "services/uAdvertisingSv3.h"
 #include "services/uBcNoInterest.h"
+#include "services/uLinkSv3.h"
 #include "services/uLoanFund.h"
+#include "services/uTaskSv3.h"
 #include "services/uTaskSv4.h"
 #include "services/uTaskSv4_MB.h"
 #include "services/uTaskSv4_PM.h"
@@ -17,7 +19,9 @@ void RegisterServiceScreens() {
     RegisterScreen<TFAdvertisingSv2>(kAdvertisingSv2Screen);
     RegisterScreen<TFAdvertisingSv3>(kAdvertisingSv3Screen);
     RegisterScreen<TfBcNoInterest>(kBcNoInterestScreen);
+    RegisterScreen<TFLinkSv3>(kLinkSv3Screen);
     RegisterScreen<TfLoanFund>(kLoanFundScreen);
+    RegisterScreen<TfTaskSv3>(kTaskSv3Screen);
     RegisterScreen<TfTaskSv4>(kTaskSv4Screen);
     RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
     RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);

@@ -42,17 +42,21 @@ TfBcNoInterest::TfBcNoInterest(TComponent* AOwner, QWidget* AParent)
     setWindowTitle(QStringLiteral("BC카드 무이자할부 신청"));
     MakePartnerHeader(this, QStringLiteral("ADVERTISING"), QStringLiteral("BC카드 무이자할부 신청"),
                       QString());
-    PosData = MainPosData(AParent);
+    PosData = MainWindowPosData(AParent);
 
-    btnMenu1 = MakeMenuTab(this, "btnMenu1", 1001, "BC카드 무이자할부 서비스란?", 24, 240);
-    btnMenu2 = MakeMenuTab(this, "btnMenu2", 1002, "무이자할부 서비스 신청하기", 264, 240);
-    for (TvkImgButton* tab : {btnMenu1, btnMenu2})
+    btnMenu1 =
+        MakeMenuTab(this, this, "btnMenu1", QRect(24, 62, 240, 40), "BC카드 무이자할부 서비스란?", 1, 1001);
+    btnMenu2 =
+        MakeMenuTab(this, this, "btnMenu2", QRect(264, 62, 240, 40), "무이자할부 서비스 신청하기", 1, 1002);
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2}) {
+        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
+    }
 
-    pgcMain = MakePages(this, "pgcMain", QRect(0, 104, 960, 576));
-    TvkTabSheet* intro = AddPage(this, pgcMain, "tabIntro");
-    TvkTabSheet* apply = AddPage(this, pgcMain, "tabApply");
-    TvkTabSheet* done = AddPage(this, pgcMain, "tabDone");
+    pgcMain = MakePages(this, this, "pgcMain", QRect(0, 104, 960, 576));
+    TvkTabSheet* intro = MakeSheet(this, pgcMain, "tabIntro");
+    TvkTabSheet* apply = MakeSheet(this, pgcMain, "tabApply");
+    TvkTabSheet* done = MakeSheet(this, pgcMain, "tabDone");
     pgcMain->HideAllTabs();
 
     auto* picture = new TvkImage(this, intro);
@@ -113,7 +117,7 @@ void TfBcNoInterest::DoShow() {
 }
 
 void TfBcNoInterest::LoadMerchantData() {
-    Merchant = ParseMerchantData(PosData);
+    Merchant = ReadMerchant(PosData);
     auto put = [this](const char* key, auto* widget) {
         if (Merchant.Has(key))
             widget->setText(QString::fromStdString(Merchant.GetString(key)));
@@ -143,7 +147,7 @@ void TfBcNoInterest::btnMenu1Click(TvkImgButton* sender) {
         pgcMain->SetActivePageIndex(1);
         gSession.TrCode = "41403";
     }
-    ShowChosenTab({btnMenu1, btnMenu2}, sender);
+    MarkChosenCaption({btnMenu1, btnMenu2}, sender);
     if (!gSession.TrCode.empty())
         SendUsageLog(gSession.TrCode);
 }

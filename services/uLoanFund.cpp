@@ -50,41 +50,42 @@ TfLoanFund::TfLoanFund(TComponent* AOwner, QWidget* AParent)
     TLoadingScope loading(this);
     setWindowTitle(QStringLiteral("정책 자금 지원"));
     MakePartnerHeader(this, QStringLiteral("SAVING"), QStringLiteral("정책 자금 지원"), QString());
-    PosData = MainPosData(AParent);
+    PosData = MainWindowPosData(AParent);
 
-    btnMenu1 = MakeMenuTab(this, "btnMenu1", 1001, "자금지원 서비스 소개", 24, 200);
-    btnMenu2 = MakeMenuTab(this, "btnMenu2", 1002, "컨설팅 서비스 소개", 224, 200);
-    btnMenu3 = MakeMenuTab(this, "btnMenu3", 1003, "자금 지원 성공사례", 424, 200);
-    btnMenu4 = MakeMenuTab(this, "btnMenu4", 1004, "컨설팅 서비스 신청", 624, 200);
-    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4})
+    btnMenu1 = MakeMenuTab(this, this, "btnMenu1", QRect(24, 62, 200, 40), "자금지원 서비스 소개", 1, 1001);
+    btnMenu2 = MakeMenuTab(this, this, "btnMenu2", QRect(224, 62, 200, 40), "컨설팅 서비스 소개", 1, 1002);
+    btnMenu3 = MakeMenuTab(this, this, "btnMenu3", QRect(424, 62, 200, 40), "자금 지원 성공사례", 1, 1003);
+    btnMenu4 = MakeMenuTab(this, this, "btnMenu4", QRect(624, 62, 200, 40), "컨설팅 서비스 신청", 1, 1004);
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4}) {
+        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
+    }
 
-    pgcMain = MakePages(this, "pgcMain", QRect(0, 104, 960, 576));
-    TvkTabSheet* funding = AddPage(this, pgcMain, "tabFunding");
-    TvkTabSheet* consulting = AddPage(this, pgcMain, "tabConsulting");
-    TvkTabSheet* stories = AddPage(this, pgcMain, "tabStories");
-    TvkTabSheet* apply = AddPage(this, pgcMain, "tabApply");
+    pgcMain = MakePages(this, this, "pgcMain", QRect(0, 104, 960, 576));
+    TvkTabSheet* funding = MakeSheet(this, pgcMain, "tabFunding");
+    TvkTabSheet* consulting = MakeSheet(this, pgcMain, "tabConsulting");
+    TvkTabSheet* stories = MakeSheet(this, pgcMain, "tabStories");
+    TvkTabSheet* apply = MakeSheet(this, pgcMain, "tabApply");
     pgcMain->HideAllTabs();
     Picture(this, funding, "imgFunding", "savings_1_1", QRect(0, 0, 960, 520));
     Picture(this, consulting, "imgConsulting", "savings_1_2", QRect(0, 0, 960, 520));
 
-    btnExample1 = MakeMenuTab(this, "btnExample1", 3001, "성공사례 1", 24, 150, 2);
-    btnExample2 = MakeMenuTab(this, "btnExample2", 3002, "성공사례 2", 174, 150, 2);
+    btnExample1 = MakeMenuTab(this, stories, "btnExample1", QRect(24, 10, 150, 40), "성공사례 1", 2, 3001);
+    btnExample2 = MakeMenuTab(this, stories, "btnExample2", QRect(174, 10, 150, 40), "성공사례 2", 2, 3002);
     for (TvkImgButton* tab : {btnExample1, btnExample2}) {
-        tab->setParent(stories);
-        tab->move(tab->x(), 10);
+        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) {
             pgcExample->SetActivePageIndex(tab->Name() == "btnExample1" ? 0 : 1);
-            ShowChosenTab({btnExample1, btnExample2}, tab);
+            MarkChosenCaption({btnExample1, btnExample2}, tab);
         };
     }
     pgcExample = new TvkPageControl(this, stories);
     pgcExample->SetName("pgcExample");
     pgcExample->SetBounds(0, 56, 960, 520);
     pgcExample->SetShowShadow(false);
-    Picture(this, AddPage(this, pgcExample, "tabExample1"), "imgExample1", "savings_ex_1",
+    Picture(this, MakeSheet(this, pgcExample, "tabExample1"), "imgExample1", "savings_ex_1",
             QRect(0, 0, 960, 460));
-    Picture(this, AddPage(this, pgcExample, "tabExample2"), "imgExample2", "savings_ex_2",
+    Picture(this, MakeSheet(this, pgcExample, "tabExample2"), "imgExample2", "savings_ex_2",
             QRect(0, 0, 960, 460));
     pgcExample->HideAllTabs();
 
@@ -97,9 +98,9 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
     pgcApply->SetName("pgcApply");
     pgcApply->SetBounds(0, 0, 960, 576);
     pgcApply->SetShowShadow(false);
-    TvkTabSheet* choose = AddPage(this, pgcApply, "tabChoose");
-    TvkTabSheet* input = AddPage(this, pgcApply, "tabInput");
-    TvkTabSheet* done = AddPage(this, pgcApply, "tabDone");
+    TvkTabSheet* choose = MakeSheet(this, pgcApply, "tabChoose");
+    TvkTabSheet* input = MakeSheet(this, pgcApply, "tabInput");
+    TvkTabSheet* done = MakeSheet(this, pgcApply, "tabDone");
     pgcApply->HideAllTabs();
 
     StepTitle(choose, "lblStep1", QStringLiteral("1. 컨설팅 지원 사업 선택"));
@@ -177,7 +178,7 @@ void TfLoanFund::DoShow() {
 }
 
 void TfLoanFund::LoadMerchantData() {
-    Merchant = ParseMerchantData(PosData);
+    Merchant = ReadMerchant(PosData);
     const TConsultingMerchant m = ConsultingMerchantOf(Merchant);
     if (m.ShopName)
         edtShopNm->setText(QString::fromStdString(*m.ShopName));
@@ -194,7 +195,7 @@ void TfLoanFund::LoadMerchantData() {
 
 void TfLoanFund::btnMenu1Click(TvkImgButton* sender) {
     gSession.TrCode.clear();
-    ShowChosenTab({btnMenu1, btnMenu2, btnMenu3, btnMenu4}, sender);
+    MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3, btnMenu4}, sender);
     switch (sender->Tag()) {
     case 1001:
     case 1002:

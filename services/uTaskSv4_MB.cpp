@@ -16,16 +16,18 @@ TfTaskSv4_MB::TfTaskSv4_MB(TComponent* AOwner, QWidget* AParent)
     setWindowTitle(QStringLiteral("MEATBOX"));
     MakePartnerHeader(this, QStringLiteral("TASK"), QStringLiteral("업종별 특화서비스"),
                       QStringLiteral("MEATBOX"));
-    PosData = MainPosData(AParent);
+    PosData = MainWindowPosData(AParent);
 
-    btnMenu1 = MakeMenuTab(this, "btnMenu1", 1001, "미트박스 소개", 29);
-    btnMenu2 = MakeMenuTab(this, "btnMenu2", 1002, "회원가입/구매내역", 209);
-    btnMenu3 = MakeMenuTab(this, "btnMenu3", 1003, "이벤트상품", 389);
+    btnMenu1 = MakeMenuTab(this, this, "btnMenu1", QRect(29, 62, 180, 40), "미트박스 소개", 1, 1001);
+    btnMenu2 = MakeMenuTab(this, this, "btnMenu2", QRect(209, 62, 180, 40), "회원가입/구매내역", 1, 1002);
+    btnMenu3 = MakeMenuTab(this, this, "btnMenu3", QRect(389, 62, 180, 40), "이벤트상품", 1, 1003);
     // The site in a window of its own: a button apart from the three pages.
-    btnMenu4 = MakeMenuTab(this, "btnMenu4", 1004, "미트박스바로가기", 751, 180, 0);
+    btnMenu4 = MakeMenuTab(this, this, "btnMenu4", QRect(751, 62, 180, 40), "미트박스바로가기", 0, 1004);
     btnMenu4->ButtonImg()->SetImgEnabledCode("BT_M_N_180");
-    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4})
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4}) {
+        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
+    }
 
     eWeb = new TPartnerPage(this);
     eWeb->setObjectName(QStringLiteral("eWeb"));
@@ -36,13 +38,13 @@ void TfTaskSv4_MB::DoShow() {
     TvkScreen::DoShow();
     btnMenu1->SetDowned(true);
     btnMenu1Click(btnMenu1);
-    Member = MeatMemberOf(ParseMerchantData(PosData), SessionMetaData());
+    Member = MeatMemberOf(ReadMerchant(PosData), SessionMetaData());
 }
 
 void TfTaskSv4_MB::btnMenu1Click(TvkImgButton* sender) {
     // The chosen page's caption is white on its dark tab; the site button stays apart from them.
     if (sender != btnMenu4)
-        ShowChosenTab({btnMenu1, btnMenu2, btnMenu3, btnMenu4}, sender);
+        MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3, btnMenu4}, sender);
     btnMenu4->SetDowned(false);
     switch (sender->Tag()) {
     case 1001:

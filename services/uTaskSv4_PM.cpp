@@ -17,7 +17,7 @@ TfTaskSv4_PM::TfTaskSv4_PM(TComponent* AOwner, QWidget* AParent)
     setWindowTitle(QStringLiteral("POSMALL"));
     MakePartnerHeader(this, QStringLiteral("TASK"), QStringLiteral("업종별 특화서비스"),
                       QStringLiteral("POSMALL"));
-    PosData = MainPosData(AParent);
+    PosData = MainWindowPosData(AParent);
 
     Btn_Ex1 = new QPushButton(QStringLiteral("1024*768 Explore"), this);
     Btn_Ex1->setObjectName(QStringLiteral("Btn_Ex1"));
@@ -41,7 +41,7 @@ void TfTaskSv4_PM::DoShow() {
 void TfTaskSv4_PM::LoadMallData() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const std::string userId = ParseMerchantData(PosData).GetString("USER_ID");
+    const std::string userId = ReadMerchant(PosData).GetString("USER_ID");
     TServiceReply reply = CallService(kPosMallService, PosMallRequest(userId), options);
     if (!reply.Success() || !reply.HasObj())
         return;

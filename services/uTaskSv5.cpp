@@ -82,20 +82,22 @@ TfTaskSv5::TfTaskSv5(TComponent* AOwner, QWidget* AParent)
     setWindowTitle(QStringLiteral("운영자금대출"));
     MakePartnerHeader(this, QStringLiteral("TASK"), QStringLiteral("운영자금대출"),
                       QStringLiteral("저축은행중앙회"));
-    PosData = MainPosData(AParent);
+    PosData = MainWindowPosData(AParent);
 
-    btnMenu1 = MakeMenuTab(this, "btnMenu1", 1001, "상품소개", 24);
-    btnMenu2 = MakeMenuTab(this, "btnMenu2", 1002, "상품신청", 204);
-    btnMenu3 = MakeMenuTab(this, "btnMenu3", 1003, "신청정보조회", 384);
-    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3})
+    btnMenu1 = MakeMenuTab(this, this, "btnMenu1", QRect(24, 62, 180, 40), "상품소개", 1, 1001);
+    btnMenu2 = MakeMenuTab(this, this, "btnMenu2", QRect(204, 62, 180, 40), "상품신청", 1, 1002);
+    btnMenu3 = MakeMenuTab(this, this, "btnMenu3", QRect(384, 62, 180, 40), "신청정보조회", 1, 1003);
+    for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3}) {
+        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
+    }
 
-    pgcMain = MakePages(this, "pgcMain", QRect(0, 104, 960, 576));
-    TvkTabSheet* products = AddPage(this, pgcMain, "tabProducts");
-    TvkTabSheet* consent = AddPage(this, pgcMain, "tabConsent");
-    TvkTabSheet* apply = AddPage(this, pgcMain, "tabApply");
-    AddPage(this, pgcMain, "tabUnused"); // no action shows it
-    TvkTabSheet* list = AddPage(this, pgcMain, "tabList");
+    pgcMain = MakePages(this, this, "pgcMain", QRect(0, 104, 960, 576));
+    TvkTabSheet* products = MakeSheet(this, pgcMain, "tabProducts");
+    TvkTabSheet* consent = MakeSheet(this, pgcMain, "tabConsent");
+    TvkTabSheet* apply = MakeSheet(this, pgcMain, "tabApply");
+    MakeSheet(this, pgcMain, "tabUnused"); // no action shows it
+    TvkTabSheet* list = MakeSheet(this, pgcMain, "tabList");
     pgcMain->HideAllTabs();
     BuildProductsPage(products);
     BuildConsentPage(consent);
@@ -105,26 +107,27 @@ TfTaskSv5::TfTaskSv5(TComponent* AOwner, QWidget* AParent)
 }
 
 void TfTaskSv5::BuildProductsPage(QWidget* page) {
-    btnBankCmd1 = MakeMenuTab(this, "btnBankCmd1", 2001, "운영자금대출 I", 24, 160, 20);
-    btnBankCmd2 = MakeMenuTab(this, "btnBankCmd2", 2002, "운영자금대출 II", 184, 160, 20);
+    btnBankCmd1 = MakeMenuTab(this, page, "btnBankCmd1", QRect(24, 6, 160, 40), "운영자금대출 I", 20, 2001);
+    btnBankCmd2 = MakeMenuTab(this, page, "btnBankCmd2", QRect(184, 6, 160, 40), "운영자금대출 II", 20, 2002);
     pgcApply = new TvkPageControl(this, page);
     pgcApply->SetName("pgcApply");
     pgcApply->SetBounds(0, 50, 960, 520);
     pgcApply->SetShowShadow(false);
-    FillProduct(AddPage(this, pgcApply, "tabProduct1"), "운영자금대출 I : 카드매출 연계 신용대출", kProduct1);
-    FillProduct(AddPage(this, pgcApply, "tabProduct2"), "운영자금대출 II : 신규 가맹점 운영자금", kProduct2);
+    FillProduct(MakeSheet(this, pgcApply, "tabProduct1"), "운영자금대출 I : 카드매출 연계 신용대출",
+                kProduct1);
+    FillProduct(MakeSheet(this, pgcApply, "tabProduct2"), "운영자금대출 II : 신규 가맹점 운영자금",
+                kProduct2);
     pgcApply->HideAllTabs();
     for (TvkImgButton* tab : {btnBankCmd1, btnBankCmd2}) {
-        tab->setParent(page);
-        tab->move(tab->x(), 6);
+        tab->SetAutoSize(false);
         // The chosen tab's caption is white so it reads on the tab's dark picture.
         tab->OnClick = [this, tab](TObject*) {
             pgcApply->SetActivePageIndex(tab->Tag() == 2001 ? 0 : 1);
-            ShowChosenTab({btnBankCmd1, btnBankCmd2}, tab);
+            MarkChosenCaption({btnBankCmd1, btnBankCmd2}, tab);
         };
     }
     btnBankCmd1->SetDowned(true);
-    ShowChosenTab({btnBankCmd1, btnBankCmd2}, btnBankCmd1);
+    MarkChosenCaption({btnBankCmd1, btnBankCmd2}, btnBankCmd1);
 }
 
 void TfTaskSv5::BuildConsentPage(QWidget* page) {
@@ -170,7 +173,7 @@ void TfTaskSv5::BuildConsentPage(QWidget* page) {
     btnModConfirm->OnClick = [this](TObject*) {
         if (btnRecvMod2->Downed() && btnRecvMod3->Downed()) {
             pgcMain->SetActivePageIndex(2);
-            ShowChosenTab({btnMenu1, btnMenu2, btnMenu3}, btnMenu2);
+            MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3}, btnMenu2);
             return;
         }
         ShowMessageBox("가맹점 정보활용 동의 후 신청하십시오.!");
@@ -253,10 +256,10 @@ void TfTaskSv5::BuildListPage(QWidget* page) {
 
 void TfTaskSv5::DoShow() {
     TvkScreen::DoShow();
-    Merchant = ParseMerchantData(PosData);
+    Merchant = ReadMerchant(PosData);
     pgcMain->SetActivePageIndex(0);
     pgcApply->SetActivePageIndex(0);
-    ShowChosenTab({btnMenu1, btnMenu2, btnMenu3}, nullptr);
+    MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3}, nullptr);
     LoadMerchantData();
     LoadChoices(1, {});
 }
@@ -323,7 +326,7 @@ void TfTaskSv5::LoadChoices(int level, const std::string& value) {
 }
 
 void TfTaskSv5::btnMenu1Click(TvkImgButton* sender) {
-    ShowChosenTab({btnMenu1, btnMenu2, btnMenu3}, sender);
+    MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3}, sender);
     switch (sender->Tag()) {
     case 1001:
         pgcMain->SetActivePageIndex(0);

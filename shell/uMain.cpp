@@ -822,12 +822,7 @@ int TfMain::ChooseSubMenu(const std::string& menuId) {
         return selected;
     }
     // Sub-entries after the second are offered beside the first choice, by their pictures.
-    std::vector<std::string> morePictures;
-    if (const auto entry = State().FindMenu(menuId))
-        if (const JsonValue* sub = entry->Opt("submenu"); sub && sub->is_array())
-            for (std::size_t i = 2; i < sub->size(); ++i)
-                morePictures.push_back((*sub)[i].is_object() ? (*sub)[i].value("img", std::string())
-                                                             : std::string());
+    const std::vector<std::string> morePictures = State().SubMenuPictures(menuId, 2);
     ShowOverBackdrop<TfSubMenu>(
         this, [&morePictures](QWidget* owner) { return new TfSubMenu(owner, morePictures); },
         [&](TfSubMenu& chooser) { selected = chooser.SelectedTag; });

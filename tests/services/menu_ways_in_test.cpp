@@ -4,8 +4,10 @@
 #include "services/uTaskSv4.h"
 
 #include "controls/vkImgButton.h"
+#include "shell/ShellState.h"
 #include "shell/uSubMenu.h"
 #include "tests/services/PartnerScreenTest.h"
+#include "tests/shell/NullShellHost.h"
 
 #include <fstream>
 #include <iterator>
@@ -21,20 +23,21 @@ class MenuWaysInTest : public test::PartnerScreenTest {
 protected:
     // The chooser the main window shows for `parent`, made as it makes it.
     std::unique_ptr<TvkScreen> Chooser(const TJSONObject& parent) {
+        const std::vector<std::string> more = State.SubMenuPictures(parent.GetString("menuID"), 2);
         if (parent.GetString("menuID") == "1021")
-            return std::make_unique<TfTaskSv4>(nullptr, nullptr);
-        std::vector<std::string> more;
-        const TJSONArray sub = parent.GetJSONArray("submenu");
-        for (int i = 2; i < sub.Length(); ++i)
-            more.push_back(sub.GetJSONObject(i).GetString("img"));
+            return std::make_unique<TfTaskSv4>(nullptr, nullptr, more);
         return std::make_unique<TfSubMenu>(nullptr, more);
     }
+
+    test::NullHost Host;
+    TShellState State{Host, {}};
 };
 
 TEST_F(MenuWaysInTest, EveryScreenIsReachableFromTheShippedMenu) {
     std::ifstream file(std::string(KWO_SOURCE_DIR) + "/shell/data/menuList.json");
     const TJSONObject menu(std::string(std::istreambuf_iterator<char>(file), {}));
     const TJSONArray entries = menu.GetJSONArray("menulist");
+    State.SetMenuFile(menu);
     std::set<std::string> reached;
     for (int i = 0; i < entries.Length(); ++i) {
         const TJSONObject entry = entries.GetJSONObject(i);

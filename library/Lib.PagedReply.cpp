@@ -18,8 +18,11 @@ TPagedReply ReadPagedReply(const TServiceReply& reply, const TPagedOptions& opti
         page.State = TPagedState::Empty;
         return page;
     }
-    if (!reply.HasObj())
+    if (!reply.HasObj()) {
+        if (options.NoObjIsEmpty)
+            page.State = TPagedState::Empty;
         return page;
+    }
     TJSONArray rows;
     if (options.RowsKey.empty()) {
         rows = reply.Json.GetJSONArray("OBJ");

@@ -37,6 +37,9 @@ struct TPagedOptions {
     std::string RowsKey;
     // The key of the last page index on each row.
     std::string TotalKey = "TOTPAGE";
+    // Whether a "SUCCESS" without "OBJ" (or with a null one) is an empty list rather than a reply
+    // that changes nothing, for services that answer so when there is nothing yet.
+    bool NoObjIsEmpty = false;
 };
 
 // Reads `reply` by the paged-list rules. A row without the TOTPAGE key raises the JSON reader's

@@ -165,19 +165,24 @@ std::string OptionAmountText(TCurrency amount) {
 
 // --- packages -----------------------------------------------------------------------------------
 
-std::vector<std::string> PackageNameLines(const std::string& name) {
-    const std::string ansi = Utf8ToCp949(name);
-    // Where the 10th byte falls: walking from the start keeps the lead/trail reading right.
-    size_t cut = 10;
-    for (size_t i = 0; i < ansi.size() && i < 10;) {
+std::vector<std::string> AnsiLines(const std::string& text, size_t bytes) {
+    const std::string ansi = Utf8ToCp949(text);
+    // Where the last byte of the first line falls: walking from the start keeps the lead/trail
+    // reading right.
+    size_t cut = bytes;
+    for (size_t i = 0; i < ansi.size() && i < bytes;) {
         const bool lead = IsCp949LeadByte(static_cast<unsigned char>(ansi[i])) && i + 1 < ansi.size();
-        if (lead && i == 9)
-            cut = 11;
+        if (lead && i + 1 == bytes)
+            cut = bytes + 1;
         i += lead ? 2 : 1;
     }
     if (ansi.size() <= cut)
-        return {name};
+        return {text};
     return {Cp949ToUtf8(ansi.substr(0, cut)), Cp949ToUtf8(ansi.substr(cut))};
+}
+
+std::vector<std::string> PackageNameLines(const std::string& name) {
+    return AnsiLines(name, 10);
 }
 
 std::vector<std::string> MemoPieces(const std::string& memo) {

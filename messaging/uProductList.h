@@ -113,6 +113,9 @@ std::string OptionAmountText(TCurrency amount);
 // The package grid's name in its lines: broken after 10 bytes of the ANSI text, or after 11 when the
 // 10th byte begins a double-byte character; one line when it needs no break.
 std::vector<std::string> PackageNameLines(const std::string& name);
+// A text in two lines: the first `bytes` bytes of its ANSI form (one more when the last of them begins
+// a double-byte character), then the rest; one line when it needs no break.
+std::vector<std::string> AnsiLines(const std::string& text, size_t bytes);
 // PKG_MEMO in its pieces: split at "|" and line breaks, quoted text kept whole, empty pieces dropped.
 std::vector<std::string> MemoPieces(const std::string& memo);
 // The first piece as the memo shows it: every backslash-n a line break.

@@ -66,6 +66,17 @@ TEST(PagedReply, RowsUnderAKeyOfTheObject) {
               TPagedState::Empty);
 }
 
+TEST(PagedReply, AServiceMaySayNothingYetWithoutObj) {
+    TPagedOptions nothingYet;
+    nothingYet.NoObjIsEmpty = true;
+    EXPECT_EQ(ReadPagedReply(Read(R"({"RESULT":"SUCCESS"})"), nothingYet).State, TPagedState::Empty);
+    EXPECT_EQ(ReadPagedReply(Read(R"({"RESULT":"SUCCESS","OBJ":null})"), nothingYet).State,
+              TPagedState::Empty);
+    // Still nothing new without a result.
+    EXPECT_EQ(ReadPagedReply(Read(R"({"OBJ":null})"), nothingYet).State, TPagedState::Unchanged);
+    EXPECT_EQ(ReadPagedReply(TServiceReply{}, nothingYet).State, TPagedState::Unchanged);
+}
+
 TEST(PagedReply, RowWithoutTotpageRaisesBeforeAnythingShows) {
     EXPECT_THROW(ReadPagedReply(Read(R"({"RESULT":"SUCCESS","OBJ":[{"TOTPAGE":"1"},{"ID":"x"}]})")),
                  std::exception);

@@ -21,6 +21,11 @@
 // A second base address stands in for the affiliated service's account host: a POST to
 // /scraping/<service>.do is answered from DIR/scraping/<service>.json (or its .cases.json), sent in
 // the ANSI code page as that host answers.
+// standard error (bodies are not: the login request carries the password). The music partner's sign-up
+// page (POST /partnership/kelvane/agreement), its completion page and its player (GET /player/main) are
+// DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html. Any other
+// partner page (/.../<page>.do or .html, GET or POST) is DIR/partner/<page>.html showing the fields it
+// was given.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -309,6 +314,56 @@ int main(int argc, char** argv) {
     };
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
     server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
+    // The music partner's pages: its sign-up page shows what was posted (and whether the partner's
+    // authorization header came, never its value) with a button to its completion page; its player.
+    server.Post(
+        R"(/partnership/kelvane/agreement)", [&](const httplib::Request& req, httplib::Response& res) {
+            std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+            std::string page;
+            if (!ReadFile(fixtures / "partner" / "agreement.html", page)) {
+                res.status = 404;
+                return;
+            }
+            for (const char* field : {"allianceCode", "allianceId", "shopName", "email", "brn", "president"})
+                Fill(page, std::string("{{") + field + "}}",
+                     HtmlText(req.has_param(field) ? req.get_param_value(field) : std::string()));
+            const std::string auth = req.get_header_value("Authorization");
+            Fill(page, "{{authorization}}", auth.rfind("Basic ", 0) == 0 ? "Basic (받음)" : "(없음)");
+            res.set_content(page, "text/html; charset=utf-8");
+        });
+    auto partnerPage = [&](const char* file) {
+        return [&fixtures, file](const httplib::Request& req, httplib::Response& res) {
+            std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+            std::string page;
+            if (ReadFile(fixtures / "partner" / file, page))
+                res.set_content(page, "text/html; charset=utf-8");
+            else
+                res.status = 404;
+        };
+    };
+    server.Get(R"(/partnership/kelvane/complete)", partnerPage("complete.html"));
+    server.Get(R"(/player/main)", partnerPage("player.html"));
+    // Stand-in partner pages (DIR/partner/<page>.html for /.../<page>.do or .html): each shows what
+    // it was given, the query's and the posted form's fields, so the screens' addresses and posts
+    // can be read on the page.
+    auto fieldsPage = [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s %s\n", req.method.c_str(), req.path.c_str());
+        const std::string name = req.matches[1];
+        std::string page;
+        if (!(IsServiceName(name) && ReadFile(fixtures / "partner" / (name + ".html"), page))) {
+            res.status = 404;
+            res.set_content("no such partner page", "text/plain");
+            return;
+        }
+        std::string fields;
+        for (const auto& [key, value] : req.params)
+            fields += "<tr><th>" + HtmlText(key) + "</th><td>" + HtmlText(value) + "</td></tr>";
+        Fill(page, "{{FIELDS}}", fields);
+        Fill(page, "{{METHOD}}", HtmlText(req.method));
+        res.set_content(page, "text/html; charset=utf-8");
+    };
+    server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

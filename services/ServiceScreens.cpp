@@ -2,6 +2,7 @@
 
 #include "services/uLinkSv3.h"
 #include "services/uTaskSv3.h"
+#include "services/uTaskSv4_HJ.h"
 #include "shell/ScreenRegistry.h"
 
 namespace kwo {
@@ -10,6 +11,7 @@ void RegisterServiceScreens() {
     // One line a screen, in name order: RegisterScreen<TfClass>(kClassScreen);
     RegisterScreen<TFLinkSv3>(kLinkSv3Screen);
     RegisterScreen<TfTaskSv3>(kTaskSv3Screen);
+    RegisterScreen<TfTaskSv4_HJ>(kTaskSv4HJScreen);
 }
 
 } // namespace kwo

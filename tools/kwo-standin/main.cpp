@@ -18,7 +18,8 @@
 // payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is logged on
 // standard error (bodies are not: the login request carries the password). The music partner's sign-up
 // page (POST /partnership/kelvane/agreement), its completion page and its player (GET /player/main) are
-// DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html.
+// DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html; the hair-salon
+// partner's CRM log-on page (GET /crmlogon/default.asp) is DIR/partner/crm.html with the data it received.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -306,6 +307,18 @@ int main(int argc, char** argv) {
     };
     server.Get(R"(/partnership/kelvane/complete)", partnerPage("complete.html"));
     server.Get(R"(/player/main)", partnerPage("player.html"));
+    // The hair-salon partner's CRM shows the log-on data it received.
+    server.Get(R"(/crmlogon/default\.asp)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        std::string page;
+        if (!ReadFile(fixtures / "partner" / "crm.html", page)) {
+            res.status = 404;
+            return;
+        }
+        Fill(page, "{{setData}}",
+             HtmlText(req.has_param("setData") ? req.get_param_value("setData") : std::string()));
+        res.set_content(page, "text/html; charset=utf-8");
+    });
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

@@ -7,11 +7,17 @@
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
+#include "controls/vkScreen.h"
 #include "controls/vkTabs.PageControl.h"
+#include "library/Lib.StringUtils.h"
+#include "library/Session.h"
+#include "library/TEncJSONObject.h"
+#include "shell/uIDSearch.Model.h"
 #include "shell/uMain.h"
 
 #include "shell/IWebView.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -240,6 +246,30 @@ TMobileFields MakeMobileFields(TComponent* owner, QWidget* parent, const std::st
     f.Middle = field("PhoneNum2", at.x() + 70);
     f.Last = field("PhoneNum3", at.x() + 160);
     return f;
+}
+
+void MakePartnerHeader(TvkScreen* screen, const QString& section, const QString& caption,
+                       const QString& partner) {
+    screen->MakeHeader(caption);
+    MakeColorLabel(screen, QStringLiteral("lblSection"), QRect(24, 6, 200, 14), 10, true,
+                   QColor(0x8a, 0x8f, 0x98), section);
+    const int right = 24 + screen->labCaption->fontMetrics().horizontalAdvance(caption) + 16;
+    MakeColorLabel(screen, QStringLiteral("lblPartner"), QRect(right, 22, 300, 24), 14, false,
+                   QColor(0x8a, 0x8f, 0x98), partner);
+}
+
+const TJSONObject& SessionMetaData() {
+    static const TJSONObject empty;
+    return gSession.MetaData ? static_cast<const TJSONObject&>(*gSession.MetaData) : empty;
+}
+
+std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta) {
+    std::array<std::string, 3> parts;
+    SplitPhoneNumber(meta, digits, parts[0], parts[1], parts[2]);
+    if (parts[0].empty())
+        if (const auto fixed = SplitFixedPhone(digits))
+            parts = {fixed->Prefix, fixed->Middle, fixed->Last};
+    return parts;
 }
 
 } // namespace kwo

@@ -32,6 +32,7 @@ class TPagePanel;
 class TvkImgButton;
 class TvkPageControl;
 class TvkPopupGrid;
+class TvkScreen;
 class TvkTabSheet;
 
 inline QString QStr(const std::string& text) {
@@ -113,5 +114,17 @@ struct TMobileFields {
 // Made at `at` (the picker; the fields follow to its right), named "pop<prefix>PhoneNum1",
 // "edt<prefix>PhoneNum2" and "edt<prefix>PhoneNum3".
 TMobileFields MakeMobileFields(TComponent* owner, QWidget* parent, const std::string& prefix, QPoint at);
+
+// MakeHeader(caption) with the small section word ("TASK") above it and the partner's name to its
+// right.
+void MakePartnerHeader(TvkScreen* screen, const QString& section, const QString& caption,
+                       const QString& partner);
+
+// The session's metadata (the telephone-prefix table), or an empty object before it was loaded.
+const TJSONObject& SessionMetaData();
+
+// A merchant's mobile number (digits) in the mobile pickers' three parts: by the prefix table, or,
+// where the table knows no prefix for it (no table was delivered), as 3-3-4 or 3-4-4 by its length.
+std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta);
 
 } // namespace kwo

@@ -80,6 +80,21 @@ int TShellState::SetPosData(const std::string& data) {
     return 0;
 }
 
+std::vector<std::string> TShellState::SubMenuPictures(const std::string& menuId, std::size_t from) const {
+    std::vector<std::string> pictures;
+    const std::optional<TJSONObject> entry = FindMenu(menuId);
+    const JsonValue* sub = entry ? entry->Opt("submenu") : nullptr;
+    if (!sub || !sub->is_array())
+        return pictures;
+    for (std::size_t i = from; i < sub->size(); ++i) {
+        const JsonValue& item = (*sub)[i];
+        const auto img = item.is_object() ? item.find("img") : item.end();
+        pictures.push_back(item.is_object() && img != item.end() && img->is_string() ? img->get<std::string>()
+                                                                                     : std::string());
+    }
+    return pictures;
+}
+
 std::optional<TJSONObject> TShellState::FindMenu(const std::string& menuId) const {
     if (!MenuListValue)
         return std::nullopt;

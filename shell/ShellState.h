@@ -89,6 +89,9 @@ public:
     int SetPosData(const std::string& data);
 
     std::optional<TJSONObject> FindMenu(const std::string& menuId) const;
+    // The "img" of each sub-entry of `menuId` from position `from` on ("" for an entry without one);
+    // the choosers offer these beside their own choices.
+    std::vector<std::string> SubMenuPictures(const std::string& menuId, std::size_t from) const;
     // 0, ERR_MENU_PARAM, ERR_MENU_NOT_EXISTS, ERR_MENU_ALEADY_RUNNING or ERR_MENU_CREATE_PROCESS.
     int RunMenu(const std::string& menuId);
     bool IsMenuRunning(int menuId);

@@ -821,8 +821,10 @@ int TfMain::ChooseSubMenu(const std::string& menuId) {
             selected = chosen.SelectedTag;
         return selected;
     }
+    // Sub-entries after the second are offered beside the first choice, by their pictures.
+    const std::vector<std::string> morePictures = State().SubMenuPictures(menuId, 2);
     ShowOverBackdrop<TfSubMenu>(
-        this, [](QWidget* owner) { return new TfSubMenu(owner); },
+        this, [&morePictures](QWidget* owner) { return new TfSubMenu(owner, morePictures); },
         [&](TfSubMenu& chooser) { selected = chooser.SelectedTag; });
     return selected;
 }

@@ -6,7 +6,8 @@
 
 namespace kwo {
 
-TfSubMenu::TfSubMenu(QWidget* parent) : TvkScreen(nullptr, parent, "fSubMenu", {360, 220}) {
+TfSubMenu::TfSubMenu(QWidget* parent, const std::vector<std::string>& morePictures)
+    : TvkScreen(nullptr, parent, "fSubMenu", {360 + 220 * int(morePictures.size()), 220}) {
     TLoadingScope loading(this);
     setWindowTitle(QStringLiteral("마케팅서비스"));
     THeader header;
@@ -20,6 +21,16 @@ TfSubMenu::TfSubMenu(QWidget* parent) : TvkScreen(nullptr, parent, "fSubMenu", {
     btnMenu2->SetModalResult(mrOk);
     btnMenu2->SetTransparent(true);
     btnMenu2->OnClick = [this](TObject*) { SelectedTag = btnMenu2->Tag(); };
+    for (std::size_t i = 0; i < morePictures.size(); ++i) {
+        const int tag = 3 + int(i);
+        TvkImgButton* more = MakePictureButton(this, this, "btnMenu" + std::to_string(tag),
+                                               QRect(300 + 220 * int(i), 70, 200, 120), morePictures[i]);
+        more->SetTag(tag);
+        more->SetModalResult(mrOk);
+        more->SetTransparent(true);
+        more->OnClick = [this, more](TObject*) { SelectedTag = more->Tag(); };
+        MoreChoices.push_back(more);
+    }
     SelectedTag = 0;
 }
 

@@ -20,6 +20,8 @@
 // page (POST /partnership/kelvane/agreement), its completion page and its player (GET /player/main) are
 // DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html; the hair-salon
 // partner's CRM log-on page (GET /crmlogon/default.asp) is DIR/partner/crm.html with the data it received.
+// Any other partner page (/.../<page>.do or .html, GET or POST) is DIR/partner/<page>.html showing the
+// fields it was given.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -319,6 +321,27 @@ int main(int argc, char** argv) {
              HtmlText(req.has_param("setData") ? req.get_param_value("setData") : std::string()));
         res.set_content(page, "text/html; charset=utf-8");
     });
+    // Stand-in partner pages (DIR/partner/<page>.html for /.../<page>.do or .html): each shows what
+    // it was given, the query's and the posted form's fields, so the screens' addresses and posts
+    // can be read on the page.
+    auto fieldsPage = [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s %s\n", req.method.c_str(), req.path.c_str());
+        const std::string name = req.matches[1];
+        std::string page;
+        if (!(IsServiceName(name) && ReadFile(fixtures / "partner" / (name + ".html"), page))) {
+            res.status = 404;
+            res.set_content("no such partner page", "text/plain");
+            return;
+        }
+        std::string fields;
+        for (const auto& [key, value] : req.params)
+            fields += "<tr><th>" + HtmlText(key) + "</th><td>" + HtmlText(value) + "</td></tr>";
+        Fill(page, "{{FIELDS}}", fields);
+        Fill(page, "{{METHOD}}", HtmlText(req.method));
+        res.set_content(page, "text/html; charset=utf-8");
+    };
+    server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

@@ -1,0 +1,44 @@
+#include "services/uAdvertisingSv3.h"
+
+#include "controls/vkFormBuilders.h"
+#include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
+#include "services/GuidePopups.h"
+
+#include <QLabel>
+#include <QScrollArea>
+
+namespace kwo {
+
+TFAdvertisingSv3::TFAdvertisingSv3(TComponent* AOwner, QWidget* AParent)
+    : TvkScreen(AOwner, AParent, "FAdvertisingSv3", {976, 714}) {
+    TLoadingScope loading(this);
+    setWindowTitle(QStringLiteral("전자상품권"));
+    TPopupHeader header = MakePopupHeader(this);
+    imgHead = header.Head;
+    btnClose = header.Close;
+    lblCaption = MakeColorLabel(this, QStringLiteral("lblCaption"), QRect(36, 22, 300, 24), 16, true,
+                                Qt::white, QStringLiteral("전자상품권"));
+
+    sbGuide = new QScrollArea(this);
+    sbGuide->setObjectName(QStringLiteral("sbGuide"));
+    sbGuide->setGeometry(12, 70, 953, 616);
+    sbGuide->setFrameShape(QFrame::NoFrame);
+    sbGuide->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    imgGuide = new TvkImage(this, this);
+    imgGuide->SetName("imgGuide");
+    imgGuide->Picture()->SetImageCode("POP_EGIFT_GUIDE");
+    imgGuide->SetBounds(0, 0, 908, 743);
+}
+
+void TFAdvertisingSv3::DoShow() {
+    TvkScreen::DoShow();
+    // The picture is laid out with the form and moved into the box once skinned, so it scrolls
+    // there from its top left corner.
+    if (sbGuide->widget() != imgGuide) {
+        imgGuide->move(0, 0);
+        sbGuide->setWidget(imgGuide);
+    }
+}
+
+} // namespace kwo

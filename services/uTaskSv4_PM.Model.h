@@ -1,0 +1,22 @@
+#pragma once
+// The partner food mall's log-on: the request for the merchant's sealed log-on text and the form
+// post the mall's log-on page takes it in.
+#include "library/Lib.Service.h"
+
+#include <optional>
+#include <string>
+
+namespace kwo {
+
+inline constexpr const char* kPosMallService = "TULK_POSMALL_001.jt";
+
+std::string PosMallRequest(const std::string& userId);
+
+// The mall data of a successful reply: OBJ.enc_reqdata exactly as received; nullopt when the reply
+// holds no such text.
+std::optional<std::string> MallDataOf(const TServiceReply& reply);
+
+// The form post: "reqdata=" and the mall data, percent-encoded with "&" kept, as the mall expects it.
+std::string MallPostText(const std::string& mallData);
+
+} // namespace kwo

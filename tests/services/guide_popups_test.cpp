@@ -1,0 +1,55 @@
+// The two guide pop-ups opened by name as the menu opens them: their pictures from the skin, the
+// e-gift guide scrolling inside its box, and every close button ending the pop-up.
+#include "services/uAdvertisingSv2.h"
+#include "services/uAdvertisingSv3.h"
+
+#include "controls/vkImage.h"
+#include "controls/vkImgButton.h"
+#include "tests/services/PartnerScreenTest.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace kwo {
+namespace {
+
+using test::ClickOn;
+using test::WhenShown;
+
+class GuidePopupsTest : public test::PartnerScreenTest {};
+
+TEST_F(GuidePopupsTest, PointGuideShowsItsPictureAndEitherButtonCloses) {
+    WhenShown<TFAdvertisingSv2>([](TFAdvertisingSv2& guide) {
+        EXPECT_EQ(guide.size(), QSize(976, 711));
+        EXPECT_EQ(guide.imgGuide->Picture()->GetImageCode(), "POP_POINT_SERVICE");
+        EXPECT_EQ(guide.imgHead->Picture()->GetImageCode(), "POP_HEAD");
+        Grab(guide, "advertising_sv2");
+        ClickOn(guide.btnOk);
+    });
+    EXPECT_EQ(OpenScreenByName(nullptr, "TFAdvertisingSv2"), 1);
+    WhenShown<TFAdvertisingSv2>([](TFAdvertisingSv2& guide) { ClickOn(guide.btnClose); });
+    EXPECT_EQ(OpenScreenByName(nullptr, "TFAdvertisingSv2"), 2);
+}
+
+TEST_F(GuidePopupsTest, GiftGuideScrollsInsideItsBoxFromTheTop) {
+    WhenShown<TFAdvertisingSv3>([](TFAdvertisingSv3& guide) {
+        EXPECT_EQ(guide.size(), QSize(976, 714));
+        EXPECT_EQ(guide.lblCaption->text(), QStringLiteral("전자상품권"));
+        ASSERT_EQ(guide.sbGuide->widget(), guide.imgGuide);
+        EXPECT_EQ(guide.imgGuide->pos(), QPoint(0, 0));
+        EXPECT_EQ(guide.imgGuide->size(), QSize(908, 743));
+        // 743 pixels of picture in a 616-pixel box: the rest is reached by scrolling.
+        QScrollBar* bar = guide.sbGuide->verticalScrollBar();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_GT(bar->maximum(), 0);
+        Grab(guide, "advertising_sv3");
+        bar->setValue(bar->maximum());
+        EXPECT_LT(guide.imgGuide->mapTo(guide.sbGuide, QPoint(0, 0)).y(), 0);
+        ClickOn(guide.btnClose);
+    });
+    EXPECT_EQ(OpenScreenByName(nullptr, "TFAdvertisingSv3"), 2);
+}
+
+} // namespace
+} // namespace kwo

@@ -158,6 +158,20 @@ TEST_F(LinkSv3Test, ProductRowsThenACardPaymentLeftUnpaid) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(LinkSv3Test, AShorterListHidesTheRowsOfALongerOne) {
+    auto s = Open();
+    ClickOn(s->btnMenu[2]);
+    ASSERT_TRUE(s->palItem[3]->isVisible());
+    fake.Reply(kProductListService,
+               test::SuccessReply(test::Json::parse(R"([{"SEL_PKGNAM":"매장음악 1개월","SEL_PKG_CODE":"M1",)"
+                                                    R"("SEL_PKG_PRICE":"15000","SEL_PROD_PRICE":"18000",)"
+                                                    R"("SEL_VAT_PRICE":"16500","DISCOUNT_RATE":16}])")));
+    ClickOn(s->btnMenu[2]);
+    ASSERT_EQ(s->Products().size(), 1u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(s->palItem[i]->isVisible(), i == 0) << i;
+}
+
 TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
     fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
     fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));

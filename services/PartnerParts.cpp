@@ -15,15 +15,42 @@
 #include "shell/uIDSearch.Model.h"
 #include "shell/uMain.h"
 
+#include "shell/IWebView.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace kwo {
 
 namespace {
 const QColor kInk(0x33, 0x33, 0x33);
+
+class TWebWindow : public QWidget {
+public:
+    TWebWindow(QSize size, const QString& title) : QWidget(nullptr, Qt::Window) {
+        setObjectName(QStringLiteral("WebWindow"));
+        setWindowTitle(title);
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(size);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        View = MakeWebView(this);
+        layout->addWidget(View->Widget());
+    }
+    std::unique_ptr<IWebView> View;
+};
 } // namespace
+
+QWidget* OpenWebWindow(const std::string& url, QSize size, const QString& title) {
+    auto* window = new TWebWindow(size, title);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->View->Navigate(url);
+    return window;
+}
 
 QLabel* MakeText(QWidget* parent, const QString& name, const QRect& at, int pixels, bool bold,
                  const QString& text) {

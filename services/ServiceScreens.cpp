@@ -11,6 +11,7 @@
 #include "services/uLoanFund.h"
 #include "services/uTaskSv3.h"
 #include "services/uTaskSv4.h"
+#include "services/uTaskSv4_HJ.h"
 #include "services/uTaskSv4_MB.h"
 #include "services/uTaskSv4_PM.h"
 #include "services/uTaskSv5.h"
@@ -30,6 +31,7 @@ void RegisterServiceScreens() {
     RegisterScreen<TfLoanFund>(kLoanFundScreen);
     RegisterScreen<TfTaskSv3>(kTaskSv3Screen);
     RegisterScreen<TfTaskSv4>(kTaskSv4Screen);
+    RegisterScreen<TfTaskSv4_HJ>(kTaskSv4HJScreen);
     RegisterScreen<TfTaskSv4_MB>(kTaskSv4MBScreen);
     RegisterScreen<TfTaskSv4_PM>(kTaskSv4PMScreen);
     RegisterScreen<TfTaskSv5>(kTaskSv5Screen);

@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace kwo {
 
@@ -38,23 +37,8 @@ std::string Str(const QLineEdit* edit) {
     return edit->text().toStdString();
 }
 
-// The partner's player: a browser window of its own, kept for the life of the program so that a
-// second request brings the same window back instead of opening another.
-class TPlayerWindow : public QWidget {
-public:
-    TPlayerWindow() : QWidget(nullptr, Qt::Window) {
-        setObjectName(QStringLiteral("PlayerWindow"));
-        setWindowTitle(QStringLiteral("샵엔 지니"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        resize(932, 586);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        View = MakeWebView(this);
-        layout->addWidget(View->Widget());
-    }
-    std::unique_ptr<IWebView> View;
-};
-
+// The partner's player is kept for the life of the program, so that a second request brings the
+// same window back instead of opening another.
 QPointer<QWidget>& PlayerHandle() {
     static QPointer<QWidget> window;
     return window;
@@ -393,12 +377,7 @@ void TFLinkSv3::OpenPlayer() {
         ShowMessageBox("샵엔 지니 주소가 설정되어 있지 않습니다.");
         return;
     }
-    auto* player = new TPlayerWindow;
-    window = player;
-    player->show();
-    player->raise();
-    player->activateWindow();
-    player->View->Navigate(url);
+    window = OpenWebWindow(url, QSize(932, 586), QStringLiteral("샵엔 지니"));
 }
 
 // --- buying --------------------------------------------------------------------------------------

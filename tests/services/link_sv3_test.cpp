@@ -16,6 +16,7 @@
 #include "messaging/uCouponManager.h"
 #include "messaging/uProductList.h"
 #include "services/ServiceScreens.h"
+#include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -31,9 +32,6 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace kwo {
 namespace {
 
@@ -42,36 +40,16 @@ using test::FakeService;
 using test::WhenShown;
 
 std::string Fixture(const std::string& name) {
-    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return test::StandInFixture(name);
 }
 
 std::string Text(const QLabel* l) {
-    return l->text().toStdString();
+    return test::TextOf(l);
 }
 
 const char* kMerchant =
     R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"01012345678","COMPNO":"1234567890",)"
     R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동&상회"})";
-
-// A browser view that records what it was asked to show.
-struct TRecordingViews {
-    std::vector<std::string> Addresses;
-    TRecordingViews() {
-        SetWebViewFactory([this](QWidget* parent) -> std::unique_ptr<IWebView> {
-            struct View : IWebView {
-                View(TRecordingViews& owner, QWidget* parent) : Owner(owner), Label(new QLabel(parent)) {}
-                QWidget* Widget() override { return Label; }
-                void SetHtml(const std::string&) override {}
-                void Navigate(const std::string& url) override { Owner.Addresses.push_back(url); }
-                TRecordingViews& Owner;
-                QLabel* Label;
-            };
-            return std::make_unique<View>(*this, parent);
-        });
-    }
-    ~TRecordingViews() { SetWebViewFactory({}); }
-};
 
 class LinkSv3Test : public ::testing::Test, public test::WithFormApp {
 protected:
@@ -180,6 +158,20 @@ TEST_F(LinkSv3Test, ProductRowsThenACardPaymentLeftUnpaid) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(LinkSv3Test, AShorterListHidesTheRowsOfALongerOne) {
+    auto s = Open();
+    ClickOn(s->btnMenu[2]);
+    ASSERT_TRUE(s->palItem[3]->isVisible());
+    fake.Reply(kProductListService,
+               test::SuccessReply(test::Json::parse(R"([{"SEL_PKGNAM":"매장음악 1개월","SEL_PKG_CODE":"M1",)"
+                                                    R"("SEL_PKG_PRICE":"15000","SEL_PROD_PRICE":"18000",)"
+                                                    R"("SEL_VAT_PRICE":"16500","DISCOUNT_RATE":16}])")));
+    ClickOn(s->btnMenu[2]);
+    ASSERT_EQ(s->Products().size(), 1u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(s->palItem[i]->isVisible(), i == 0) << i;
+}
+
 TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
     fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
     fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));
@@ -256,7 +248,7 @@ TEST_F(LinkSv3Test, HistoryChecksThePeriodThenPages) {
 }
 
 TEST_F(LinkSv3Test, ThePlayerWindowIsBroughtBackWhileItIsOpen) {
-    TRecordingViews views;
+    test::TRecordingViews views;
     auto s = Open();
     ClickOn(s->btnMenu[3]);
     EXPECT_EQ(LastUsageCode(), "30805");

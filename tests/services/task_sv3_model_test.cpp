@@ -2,17 +2,15 @@
 // transfer is not "in use"), products of a kind, list rows and the latest application.
 #include "services/uTaskSv3.Model.h"
 
+#include "tests/services/ServiceScreenTest.h"
+
 #include <gtest/gtest.h>
 
 namespace kwo {
 namespace {
 
 TServiceReply Reply(const std::string& text) {
-    ServiceOptions quiet;
-    quiet.msg = ServiceOptions::Msg::Hide;
-    TServiceReply reply = ReadServiceReply(text, quiet);
-    reply.Transferred = true;
-    return reply;
+    return test::TransferredReply(text);
 }
 
 TEST(TaskSv3Model, RequestBodies) {

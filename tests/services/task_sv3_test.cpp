@@ -16,6 +16,7 @@
 #include "messaging/uCouponManager.h"
 #include "messaging/uProductList.h"
 #include "services/ServiceScreens.h"
+#include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -29,9 +30,6 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace kwo {
 namespace {
 
@@ -40,12 +38,11 @@ using test::FakeService;
 using test::WhenShown;
 
 std::string Fixture(const std::string& name) {
-    std::ifstream file(KWO_SOURCE_DIR "/tools/kwo-standin/fixtures/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return test::StandInFixture(name);
 }
 
 std::string Text(const QLabel* l) {
-    return l->text().toStdString();
+    return test::TextOf(l);
 }
 
 const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010 123 4567",)"

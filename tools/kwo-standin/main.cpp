@@ -23,9 +23,10 @@
 // the ANSI code page as that host answers.
 // standard error (bodies are not: the login request carries the password). The music partner's sign-up
 // page (POST /partnership/kelvane/agreement), its completion page and its player (GET /player/main) are
-// DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html. Any other
-// partner page (/.../<page>.do or .html, GET or POST) is DIR/partner/<page>.html showing the fields it
-// was given.
+// DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html; the hair-salon
+// partner's CRM log-on page (GET /crmlogon/default.asp) is DIR/partner/crm.html with the data it received.
+// Any other partner page (/.../<page>.do or .html, GET or POST) is DIR/partner/<page>.html showing the
+// fields it was given.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -343,6 +344,18 @@ int main(int argc, char** argv) {
     };
     server.Get(R"(/partnership/kelvane/complete)", partnerPage("complete.html"));
     server.Get(R"(/player/main)", partnerPage("player.html"));
+    // The hair-salon partner's CRM shows the log-on data it received.
+    server.Get(R"(/crmlogon/default\.asp)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        std::string page;
+        if (!ReadFile(fixtures / "partner" / "crm.html", page)) {
+            res.status = 404;
+            return;
+        }
+        Fill(page, "{{setData}}",
+             HtmlText(req.has_param("setData") ? req.get_param_value("setData") : std::string()));
+        res.set_content(page, "text/html; charset=utf-8");
+    });
     // Stand-in partner pages (DIR/partner/<page>.html for /.../<page>.do or .html): each shows what
     // it was given, the query's and the posted form's fields, so the screens' addresses and posts
     // can be read on the page.

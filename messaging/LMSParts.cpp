@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace kwo {
 
@@ -172,6 +175,31 @@ void TLmsGrid::ChooseOnly(int row) {
         SetChosen(r, r == row);
 }
 
+QString FitCellText(const QString& text, const QFontMetrics& metrics, int width, int maxLines) {
+    // A group cell breaks its line with LF CR or a lone CR; either shows as one line break.
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1String("\n\r"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = unified.split(QLatin1Char('\n'));
+    const QString ellipsis(QChar(0x2026));
+    const bool cut = lines.size() > maxLines;
+    if (cut)
+        lines = lines.mid(0, maxLines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (cut && i == lines.size() - 1) {
+            // Drop characters until the line with its mark fits.
+            QString last = lines[i];
+            while (!last.isEmpty() && metrics.horizontalAdvance(last + ellipsis) > width)
+                last.chop(1);
+            lines[i] = last + ellipsis;
+        } else {
+            lines[i] = metrics.elidedText(lines[i], Qt::ElideRight, width);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool TLmsGrid::PaintCell(QPainter& painter, const QRect& rect, int row, int column) const {
     if (Chosen(row)) {
         painter.fillRect(rect.adjusted(0, 0, 0, -1), QColor(236, 236, 236));
@@ -185,12 +213,13 @@ bool TLmsGrid::PaintCell(QPainter& painter, const QRect& rect, int row, int colu
         }
         return true;
     }
-    // A group cell breaks its line with LF CR or a lone CR; either shows as one line break.
-    QString shown = text;
-    shown.replace(QLatin1String("\n\r"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QRect area = rect.adjusted(4, 0, -4, 0);
+    const QFontMetrics metrics(Grid->font());
+    const QString shown =
+        FitCellText(text, metrics, area.width(), std::max(1, area.height() / metrics.lineSpacing()));
     painter.setPen(Qt::black);
     painter.setFont(Grid->font());
-    painter.drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignCenter, shown);
+    painter.drawText(area, Qt::AlignCenter, shown);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "library/Lib.JSON.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -54,6 +55,11 @@ QWidget* MakeGridHeading(QWidget* parent, const QString& name, const QRect& plac
                          const std::vector<std::pair<QString, int>>& columns);
 // The "조회 결과가 없습니다." panel over an empty grid.
 QWidget* MakeNoDataPanel(QWidget* parent, const QString& name, const QRect& place);
+
+// A grid cell's text as drawn in `width` pixels: its line breaks (LF, CR LF, LF CR or a lone CR)
+// as LF, at most `maxLines` lines, and a line too wide for the cell, or the last shown when lines
+// were left out, ending in "…" instead of spilling over the cell's edges.
+QString FitCellText(const QString& text, const QFontMetrics& metrics, int width, int maxLines);
 
 // A string grid of the messaging forms, made with the kit's list grid and cell painter. An empty
 // grid is one row whose first cell is empty, as the forms count it; RowCountOfList() gives 0 then.

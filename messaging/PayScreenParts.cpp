@@ -18,6 +18,9 @@ TvkTabSheet* MakeWhitePage(TComponent* owner, TvkPageControl* pages, const std::
 TvkImgButton* MakeTabPictureButton(TComponent* owner, QWidget* parent, const std::string& name,
                                    const QRect& at, const std::string& caption, int group, int tag) {
     TvkImgButton* button = MakePictureButton(owner, parent, name, at, "tab_off", caption, -14, clBlack);
+    // The tab keeps the size it is placed with and stretches its picture, which is smaller than
+    // most tabs: sized to the picture, a longer caption was cut and the tabs drew apart.
+    button->SetAutoSize(false);
     button->ButtonImg()->SetImgDownedCode("tab_on");
     button->SetGroupIndex(group);
     button->SetTag(tag);

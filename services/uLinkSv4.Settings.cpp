@@ -2,6 +2,8 @@
 // camera assignments kept in CCTV.ini.
 #include "services/uLinkSv4.h"
 
+#include "messaging/PayScreenParts.h"
+
 #include "services/uCCTVConfig.h"
 #include "services/uCCTVSetting.h"
 #include "services/uLinkSv4.View.h"
@@ -39,6 +41,8 @@ bool Confirmed(const char* text) {
 } // namespace
 
 void TFLinkSv4::btnEquipmentClick() {
+    SetCaptionColour(btnEquipment, clWhite);
+    SetCaptionColour(btnPosSetting, clBlack);
     LoadRecorders();
     pgcSetting->SetActivePageIndex(0);
     SendCode(CctvUsage::Recorders);
@@ -226,6 +230,8 @@ void TFLinkSv4::DeleteRecorder(const std::string& recorderNo) {
 // --- per-POS assignments ------------------------------------------------------------------------------
 
 void TFLinkSv4::btnPosSettingClick() {
+    SetCaptionColour(btnPosSetting, clWhite);
+    SetCaptionColour(btnEquipment, clBlack);
     popVecNum->Items().Clear();
     popVecNum->Items().Add(kChooseVec);
     for (const TRecorderRow& r : FRecorders)

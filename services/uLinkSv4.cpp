@@ -556,11 +556,16 @@ void TFLinkSv4::btnMenu1Click(int tag) {
 }
 
 void TFLinkSv4::btnCCTVPaymentClick() {
+    // The pressed sub-tab's caption reads white on its dark picture, the other's black.
+    SetCaptionColour(btnCCTVPayment, clWhite);
+    SetCaptionColour(btnPaymentList, clBlack);
     pgcPaymentMain->SetActivePageIndex(ppSelect);
     SendCode(CctvUsage::BuySubTab);
 }
 
 void TFLinkSv4::btnPaymentListClick() {
+    SetCaptionColour(btnPaymentList, clWhite);
+    SetCaptionColour(btnCCTVPayment, clBlack);
     LoadPurchaseHistory(0);
     pgcPaymentMain->SetActivePageIndex(ppHistory);
 }

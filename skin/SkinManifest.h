@@ -20,6 +20,7 @@ struct ManifestEntry {
     int Height = 0;
     std::string Style;
     std::string Text; // title of a picture, or the MSG/COLOR/FONTS text
+    std::string Body; // a panel picture's text under its title, lines split at "|"; may be empty
     int Line = 0;
 };
 
@@ -77,6 +78,7 @@ inline std::vector<ManifestEntry> ReadManifest(const std::string& path) {
             if (!(in >> e.Style))
                 throw std::runtime_error(path + ":" + std::to_string(n) + ": no style");
             e.Text = ReadQuoted(in);
+            e.Body = ReadQuoted(in);
         } else if (e.Type == "MSG" || e.Type == "COLOR" || e.Type == "FONTS") {
             e.Text = ReadQuoted(in);
         } else

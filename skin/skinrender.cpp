@@ -293,6 +293,21 @@ QImage Render(const ManifestEntry& e) {
         p.drawRect(r.adjusted(0, 0, -1, -1));
         Title(p, QRect(14, 0, e.Width - 28, band - 2), title, kNavy, std::max(11, band * 2 / 5), true,
               Qt::AlignLeft | Qt::AlignVCenter);
+        // A page that nothing is placed on says what it is about, one paragraph a line.
+        if (!e.Body.empty()) {
+            QFont font = p.font();
+            font.setPixelSize(14);
+            font.setBold(false);
+            p.setFont(font);
+            p.setPen(kText);
+            QRect line(40, band + 36, e.Width - 80, 0);
+            for (const QString& paragraph : QString::fromStdString(e.Body).split(QLatin1Char('|'))) {
+                const QRect need = p.boundingRect(line.adjusted(0, 0, 0, 1000), Qt::TextWordWrap, paragraph);
+                line.setHeight(need.height());
+                p.drawText(line, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, paragraph);
+                line.translate(0, need.height() + 14);
+            }
+        }
     } else if (s == "menu" || s == "menu-on") {
         const bool on = s == "menu-on";
         RoundedBox(p, r, on ? kBlue : QColor(Qt::white), on ? kBlueDark : kLine, 10);

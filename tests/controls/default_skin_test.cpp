@@ -5,6 +5,7 @@
 #include "controls/ResourceLib.h"
 #include "skin/SkinManifest.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -51,4 +52,21 @@ TEST(DefaultSkin, EveryListedCodeIsPresentAndDecodes) {
         EXPECT_TRUE(codes.count(Upper(code))) << code;
     EXPECT_TRUE(module->Find("MSG", "CAP_NON").has_value());
     EXPECT_EQ(LoadSkinText(module.get(), "CAP_NON", "MSG"), "") << "so the designed captions do not show";
+}
+
+TEST(DefaultSkin, AnIntroductionPageCarriesItsTextUnderItsTitle) {
+    // Pages the screens show as they are: without their text they opened empty.
+    kwo::test::KitApp();
+    auto module = TResourceModule::FromFile(kModule);
+    ASSERT_TRUE(module) << kModule;
+    for (const char* code : {"lms_txt01", "cctv_txt01", "lms_confirm"}) {
+        TPicture p;
+        ASSERT_TRUE(LoadSkinPicture(module.get(), code, &p)) << code;
+        const QImage image = p.DrawImage();
+        int dark = 0;
+        for (int y = 60; y < image.height() / 2; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 500) << code << ": no text under the title";
+    }
 }

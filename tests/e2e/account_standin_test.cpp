@@ -21,6 +21,8 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -202,6 +204,27 @@ TEST_F(StandIn, AnswersEverySignUpServiceWithASuccessAndAFailure) {
 
     for (const std::string& m : dialogs.Messages())
         EXPECT_EQ(m.find("TJSONObject"), std::string::npos) << m;
+}
+
+} // namespace
+} // namespace kwo
+
+namespace kwo {
+namespace {
+
+TEST_F(StandIn, TheChargeCancelPageShowsTheOrderItCancels) {
+    // A cancellation once came up as the blank purchase page, "결제하기" with no product.
+    const std::string page = session.Root() + "/cancel.html";
+    ASSERT_TRUE(
+        web.Request(base + "pay_cancel.vt", "POST",
+                    "reqdata=" + TWebProtocol::URLEncode(R"({"OS_TYPE":"POS","USER_ID":"demo",)"
+                                                         R"("OID":"OID202612120001","CANCEL_TYPE":"LMS"})"),
+                    page));
+    std::ifstream in(page);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<dd>OID202612120001</dd>"), std::string::npos) << html;
+    EXPECT_NE(html.find("pgreturn://1001'\">취소하기"), std::string::npos);
+    EXPECT_EQ(html.find("결제하기"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The settings file shipped in the install tree reads without a complaint and gives every
-// configured address a value.
+// configured address and telephone line a value.
 #include "library/Session.SettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -14,4 +14,7 @@ TEST(ShippedSettingsFile, ReadsCleanAndFillsTheAddresses) {
         EXPECT_FALSE(t.Text(id).empty()) << id;
     EXPECT_EQ(t.Text(kwo::IDS_URL_SERVICE_BASE).back(), '/');
     EXPECT_NE(t.Text(kwo::IDS_URL_UPDATE).back(), '/');
+    // The telephone lines the screens print after "대표번호:" and "문의 :".
+    for (const char* tel : {"ServiceTel", "CctvInstallTel"})
+        EXPECT_FALSE(t.Named(tel).empty()) << tel;
 }

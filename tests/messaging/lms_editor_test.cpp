@@ -154,3 +154,39 @@ TEST_F(EditorTest, ThePastListPagesRefusesLongPeriodsAndShowsTheSampleWhenEmpty)
 
 } // namespace
 } // namespace kwo
+
+namespace kwo {
+namespace {
+
+TEST(LmsGridCell, LinesThatDoNotFitEndInAMarkInsteadOfSpillingOverTheCell) {
+    test::FormApp();
+    const QFontMetrics metrics(QFont(QStringLiteral("Sans"), 10));
+    const QString wide = QStringLiteral("[행복마트] 12월 연말 감사 세일! 전 품목 10% 할인");
+    const int width = metrics.horizontalAdvance(wide) / 2;
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        QString text;
+        int maxLines;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("단골 고객\n\r[3명]"), 2, {QStringLiteral("단골 고객"), QStringLiteral("[3명]")}},
+        {QStringLiteral("a\r\nb\rc"), 3, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("a\nb\nc"), 2, {QStringLiteral("a"), QStringLiteral("b") + ellipsis}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitCellText(c.text, metrics, width, c.maxLines).split(QLatin1Char('\n')), c.lines)
+            << c.text.toStdString();
+
+    // An over-wide line keeps its start and ends in the mark within the cell; the next line stays.
+    const QStringList shown =
+        FitCellText(wide + QStringLiteral("\n기간: 12/20"), metrics, width, 2).split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("[행복마트]"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(ellipsis));
+    EXPECT_LE(metrics.horizontalAdvance(shown[0]), width);
+    EXPECT_EQ(shown[1], QStringLiteral("기간: 12/20"));
+}
+
+} // namespace
+} // namespace kwo

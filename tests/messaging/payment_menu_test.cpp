@@ -143,6 +143,18 @@ TEST_F(PaymentMenuTest, PackagesFillTheGridAndPanelAndPayByPhone) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(PaymentMenuTest, TabButtonsKeepTheSizeTheScreenGivesThemOverTheirPicture) {
+    // The tab picture is smaller than the tabs; a tab that took the picture's size cut its caption.
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    for (int i = 0; i < 3; ++i) {
+        const QRect tab = shop->btnMenu[size_t(i)]->geometry();
+        EXPECT_EQ(tab.topLeft(), QPoint(24 + i * 184, 64)) << i;
+        EXPECT_EQ(tab.width(), 180) << i; // its height stays the picture's
+    }
+}
+
 TEST_F(PaymentMenuTest, MusicRowsAndACardPayment) {
     test::TTestClock clock({2026, 11, 30, 10, 0, 0});
     auto shop = Open();

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace kwo {
 namespace {
@@ -113,6 +114,18 @@ TEST_F(LinkSv4Test, TabsCodesAndGrade) {
     ClickOn(screen->btnMenu[3]);
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgView);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"31502", "31504", "31503", "31518", "31517", "31522"}));
+
+    // Each pair of sub-tabs shows the pressed one's caption white on its dark picture.
+    const auto white = [](TvkImgButton* b) { return b->Captions()->GetEnableFont()->Color() == clWhite; };
+    for (const auto& [tab, pressed, other] : {std::tuple{1, screen->btnPaymentList, screen->btnCCTVPayment},
+                                              std::tuple{1, screen->btnCCTVPayment, screen->btnPaymentList},
+                                              std::tuple{2, screen->btnPosSetting, screen->btnEquipment},
+                                              std::tuple{2, screen->btnEquipment, screen->btnPosSetting}}) {
+        ClickOn(screen->btnMenu[size_t(tab)]);
+        ClickOn(pressed);
+        EXPECT_TRUE(white(pressed)) << pressed->Name();
+        EXPECT_FALSE(white(other)) << other->Name();
+    }
 
     // Without a grade the per-POS page is not offered.
     gSession.CctvGbn = "";

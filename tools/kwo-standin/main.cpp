@@ -14,9 +14,9 @@
 // DIR/attachments/<lFileName>.<fileExt>. The weather page with DIR/weather_<city code>.json when there is
 // one, else DIR/weather.json. A service without a fixture gets a failure envelope with an empty message,
 // so the program shows nothing for it. A payment page (/<page>.vt) is DIR/<page>.html when there is one,
-// else DIR/payment.html, with the posted product and buyer names put in; its buttons end the flow as the
-// payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is logged on
-// standard error (bodies are not: the login request carries the password).
+// else DIR/payment.html, with the posted product and buyer names and order number put in; its buttons end the
+// flow as the payment site does ("pgreturn://1001" paid, "pgreturn://1002" not paid). Each request is logged
+// on standard error (bodies are not: the login request carries the password).
 //
 // A second base address stands in for the affiliated service's account host: a POST to
 // /scraping/<service>.do is answered from DIR/scraping/<service>.json (or its .cases.json), sent in
@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
         const std::string payType = PostedValue(order, "PAY_TYPE");
         Fill(page, "{{GOODS_NAME}}", HtmlText(PostedValue(order, "GOODS_NAME")));
         Fill(page, "{{BUYERNAME}}", HtmlText(PostedValue(order, "BUYERNAME")));
+        Fill(page, "{{OID}}", HtmlText(PostedValue(order, "OID")));
         Fill(page, "{{PAY_TYPE}}",
              payType == "9"   ? "휴대폰"
              : payType == "1" ? "신용카드"

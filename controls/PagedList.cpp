@@ -1,7 +1,9 @@
 #include "controls/PagedList.h"
 
 #include "controls/PagePanel.h"
+#include "controls/vkFormBuilders.h"
 
+#include <QTableWidget>
 #include <QWidget>
 
 namespace kwo {
@@ -43,6 +45,18 @@ void TPagedList::Apply(const TPagedReply& reply, int page) {
         FPage = page;
         return;
     }
+}
+
+void ShowRowsInGrid(TPagedList& list, QTableWidget* grid,
+                    std::function<std::vector<std::string>(const TJSONObject& row)> cellsOf) {
+    list.Fill = [grid, cellsOf = std::move(cellsOf)](const std::vector<TJSONObject>& rows) {
+        std::vector<std::vector<std::string>> cells;
+        cells.reserve(rows.size());
+        for (const TJSONObject& row : rows)
+            cells.push_back(cellsOf(row));
+        FillListGrid(grid, cells);
+    };
+    list.Clear = [grid] { grid->setRowCount(0); };
 }
 
 } // namespace kwo

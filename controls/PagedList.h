@@ -9,11 +9,15 @@
 //     List->Fill = [this](const std::vector<TJSONObject>& rows) { FillListGrid(sgList, ToCells(rows)); };
 //     List->Clear = [this] { sgList->setRowCount(0); };
 //     List->ShowPage(0);                      // pages count from 0, as the services take them
+//
+// Most lists show each row's cells in a list grid: ShowRowsInGrid wires Fill and Clear for that.
 #include "library/Lib.PagedReply.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
+class QTableWidget;
 class QWidget;
 
 namespace kwo {
@@ -41,5 +45,10 @@ private:
     QWidget* FNoData;
     int FPage = 0;
 };
+
+// Fill reads every row into its cells first (a row that raises leaves the grid as it was) and then
+// shows them in `grid`; Clear empties the grid.
+void ShowRowsInGrid(TPagedList& list, QTableWidget* grid,
+                    std::function<std::vector<std::string>(const TJSONObject& row)> cellsOf);
 
 } // namespace kwo

@@ -404,14 +404,7 @@ void TfLMSService::BuildChargePage() {
                              std::function<std::vector<std::string>(const TJSONObject&)> cells) {
         list = std::make_unique<TPagedList>(pager, palNoData);
         list->Load = std::move(load);
-        list->Fill = [grid, cells = std::move(cells)](const std::vector<TJSONObject>& rows) {
-            // Read whole first: a row without a key leaves the grid blank, never half filled.
-            std::vector<std::vector<std::string>> shown;
-            for (const TJSONObject& row : rows)
-                shown.push_back(cells(row));
-            FillListGrid(grid, shown);
-        };
-        list->Clear = [grid] { grid->setRowCount(0); };
+        ShowRowsInGrid(*list, grid, std::move(cells));
     };
     wire(
         FSendHistory, SendHistoryPager, sgSearchItem1,

@@ -126,13 +126,7 @@ TfCCTVSaleList::TfCCTVSaleList(TComponent* AOwner, QWidget* AParent)
         }
         return sales;
     };
-    FSales->Fill = [this](const std::vector<TJSONObject>& rows) {
-        std::vector<std::vector<std::string>> cells;
-        for (const TJSONObject& row : rows)
-            cells.push_back(SaleCells(row));
-        FillListGrid(sgSearchItem1, cells);
-    };
-    FSales->Clear = [this] { sgSearchItem1->setRowCount(0); };
+    ShowRowsInGrid(*FSales, sgSearchItem1, SaleCells);
     ClearResults();
 }
 

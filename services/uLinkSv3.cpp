@@ -278,13 +278,7 @@ void TFLinkSv3::BuildHistory(QWidget* page) {
     PagePanel = MakePageBar(this, page, "PagePanel", 360 - 40);
     History = std::make_unique<TPagedList>(PagePanel, palNoData);
     History->Load = [this](int p) { return HistoryReply(p); };
-    History->Fill = [this](const std::vector<TJSONObject>& rows) {
-        std::vector<std::vector<std::string>> cells;
-        for (const TJSONObject& row : rows)
-            cells.push_back(MusicHistoryCells(row));
-        FillListGrid(sgSearchItem1, cells);
-    };
-    History->Clear = [this] { sgSearchItem1->setRowCount(0); };
+    ShowRowsInGrid(*History, sgSearchItem1, MusicHistoryCells);
 }
 
 // --- showing ---------------------------------------------------------------------------------------

@@ -210,13 +210,7 @@ void TfTaskSv3::BuildHistory(QWidget* page) {
     TranPager = MakePageBar(this, page, "TranPager", 452);
     History = std::make_unique<TPagedList>(TranPager, palTranNoData);
     History->Load = [this](int p) { return ApplicationsReply(p); };
-    History->Fill = [this](const std::vector<TJSONObject>& rows) {
-        std::vector<std::vector<std::string>> cells;
-        for (const TJSONObject& row : rows)
-            cells.push_back(ApplicationCells(row));
-        FillListGrid(sgTranData, cells);
-    };
-    History->Clear = [this] { sgTranData->setRowCount(0); };
+    ShowRowsInGrid(*History, sgTranData, ApplicationCells);
 }
 
 void TfTaskSv3::BuildSentAlerts(QWidget* page) {
@@ -245,13 +239,7 @@ void TfTaskSv3::BuildSentAlerts(QWidget* page) {
                                         QStringLiteral("조회 결과가 없습니다."));
     SalePager = MakePageBar(this, sales, "SalePager", 382);
     SentSales = std::make_unique<TPagedList>(SalePager, palSendSaleNoData);
-    SentSales->Fill = [this](const std::vector<TJSONObject>& rows) {
-        std::vector<std::vector<std::string>> cells;
-        for (const TJSONObject& row : rows)
-            cells.push_back(SentSalesCells(row));
-        FillListGrid(sgSendSaleData, cells);
-    };
-    SentSales->Clear = [this] { sgSendSaleData->setRowCount(0); };
+    ShowRowsInGrid(*SentSales, sgSendSaleData, SentSalesCells);
 
     const std::vector<int> depositWidths = {116, 263, 519};
     MakeHeadings(deposits, QStringLiteral("lblDepositHead"), QPoint(3, 0), 34, depositWidths,
@@ -262,13 +250,7 @@ void TfTaskSv3::BuildSentAlerts(QWidget* page) {
                                            QRect(3, 34, 905, 340), QStringLiteral("조회 결과가 없습니다."));
     DepositPager = MakePageBar(this, deposits, "DepositPager", 382);
     SentDeposits = std::make_unique<TPagedList>(DepositPager, palSendDepositNoData);
-    SentDeposits->Fill = [this](const std::vector<TJSONObject>& rows) {
-        std::vector<std::vector<std::string>> cells;
-        for (const TJSONObject& row : rows)
-            cells.push_back(SentDepositCells(row));
-        FillListGrid(sgSendDepositData, cells);
-    };
-    SentDeposits->Clear = [this] { sgSendDepositData->setRowCount(0); };
+    ShowRowsInGrid(*SentDeposits, sgSendDepositData, SentDepositCells);
     // Either bar's move loads the list of the tab shown.
     SentSales->Load = SentDeposits->Load = [this](int p) { return SentAlertsReply(p); };
 }

@@ -3,6 +3,7 @@
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
+#include "messaging/uLMSCharge.Model.h"
 #include "messaging/uProductList.h"
 #include "shell/BrowserWindows.h"
 
@@ -45,13 +46,8 @@ std::string MusicSignUpHeaders(const std::string& credential) {
 }
 
 std::string MusicTradeGbn(const std::string& caption) {
-    if (caption == "승인")
-        return "0";
-    if (caption == "취소")
-        return "1";
-    if (caption == "실패")
-        return "2";
-    return {};
+    // The music history takes the same approval/cancel/failure codes as the message payments.
+    return TradeKindCode(caption);
 }
 
 std::string MusicHistoryRequest(const std::string& userId, const std::string& tradeGbn,

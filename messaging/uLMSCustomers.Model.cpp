@@ -80,6 +80,28 @@ TLmsGroupList FetchGroupList(const std::string& userId, bool announceNoGroups) {
     return list;
 }
 
+TLmsGroupCustomers FetchGroupCustomers(const std::string& userId, const std::string& groupNo,
+                                       const std::string& noCustomersText) {
+    ServiceOptions options;
+    options.msg = ServiceOptions::Msg::ShowUnlessE000;
+    const TServiceReply reply =
+        CallService(kGroupCustomersService, GroupCustomersRequest(userId, groupNo), options);
+    TLmsGroupCustomers customers;
+    if (!reply.Transferred)
+        return customers;
+    if (reply.ErrCode == "E000")
+        ShowMessageBox(noCustomersText);
+    if (!reply.HasResult())
+        return customers;
+    customers.What = TLmsGroupList::Outcome::None;
+    if (!reply.Success() || !reply.HasObj())
+        return customers;
+    customers.Rows = reply.Json.GetJSONArray("OBJ");
+    if (customers.Rows.Length() > 0)
+        customers.What = TLmsGroupList::Outcome::Rows;
+    return customers;
+}
+
 TLmsCustomer ReadCustomerRow(const TJSONObject& row, bool withSeqNo) {
     TLmsCustomer customer;
     customer.Phone = row.GetString("HP_NO");

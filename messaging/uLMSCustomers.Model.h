@@ -65,6 +65,16 @@ struct TLmsGroupList {
 // the service answers E000 ("no groups"); tab 3, where groups are registered, stays quiet.
 TLmsGroupList FetchGroupList(const std::string& userId, bool announceNoGroups = true);
 
+// One group's customers as a form fills them in, with the outcomes of the group list; the rows
+// are left to the form to read one by one (ReadCustomerRow). `noCustomersText` is told the user
+// when the service answers E000 ("no customers").
+struct TLmsGroupCustomers {
+    TLmsGroupList::Outcome What = TLmsGroupList::Outcome::LeaveAsIs;
+    TJSONArray Rows;
+};
+TLmsGroupCustomers FetchGroupCustomers(const std::string& userId, const std::string& groupNo,
+                                       const std::string& noCustomersText);
+
 // The group cell of the grids: the name, a line break and " [<count>명]". `lineBreak` is the
 // break the grid keeps ("\n\r" on tab 3 and in the group picker, "\r" in the customer picker).
 std::string GroupCellText(const TLmsGroup& group, const std::string& lineBreak = "\n\r");

@@ -131,22 +131,16 @@ void TfLMSSelectSend::sgCustomList1SelectCell(int row, int) {
 void TfLMSSelectSend::LoadGroupCustomers(const std::string& groupNo) {
     lblCustomCnt->setText(QStringLiteral("0"));
     sgCustomList2->Clear();
-    ServiceOptions options;
-    options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply =
-        CallService(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo), options);
-    if (!reply.Transferred)
+    const TLmsGroupCustomers customers =
+        FetchGroupCustomers(UserID, groupNo, "등록된 고객이 없습니다. 고객관리에서 등록해 주십시오.");
+    if (customers.What == TLmsGroupList::Outcome::LeaveAsIs)
         return;
-    if (reply.ErrCode == "E000")
-        ShowMessageBox("등록된 고객이 없습니다. 고객관리에서 등록해 주십시오.");
-    if (!reply.HasResult())
-        return;
-    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
+    if (customers.What == TLmsGroupList::Outcome::None) {
         sgCustomList2->Clear();
         pnlCustomNoData->show();
         return;
     }
-    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    const TJSONArray& rows = customers.Rows;
     pnlCustomNoData->hide();
     for (int i = 0; i < rows.Length(); ++i) {
         const TLmsCustomer customer = ReadCustomerRow(rows.GetJSONObject(i), false);

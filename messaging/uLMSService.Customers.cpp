@@ -196,21 +196,15 @@ void TfLMSService::sgCustomList1MouseDown(int row, int column) {
 }
 
 void TfLMSService::LoadGroupCustomers(const std::string& groupNo, const std::string& groupName) {
-    ServiceOptions options;
-    options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const TServiceReply reply =
-        CallService(kGroupCustomersService, GroupCustomersRequest(UserId(), groupNo), options);
-    if (!reply.Transferred)
+    const TLmsGroupCustomers customers =
+        FetchGroupCustomers(UserId(), groupNo, "등록된 고객이 없습니다. 고객을 등록해 주십시오.");
+    if (customers.What == TLmsGroupList::Outcome::LeaveAsIs)
         return;
-    if (reply.ErrCode == "E000")
-        ShowMessageBox("등록된 고객이 없습니다. 고객을 등록해 주십시오.");
-    if (!reply.HasResult())
-        return;
-    if (!reply.Success() || !reply.HasObj() || reply.Json.GetJSONArray("OBJ").Length() == 0) {
+    if (customers.What == TLmsGroupList::Outcome::None) {
         ShowCustomerNoData();
         return;
     }
-    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    const TJSONArray& rows = customers.Rows;
     pnlCustomNoData->hide();
     sgCustomList2->Clear();
     for (int i = 0; i < rows.Length(); ++i) {

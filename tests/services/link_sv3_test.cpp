@@ -39,14 +39,6 @@ using test::ClickOn;
 using test::FakeService;
 using test::WhenShown;
 
-std::string Fixture(const std::string& name) {
-    return test::StandInFixture(name);
-}
-
-std::string Text(const QLabel* l) {
-    return test::TextOf(l);
-}
-
 const char* kMerchant =
     R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"01012345678","COMPNO":"1234567890",)"
     R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동&상회"})";
@@ -56,7 +48,7 @@ protected:
     LinkSv3Test() {
         RegisterMessagingScreens();
         RegisterServiceScreens();
-        fake.Reply(kProductListService, Fixture("TULK_COMM_008_308.json"));
+        fake.Reply(kProductListService, test::StandInFixture("TULK_COMM_008_308.json"));
         gSession.MusicYN = "N";
         gSession.TransPath = "";
     }
@@ -120,20 +112,20 @@ TEST_F(LinkSv3Test, ProductRowsThenACardPaymentLeftUnpaid) {
     const size_t products = s->Products().size();
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(s->palItem[i]->isVisible(), i < products) << i;
-    EXPECT_EQ(Text(s->lblStikeAmt[1]), "(54,000원");
-    EXPECT_EQ(Text(s->lblItemDesc[1]), ", 22% 할인)");
-    EXPECT_EQ(Text(s->lblItemAmt[1]), "42,000원");
+    EXPECT_EQ(test::TextOf(s->lblStikeAmt[1]), "(54,000원");
+    EXPECT_EQ(test::TextOf(s->lblItemDesc[1]), ", 22% 할인)");
+    EXPECT_EQ(test::TextOf(s->lblItemAmt[1]), "42,000원");
     EXPECT_EQ(s->lblStikeAmt[1]->x(), s->lblItemTitle[1]->x() + s->lblItemTitle[1]->width() + 10);
     EXPECT_EQ(s->lblItemDesc[1]->x(), s->lblStikeAmt[1]->x() + s->lblStikeAmt[1]->width() + 3);
 
     ClickOn(s->btnItemSelect[1]);
     EXPECT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stNotice);
     EXPECT_FALSE(s->palAutoPayCheck->isVisible());
-    EXPECT_EQ(Text(s->lblServiceDate), "2026.12.14 ~ 2027.03.14");
-    EXPECT_EQ(Text(s->lblPayAmt), "42,000원 (VAT 별도)");
+    EXPECT_EQ(test::TextOf(s->lblServiceDate), "2026.12.14 ~ 2027.03.14");
+    EXPECT_EQ(test::TextOf(s->lblPayAmt), "42,000원 (VAT 별도)");
     ClickOn(s->btnPayment);
     ASSERT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stPay);
-    EXPECT_EQ(Text(s->lblCompNm), "길동&상회");
+    EXPECT_EQ(test::TextOf(s->lblCompNm), "길동&상회");
     EXPECT_EQ(s->Phone.Text(), "010-1234-5678");
 
     s->edtUserEmail->setText(QStringLiteral("no mail"));
@@ -173,7 +165,7 @@ TEST_F(LinkSv3Test, AShorterListHidesTheRowsOfALongerOne) {
 }
 
 TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
-    fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
+    fake.Reply(kCouponListService, test::StandInFixture("TULK_CUPN_002.json"));
     fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));
     auto s = Open();
     ClickOn(s->btnMenu[2]);
@@ -182,9 +174,9 @@ TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
     ClickOn(s->btnPayGbn[0]);
     ClickOn(s->btnNext);
     ASSERT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stDone);
-    EXPECT_EQ(Text(s->lblMusicResult[0]), "매장음악 1개월");
-    EXPECT_EQ(Text(s->lblMusicResult[1]), "16,500원");
-    EXPECT_EQ(Text(s->lblMusicResult[2]), "휴대폰");
+    EXPECT_EQ(test::TextOf(s->lblMusicResult[0]), "매장음악 1개월");
+    EXPECT_EQ(test::TextOf(s->lblMusicResult[1]), "16,500원");
+    EXPECT_EQ(test::TextOf(s->lblMusicResult[2]), "휴대폰");
 
     ClickOn(s->btnMusicPayment);
     ClickOn(s->btnItemSelect[1]);
@@ -192,7 +184,7 @@ TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
     ClickOn(s->btnPayGbn[2]);
     WhenShown<TfCouponManager>([](TfCouponManager& m) { ClickOn(m.btnCouponUse[0]); });
     ClickOn(s->btnNext);
-    const TJSONObject list(Fixture("TULK_CUPN_002.json"));
+    const TJSONObject list(test::StandInFixture("TULK_CUPN_002.json"));
     const TJSONObject coupon = list.GetJSONArray("OBJ").GetJSONObject(0);
     EXPECT_EQ(fake.Last(kCouponPayService).ReqData(),
               R"({"USER_ID":"shop01","COUPON_NO":")" + coupon.GetString("COUPON_NO") +
@@ -200,10 +192,10 @@ TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
                   R"(","PHONE_NO":"010-1234-5678","SERVICE_GBN":"1","BUYERNAME":"홍길동",)"
                   R"("BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr"})");
     ASSERT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stDone);
-    EXPECT_EQ(Text(s->lblMusicDesc[1]), "쿠폰번호");
-    EXPECT_EQ(Text(s->lblMusicDesc[2]), "핀번호");
-    EXPECT_EQ(Text(s->lblMusicResult[0]), "매장음악 3개월");
-    EXPECT_EQ(Text(s->lblMusicResult[1]), coupon.GetString("COUPON_NO"));
+    EXPECT_EQ(test::TextOf(s->lblMusicDesc[1]), "쿠폰번호");
+    EXPECT_EQ(test::TextOf(s->lblMusicDesc[2]), "핀번호");
+    EXPECT_EQ(test::TextOf(s->lblMusicResult[0]), "매장음악 3개월");
+    EXPECT_EQ(test::TextOf(s->lblMusicResult[1]), coupon.GetString("COUPON_NO"));
 }
 
 TEST_F(LinkSv3Test, HistoryChecksThePeriodThenPages) {

@@ -37,14 +37,6 @@ using test::ClickOn;
 using test::FakeService;
 using test::WhenShown;
 
-std::string Fixture(const std::string& name) {
-    return test::StandInFixture(name);
-}
-
-std::string Text(const QLabel* l) {
-    return test::TextOf(l);
-}
-
 const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010 123 4567",)"
                         R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
 
@@ -53,10 +45,10 @@ protected:
     TaskSv3Test() {
         RegisterMessagingScreens();
         RegisterServiceScreens();
-        fake.Reply(kProductListService, Fixture("TULK_COMM_008_313.json"));
-        fake.Reply(kSalesAlertCheckService, Fixture("TULK_SALESDEPOSIT_006.json"));
-        fake.Reply(kSalesAlertApplicationsService, Fixture("TULK_SALESDEPOSIT_004.json"));
-        fake.Reply(kSalesAlertSentService, Fixture("TULK_SALESDEPOSIT_005.json"));
+        fake.Reply(kProductListService, test::StandInFixture("TULK_COMM_008_313.json"));
+        fake.Reply(kSalesAlertCheckService, test::StandInFixture("TULK_SALESDEPOSIT_006.json"));
+        fake.Reply(kSalesAlertApplicationsService, test::StandInFixture("TULK_SALESDEPOSIT_004.json"));
+        fake.Reply(kSalesAlertSentService, test::StandInFixture("TULK_SALESDEPOSIT_005.json"));
         gSession.PbizYN = "N";
         gSession.KlvYN = "N";
     }
@@ -104,13 +96,13 @@ TEST_F(TaskSv3Test, ApplyChecksTheMemberAndTheServiceThenPaysTheChosenProduct) {
     EXPECT_EQ(fake.Last(kSalesAlertCheckService).ReqData(), R"({"USER_ID":"shop01","SMS_GBN":"03"})");
     EXPECT_EQ(s->pgcApply->ActivePageIndex(), 0);
 
-    fake.Reply(kSalesAlertCheckService, Fixture("TULK_SALESDEPOSIT_006.json"));
+    fake.Reply(kSalesAlertCheckService, test::StandInFixture("TULK_SALESDEPOSIT_006.json"));
     ClickOn(s->btnItem[0]);
     ClickOn(s->btnApply);
     EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"313"})");
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), 1);
     EXPECT_EQ(LastUsageCode(), "31303");
-    EXPECT_EQ(Text(s->lblServiceGbn), "매출 알림");
+    EXPECT_EQ(test::TextOf(s->lblServiceGbn), "매출 알림");
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(s->btnPayItem[i]->isVisible(), i < 3) << i;
     EXPECT_EQ(s->btnPayItem[2]->Captions()->GetCaption(), "월 자동 2,700원");
@@ -140,11 +132,11 @@ TEST_F(TaskSv3Test, ApplyChecksTheMemberAndTheServiceThenPaysTheChosenProduct) {
                   R"("MALLUSERID":"shop01","BUYERNAME":"홍길동","BUYERTEL":"010-123-4567",)"
                   R"("BUYEREMAIL":"a@b.kr","SELPRODCODE":"S0199","SMS_GBN":"01","AUTO_APP_YN":"Y"})"));
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), 2);
-    EXPECT_EQ(Text(s->lblResult[0]), "매출 알림");
-    EXPECT_EQ(Text(s->lblResult[1]), "매출 알림 월 자동결제");
-    EXPECT_EQ(Text(s->lblResult[2]), "2,970원");
-    EXPECT_EQ(Text(s->lblResult[3]), "신용카드");
-    EXPECT_EQ(Text(s->lblServiceTel), "* 문의 : 1588-7777");
+    EXPECT_EQ(test::TextOf(s->lblResult[0]), "매출 알림");
+    EXPECT_EQ(test::TextOf(s->lblResult[1]), "매출 알림 월 자동결제");
+    EXPECT_EQ(test::TextOf(s->lblResult[2]), "2,970원");
+    EXPECT_EQ(test::TextOf(s->lblResult[3]), "신용카드");
+    EXPECT_EQ(test::TextOf(s->lblServiceTel), "* 문의 : 1588-7777");
     EXPECT_EQ(LastUsageCode(), "31304");
 
     // The completion step leads to the result page.
@@ -175,7 +167,7 @@ TEST_F(TaskSv3Test, ACancelledPaymentStaysOnStepTwoAndPrevKeepsThePhone) {
 }
 
 TEST_F(TaskSv3Test, ACouponPaysWithTheAlertServiceCode) {
-    fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
+    fake.Reply(kCouponListService, test::StandInFixture("TULK_CUPN_002.json"));
     fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));
     auto s = Open();
     ClickOn(s->btnItem[1]);
@@ -184,7 +176,7 @@ TEST_F(TaskSv3Test, ACouponPaysWithTheAlertServiceCode) {
     ClickOn(s->btnPayGbn[2]);
     WhenShown<TfCouponManager>([](TfCouponManager& m) { ClickOn(m.btnCouponUse[0]); });
     ClickOn(s->btnPayment);
-    const TJSONObject row(Fixture("TULK_CUPN_002.json"));
+    const TJSONObject row(test::StandInFixture("TULK_CUPN_002.json"));
     const std::string couponNo = row.GetJSONArray("OBJ").GetJSONObject(0).GetString("COUPON_NO");
     const std::string pinNo = row.GetJSONArray("OBJ").GetJSONObject(0).GetString("COUPON_PIN_NO");
     EXPECT_EQ(fake.Last(kCouponPayService).ReqData(),
@@ -192,11 +184,11 @@ TEST_F(TaskSv3Test, ACouponPaysWithTheAlertServiceCode) {
                   R"(","PHONE_NO":"010-123-4567","SERVICE_GBN":"3","BUYERNAME":"홍길동",)"
                   R"("BUYERTEL":"010-123-4567","BUYEREMAIL":"a@b.kr"})");
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), 2);
-    EXPECT_EQ(Text(s->lblSmsDesc[1]), "쿠폰번호");
-    EXPECT_EQ(Text(s->lblSmsDesc[2]), "Pin번호");
-    EXPECT_EQ(Text(s->lblResult[0]), "입금예정 알림");
-    EXPECT_EQ(Text(s->lblResult[1]), couponNo);
-    EXPECT_EQ(Text(s->lblResult[3]), "쿠폰");
+    EXPECT_EQ(test::TextOf(s->lblSmsDesc[1]), "쿠폰번호");
+    EXPECT_EQ(test::TextOf(s->lblSmsDesc[2]), "Pin번호");
+    EXPECT_EQ(test::TextOf(s->lblResult[0]), "입금예정 알림");
+    EXPECT_EQ(test::TextOf(s->lblResult[1]), couponNo);
+    EXPECT_EQ(test::TextOf(s->lblResult[3]), "쿠폰");
     EXPECT_TRUE(site.Pages.empty());
 }
 
@@ -217,9 +209,9 @@ TEST_F(TaskSv3Test, ResultAndHistoryPagesReadOneReply) {
     EXPECT_EQ(fake.Last(kSalesAlertApplicationsService).ReqData(),
               R"({"USER_ID":"shop01","SZ":"10","CURRPAGE":"0"})");
     EXPECT_EQ(LastUsageCode(), "31305");
-    EXPECT_EQ(Text(s->lblResultDate), "2026121"); // seven characters: shown as they came
-    EXPECT_EQ(Text(s->lblResultPhone), "010-1234-5678");
-    EXPECT_EQ(Text(s->lblResultAmt), "3,300원");
+    EXPECT_EQ(test::TextOf(s->lblResultDate), "2026121"); // seven characters: shown as they came
+    EXPECT_EQ(test::TextOf(s->lblResultPhone), "010-1234-5678");
+    EXPECT_EQ(test::TextOf(s->lblResultAmt), "3,300원");
     EXPECT_TRUE(s->Label42->isVisible());
 
     ClickOn(s->btnMenu[2]);
@@ -234,7 +226,7 @@ TEST_F(TaskSv3Test, ResultAndHistoryPagesReadOneReply) {
     // Nothing applied for yet.
     fake.Reply(kSalesAlertApplicationsService, test::FailureReply("E000", "신청 내역이 없습니다."));
     ClickOn(s->btnMenu[1]);
-    EXPECT_EQ(Text(s->Label15), "신청 결과가 없습니다.");
+    EXPECT_EQ(test::TextOf(s->Label15), "신청 결과가 없습니다.");
     EXPECT_FALSE(s->lblResultDate->isVisible());
     ClickOn(s->btnMenu[2]);
     EXPECT_EQ(s->sgTranData->rowCount(), 0);
@@ -247,7 +239,7 @@ TEST_F(TaskSv3Test, SentAlertsFollowTheTabButton) {
     fake.ReplyWith(kSalesAlertSentService, [](const FakeService::Request& r) {
         FakeService::Response reply;
         reply.body = r.Json()["SMS_TYPE"] == "12" ? test::SuccessReply({{"sedalist", test::Json::array()}})
-                                                  : Fixture("TULK_SALESDEPOSIT_005.json");
+                                                  : test::StandInFixture("TULK_SALESDEPOSIT_005.json");
         return reply;
     });
     auto s = Open();

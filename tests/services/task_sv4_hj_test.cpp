@@ -36,14 +36,6 @@ using test::ClickOn;
 using test::FakeService;
 using test::WhenShown;
 
-std::string Fixture(const std::string& name) {
-    return test::StandInFixture(name);
-}
-
-std::string Text(const QLabel* l) {
-    return test::TextOf(l);
-}
-
 const char* kMerchant =
     R"({"USER_ID":"shop01","USER_NAME":"길동","ID_OWNER":"홍길동","ID_MOBILE":"010-1234-5678",)"
     R"("COMPNO":"1234567890","ID_PHONE":" 02-123-4567 ","ID_ADDR1":" 서울 강서구 1 ",)"
@@ -61,7 +53,7 @@ protected:
         RegisterServiceScreens();
         for (const char* service : {kHairStatusService, kHairProductsService, kHairHistoryService,
                                     kHairCancelService, kHairCrmDataService})
-            fake.Reply(service, Fixture(std::string(service).substr(0, 18) + ".json"));
+            fake.Reply(service, test::StandInFixture(std::string(service).substr(0, 18) + ".json"));
     }
 
     std::unique_ptr<TfTaskSv4_HJ> Open() {
@@ -102,7 +94,7 @@ TEST_F(TaskSv4HJTest, ApplyChecksTheStatusThenPaysTheChosenProduct) {
     ClickOn(s->btnNext1);
     EXPECT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stPrices);
     EXPECT_EQ(LastUsageCode(), "31607");
-    fake.Reply(kHairStatusService, Fixture("TULK_HAIRJJANG_009.json"));
+    fake.Reply(kHairStatusService, test::StandInFixture("TULK_HAIRJJANG_009.json"));
     ClickOn(s->btnNext1);
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stMerchant);
     EXPECT_EQ(s->edtComp[1]->text(), QStringLiteral("45"));
@@ -115,11 +107,11 @@ TEST_F(TaskSv4HJTest, ApplyChecksTheStatusThenPaysTheChosenProduct) {
 
     ClickRow(s->Grids[TfTaskSv4_HJ::gHBC], 2);
     EXPECT_EQ(s->Grids[TfTaskSv4_HJ::gHBC]->item(2, TfTaskSv4_HJ::pcChosen)->text(), QStringLiteral("Y"));
-    EXPECT_EQ(Text(s->lblV_Price), "29,700원");
+    EXPECT_EQ(test::TextOf(s->lblV_Price), "29,700원");
     ClickOn(s->btnNext3);
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stPay);
-    EXPECT_EQ(Text(s->lblPkgNam), "헤어짱BIZ 월 자동결제");
-    EXPECT_EQ(Text(s->lblMobile), "010-1234-5678");
+    EXPECT_EQ(test::TextOf(s->lblPkgNam), "헤어짱BIZ 월 자동결제");
+    EXPECT_EQ(test::TextOf(s->lblMobile), "010-1234-5678");
     ClickOn(s->btnPayment);
     ASSERT_EQ(site.Pages.size(), 1u);
     EXPECT_EQ(site.Pages[0].Url, fake.Url("TULK_HAIRJJANG_001.vt"));
@@ -131,8 +123,8 @@ TEST_F(TaskSv4HJTest, ApplyChecksTheStatusThenPaysTheChosenProduct) {
             R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYERPHONE":"02-123-4567",)"
             R"("BUYEREMAIL":"a@b.kr","ADDRESS":"서울 강서구 1","SELPRODCODE":"HB12","AUTO_APP_YN":"Y"})"));
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stDone);
-    EXPECT_EQ(Text(s->lblResult[1]), "길동헤어");
-    EXPECT_EQ(Text(s->lblResult[3]), "02-123-4567");
+    EXPECT_EQ(test::TextOf(s->lblResult[1]), "길동헤어");
+    EXPECT_EQ(test::TextOf(s->lblResult[3]), "02-123-4567");
     EXPECT_EQ(LastUsageCode(), "31611");
     ClickOn(s->btnNext4);
     EXPECT_EQ(s->pgcMain->ActivePageIndex(), 0);

@@ -36,7 +36,12 @@ public:
                 continue;
             if (errno == E2BIG)
                 continue;
-            // EILSEQ or EINVAL: replace and step over the offending bytes.
+            // EILSEQ or EINVAL: replace and step over the offending bytes. glibc's CP949 decoder
+            // can report an illegal pair it has already consumed, leaving nothing to step over.
+            if (inLeft == 0) {
+                out.append(replacement);
+                break;
+            }
             std::size_t skip = badLength(std::string_view(in, inLeft));
             if (skip == 0 || skip > inLeft)
                 skip = inLeft;

@@ -26,6 +26,8 @@ TEST(Cp949, BadInputIsReplacedNotFatal) {
               "a?b");                                 // emoji has no CP949 form
     EXPECT_EQ(Cp949ToUtf8("a\xB0"), "a\xEF\xBF\xBD"); // truncated double-byte character
     EXPECT_EQ(Utf8ToCp949("a\xC3"), "a?");            // truncated UTF-8
+    // An illegal pair at the very end, which the decoder reports after consuming it.
+    EXPECT_EQ(Cp949ToUtf8("a\xA2\xE8"), "a\xEF\xBF\xBD");
 }
 
 TEST(Cp949, CutsNeverSplitACharacter) {

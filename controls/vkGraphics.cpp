@@ -416,6 +416,13 @@ QImage TPicture::DrawImage() const {
     Realize();
     if (Empty())
         return QImage();
+    // A picture without a colour key draws as it was decoded; a converted copy kept beside it would
+    // only double what an opaque picture holds for as long as it is shown.
+    const bool keyed = FKind == TGraphicKind::Bitmap && FTransparent;
+    const QImage::Format format = FImage.format();
+    if (!keyed && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                   format == QImage::Format_ARGB32_Premultiplied))
+        return FImage;
     if (FDrawCacheValid)
         return FDrawCache;
     QImage img = FImage.convertToFormat(QImage::Format_ARGB32);

@@ -93,6 +93,8 @@ void TvkCustomTabControl::Paint(QPainter& canvas) {
             DrawDropMarker(bp, FDropMarkerRect);
     }
     canvas.drawImage(0, 0, FBitmap);
+    // The window's backing store keeps what was drawn; a control's own copy of it would sit idle.
+    FBitmap = QImage();
     FPainted = true;
     FHotRepaint = false;
 }

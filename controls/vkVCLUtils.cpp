@@ -87,8 +87,17 @@ void ApplyImageProperty(TComponent* Control, const std::string& PropName, HMODUL
     if (p == nullptr)
         return;
     const std::string code = p->GetImageCode();
-    if (!code.empty() && ImageModule != nullptr)
-        LoadSkinPicture(ImageModule, code, p->GetImage());
+    if (!code.empty() && ImageModule != nullptr) {
+        // Decoded on a worker beside the window's other pictures, not here one after another; the
+        // first drawing takes the result.
+        const bool deferredByCaller = TDeferSkinDecoding::Active();
+        {
+            TDeferSkinDecoding defer;
+            LoadSkinPicture(ImageModule, code, p->GetImage());
+        }
+        if (!deferredByCaller)
+            p->GetImage()->DecodeAhead();
+    }
     p->SetImgResFileName("");
 }
 

@@ -35,6 +35,8 @@
 #include <QVariant>
 #include <QWindow>
 
+#include <optional>
+
 namespace kwo {
 
 namespace {
@@ -61,12 +63,44 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, const QString& css) {
-    auto* panel = new QFrame(parent);
+// A panel of the window: its fill and a one-pixel border, when it has them, painted by itself.
+// Style sheets would draw the same, but every widget under one is then polished and painted through
+// the style-sheet style, which the window's first paint would wait for.
+class TPanelFrame : public QFrame {
+public:
+    TPanelFrame(QWidget* parent, std::optional<QColor> fill, std::optional<QColor> border)
+        : QFrame(parent), FFill(fill), FBorder(border) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!FFill && !FBorder)
+            return;
+        QPainter canvas(this);
+        if (FFill)
+            canvas.fillRect(rect(), *FFill);
+        if (FBorder) {
+            canvas.setPen(*FBorder);
+            canvas.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    std::optional<QColor> FFill;
+    std::optional<QColor> FBorder;
+};
+
+QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, std::optional<QColor> fill = {},
+                  std::optional<QColor> border = {}) {
+    auto* panel = new TPanelFrame(parent, fill, border);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setGeometry(geometry);
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QString::fromLatin1(name), css));
     return panel;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
 }
 
 QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths,
@@ -191,8 +225,8 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
 namespace {
 
 // The side panels' headers.
-QString PanelHeaderStyle() {
-    return QStringLiteral("background: #eef1f5; border: 1px solid #dde1e6;");
+QFrame* MakeHeaderPanel(QWidget* parent, const char* name, const QRect& geometry) {
+    return MakePanel(parent, name, geometry, QColor(0xEE, 0xF1, 0xF5), QColor(0xDD, 0xE1, 0xE6));
 }
 
 } // namespace
@@ -209,14 +243,13 @@ void TfMain::BuildForm() {
 
 // The title bar: logo, clock, version, the account buttons, home, minimise and close.
 void TfMain::BuildTitleBar() {
-    Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 1024, 64), QStringLiteral("background: #1f2d3d;"));
+    Panel1 = MakePanel(this, "Panel1", QRect(0, 0, 1024, 64), QColor(0x1F, 0x2D, 0x3D));
     auto* Image11 = new TvkImage(this, Panel1);
     Image11->SetName("Image11");
     Image11->SetBounds(20, 9, 180, 46);
     Image11->Picture()->SetImageCode("BT_LOGO");
     lblDebug = MakeLabel(Panel1, "lblDebug", QStringLiteral("Debug 모드 입니다."), QRect(220, 20, 160, 24));
-    auto* panTime =
-        MakePanel(Panel1, "panTime", QRect(220, 8, 150, 48), QStringLiteral("background: transparent;"));
+    auto* panTime = MakePanel(Panel1, "panTime", QRect(220, 8, 150, 48));
     auto* Image1 = new TvkImage(this, panTime);
     Image1->SetName("Image1");
     Image1->SetBounds(0, 0, 150, 48);
@@ -227,14 +260,13 @@ void TfMain::BuildTitleBar() {
     clock.setBold(true);
     lblTime->setFont(clock);
     for (QLabel* l : {lblExtDate, lblTime})
-        l->setStyleSheet(QStringLiteral("color: white;"));
+        SetTextColour(l, Qt::white);
     auto* lblVer = MakeLabel(Panel1, "lblVer", QStringLiteral("2018.01.29_01"), QRect(380, 36, 100, 20));
-    lblVer->setStyleSheet(QStringLiteral("color: #8899aa;"));
+    SetTextColour(lblVer, QColor(0x88, 0x99, 0xAA));
     for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Image11, panTime, Image1, lblTime, lblExtDate})
         w->installEventFilter(this);
 
-    panMenus =
-        MakePanel(Panel1, "panMenus", QRect(536, 16, 380, 32), QStringLiteral("background: transparent;"));
+    panMenus = MakePanel(Panel1, "panMenus", QRect(536, 16, 380, 32));
     btnLogin = MakeButton(panMenus, "btnLogin", "BT_LOGIN", 3001, QRect(0, 0, 90, 32));
     auto* btnMyInfo = MakeButton(panMenus, "btnMyInfo", "BT_MYINFO", 3002, QRect(95, 0, 90, 32));
     auto* btnSetting = MakeButton(panMenus, "btnSetting", "BT_SETTING", 3003, QRect(190, 0, 90, 32));
@@ -248,8 +280,7 @@ void TfMain::BuildTitleBar() {
     btnSetting->OnClick = [this](TObject*) { ShowSettings(); };
     btnPayment->OnClick = [this](TObject*) { State().ShowPaymentMenu(); };
 
-    panHome =
-        MakePanel(Panel1, "panHome", QRect(826, 16, 90, 32), QStringLiteral("background: transparent;"));
+    panHome = MakePanel(Panel1, "panHome", QRect(826, 16, 90, 32));
     auto* btnHome = MakeButton(panHome, "btnHome", "BT_HOME", 0, QRect(0, 0, 90, 32));
     SetStandInCaption(btnHome, "홈");
     btnHome->OnClick = [this](TObject*) {
@@ -257,8 +288,7 @@ void TfMain::BuildTitleBar() {
         CloseDockedForms();
     };
 
-    auto* penClose =
-        MakePanel(Panel1, "penClose", QRect(930, 17, 80, 30), QStringLiteral("background: transparent;"));
+    auto* penClose = MakePanel(Panel1, "penClose", QRect(930, 17, 80, 30));
     auto* btnMin = MakeButton(penClose, "btnMin", "BT_MIN", 0, QRect(8, 0, 30, 30));
     auto* btnClose = MakeButton(penClose, "btnClose", "BT_CLOSE", 0, QRect(44, 0, 30, 30));
     SetStandInCaption(btnMin, "_");
@@ -269,8 +299,7 @@ void TfMain::BuildTitleBar() {
 
 // The weather panel: the header, then the weather page and the never-opened price table page.
 void TfMain::BuildWeatherPanel() {
-    const QString header = PanelHeaderStyle();
-    auto* Panel2 = MakePanel(this, "Panel2", QRect(688, 80, 316, 36), header);
+    auto* Panel2 = MakeHeaderPanel(this, "Panel2", QRect(688, 80, 316, 36));
     auto* btnWeather =
         MakeButton(Panel2, "btnWeather", "BT_WEATHER", 0, QRect(8, 4, 80, 28), QStringLiteral("날씨"));
     btnFram = MakeButton(Panel2, "btnFram", "BT_FRAM", 0, QRect(92, 4, 90, 28), QStringLiteral("농산물시세"));
@@ -317,8 +346,7 @@ void TfMain::BuildWeatherPanel() {
 
 // The news / business information / memo panel: the tab buttons with their marker, then the pages.
 void TfMain::BuildNewsPanel() {
-    const QString header = PanelHeaderStyle();
-    auto* Panel3 = MakePanel(this, "Panel3", QRect(688, 314, 316, 36), header);
+    auto* Panel3 = MakeHeaderPanel(this, "Panel3", QRect(688, 314, 316, 36));
     const char* tabNames[3] = {"btn21", "btn22", "btn23"};
     const char* tabCodes[3] = {"BT_NEWS", "BT_BIZINFO", "BT_MEMO"};
     const QString tabTexts[3] = {QStringLiteral("뉴스"), QStringLiteral("경영정보"),
@@ -384,11 +412,13 @@ void TfMain::BuildNewsPanel() {
 
 // The notice panel.
 void TfMain::BuildNoticePanel() {
-    const QString header = PanelHeaderStyle();
     const QColor headerText(0x33, 0x3d, 0x4a);
-    auto* Panel4 = MakePanel(this, "Panel4", QRect(688, 536, 316, 36), header);
+    auto* Panel4 = MakeHeaderPanel(this, "Panel4", QRect(688, 536, 316, 36));
     auto* lblNotice = MakeLabel(Panel4, "lblNotice", QStringLiteral("공지사항"), QRect(16, 4, 120, 28));
-    lblNotice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(headerText.name()));
+    SetTextColour(lblNotice, headerText);
+    QFont bold = lblNotice->font();
+    bold.setBold(true);
+    lblNotice->setFont(bold);
     auto* btnNoticeReLoad =
         MakeButton(Panel4, "btnNoticeReLoad", "BT_RELOAD", 0, QRect(244, 4, 28, 28), QStringLiteral("↻"));
     auto* btnNotice =

@@ -1,5 +1,6 @@
 #include "shell/KWOintf.h"
 
+#include "platform/FileRead.h"
 #include "platform/SafeSave.h"
 #include "shell/ShellState.h"
 
@@ -303,6 +304,12 @@ bool RegisterAutomationServer(const std::string& exePath, std::string* error) {
         return fail("cannot create " + path.substr(0, path.rfind('/')));
     std::string text = std::string("[D-BUS Service]\nName=") + kKwoBusName + "\nExec=" + QuoteExec(exePath) +
                        " -Embedding\n";
+    // Every start refreshes the file, but one that already says this is left alone: a safe save
+    // waits for the disk, and it would do so at each start for nothing.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0644 &&
+        ReadFileBytes(path) == text)
+        return true;
     if (!SafeSave(path, text, 0644))
         return fail(path + ": " + std::strerror(errno));
     return true;

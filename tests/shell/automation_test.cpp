@@ -9,6 +9,7 @@
 #include "tests/support/SessionFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -289,6 +290,23 @@ TEST(AutomationRegistration, ServiceFileStartsTheProgramFileAndIsRemovedAgain) {
     std::stringstream text2;
     text2 << again.rdbuf();
     EXPECT_NE(text2.str().find(R"(Exec="/opt/a\"b\$c/KWO" -Embedding)"), std::string::npos);
+
+    // The same registration again leaves the file alone; a damaged one is written anew.
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(RegisterAutomationServer(R"(/opt/a"b$c/KWO)"));
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    {
+        std::ofstream cut(path, std::ios::trunc);
+        cut << "[D-BUS Service]\n";
+    }
+    ASSERT_TRUE(RegisterAutomationServer(R"(/opt/a"b$c/KWO)"));
+    std::ifstream mended(path);
+    std::stringstream text3;
+    text3 << mended.rdbuf();
+    EXPECT_EQ(text3.str(), text2.str());
 
     std::string error;
     EXPECT_FALSE(RegisterAutomationServer("relative/KWO", &error));

@@ -1,6 +1,7 @@
 // KWO's entry: one running program per user, the folders beside the program file, the first
 // argument ("noupdate", "reg"), the automation registration, the main window, the POS program's
 // code, then the event loop; the update check through the updater runs once the window is painted.
+#include "controls/vkGraphics.h"
 #include "dialogs/QtFileChooser.h"
 #include "dialogs/SkinnedMessageDialogs.h"
 #include "library/Session.h"
@@ -22,6 +23,7 @@
 #include "shell/uMainLoads.h"
 #include "shell/uNoticeBoard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <memory>
+#include <openssl/ssl.h>
 #include <thread>
 
 using namespace kwo;
@@ -62,6 +65,11 @@ int RunProgram(int argc, char** argv) {
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
     TKwoApplication app(argc, argv);
+    // Korean first: the window's own labels take the forms' face too, so a caption's Latin and
+    // Hangul come from one font and no text needs a fallback face looked up and loaded.
+    QFont face = QApplication::font();
+    face.setFamilies(SubstituteFontFamilies("맑은 고딕"));
+    QApplication::setFont(face);
     // Messages and questions show in the skinned dialogs while the application lives.
     TSkinnedMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
@@ -146,9 +154,10 @@ int RunProgram(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // The window's pictures are decoded on pool threads, and each would keep a malloc arena of its
-    // own for the rest of the run, most of it slack. Nothing here allocates hard enough in parallel
-    // to contend for one arena, so one it is: idle memory is what a program beside the POS costs.
-    mallopt(M_ARENA_MAX, 1);
+    // own for the rest of the run, most of it slack: idle memory is what a program beside the POS
+    // costs. One arena is not enough, though: the font set-up below allocates hard beside the main
+    // thread's start, and on a single arena each waits for the other. So two.
+    mallopt(M_ARENA_MAX, 2);
     // Fontconfig reads its configuration (dozens of XML files) and font caches the first time a
     // font is asked for, which the window's first label does. Read on a thread of its own while the
     // session and the application are set up, that is off the way to the first paint; fontconfig
@@ -158,6 +167,9 @@ int main(int argc, char** argv) {
         std::thread& Thread;
         ~Join() { Thread.join(); }
     } join{fontConfig};
+    // OpenSSL's error texts are never shown here (failures are reported by libcurl's own codes and
+    // texts), so their tables are not built: half a megabyte held for the whole run otherwise.
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
     try {
         SessionInit(ProgramFolderOfThisProcess());
     } catch (const std::exception& e) {

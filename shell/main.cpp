@@ -66,9 +66,13 @@ int RunProgram(int argc, char** argv) {
 
     TKwoApplication app(argc, argv);
     // Korean first: the window's own labels take the forms' face too, so a caption's Latin and
-    // Hangul come from one font and no text needs a fallback face looked up and loaded.
+    // Hangul come from one font and no text needs a fallback face looked up and loaded. Unhinted:
+    // light hinting of this face means the auto-hinter, which reads the whole Korean character map
+    // of each face before its first glyph (milliseconds of the first paint, megabytes of font file
+    // held), for vertical snapping that Hangul at these sizes does not show.
     QFont face = QApplication::font();
     face.setFamilies(SubstituteFontFamilies("맑은 고딕"));
+    face.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(face);
     // Messages and questions show in the skinned dialogs while the application lives.
     TSkinnedMessageDialogs dialogs;

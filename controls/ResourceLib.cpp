@@ -2,6 +2,9 @@
 
 #include "library/Lib.CP949.h"
 
+#include <future>
+#include <mutex>
+
 namespace kwo {
 
 namespace {
@@ -142,7 +145,35 @@ bool TDeferSkinDecoding::Active() {
     return gDeferDepth > 0;
 }
 
+namespace {
+struct TSkinPreload {
+    std::mutex Lock;
+    std::string Path;
+    std::future<std::shared_ptr<TResourceModule>> Module;
+};
+TSkinPreload& SkinPreload() {
+    static TSkinPreload preload;
+    return preload;
+}
+} // namespace
+
+void PreloadSkinModule(const std::string& Path) {
+    TSkinPreload& preload = SkinPreload();
+    std::lock_guard lock(preload.Lock);
+    preload.Path = Path;
+    preload.Module = std::async(std::launch::async, [Path] { return TResourceModule::FromFile(Path); });
+}
+
 std::shared_ptr<void> LoadSkinModule(const std::string& Path) {
+    TSkinPreload& preload = SkinPreload();
+    std::unique_lock lock(preload.Lock);
+    if (preload.Module.valid() && preload.Path == Path) {
+        // Taken once: a later load of the same path reads the file as it is then.
+        auto module = std::move(preload.Module);
+        lock.unlock();
+        return module.get();
+    }
+    lock.unlock();
     return TResourceModule::FromFile(Path);
 }
 

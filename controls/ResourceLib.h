@@ -21,6 +21,9 @@ public:
 
 // Opens the skin module in `Path` for gSession.SkinModule; nullptr when it cannot be used.
 std::shared_ptr<void> LoadSkinModule(const std::string& Path);
+// Starts reading the module in `Path` on a thread of its own, while the program sets up the rest;
+// the next LoadSkinModule of that path takes the result (waiting for it if need be).
+void PreloadSkinModule(const std::string& Path);
 // The handle of a module held as gSession.SkinModule holds it.
 inline HMODULE SkinModuleHandle(const std::shared_ptr<void>& Module) {
     return static_cast<HMODULE>(Module.get());

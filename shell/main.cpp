@@ -1,6 +1,7 @@
 // KWO's entry: one running program per user, the folders beside the program file, the first
 // argument ("noupdate", "reg"), the automation registration, the main window, the POS program's
 // code, then the event loop; the update check through the updater runs once the window is painted.
+#include "controls/ResourceLib.h"
 #include "controls/vkGraphics.h"
 #include "dialogs/QtFileChooser.h"
 #include "dialogs/SkinnedMessageDialogs.h"
@@ -58,6 +59,8 @@ int RunProgram(int argc, char** argv) {
     gSession.InstanceMutex = std::move(mutex);
 
     InitProgramFolders();
+    // The window's skin is read while the application and the window are set up.
+    PreloadSkinModule(gSession.SkinsDir + "MainRes.skn");
     RemoveInterruptedSaves(); // as the one run, nothing else saves there now
     RemoveStaleWindowSockets();
     // Only the first argument counts, compared exactly.

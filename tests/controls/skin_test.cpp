@@ -8,6 +8,8 @@
 #include "controls/vkTableLine.h"
 #include "controls/vkVCLUtils.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace kwo;
@@ -285,4 +287,29 @@ TEST(SkinApplication, ReapplyingKeepsDecodedPicturesUntilTheCodeOrTheModuleChang
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_NE(after[i], before[i]) << i;
     EXPECT_EQ(b->ButtonImg()->GetImgEnabled()->Width(), 10);
+}
+
+TEST(SkinModuleFile, APreloadedModuleIsTakenOnceAndOnlyForItsPath) {
+    KitApp();
+    char dir[] = "/tmp/kwo-skin-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string first = std::string(dir) + "/MainRes.skn", other = std::string(dir) + "/Other.skn";
+    auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary)
+            << BuildResourceModule({{"MSG", "msg_hello", Utf8ToCp949(text)}});
+    };
+    auto hello = [](const std::shared_ptr<void>& module) {
+        return module ? LoadSkinText(SkinModuleHandle(module), "msg_hello", "MSG") : std::string("(none)");
+    };
+    write(first, "처음");
+    write(other, "다른 모듈");
+
+    PreloadSkinModule(first);
+    EXPECT_EQ(hello(LoadSkinModule(other)), "다른 모듈") << "another path is read as it is";
+    EXPECT_EQ(hello(LoadSkinModule(first)), "처음");
+    write(first, "바뀐 뒤");
+    EXPECT_EQ(hello(LoadSkinModule(first)), "바뀐 뒤") << "taken once: a later load reads the file as it is";
+    std::filesystem::remove(first);
+    EXPECT_EQ(hello(LoadSkinModule(first)), "(none)");
+    std::filesystem::remove_all(dir);
 }

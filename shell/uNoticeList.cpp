@@ -55,21 +55,8 @@ QTableWidget* MakeBoardGrid(QWidget* parent, const QString& name, const std::vec
     return grid.Grid;
 }
 
-// The column titles over a grid: white on grey 102.
-void MakeGridHeader(QWidget* parent, const QString& name,
-                    const std::vector<std::pair<const char*, int>>& titles) {
-    auto* header = new QFrame(parent);
-    header->setObjectName(name);
-    header->setGeometry(13, 70, 980, 30);
-    header->setStyleSheet(QStringLiteral("#%1 { background: rgb(102, 102, 102); }").arg(name));
-    int left = 0;
-    for (const auto& [title, width] : titles) {
-        QLabel* label = MakeColorLabel(header, {}, QRect(left, 0, width, 30), 13, true, Qt::white,
-                                       QString::fromUtf8(title));
-        label->setAlignment(Qt::AlignCenter);
-        left += width;
-    }
-}
+// Where the boards' column titles stand, over their grids.
+constexpr QRect kBoardHeader(13, 70, 980, 30);
 
 QLabel* MakeNoDataPanel(QWidget* parent, const QString& name, const char* text) {
     QLabel* panel = MakeFormLabel(parent, name, QRect(13, 100, 980, 300), 15, false, QString::fromUtf8(text));
@@ -170,9 +157,13 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent)
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
     // The notices: number, title, attachment, writer, date, views, and the key beyond the view.
-    MakeGridHeader(
-        FNoticePage, QStringLiteral("Panel2"),
-        {{"번호", 93}, {"제목", 486}, {"첨부파일", 99}, {"등록자", 92}, {"등록일", 106}, {"조회수", 103}});
+    MakeGridHeader(FNoticePage, QStringLiteral("Panel2"), kBoardHeader,
+                   {{QStringLiteral("번호"), 93},
+                    {QStringLiteral("제목"), 486},
+                    {QStringLiteral("첨부파일"), 99},
+                    {QStringLiteral("등록자"), 92},
+                    {QStringLiteral("등록일"), 106},
+                    {QStringLiteral("조회수"), 103}});
     sgMemData = MakeBoardGrid(FNoticePage, QStringLiteral("sgMemData"), {93, 486, 99, 92, 106, 103, 64},
                               [this](QPainter& painter, const QRect& cell, const QModelIndex& index) {
                                   const int column = index.column();
@@ -222,7 +213,9 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent)
     btnRegAvice->SetAutoSize(false);
     btnRegAvice->SetBounds(863, 20, 130, 35);
     btnRegAvice->OnClick = [this](TObject*) { btnRegAviceClick(); };
-    MakeGridHeader(FAdvicePage, QStringLiteral("Panel1"), {{"제목", 735}, {"첨부파일", 98}, {"등록일", 146}});
+    MakeGridHeader(
+        FAdvicePage, QStringLiteral("Panel1"), kBoardHeader,
+        {{QStringLiteral("제목"), 735}, {QStringLiteral("첨부파일"), 98}, {QStringLiteral("등록일"), 146}});
     sgAdviceData = MakeBoardGrid(FAdvicePage, QStringLiteral("sgAdviceData"), {735, 98, 146, 64},
                                  [this](QPainter& painter, const QRect& cell, const QModelIndex& index) {
                                      if (index.column() != 1)

@@ -101,6 +101,12 @@ void FillBackground(QWidget* widget, const QColor& colour) {
     widget->setPalette(pal);
 }
 
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+}
+
 // ---- TFont
 
 TFont::TFont() = default;

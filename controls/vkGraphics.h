@@ -40,6 +40,8 @@ QStringList SubstituteFontFamilies(const std::string& WindowsName);
 QFont FormFont(int pixels, bool bold = false);
 // Paints a widget's whole face in one colour (the forms' white or the main window's grey).
 void FillBackground(QWidget* widget, const QColor& colour);
+// The widget's text in `colour` (its palette's window text), without a style sheet.
+void SetTextColour(QWidget* widget, const QColor& colour);
 
 class TFont : public TPersistent {
 public:

@@ -38,9 +38,7 @@ QLabel* MakeCaption(QFrame* Panel) {
     label->setFont(FormFont(23, true));
     label->setContentsMargins(12, 0, 0, 0);
     // The title is written on the title bar's picture.
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(pal);
+    SetTextColour(label, Qt::white);
     return label;
 }
 
@@ -92,11 +90,8 @@ void ApplySkinModule(TvkForm* Form) {
     // No skin at all: the words that sit on pictures (white on the title bar, on the filled
     // button) would be white on white or on light grey, so the plain face writes them dark.
     const TColor dark(0x333333);
-    for (auto* label : Form->findChildren<QLabel*>(QStringLiteral("labCaption"))) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
-        label->setPalette(pal);
-    }
+    for (auto* label : Form->findChildren<QLabel*>(QStringLiteral("labCaption")))
+        SetTextColour(label, QColor(0x33, 0x33, 0x33));
     for (auto* widget : Form->findChildren<QWidget*>())
         if (auto* button = dynamic_cast<TvkImgButton*>(widget))
             button->Captions()->GetEnableFont()->SetColor(dark);

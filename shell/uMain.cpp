@@ -97,12 +97,6 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, std:
     return panel;
 }
 
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    widget->setPalette(pal);
-}
-
 QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths,
                        TMainGridPainter* painter) {
     auto* grid = new QTableWidget(0, static_cast<int>(widths.size()), parent);

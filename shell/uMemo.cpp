@@ -186,9 +186,7 @@ void TfMemo::UpdateCounter() {
     const int length =
         int(Cp949Length(memMemo->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString()));
     pnlCount->setText(QStringLiteral("%1자").arg(kEntryLimit - length));
-    QPalette pal = pnlCount->palette();
-    pal.setColor(QPalette::WindowText, length <= kEntryLimit ? kCountGrey : kCountRed);
-    pnlCount->setPalette(pal);
+    SetTextColour(pnlCount, length <= kEntryLimit ? kCountGrey : kCountRed);
 }
 
 bool TfMemo::SaveBook() {

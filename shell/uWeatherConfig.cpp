@@ -31,9 +31,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& place, int 
                   Qt::Alignment align = Qt::AlignCenter, const QColor& colour = QColor(0x33, 0x33, 0x33)) {
     QLabel* label = MakeFormLabel(parent, name, place, pixels, bold);
     label->setAlignment(align);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
+    SetTextColour(label, colour);
     return label;
 }
 

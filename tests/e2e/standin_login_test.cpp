@@ -77,6 +77,24 @@ public:
     pid_t Pid = 0;
 };
 
+// The main window with its login pages, logged in on the login page as a user does it.
+std::unique_ptr<TfMain> LogInOnTheLoginPage(const char* id, const char* password) {
+    auto main = std::make_unique<TfMain>(TShellServices{});
+    InstallLoginPages(*main, {}, [] {});
+    main->show();
+    main->ShowAccountForm(3001);
+    auto* page = main->DockPanel()->findChild<TLogin*>();
+    EXPECT_NE(page, nullptr) << "no login page";
+    if (!page)
+        return main;
+    page->edtIdInput->setText(id);
+    page->edtPwInput->setText(password);
+    page->btnLogin->Click();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return main;
+}
+
 TEST(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
     test::FormApp();
     StandIn standIn;
@@ -85,17 +103,7 @@ TEST(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
     ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
     test::ScriptedDialogs dialogs;
 
-    auto main = std::make_unique<TfMain>(TShellServices{});
-    InstallLoginPages(*main, {}, [] {});
-    main->show();
-    main->ShowAccountForm(3001);
-    auto* page = main->DockPanel()->findChild<TLogin*>();
-    ASSERT_NE(page, nullptr);
-    page->edtIdInput->setText("demo");
-    page->edtPwInput->setText("any password");
-    page->btnLogin->Click();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    auto main = LogInOnTheLoginPage("demo", "any password");
 
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_TRUE(main->IsLogin());
@@ -121,17 +129,7 @@ TEST(StandInLogin, TheShippedFixturesWalkMyInfoAndTheBankAccounts) {
     ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
     test::ScriptedDialogs dialogs;
 
-    auto main = std::make_unique<TfMain>(TShellServices{});
-    InstallLoginPages(*main, {}, [] {});
-    main->show();
-    main->ShowAccountForm(3001);
-    auto* page = main->DockPanel()->findChild<TLogin*>();
-    ASSERT_NE(page, nullptr);
-    page->edtIdInput->setText("owner");
-    page->edtPwInput->setText("owner7me");
-    page->btnLogin->Click();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    auto main = LogInOnTheLoginPage("owner", "owner7me");
     ASSERT_TRUE(main->IsLogin());
 
     QString name, firstOrder, bankRow;

@@ -8,6 +8,7 @@
 #include "services/PartnerPages.h"
 #include "services/ServiceScreens.h"
 #include "shell/ScreenRegistry.h"
+#include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -70,14 +71,6 @@ protected:
         SetPartnerBrowser(nullptr);
         TPartnerPage::SetLoader({});
         gSession.SkinModule.reset();
-    }
-
-    // The usage codes reported so far, in order.
-    std::vector<std::string> UsageCodes() const {
-        std::vector<std::string> codes;
-        for (const auto& r : fake.Requests(kUsageLogService))
-            codes.push_back(r.Json()["TR_CODE"].get<std::string>());
-        return codes;
     }
 
     // Saves a grab of `w` when KWO_SCREEN_DIR names a folder (for looking at the screens).

@@ -1,9 +1,11 @@
 #pragma once
 // What the partner-service screens' tests share: the stand-in's fixtures read as the stand-in serves
-// them, a reply text read as a transferred reply, a label's text, and browser views that record the
-// addresses they were asked to show.
+// them, a reply text read as a transferred reply, the usage codes reported, a label's text, and
+// browser views that record the addresses they were asked to show.
 #include "library/Lib.Service.h"
+#include "library/Session.Requests.h"
 #include "shell/IWebView.h"
+#include "tests/support/FakeService.h"
 
 #include <QLabel>
 #include <fstream>
@@ -25,6 +27,17 @@ inline TServiceReply TransferredReply(const std::string& text) {
     TServiceReply reply = ReadServiceReply(text, quiet);
     reply.Transferred = true;
     return reply;
+}
+
+// The usage codes the screens reported to `fake`, in order, and the last of them.
+inline std::vector<std::string> UsageCodes(const FakeService& fake) {
+    std::vector<std::string> codes;
+    for (const auto& r : fake.Requests(kUsageLogService))
+        codes.push_back(r.Json()["TR_CODE"].get<std::string>());
+    return codes;
+}
+inline std::string LastUsageCode(const FakeService& fake) {
+    return fake.Last(kUsageLogService).Json()["TR_CODE"].get<std::string>();
 }
 
 inline std::string TextOf(const QLabel* label) {

@@ -60,8 +60,6 @@ protected:
         return screen;
     }
 
-    std::string LastUsageCode() const { return fake.Last(kUsageLogService).Json()["TR_CODE"]; }
-
     TScreenRegistration screens;
     test::TTestClock clock{{2026, 12, 14, 10, 0, 0}};
     FakeService fake;
@@ -83,7 +81,7 @@ TEST_F(LinkSv3Test, TheSignUpPageIsPostedInTheScreenAndItsCompletionMarksTheMemb
     EXPECT_EQ(site.Pages[0].HeaderLines,
               "Content-Type: application/x-www-form-urlencoded\n\rAuthorization: Basic dXNlcjpwYXNz\n\r");
     EXPECT_EQ(s->pgcMain->ActivePageIndex(), 0);
-    EXPECT_EQ(LastUsageCode(), "30802");
+    EXPECT_EQ(LastUsageCode(fake), "30802");
     ASSERT_TRUE(test::WaitUntil([] { return gSession.MusicYN == "Y"; }));
 
     // A member is not sent to the sign-up page again; the screen stays where it was.
@@ -99,7 +97,7 @@ TEST_F(LinkSv3Test, ANonMemberGoesToTheSignUpPage) {
     ClickOn(s->btnMenu[1]);
     EXPECT_EQ(s->pgcMain->ActivePageIndex(), 2);
     EXPECT_EQ(site.Pages.size(), 2u);
-    EXPECT_EQ(LastUsageCode(), "30803");
+    EXPECT_EQ(LastUsageCode(fake), "30803");
     EXPECT_EQ(gSession.MusicYN, "N");
 }
 
@@ -108,7 +106,7 @@ TEST_F(LinkSv3Test, ProductRowsThenACardPaymentLeftUnpaid) {
     auto s = Open();
     ClickOn(s->btnMenu[2]);
     EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"308"})");
-    EXPECT_EQ(LastUsageCode(), "30804");
+    EXPECT_EQ(LastUsageCode(fake), "30804");
     const size_t products = s->Products().size();
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(s->palItem[i]->isVisible(), i < products) << i;
@@ -146,7 +144,7 @@ TEST_F(LinkSv3Test, ProductRowsThenACardPaymentLeftUnpaid) {
                   R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"shop@b.kr",)"
                   R"("SELPRODCODE":"M0103","AUTO_APP_YN":"N"})"));
     EXPECT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stPay);
-    EXPECT_EQ(LastUsageCode(), "30821");
+    EXPECT_EQ(LastUsageCode(fake), "30821");
     EXPECT_TRUE(dialogs.Done());
 }
 
@@ -215,7 +213,7 @@ TEST_F(LinkSv3Test, HistoryChecksThePeriodThenPages) {
     EXPECT_EQ(fake.Last(kMusicHistoryService).ReqData(),
               R"({"USER_ID":"shop01","TRADE_GBN":"","START_DATE":"20261114","END_DATE":"20261214","SZ":"5",)"
               R"("CURRPAGE":"0"})");
-    EXPECT_EQ(LastUsageCode(), "30822");
+    EXPECT_EQ(LastUsageCode(fake), "30822");
     ASSERT_EQ(s->sgSearchItem1->rowCount(), 2);
     EXPECT_EQ(s->sgSearchItem1->item(0, 7)->text(), QStringLiteral("26.12.14\n09:30:15"));
     EXPECT_EQ(s->PagePanel->TotalPage(), 3);
@@ -243,7 +241,7 @@ TEST_F(LinkSv3Test, ThePlayerWindowIsBroughtBackWhileItIsOpen) {
     test::TRecordingViews views;
     auto s = Open();
     ClickOn(s->btnMenu[3]);
-    EXPECT_EQ(LastUsageCode(), "30805");
+    EXPECT_EQ(LastUsageCode(fake), "30805");
     QPointer<QWidget> first = TFLinkSv3::PlayerWindow();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size(), QSize(932, 586));

@@ -17,6 +17,7 @@
 #include "services/uCCTVOptionList.h"
 #include "services/uCCTVSetting.h"
 #include "shell/ScreenRegistry.h"
+#include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -82,14 +83,6 @@ protected:
         return screen;
     }
 
-    // The usage codes sent so far, in order.
-    std::vector<std::string> Codes() const {
-        std::vector<std::string> codes;
-        for (const auto& r : fake.Requests(kUsageLogService))
-            codes.push_back(r.Json()["TR_CODE"]);
-        return codes;
-    }
-
     TScreenRegistration screens;
     FakeService fake;
     test::ScopedSession session{
@@ -113,7 +106,8 @@ TEST_F(LinkSv4Test, TabsCodesAndGrade) {
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgSettings);
     ClickOn(screen->btnMenu[3]);
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgView);
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"31502", "31504", "31503", "31518", "31517", "31522"}));
+    EXPECT_EQ(UsageCodes(fake),
+              (std::vector<std::string>{"31502", "31504", "31503", "31518", "31517", "31522"}));
 
     // Each pair of sub-tabs shows the pressed one's caption white on its dark picture.
     const auto white = [](TvkImgButton* b) { return b->Captions()->GetEnableFont()->Color() == clWhite; };
@@ -171,7 +165,7 @@ TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
     EXPECT_EQ(Text(screen->lblResultValue[0]), "CCTV 고급형 패키지");
     EXPECT_EQ(Text(screen->lblResultValue[1]), "1,089,000원");
     EXPECT_EQ(Text(screen->lblResultValue[2]), "휴대폰");
-    EXPECT_EQ(Codes().back(), "31512");
+    EXPECT_EQ(UsageCodes(fake).back(), "31512");
 
     // By coupon: the coupon manager's choice is paid with SERVICE_GBN "2".
     fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
@@ -413,7 +407,7 @@ TEST_F(LinkSv4Test, PerPosGrid) {
         ClickOn(screen->btnRemovePos);
     }
     EXPECT_TRUE(screen->pnlNoneCCTVSetting->isVisible());
-    EXPECT_EQ(Codes().back(), "31521");
+    EXPECT_EQ(UsageCodes(fake).back(), "31521");
     EXPECT_TRUE(dialogs.Done());
 }
 
@@ -428,7 +422,7 @@ TEST_F(LinkSv4Test, SplitDialogSavesTheScreenType) {
     });
     ClickOn(screen->btnSettingSave);
     EXPECT_EQ(TCCTVConfig::Instance().GetScreenType(), 2);
-    EXPECT_EQ(Codes().back(), "31519");
+    EXPECT_EQ(UsageCodes(fake).back(), "31519");
     WhenShown<TfCCTVSetting>([](TfCCTVSetting& d) {
         EXPECT_TRUE(d.btnCCTVGbn[2]->Downed());
         ClickOn(d.btnClose);

@@ -15,6 +15,7 @@
 #include "shell/AccountInputs.h"
 #include "shell/ScreenRegistry.h"
 #include "tests/services/RecordingCctvViewer.h"
+#include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -64,12 +65,6 @@ protected:
         screen->show();
         return screen;
     }
-    std::vector<std::string> Codes() const {
-        std::vector<std::string> codes;
-        for (const auto& r : fake.Requests(kUsageLogService))
-            codes.push_back(r.Json()["TR_CODE"]);
-        return codes;
-    }
 
     TScreenRegistration screens;
     test::FakeService fake;
@@ -105,7 +100,7 @@ TEST_F(LinkSv4ViewTest, TheViewTabPreparesAndDrivesTheViewer) {
                                      "StartLive", "Visible 0", "Visible 1"}));
     EXPECT_FALSE(DecipherRecorderPassword("XgVbgzmx2yMm11F8vG/hMg==").empty());
     EXPECT_EQ(PickerText(page.popItemSerial), "3");
-    EXPECT_EQ(Codes().back(), "31523");
+    EXPECT_EQ(UsageCodes(fake).back(), "31523");
 
     // Another tab hides the viewer; back on the view tab with live video nothing is prepared again.
     ClickOn(screen->btnMenu[0]);

@@ -122,7 +122,7 @@ TEST_F(LoanFundTest, ApplicationSendsTheFormThenTheStoredApplicationShows) {
     EXPECT_EQ(screen->lblShopNm->text(), QStringLiteral("행복마트 2호점"));
 
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 5));
-    EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"30202", "30206", "30203", "30202", "30202"}));
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"30202", "30206", "30203", "30202", "30202"}));
 }
 
 TEST_F(LoanFundTest, UsageCodesFollowTheTabs) {
@@ -133,7 +133,7 @@ TEST_F(LoanFundTest, UsageCodesFollowTheTabs) {
     EXPECT_TRUE(screen->btnItem1->Downed());
     EXPECT_FALSE(screen->btnItem2->Downed());
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 3));
-    EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"30202", "30204", "30206"}));
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"30202", "30204", "30206"}));
 }
 
 TEST_F(LoanFundTest, RefusalsKeepTheFormAndSedaYN) {

@@ -93,7 +93,7 @@ TEST_F(MeatPartnerTest, TabsShowThePartnerPagesWithTheMerchantInTheMemberQuery) 
     EXPECT_FALSE(browser.Windows[0].Post);
 
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 4));
-    EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"32001", "32002", "32003", "32004"}));
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"32001", "32002", "32003", "32004"}));
 }
 
 TEST_F(MeatPartnerTest, AnAddressThatIsNotTheWebIsNeverShown) {

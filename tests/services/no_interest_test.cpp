@@ -104,7 +104,7 @@ TEST_F(NoInterestTest, ApplicationSendsTheFormAndShowsTheCompletion) {
     for (const char* personal : {"010-1234-5678", "홍 \"길동\"", "1234567890"})
         EXPECT_EQ(logged.find(personal), std::string::npos) << personal;
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 3));
-    EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"41402", "41403", "41404"}));
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"41402", "41403", "41404"}));
 }
 
 TEST_F(NoInterestTest, RefusalsKeepWhatWasTyped) {
@@ -131,7 +131,7 @@ TEST_F(NoInterestTest, RefusalsKeepWhatWasTyped) {
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), 1);
     EXPECT_EQ(screen->edtCompNm->text(), QStringLiteral("홍길동"));
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 3));
-    EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"41402", "41403", "41404"}));
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"41402", "41403", "41404"}));
     EXPECT_TRUE(dialogs.Done());
 }
 

@@ -60,8 +60,6 @@ protected:
         return screen;
     }
 
-    std::string LastUsageCode() const { return fake.Last(kUsageLogService).Json()["TR_CODE"]; }
-
     TScreenRegistration screens;
     FakeService fake;
     test::ScopedSession session{
@@ -101,7 +99,7 @@ TEST_F(TaskSv3Test, ApplyChecksTheMemberAndTheServiceThenPaysTheChosenProduct) {
     ClickOn(s->btnApply);
     EXPECT_EQ(fake.Last(kProductListService).ReqData(), R"({"TR_CODE":"313"})");
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), 1);
-    EXPECT_EQ(LastUsageCode(), "31303");
+    EXPECT_EQ(LastUsageCode(fake), "31303");
     EXPECT_EQ(test::TextOf(s->lblServiceGbn), "매출 알림");
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(s->btnPayItem[i]->isVisible(), i < 3) << i;
@@ -137,7 +135,7 @@ TEST_F(TaskSv3Test, ApplyChecksTheMemberAndTheServiceThenPaysTheChosenProduct) {
     EXPECT_EQ(test::TextOf(s->lblResult[2]), "2,970원");
     EXPECT_EQ(test::TextOf(s->lblResult[3]), "신용카드");
     EXPECT_EQ(test::TextOf(s->lblServiceTel), "* 문의 : 1588-7777");
-    EXPECT_EQ(LastUsageCode(), "31304");
+    EXPECT_EQ(LastUsageCode(fake), "31304");
 
     // The completion step leads to the result page.
     ClickOn(s->btnConfirm);
@@ -157,7 +155,7 @@ TEST_F(TaskSv3Test, ACancelledPaymentStaysOnStepTwoAndPrevKeepsThePhone) {
     ASSERT_EQ(site.Pages.size(), 1u);
     EXPECT_NE(site.Pages[0].PostData.find("S0206"), std::string::npos);
     EXPECT_EQ(s->pgcApply->ActivePageIndex(), 1);
-    EXPECT_EQ(LastUsageCode(), "31304");
+    EXPECT_EQ(LastUsageCode(fake), "31304");
     ClickOn(s->btnPrev);
     EXPECT_EQ(s->pgcApply->ActivePageIndex(), 0);
     EXPECT_TRUE(s->edtCurAmt->text().isEmpty());
@@ -208,7 +206,7 @@ TEST_F(TaskSv3Test, ResultAndHistoryPagesReadOneReply) {
     EXPECT_EQ(s->pgcMain->ActivePageIndex(), 1);
     EXPECT_EQ(fake.Last(kSalesAlertApplicationsService).ReqData(),
               R"({"USER_ID":"shop01","SZ":"10","CURRPAGE":"0"})");
-    EXPECT_EQ(LastUsageCode(), "31305");
+    EXPECT_EQ(LastUsageCode(fake), "31305");
     EXPECT_EQ(test::TextOf(s->lblResultDate), "2026121"); // seven characters: shown as they came
     EXPECT_EQ(test::TextOf(s->lblResultPhone), "010-1234-5678");
     EXPECT_EQ(test::TextOf(s->lblResultAmt), "3,300원");
@@ -246,7 +244,7 @@ TEST_F(TaskSv3Test, SentAlertsFollowTheTabButton) {
     ClickOn(s->btnMenu[3]);
     EXPECT_EQ(fake.Last(kSalesAlertSentService).ReqData(),
               R"({"SMS_TYPE":"11","RECV_USER_ID":"shop01","SZ":"10","CURRPAGE":"0"})");
-    EXPECT_EQ(LastUsageCode(), "31307");
+    EXPECT_EQ(LastUsageCode(fake), "31307");
     EXPECT_EQ(s->pgcSMSTrans->ActivePageIndex(), 0);
     ASSERT_EQ(s->sgSendSaleData->rowCount(), 5);
     EXPECT_EQ(s->sgSendSaleData->item(0, 2)->text(), QStringLiteral("1,250,000원"));

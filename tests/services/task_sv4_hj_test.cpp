@@ -63,8 +63,6 @@ protected:
         return screen;
     }
 
-    std::string LastUsageCode() const { return fake.Last(kUsageLogService).Json()["TR_CODE"]; }
-
     TScreenRegistration screens;
     test::TTestClock clock{{2026, 12, 14, 10, 0, 0}};
     FakeService fake;
@@ -76,7 +74,7 @@ protected:
 
 TEST_F(TaskSv4HJTest, ApplyChecksTheStatusThenPaysTheChosenProduct) {
     auto s = Open();
-    EXPECT_EQ(LastUsageCode(), "31602");
+    EXPECT_EQ(LastUsageCode(fake), "31602");
     EXPECT_EQ(s->popYear->Items().Count(), 14); // "전체" and 2026 down to 2014
     EXPECT_EQ(s->popYear->Captions()->GetCaption(), "전체");
 
@@ -93,7 +91,7 @@ TEST_F(TaskSv4HJTest, ApplyChecksTheStatusThenPaysTheChosenProduct) {
     dialogs.ExpectMessage("응답코드가 올바르지 않습니다. (9)");
     ClickOn(s->btnNext1);
     EXPECT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stPrices);
-    EXPECT_EQ(LastUsageCode(), "31607");
+    EXPECT_EQ(LastUsageCode(fake), "31607");
     fake.Reply(kHairStatusService, test::StandInFixture("TULK_HAIRJJANG_009.json"));
     ClickOn(s->btnNext1);
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stMerchant);
@@ -125,7 +123,7 @@ TEST_F(TaskSv4HJTest, ApplyChecksTheStatusThenPaysTheChosenProduct) {
     ASSERT_EQ(s->pgcApply->ActivePageIndex(), TfTaskSv4_HJ::stDone);
     EXPECT_EQ(test::TextOf(s->lblResult[1]), "길동헤어");
     EXPECT_EQ(test::TextOf(s->lblResult[3]), "02-123-4567");
-    EXPECT_EQ(LastUsageCode(), "31611");
+    EXPECT_EQ(LastUsageCode(fake), "31611");
     ClickOn(s->btnNext4);
     EXPECT_EQ(s->pgcMain->ActivePageIndex(), 0);
     EXPECT_TRUE(dialogs.Done());
@@ -148,7 +146,7 @@ TEST_F(TaskSv4HJTest, HistoryOffersTheCancellationOfARequestedOne) {
     EXPECT_EQ(
         fake.Last(kHairCancelService).ReqData(),
         R"({"USER_ID":"shop01", "OID":"HJ20261201001", "PAYMETHOD":"CARD", "AMT":"181500", "TID":"T0001"})");
-    EXPECT_EQ(LastUsageCode(), "31614");
+    EXPECT_EQ(LastUsageCode(fake), "31614");
     EXPECT_EQ(fake.Count(kHairHistoryService), 2u);
 
     fake.Reply(kHairHistoryService, test::SuccessReply(test::Json::array()));
@@ -165,7 +163,7 @@ TEST_F(TaskSv4HJTest, TheCrmOpensAtItsLogOnAddress) {
     std::vector<std::string>& opened = views.Addresses;
     auto s = Open();
     ClickOn(s->btnMenu[3]);
-    EXPECT_EQ(LastUsageCode(), "31605");
+    EXPECT_EQ(LastUsageCode(fake), "31605");
     ASSERT_EQ(opened.size(), 1u);
     // "shop01|???>>>?" is "c2hvcDAxfD8/Pz4+Pj8=" in Base64.
     EXPECT_EQ(opened[0], fake.Url("crmlogon/default.asp") + "?setData=c2hvcDAxfD8%2FPz4%2BPj8%3D");

@@ -182,7 +182,7 @@ TEST_F(TaskSv5Test, RegionChoiceRefillsTheLevelsBelowAndTheChosenBranchIsSent) {
     EXPECT_EQ(screen->sgBankFund->item(0, 6)->text(), QStringLiteral("심사중"));
     Grab(*screen, "task_sv5_list");
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 2));
-    EXPECT_EQ(UsageCodes(), (std::vector<std::string>{"33102", "33104"}));
+    EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"33102", "33104"}));
 }
 
 TEST_F(TaskSv5Test, RefusalsKeepWhatWasTypedAndAnUnreadableLevelLeavesNoBranch) {

@@ -58,21 +58,6 @@ std::string Caption(TvkPopupGrid* picker) {
     return picker->Captions()->GetCaption();
 }
 
-void Pick(TvkPopupGrid* picker, const std::string& text) {
-    for (int i = 0; i < picker->Items().Count(); ++i)
-        if (picker->Items().Strings(i) == text) {
-            QTimer::singleShot(0, picker, [picker, i] { picker->ChooseRow(i); });
-            picker->Click();
-            return;
-        }
-    ADD_FAILURE() << "no item " << text;
-}
-
-// The saved body as the host reads it (account names in the ANSI code page).
-nlohmann::ordered_json Sent(const test::FakeService::Request& request) {
-    return nlohmann::ordered_json::parse(Cp949ToUtf8(request.ReqData()));
-}
-
 class BankAccountsTest : public ::testing::Test, public test::WithFormApp {
 protected:
     explicit BankAccountsTest(std::string extraSettings = "[Settings]\nAccountHostPlainHttp=127.0.0.1\n")
@@ -170,8 +155,8 @@ TEST_F(BankAccountsTest, NewAccountIsInsertedAndTheListReloaded) {
     ClickOn(screen->btnDel);
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"신규건입니다. 취소 처리하십시오.!"});
 
-    Pick(screen->Cb_ComIdx, "둘째 상점");
-    Pick(screen->Cb_Bank, "우리은행"); // TYPE "A": the bank-site password is not asked for
+    test::Pick(screen->Cb_ComIdx, "둘째 상점");
+    test::Pick(screen->Cb_Bank, "우리은행"); // TYPE "A": the bank-site password is not asked for
     EXPECT_TRUE(screen->edtBid->isEnabled());
     EXPECT_FALSE(screen->edtBpass->isEnabled());
     screen->edtAccount->setText(QStringLiteral("44055566677"));
@@ -218,7 +203,7 @@ TEST_F(BankAccountsTest, SavedAccountsAreChangedAndDeletedAfterAQuestion) {
     ClickOn(screen->btnConfirm);
     ASSERT_EQ(host.Count("TULK_ACC_INS.do"), 1u);
     EXPECT_EQ(dialogs.prompts[0].text, "수정 하시겠습니까?");
-    const auto update = Sent(host.Last("TULK_ACC_INS.do"));
+    const auto update = host.Last("TULK_ACC_INS.do").AnsiJson();
     EXPECT_EQ(update["REQTYPE"], "U");
     EXPECT_EQ(update["ACCNOPWD"], "4321");
     EXPECT_EQ(update["BANK_CODE"], "004");
@@ -233,7 +218,7 @@ TEST_F(BankAccountsTest, SavedAccountsAreChangedAndDeletedAfterAQuestion) {
     ClickOn(screen->btnConfirm);
     EXPECT_EQ(screen->sgBankAList->rowCount(), 3);
     ClickOn(screen->btnDel);
-    EXPECT_EQ(Sent(host.Last("TULK_ACC_INS.do"))["REQTYPE"], "D");
+    EXPECT_EQ(host.Last("TULK_ACC_INS.do").AnsiJson()["REQTYPE"], "D");
     EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{"처리할 수 없습니다.", "처리할 수 없습니다."}));
     EXPECT_EQ(screen->sgBankAList->rowCount(), 0);
     EXPECT_TRUE(screen->palNoData->isVisible());

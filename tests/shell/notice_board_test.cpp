@@ -66,22 +66,6 @@ private:
     std::vector<std::string>& Log;
 };
 
-// Chooses `text` in a picker as the user does: the list opens and the row is taken.
-void Pick(TvkPopupGrid* picker, const std::string& text) {
-    for (int i = 0; i < picker->Items().Count(); ++i)
-        if (picker->Items().Strings(i) == text) {
-            QTimer::singleShot(0, picker, [picker, i] { picker->ChooseRow(i); });
-            picker->Click();
-            return;
-        }
-    ADD_FAILURE() << "no item " << text;
-}
-
-// A request whose keyword went in the ANSI code page, read as JSON.
-nlohmann::ordered_json AnsiJson(const test::FakeService::Request& request) {
-    return nlohmann::ordered_json::parse(Cp949ToUtf8(request.ReqData()));
-}
-
 std::string Caption(TvkPopupGrid* picker) {
     return picker->Captions()->GetCaption();
 }
@@ -210,26 +194,26 @@ TEST_F(NoticeBoardTest, SearchSendsTheFieldKeywordAndPeriodAndRefusesAReversedOn
     EXPECT_EQ(board.btnStYear->Items().Strings(2), "2022");
 
     // The day list follows the month: February of a leap year has 29 days, the day shown goes down.
-    Pick(board.btnStDay, "31");
-    Pick(board.btnStMonth, "02");
+    test::Pick(board.btnStDay, "31");
+    test::Pick(board.btnStMonth, "02");
     EXPECT_EQ(board.btnStDay->Items().Count(), 29);
     EXPECT_EQ(Caption(board.btnStDay), "29");
 
     // 2024-03-01 to 2024-02-28: the message, nothing sent.
     const std::string year = "2024";
-    Pick(board.btnStMonth, "03");
-    Pick(board.btnStDay, "01");
-    Pick(board.btnEnMonth, "02");
-    Pick(board.btnEnDay, "28");
-    Pick(board.btnGbn, "제목");
+    test::Pick(board.btnStMonth, "03");
+    test::Pick(board.btnStDay, "01");
+    test::Pick(board.btnEnMonth, "02");
+    test::Pick(board.btnEnDay, "28");
+    test::Pick(board.btnGbn, "제목");
     board.edtSearchInput->setText(QStringLiteral("점검 \"안내\""));
     ClickOn(board.btnSearch);
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"조회시작일이 조회종료일보다 큼니다."});
     EXPECT_EQ(fake.Count("TULK_NOTI_001.jt"), 1u);
 
     // To the end of March: the title field, the keyword in the ANSI code page, both dates.
-    Pick(board.btnEnMonth, "03");
-    Pick(board.btnEnDay, "31");
+    test::Pick(board.btnEnMonth, "03");
+    test::Pick(board.btnEnDay, "31");
     ClickOn(board.btnSearch);
     ASSERT_EQ(fake.Count("TULK_NOTI_001.jt"), 2u);
     EXPECT_EQ(fake.Last("TULK_NOTI_001.jt").ReqData(),
@@ -239,13 +223,13 @@ TEST_F(NoticeBoardTest, SearchSendsTheFieldKeywordAndPeriodAndRefusesAReversedOn
     EXPECT_EQ(board.NoticePager->CurrentPage(), 1);
 
     // "내용" searches the text; the advice tab and back empty the dates but keep field and keyword.
-    Pick(board.btnGbn, "내용");
+    test::Pick(board.btnGbn, "내용");
     ClickOn(board.btnSearch);
-    EXPECT_EQ(AnsiJson(fake.Last("TULK_NOTI_001.jt"))["SEARCH_TYPE"], "CONTENT");
+    EXPECT_EQ(fake.Last("TULK_NOTI_001.jt").AnsiJson()["SEARCH_TYPE"], "CONTENT");
     fake.Reply("TULK_CUCN_002.jt", Rows({}));
     ClickOn(board.btnAdvice);
     ClickOn(board.btnNotice);
-    const auto back = AnsiJson(fake.Last("TULK_NOTI_001.jt"));
+    const auto back = fake.Last("TULK_NOTI_001.jt").AnsiJson();
     EXPECT_EQ(back["START_DATE"], "");
     EXPECT_EQ(back["END_DATE"], "");
     EXPECT_EQ(back["SEARCH_TYPE"], "CONTENT");

@@ -179,6 +179,10 @@ nlohmann::ordered_json FakeService::Request::Json() const {
     return nlohmann::ordered_json::parse(ReqData());
 }
 
+nlohmann::ordered_json FakeService::Request::AnsiJson() const {
+    return nlohmann::ordered_json::parse(Cp949ToUtf8(ReqData()));
+}
+
 // ---- the service
 
 FakeService::FakeService(Scheme scheme, std::string basePath)

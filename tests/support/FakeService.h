@@ -64,6 +64,8 @@ public:
         std::string ReqData() const;
         // ReqData() parsed; throws when it is not JSON.
         nlohmann::ordered_json Json() const;
+        // The same for a request whose texts went in the ANSI code page (CP949).
+        nlohmann::ordered_json AnsiJson() const;
     };
 
     explicit FakeService(Scheme scheme = Http, std::string basePath = "/");

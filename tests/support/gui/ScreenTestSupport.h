@@ -8,6 +8,8 @@
 //     TScreenRegistration keep;                         // shell/ScreenRegistry.h
 //     TScreenLog log;
 //     RegisterScreenClass("TfNoticeList", AnsweringScreen(log, 1));
+#include "controls/vkPopupGrid.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -19,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kwo::test {
 
@@ -54,6 +58,17 @@ QPointer<QTimer> WhenShown(std::function<void(T&)> action,
 inline bool WaitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
     return QTest::qWaitFor(condition, int(deadline.count()));
+}
+
+// Chooses `text` in a picker as the user does: the list opens and the row is taken.
+inline void Pick(TvkPopupGrid* picker, const std::string& text) {
+    for (int i = 0; i < picker->Items().Count(); ++i)
+        if (picker->Items().Strings(i) == text) {
+            QTimer::singleShot(0, picker, [picker, i] { picker->ChooseRow(i); });
+            picker->Click();
+            return;
+        }
+    ADD_FAILURE() << "no item " << text;
 }
 
 // Types `text` into `edit` as the user does: Latin letters and digits as key presses into the

@@ -79,6 +79,17 @@ TvkImgButton* MakePictureButton(TComponent* owner, QWidget* parent, const std::s
     return button;
 }
 
+TvkImgButton* MakeFixedPictureButton(TComponent* owner, QWidget* parent, const std::string& name,
+                                     const QRect& place, const std::string& picture,
+                                     const std::string& caption, int captionHeight, TColor colour) {
+    TvkImgButton* button =
+        MakePictureButton(owner, parent, name, place, picture, caption, captionHeight, colour);
+    // Turning the fit off fits the button to its picture once more, so the place is given again.
+    button->SetAutoSize(false);
+    button->SetBounds(place.x(), place.y(), place.width(), place.height());
+    return button;
+}
+
 TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                               const std::string& caption, int group, const std::string& picture,
                               const std::string& checkedPicture) {

@@ -59,6 +59,11 @@ TvkImgButton* MakePictureButton(TComponent* owner, QWidget* parent, const std::s
                                 const QRect& place, const std::string& picture,
                                 const std::string& caption = {}, int captionHeight = -12,
                                 TColor colour = clBlack);
+// The same with its width held at `place` whatever its picture's (the picture still gives its
+// height, as for every button drawn on its picture): most of the screens' action buttons.
+TvkImgButton* MakeFixedPictureButton(TComponent* owner, QWidget* parent, const std::string& name,
+                                     const QRect& place, const std::string& picture,
+                                     const std::string& caption, int captionHeight, TColor colour);
 
 // A check button: the CHECK / CHECKED pictures (or the two given) with its caption to the right,
 // alone in group `group` unless another check button shares it (then they release one another).

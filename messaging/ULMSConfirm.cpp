@@ -12,9 +12,8 @@ TfLMSConfirm::TfLMSConfirm(TComponent* AOwner, QWidget* AParent)
     imgConfirm->SetName("imgConfirm");
     imgConfirm->Picture()->SetImageCode("lms_confirm");
     imgConfirm->SetBounds(0, 0, 852, 640);
-    btnPastList = MakePictureButton(this, this, "btnPastList", QRect(366, 656, 120, 35), "BT_M_P_120", "확인",
-                                    -14, clWhite);
-    btnPastList->SetAutoSize(false);
+    btnPastList = MakeFixedPictureButton(this, this, "btnPastList", QRect(366, 656, 120, 35), "BT_M_P_120",
+                                         "확인", -14, clWhite);
     btnPastList->OnClick = [this](TObject*) { SetModalResult(1); };
 }
 

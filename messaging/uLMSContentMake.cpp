@@ -42,13 +42,11 @@ TfLMSContentMake::TfLMSContentMake(TComponent* AOwner, QWidget* AParent, const T
         MakeLmsLabel(this, QStringLiteral("lblSmsByte"), QRect(180, 510, 90, 24), QStringLiteral("0"));
     lblSmsByte->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     MakeLmsLabel(this, {}, QRect(272, 510, 90, 24), QStringLiteral("/ 1,000byte"));
-    btnPastList = MakePictureButton(this, this, "btnPastList", QRect(24, 546, 337, 35), "bt_m_n_120",
-                                    "과거 전송 내용", -14, TColor(0x333333));
-    btnPastList->SetAutoSize(false);
+    btnPastList = MakeFixedPictureButton(this, this, "btnPastList", QRect(24, 546, 337, 35), "bt_m_n_120",
+                                         "과거 전송 내용", -14, TColor(0x333333));
     btnPastList->OnClick = [this](TObject*) { btnPastListClick(); };
-    btnConfirm = MakePictureButton(this, this, "btnConfirm", QRect(132, 594, 120, 35), "BT_M_P_120", "확인",
-                                   -14, clWhite);
-    btnConfirm->SetAutoSize(false);
+    btnConfirm = MakeFixedPictureButton(this, this, "btnConfirm", QRect(132, 594, 120, 35), "BT_M_P_120",
+                                        "확인", -14, clWhite);
     btnConfirm->OnClick = [this](TObject*) { btnConfirmClick(); };
     // Every change counts, not only typed keys: an input method or a paste never passes a key
     // filter.

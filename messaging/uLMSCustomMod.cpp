@@ -25,9 +25,8 @@ TfLMSCustomMod::TfLMSCustomMod(TComponent* AOwner, QWidget* AParent, const TLMSC
     SetPhoneKeyFilter(edtPhoneNum);
     MakeLmsLabel(this, {}, QRect(30, 180, 90, 32), QStringLiteral("메모"), 13, true);
     edtMemo = MakeLineEdit(this, QStringLiteral("edtMemo"), QRect(124, 180, 246, 32), 24);
-    btnMod =
-        MakePictureButton(this, this, "btnMod", QRect(140, 300, 120, 35), "BT_M_P_120", "등록", -14, clWhite);
-    btnMod->SetAutoSize(false);
+    btnMod = MakeFixedPictureButton(this, this, "btnMod", QRect(140, 300, 120, 35), "BT_M_P_120", "등록", -14,
+                                    clWhite);
     btnMod->OnClick = [this](TObject*) { btnModClick(); };
 }
 

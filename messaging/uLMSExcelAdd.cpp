@@ -34,16 +34,14 @@ TfLMSExcelAdd::TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExc
     MakeLmsLabel(this, {}, QRect(30, 172, 80, 32), QStringLiteral("엑셀 파일"), 13, true);
     edtFileNm = MakeLineEdit(this, QStringLiteral("edtFileNm"), QRect(114, 172, 224, 32), 100);
     edtFileNm->setEnabled(false);
-    btnExcelSearch = MakePictureButton(this, this, "btnExcelSearch", QRect(345, 174, 85, 27), "bt_s_n_85",
-                                       "찾아보기", -13, TColor(0x333333));
-    btnExcelSearch->SetAutoSize(false);
+    btnExcelSearch = MakeFixedPictureButton(this, this, "btnExcelSearch", QRect(345, 174, 85, 27),
+                                            "bt_s_n_85", "찾아보기", -13, TColor(0x333333));
     btnExcelSearch->OnClick = [this](TObject*) { btnExcelSearchClick(); };
     MakeLmsLabel(this, {}, QRect(30, 220, 80, 32), QStringLiteral("고객수"), 13, true);
     lblCustomer =
         MakeLmsLabel(this, QStringLiteral("lblCustomer"), QRect(114, 220, 200, 32), QStringLiteral("0 명"));
-    btnExcelAdd = MakePictureButton(this, this, "btnExcelAdd", QRect(170, 296, 120, 35), "BT_M_P_120", "등록",
-                                    -14, clWhite);
-    btnExcelAdd->SetAutoSize(false);
+    btnExcelAdd = MakeFixedPictureButton(this, this, "btnExcelAdd", QRect(170, 296, 120, 35), "BT_M_P_120",
+                                         "등록", -14, clWhite);
     btnExcelAdd->OnClick = [this](TObject*) { btnExcelAddClick(); };
 }
 

@@ -31,16 +31,14 @@ TfLMSGroupList::TfLMSGroupList(TComponent* AOwner, QWidget* AParent, const TLMSG
     MakeLmsLabel(this, {}, QRect(150, 62, 70, 26), QStringLiteral("전체 고객"), 13, true);
     lblCustomTotal =
         MakeLmsLabel(this, QStringLiteral("lblCustomTotal"), QRect(222, 62, 50, 26), QStringLiteral("0"));
-    btnGroupAdd = MakePictureButton(this, this, "btnGroupAdd", QRect(295, 62, 85, 27), "bt_s_n_85",
-                                    "그룹 등록", -13, TColor(0x333333));
-    btnGroupAdd->SetAutoSize(false);
+    btnGroupAdd = MakeFixedPictureButton(this, this, "btnGroupAdd", QRect(295, 62, 85, 27), "bt_s_n_85",
+                                         "그룹 등록", -13, TColor(0x333333));
     btnGroupAdd->OnClick = [this](TObject*) { btnGroupAddClick(); };
 
     QWidget* heading = MakeGridHeading(this, QStringLiteral("pnlGroupHead"), QRect(20, 96, 360, 36),
                                        {{QStringLiteral("NO"), 60}, {QStringLiteral("그룹명"), 200}});
-    btnAllSelect = MakePictureButton(this, heading, "btnAllSelect", QRect(270, 5, 85, 27), "bt_s_n_85",
-                                     "전체선택", -13, TColor(0x333333));
-    btnAllSelect->SetAutoSize(false);
+    btnAllSelect = MakeFixedPictureButton(this, heading, "btnAllSelect", QRect(270, 5, 85, 27), "bt_s_n_85",
+                                          "전체선택", -13, TColor(0x333333));
     btnAllSelect->OnClick = [this](TObject*) { btnAllSelectClick(); };
     sgCustomList1 = new TLmsGrid(this, QStringLiteral("sgCustomList1"), QRect(20, 132, 360, 315),
                                  {60, 300, 0, 0}, colFlag, -1);
@@ -53,13 +51,11 @@ TfLMSGroupList::TfLMSGroupList(TComponent* AOwner, QWidget* AParent, const TLMSG
     lblSelectCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     MakeLmsLabel(this, {}, QRect(154, 456, 20, 26), QStringLiteral("명"));
 
-    btnConfirm = MakePictureButton(this, this, "btnConfirm", QRect(76, 486, 120, 35), "BT_M_P_120", "확인",
-                                   -14, clWhite);
-    btnConfirm->SetAutoSize(false);
+    btnConfirm = MakeFixedPictureButton(this, this, "btnConfirm", QRect(76, 486, 120, 35), "BT_M_P_120",
+                                        "확인", -14, clWhite);
     btnConfirm->OnClick = [this](TObject*) { SetModalResult(1); };
-    btnPastList = MakePictureButton(this, this, "btnPastList", QRect(204, 486, 120, 35), "bt_m_n_120", "닫기",
-                                    -14, TColor(0x333333));
-    btnPastList->SetAutoSize(false);
+    btnPastList = MakeFixedPictureButton(this, this, "btnPastList", QRect(204, 486, 120, 35), "bt_m_n_120",
+                                         "닫기", -14, TColor(0x333333));
     btnPastList->SetModalResult(mrCancel);
 }
 

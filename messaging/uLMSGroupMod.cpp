@@ -21,9 +21,8 @@ TfLMSGroupMod::TfLMSGroupMod(TComponent* AOwner, QWidget* AParent, const TLMSGro
     lblGroupCnt = MakeLmsLabel(this, QStringLiteral("lblGroupCnt"), QRect(104, 76, 200, 32), {});
     MakeLmsLabel(this, {}, QRect(30, 120, 70, 32), QStringLiteral("그룹"), 13, true);
     edtGroupNm = MakeLineEdit(this, QStringLiteral("edtGroupNm"), QRect(104, 120, 266, 32), 20);
-    btnMod =
-        MakePictureButton(this, this, "btnMod", QRect(140, 190, 120, 35), "BT_M_P_120", "등록", -14, clWhite);
-    btnMod->SetAutoSize(false);
+    btnMod = MakeFixedPictureButton(this, this, "btnMod", QRect(140, 190, 120, 35), "BT_M_P_120", "등록", -14,
+                                    clWhite);
     btnMod->OnClick = [this](TObject*) { btnModClick(); };
 }
 

@@ -20,9 +20,8 @@ TfLMSOneSend::TfLMSOneSend(TComponent* AOwner, QWidget* AParent, const TLMSOneSe
     MakeHeader(QStringLiteral("일회성 전송"));
     edtPhoneNum = MakeLineEdit(this, QStringLiteral("edtPhoneNum"), QRect(20, 64, 262, 32), 11);
     SetPhoneKeyFilter(edtPhoneNum);
-    btnAdd = MakePictureButton(this, this, "btnAdd", QRect(290, 65, 90, 30), "bt_m_n_120", "추가", -14,
-                               TColor(0x333333));
-    btnAdd->SetAutoSize(false);
+    btnAdd = MakeFixedPictureButton(this, this, "btnAdd", QRect(290, 65, 90, 30), "bt_m_n_120", "추가", -14,
+                                    TColor(0x333333));
     btnAdd->OnClick = [this](TObject*) { btnAddClick(); };
     QObject::connect(edtPhoneNum, &QLineEdit::returnPressed, this, [this] { btnAddClick(); });
     MakeLmsLabel(this, QStringLiteral("lblNote"), QRect(20, 100, 360, 22),
@@ -42,9 +41,8 @@ TfLMSOneSend::TfLMSOneSend(TComponent* AOwner, QWidget* AParent, const TLMSOneSe
     lblTotalCnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     MakeLmsLabel(this, {}, QRect(154, 444, 20, 26), QStringLiteral("명"));
 
-    btnConfirm = MakePictureButton(this, this, "btnConfirm", QRect(140, 486, 120, 35), "BT_M_P_120", "확인",
-                                   -14, clWhite);
-    btnConfirm->SetAutoSize(false);
+    btnConfirm = MakeFixedPictureButton(this, this, "btnConfirm", QRect(140, 486, 120, 35), "BT_M_P_120",
+                                        "확인", -14, clWhite);
     btnConfirm->OnClick = [this](TObject*) { SetModalResult(1); };
 }
 

@@ -51,14 +51,12 @@ TfLMSPastSendList::TfLMSPastSendList(TComponent* AOwner, QWidget* AParent, const
         std::array<std::string, 3>{"btnEnYear1", "btnEnMonth1", "btnEnDay1"}, QPoint(66, 92), QPoint(320, 92),
         style);
     MakeLmsLabel(this, {}, QRect(256, 92, 60, 27), QStringLiteral("~"))->setAlignment(Qt::AlignCenter);
-    btnSearch = MakePictureButton(this, this, "btnSearch", QRect(538, 92, 85, 27), "bt_s_n_85", "조회", -13,
-                                  TColor(0x333333));
-    btnSearch->SetAutoSize(false);
+    btnSearch = MakeFixedPictureButton(this, this, "btnSearch", QRect(538, 92, 85, 27), "bt_s_n_85", "조회",
+                                       -13, TColor(0x333333));
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
-    btnSelectAll = MakePictureButton(this, this, "btnSelectAll", QRect(24, 132, 60, 24), "bt_s_n_85",
-                                     "전체선택", -11, TColor(0x333333));
-    btnSelectAll->SetAutoSize(false);
+    btnSelectAll = MakeFixedPictureButton(this, this, "btnSelectAll", QRect(24, 132, 60, 24), "bt_s_n_85",
+                                          "전체선택", -11, TColor(0x333333));
     btnSelectAll->OnClick = [this](TObject*) { btnSelectAllClick(); };
     MakeGridHeading(this, QStringLiteral("pnlSendHead"), QRect(24, 158, 599, 32),
                     {{QString(), 40},
@@ -109,9 +107,8 @@ TfLMSPastSendList::TfLMSPastSendList(TComponent* AOwner, QWidget* AParent, const
         }
     };
 
-    btnClose2 = MakePictureButton(this, this, "btnClose2", QRect(264, 620, 120, 35), "BT_M_P_120", "닫기",
-                                  -14, clWhite);
-    btnClose2->SetAutoSize(false);
+    btnClose2 = MakeFixedPictureButton(this, this, "btnClose2", QRect(264, 620, 120, 35), "BT_M_P_120",
+                                       "닫기", -14, clWhite);
     btnClose2->OnClick = [this](TObject*) { SetModalResult(2); };
 }
 

@@ -36,13 +36,11 @@ TfLMSPreview::TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPrevi
     memDetail->setGeometry(70, 234, 260, 260);
     memDetail->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: #fffbe6; border: none; color: #333333; }"));
-    btnMsgMod = MakePictureButton(this, this, "btnMsgMod", QRect(70, 676, 120, 35), "bt_m_n_120", "수정", -14,
-                                  TColor(0x333333));
-    btnMsgMod->SetAutoSize(false);
+    btnMsgMod = MakeFixedPictureButton(this, this, "btnMsgMod", QRect(70, 676, 120, 35), "bt_m_n_120", "수정",
+                                       -14, TColor(0x333333));
     btnMsgMod->OnClick = [this](TObject*) { btnMsgModClick(); };
-    btnViewClose = MakePictureButton(this, this, "btnViewClose", QRect(210, 676, 120, 35), "BT_M_P_120",
-                                     "닫기", -14, clWhite);
-    btnViewClose->SetAutoSize(false);
+    btnViewClose = MakeFixedPictureButton(this, this, "btnViewClose", QRect(210, 676, 120, 35), "BT_M_P_120",
+                                          "닫기", -14, clWhite);
     btnViewClose->OnClick = [this](TObject*) { SetModalResult(2); };
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 TvkImgButton* Button(TfLMSSelectSend* form, const std::string& name, const QRect& place,
                      const std::string& caption, bool primary) {
-    TvkImgButton* button = MakePictureButton(form, form, name, place, primary ? "BT_M_P_120" : "bt_m_n_120",
-                                             caption, -14, primary ? clWhite : TColor(0x333333));
-    button->SetAutoSize(false);
+    TvkImgButton* button =
+        MakeFixedPictureButton(form, form, name, place, primary ? "BT_M_P_120" : "bt_m_n_120", caption, -14,
+                               primary ? clWhite : TColor(0x333333));
     return button;
 }
 

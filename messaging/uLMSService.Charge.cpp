@@ -95,9 +95,8 @@ TvkPopupGrid* MakeChoicePicker(TComponent* owner, QWidget* parent, const std::st
 
 TvkImgButton* MakeSearchButton(TComponent* owner, QWidget* parent, const std::string& name, int left,
                                int top) {
-    TvkImgButton* button = MakePictureButton(owner, parent, name, QRect(left, top, 85, 27), "bt_s_n_85",
-                                             "조회", -13, TColor(0x333333));
-    button->SetAutoSize(false);
+    TvkImgButton* button = MakeFixedPictureButton(owner, parent, name, QRect(left, top, 85, 27), "bt_s_n_85",
+                                                  "조회", -13, TColor(0x333333));
     return button;
 }
 
@@ -159,9 +158,8 @@ void TfLMSService::BuildChargePage() {
     };
     int left = 24;
     for (const auto& [field, name, tag, caption] : subMenus) {
-        TvkImgButton* button =
-            MakePictureButton(this, tab, name, QRect(left, 10, 120, 35), "bt_m_n_120", caption, -14, clBlack);
-        button->SetAutoSize(false);
+        TvkImgButton* button = MakeFixedPictureButton(this, tab, name, QRect(left, 10, 120, 35), "bt_m_n_120",
+                                                      caption, -14, clBlack);
         button->ButtonImg()->SetImgDownedCode("BT_M_P_120");
         button->SetGroupIndex(kSubMenuGroup);
         button->SetTag(tag);
@@ -218,10 +216,9 @@ void TfLMSService::BuildChargePage() {
     Caption(charge, QStringLiteral("lblPayItemCaption"), QRect(captionLeft, 180, 120, 30),
             QStringLiteral("상         품"));
     for (int i = 0; i < int(btnPayItem.size()); ++i) {
-        TvkImgButton* b = MakePictureButton(this, charge, "btnPayItem" + std::to_string(i + 1),
-                                            QRect(valueLeft + (i % 4) * 176, 182 + (i / 4) * 42, 168, 36),
-                                            "bt_m_n_120", "", -13, clBlack);
-        b->SetAutoSize(false);
+        TvkImgButton* b = MakeFixedPictureButton(
+            this, charge, "btnPayItem" + std::to_string(i + 1),
+            QRect(valueLeft + (i % 4) * 176, 182 + (i / 4) * 42, 168, 36), "bt_m_n_120", "", -13, clBlack);
         b->ButtonImg()->SetImgDownedCode("BT_M_P_120");
         b->SetGroupIndex(kPayItemGroup);
         b->SetTag(2001 + i);
@@ -236,9 +233,8 @@ void TfLMSService::BuildChargePage() {
     for (int i = 0; i < 4; ++i)
         MakeLmsLabel(charge, QStringLiteral("lblCancelNote%1").arg(i),
                      QRect(captionLeft, 320 + i * 24, 800, 22), QString::fromUtf8(notes[i]), 13, i == 0);
-    btnPayment = MakePictureButton(this, charge, "btnPayment", QRect(420, 430, 120, 35), "BT_M_P_120",
-                                   "충전하기", -14, clWhite);
-    btnPayment->SetAutoSize(false);
+    btnPayment = MakeFixedPictureButton(this, charge, "btnPayment", QRect(420, 430, 120, 35), "BT_M_P_120",
+                                        "충전하기", -14, clWhite);
     btnPayment->OnClick = [this](TObject*) { btnPaymentClick(); };
 
     // -- result page --
@@ -264,9 +260,8 @@ void TfLMSService::BuildChargePage() {
     Caption(result, QStringLiteral("lblPayTypeCaption"), QRect(330, 210, 120, 30),
             QStringLiteral("결제 수단"));
     lblPayType = Caption(result, QStringLiteral("lblPayType"), QRect(460, 210, 200, 30), {}, true);
-    btnPayConfirm = MakePictureButton(this, result, "btnPayConfirm", QRect(420, 280, 120, 35), "BT_M_P_120",
-                                      "확인", -14, clWhite);
-    btnPayConfirm->SetAutoSize(false);
+    btnPayConfirm = MakeFixedPictureButton(this, result, "btnPayConfirm", QRect(420, 280, 120, 35),
+                                           "BT_M_P_120", "확인", -14, clWhite);
     btnPayConfirm->OnClick = [this](TObject*) { btnPayConfirmClick(); };
 
     // -- send history --

@@ -27,9 +27,9 @@ constexpr const char* kSampleLink =
 
 TvkImgButton* MakeSmallButton(TfLMSService* form, QWidget* parent, const std::string& name,
                               const QRect& place, const std::string& caption, bool primary = false) {
-    TvkImgButton* button = MakePictureButton(form, parent, name, place, primary ? "bt_s_p_85" : "bt_s_n_85",
-                                             caption, -13, primary ? clWhite : TColor(0x333333));
-    button->SetAutoSize(false);
+    TvkImgButton* button =
+        MakeFixedPictureButton(form, parent, name, place, primary ? "bt_s_p_85" : "bt_s_n_85", caption, -13,
+                               primary ? clWhite : TColor(0x333333));
     return button;
 }
 

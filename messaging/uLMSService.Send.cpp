@@ -38,8 +38,7 @@ constexpr const char* kPictureFilter =
 TvkImgButton* MakeSmallButton(TfLMSService* form, QWidget* page, const char* name, const QRect& place,
                               const char* caption) {
     TvkImgButton* button =
-        MakePictureButton(form, page, name, place, "bt_s_n_85", caption, -13, TColor(0x333333));
-    button->SetAutoSize(false);
+        MakeFixedPictureButton(form, page, name, place, "bt_s_n_85", caption, -13, TColor(0x333333));
     return button;
 }
 
@@ -100,9 +99,8 @@ void TfLMSService::BuildSendPage() {
     };
     int top = 200;
     for (const auto& [field, name, tag, caption, note] : buttons) {
-        TvkImgButton* button =
-            MakePictureButton(this, page, name, QRect(24, top, 120, 35), "bt_m_n_120", caption, -14, clBlack);
-        button->SetAutoSize(false);
+        TvkImgButton* button = MakeFixedPictureButton(this, page, name, QRect(24, top, 120, 35), "bt_m_n_120",
+                                                      caption, -14, clBlack);
         button->ButtonImg()->SetImgDownedCode("BT_M_P_120");
         button->SetGroupIndex(2);
         button->SetTag(tag);
@@ -186,9 +184,8 @@ void TfLMSService::BuildSendPage() {
     btnInitializ->OnClick = [this](TObject*) { btnInitializClick(); };
     btnPreview = MakeSmallButton(this, page, "btnPreview", QRect(836, 324, 100, 30), "미리 보기");
     btnPreview->OnClick = [this](TObject*) { btnPreviewClick(); };
-    btnSmsSend = MakePictureButton(this, page, "btnSmsSend", QRect(658, 380, 120, 35), "BT_M_P_120",
-                                   "전송하기", -14, clWhite);
-    btnSmsSend->SetAutoSize(false);
+    btnSmsSend = MakeFixedPictureButton(this, page, "btnSmsSend", QRect(658, 380, 120, 35), "BT_M_P_120",
+                                        "전송하기", -14, clWhite);
     btnSmsSend->OnClick = [this](TObject*) { btnSmsSendClick(); };
 }
 

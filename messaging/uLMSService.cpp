@@ -26,9 +26,8 @@ constexpr TColor kTabCaptionOff = clBlack;
 
 TvkImgButton* MakeTabButton(TfLMSService* form, const std::string& name, int tag, const std::string& caption,
                             int left) {
-    TvkImgButton* button = MakePictureButton(form, form, name, QRect(left, 62, 150, 40), "tab_off", caption,
-                                             -14, kTabCaptionOff);
-    button->SetAutoSize(false);
+    TvkImgButton* button = MakeFixedPictureButton(form, form, name, QRect(left, 62, 150, 40), "tab_off",
+                                                  caption, -14, kTabCaptionOff);
     button->ButtonImg()->SetImgDownedCode("tab_on");
     button->SetGroupIndex(1);
     button->SetTag(tag);

@@ -63,10 +63,8 @@ TfCCTVSaleList::TfCCTVSaleList(TComponent* AOwner, QWidget* AParent)
         this, search, std::array<std::string, 3>{"btnStYear1", "btnStMonth1", "btnStDay1"}, QPoint(196, 28),
         dates);
     btnStYear1 = FDate->Year, btnStMonth1 = FDate->Month, btnStDay1 = FDate->Day;
-    btnSearch = MakePictureButton(this, search, "btnSearch", QRect(530, 28, 85, 27), "bt_s_n_85", "조회", -13,
-                                  TColor(0x333333));
-    btnSearch->SetAutoSize(false);
-    btnSearch->SetBounds(530, 28, 85, 27);
+    btnSearch = MakeFixedPictureButton(this, search, "btnSearch", QRect(530, 28, 85, 27), "bt_s_n_85", "조회",
+                                       -13, TColor(0x333333));
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
     // The column titles, white on grey.

@@ -43,9 +43,7 @@ QFrame* MakePanel(QWidget* parent, const QString& name, const QRect& place) {
 TvkImgButton* MakeWideButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                              const std::string& picture, const std::string& caption) {
     TvkImgButton* button =
-        MakePictureButton(owner, parent, name, place, picture, caption, -13, kCaptionColour);
-    button->SetAutoSize(false);
-    button->SetBounds(place.x(), place.y(), place.width(), place.height());
+        MakeFixedPictureButton(owner, parent, name, place, picture, caption, -13, kCaptionColour);
     return button;
 }
 

@@ -163,10 +163,8 @@ TConsentBlock MakeConsentBlock(TComponent* owner, QWidget* parent, QPoint at, in
 
 TvkImgButton* MakeActionButton(TComponent* owner, QWidget* parent, const std::string& name,
                                const QRect& place, const std::string& caption, bool primary) {
-    TvkImgButton* b = MakePictureButton(owner, parent, name, place, primary ? "bt_m_p_130" : "bt_s_n_85",
-                                        caption, -13, primary ? clWhite : TColor(0x333333));
-    b->SetAutoSize(false);
-    b->SetBounds(place.x(), place.y(), place.width(), place.height());
+    TvkImgButton* b = MakeFixedPictureButton(owner, parent, name, place, primary ? "bt_m_p_130" : "bt_s_n_85",
+                                             caption, -13, primary ? clWhite : TColor(0x333333));
     return b;
 }
 

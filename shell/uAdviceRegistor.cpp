@@ -21,9 +21,7 @@ namespace {
 
 TvkImgButton* MakeButton(TvkForm* form, const std::string& name, const QRect& place,
                          const std::string& picture, const std::string& caption, TColor colour) {
-    TvkImgButton* button = MakePictureButton(form, form, name, place, picture, caption, -14, colour);
-    button->SetAutoSize(false);
-    button->SetBounds(place.x(), place.y(), place.width(), place.height());
+    TvkImgButton* button = MakeFixedPictureButton(form, form, name, place, picture, caption, -14, colour);
     return button;
 }
 

@@ -38,10 +38,8 @@ TfAnserDetail::TfAnserDetail(TComponent* AOwner, QWidget* AParent)
                      [this] { CatchToMessageBox([this] { btnAttechClick(); }); });
     prgDownload = MakeDownloadBar(this, QRect(460, 424, 272, 18));
 
-    btnConfirm = MakePictureButton(this, this, "btnConfirm", QRect(320, 475, 120, 35), "bt_m_p_120", "확인",
-                                   -14, clWhite);
-    btnConfirm->SetAutoSize(false);
-    btnConfirm->SetBounds(320, 475, 120, 35);
+    btnConfirm = MakeFixedPictureButton(this, this, "btnConfirm", QRect(320, 475, 120, 35), "bt_m_p_120",
+                                        "확인", -14, clWhite);
     btnConfirm->SetModalResult(mrOk);
 }
 

@@ -27,9 +27,8 @@ constexpr int kModTop = 565;
 
 TvkImgButton* MakeBoardButton(TvkForm* form, QWidget* parent, const std::string& name, const QRect& place,
                               const std::string& caption) {
-    TvkImgButton* button = MakePictureButton(form, parent, name, place, "bt_m_p_120", caption, -14, clWhite);
-    button->SetAutoSize(false);
-    button->SetBounds(place.x(), place.y(), place.width(), place.height());
+    TvkImgButton* button =
+        MakeFixedPictureButton(form, parent, name, place, "bt_m_p_120", caption, -14, clWhite);
     return button;
 }
 
@@ -106,10 +105,8 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
         icon->SetName(std::string(side.icon) + "Mark");
         icon->Picture()->SetImageCode(side.icon);
         icon->SetBounds(16, 12, 16, 16);
-        TvkImgButton* button = MakePictureButton(this, side.panel, side.buttonName, QRect(40, 7, 60, 26), "",
-                                                 side.caption, -13, clBlack);
-        button->SetAutoSize(false);
-        button->SetBounds(40, 7, 60, 26);
+        TvkImgButton* button = MakeFixedPictureButton(this, side.panel, side.buttonName, QRect(40, 7, 60, 26),
+                                                      "", side.caption, -13, clBlack);
         button->OnClick = [this, button](TObject*) { btnPrevClick(button); };
         *side.button = button;
         *side.title =

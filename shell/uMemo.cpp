@@ -78,9 +78,8 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkScreen(AOwner, AParent
                                  QStringLiteral("200자"));
         pnlCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-        btnReg = MakePictureButton(this, this, "btnReg", QRect(500, 70, 124, 35), "BT_M_P_120", "등록", -14,
-                                   clWhite);
-        btnReg->SetAutoSize(false);
+        btnReg = MakeFixedPictureButton(this, this, "btnReg", QRect(500, 70, 124, 35), "BT_M_P_120", "등록",
+                                        -14, clWhite);
         btnReg->OnClick = [this](TObject*) { btnRegClick(); };
 
         auto picker = [this](const char* name, int left) {
@@ -97,9 +96,8 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkScreen(AOwner, AParent
         for (int m = 1; m <= 12; ++m)
             btnMonth->Items().Add(std::to_string(m));
 
-        btnSearch = MakePictureButton(this, this, "btnSearch", QRect(220, 204, 85, 27), "bt_s_n_85", "조회",
-                                      -14, TColor(0x333333));
-        btnSearch->SetAutoSize(false);
+        btnSearch = MakeFixedPictureButton(this, this, "btnSearch", QRect(220, 204, 85, 27), "bt_s_n_85",
+                                           "조회", -14, TColor(0x333333));
         btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
         auto* header = new QFrame(this);

@@ -47,10 +47,8 @@ TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
     Chb_Today->setObjectName(QStringLiteral("Chb_Today"));
     Chb_Today->setGeometry(28, 574, 240, 30);
     Chb_Today->setFont(FormFont(13, false));
-    btnList2 = MakePictureButton(this, this, "btnList2", QRect(440, 570, 120, 35), "bt_m_p_120", "목록", -14,
-                                 clWhite);
-    btnList2->SetAutoSize(false);
-    btnList2->SetBounds(440, 570, 120, 35);
+    btnList2 = MakeFixedPictureButton(this, this, "btnList2", QRect(440, 570, 120, 35), "bt_m_p_120", "목록",
+                                      -14, clWhite);
     btnList2->OnClick = [this](TObject*) { btnAllListClick(); };
 }
 

@@ -150,10 +150,8 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent)
         MakeLineEdit(FNoticePage, QStringLiteral("edtSearchInput"), QRect(606, 20, 240, 27), 0, false, 13);
     QObject::connect(edtSearchInput, &QLineEdit::returnPressed, this,
                      [this] { CatchToMessageBox([this] { btnSearchClick(); }); });
-    btnSearch = MakePictureButton(this, FNoticePage, "btnSearch", QRect(854, 20, 85, 27), "bt_s_n_85", "조회",
-                                  -13, TColor(0x333333));
-    btnSearch->SetAutoSize(false);
-    btnSearch->SetBounds(854, 20, 85, 27);
+    btnSearch = MakeFixedPictureButton(this, FNoticePage, "btnSearch", QRect(854, 20, 85, 27), "bt_s_n_85",
+                                       "조회", -13, TColor(0x333333));
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
 
     // The notices: number, title, attachment, writer, date, views, and the key beyond the view.
@@ -208,10 +206,8 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent)
     FNotices->Clear = [this] { sgMemData->setRowCount(0); };
 
     // The user's advice posts: subject, attachment, date, and the key beyond the view.
-    btnRegAvice = MakePictureButton(this, FAdvicePage, "btnRegAvice", QRect(863, 20, 130, 35), "bt_m_p_130",
-                                    "상담 등록하기", -14, clWhite);
-    btnRegAvice->SetAutoSize(false);
-    btnRegAvice->SetBounds(863, 20, 130, 35);
+    btnRegAvice = MakeFixedPictureButton(this, FAdvicePage, "btnRegAvice", QRect(863, 20, 130, 35),
+                                         "bt_m_p_130", "상담 등록하기", -14, clWhite);
     btnRegAvice->OnClick = [this](TObject*) { btnRegAviceClick(); };
     MakeGridHeader(
         FAdvicePage, QStringLiteral("Panel1"), kBoardHeader,

@@ -6,12 +6,14 @@
 // the HTTP client uses and hands every call to the real library, opened (with what it needs) the
 // first time one of these functions runs. Without libcurl on the machine every call fails the way
 // libcurl reports a failure, so a request fails like one to a dead server.
+#include "library/Lib.LazyLibrary.h"
+#include "library/Lib.OpenSsl.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace {
 
@@ -42,44 +44,38 @@ struct TCurlApi {
     void (*Free)(void*);
 };
 
-template <class F> bool Resolve(void* library, const char* name, F*& function) {
-    function = reinterpret_cast<F*>(::dlsym(library, name));
-    return function != nullptr;
-}
+using kwo::ResolveLazySymbol;
 
 TCurlApi LoadCurl() {
     TCurlApi api{};
-    // Local: its symbols never stand in for anyone else's. Kept open for the rest of the run.
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "libcurl could not be loaded: %s\n", ::dlerror());
+    // libcurl sets OpenSSL up as it starts: ours, without the error texts, has to come first.
+    kwo::OpenSsl();
+    void* library = kwo::OpenLazyLibrary("libcurl.so.4");
+    if (!library)
         return api;
-    }
-    api.Loaded = Resolve(library, "curl_global_init", api.GlobalInit) &&
-                 Resolve(library, "curl_global_cleanup", api.GlobalCleanup) &&
-                 Resolve(library, "curl_easy_init", api.EasyInit) &&
-                 Resolve(library, "curl_easy_cleanup", api.EasyCleanup) &&
-                 Resolve(library, "curl_easy_reset", api.EasyReset) &&
-                 Resolve(library, "curl_easy_perform", api.EasyPerform) &&
-                 Resolve(library, "curl_easy_setopt", api.EasySetopt) &&
-                 Resolve(library, "curl_easy_getinfo", api.EasyGetinfo) &&
-                 Resolve(library, "curl_easy_strerror", api.EasyStrerror) &&
-                 Resolve(library, "curl_slist_append", api.SlistAppend) &&
-                 Resolve(library, "curl_slist_free_all", api.SlistFreeAll) &&
-                 Resolve(library, "curl_multi_init", api.MultiInit) &&
-                 Resolve(library, "curl_multi_cleanup", api.MultiCleanup) &&
-                 Resolve(library, "curl_multi_add_handle", api.MultiAddHandle) &&
-                 Resolve(library, "curl_multi_remove_handle", api.MultiRemoveHandle) &&
-                 Resolve(library, "curl_multi_perform", api.MultiPerform) &&
-                 Resolve(library, "curl_multi_poll", api.MultiPoll) &&
-                 Resolve(library, "curl_multi_wait", api.MultiWait) &&
-                 Resolve(library, "curl_multi_wakeup", api.MultiWakeup) &&
-                 Resolve(library, "curl_multi_info_read", api.MultiInfoRead) &&
-                 Resolve(library, "curl_multi_setopt", api.MultiSetopt) &&
-                 Resolve(library, "curl_multi_strerror", api.MultiStrerror) &&
-                 Resolve(library, "curl_free", api.Free);
-    if (!api.Loaded)
-        std::fprintf(stderr, "libcurl lacks a function this program needs: %s\n", ::dlerror());
+    api.Loaded = ResolveLazySymbol(library, "curl_global_init", api.GlobalInit) &&
+                 ResolveLazySymbol(library, "curl_global_cleanup", api.GlobalCleanup) &&
+                 ResolveLazySymbol(library, "curl_easy_init", api.EasyInit) &&
+                 ResolveLazySymbol(library, "curl_easy_cleanup", api.EasyCleanup) &&
+                 ResolveLazySymbol(library, "curl_easy_reset", api.EasyReset) &&
+                 ResolveLazySymbol(library, "curl_easy_perform", api.EasyPerform) &&
+                 ResolveLazySymbol(library, "curl_easy_setopt", api.EasySetopt) &&
+                 ResolveLazySymbol(library, "curl_easy_getinfo", api.EasyGetinfo) &&
+                 ResolveLazySymbol(library, "curl_easy_strerror", api.EasyStrerror) &&
+                 ResolveLazySymbol(library, "curl_slist_append", api.SlistAppend) &&
+                 ResolveLazySymbol(library, "curl_slist_free_all", api.SlistFreeAll) &&
+                 ResolveLazySymbol(library, "curl_multi_init", api.MultiInit) &&
+                 ResolveLazySymbol(library, "curl_multi_cleanup", api.MultiCleanup) &&
+                 ResolveLazySymbol(library, "curl_multi_add_handle", api.MultiAddHandle) &&
+                 ResolveLazySymbol(library, "curl_multi_remove_handle", api.MultiRemoveHandle) &&
+                 ResolveLazySymbol(library, "curl_multi_perform", api.MultiPerform) &&
+                 ResolveLazySymbol(library, "curl_multi_poll", api.MultiPoll) &&
+                 ResolveLazySymbol(library, "curl_multi_wait", api.MultiWait) &&
+                 ResolveLazySymbol(library, "curl_multi_wakeup", api.MultiWakeup) &&
+                 ResolveLazySymbol(library, "curl_multi_info_read", api.MultiInfoRead) &&
+                 ResolveLazySymbol(library, "curl_multi_setopt", api.MultiSetopt) &&
+                 ResolveLazySymbol(library, "curl_multi_strerror", api.MultiStrerror) &&
+                 ResolveLazySymbol(library, "curl_free", api.Free);
     return api;
 }
 

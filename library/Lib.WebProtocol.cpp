@@ -1,7 +1,8 @@
 #include "library/Lib.WebProtocol.h"
 
+#include "library/Lib.OpenSsl.h"
+
 #include <curl/curl.h>
-#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -302,7 +303,9 @@ std::size_t TWebProtocol::Transfer::OnWrite(char* data, std::size_t size, std::s
 CURLcode TWebProtocol::Transfer::OnSslContext(CURL*, void* sslContext, void* user) {
     auto* t = static_cast<Transfer*>(user);
     // Added to the system's trust store, not in place of it.
-    if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(sslContext), t->caFile.c_str(), nullptr) != 1)
+    const TOpenSslApi& ssl = OpenSsl();
+    if (!ssl.Loaded ||
+        ssl.SslCtxLoadVerifyLocations(static_cast<SSL_CTX*>(sslContext), t->caFile.c_str(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
 }

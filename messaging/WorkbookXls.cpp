@@ -1,9 +1,9 @@
 // The .xls reader: a compound file holding a BIFF workbook, read with libfreexl in a child process
 // (the library reads past its buffers on some damaged files).
 #include "messaging/Workbook.h"
+#include "messaging/WorkbookLibraries.h"
 
 #include <fcntl.h>
-#include <freexl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -29,7 +29,7 @@ class TFreeXlHandle {
 public:
     ~TFreeXlHandle() {
         if (Handle)
-            freexl_close(Handle);
+            FreeXl().Close(Handle);
     }
     const void* Handle = nullptr;
 };
@@ -60,37 +60,38 @@ TReason ReasonOf(int code) {
 // Reads the first sheet with libfreexl. The library trusts lengths it reads from the file, so this
 // runs only in the child process below.
 TWorksheet ReadWithFreeXl(const std::string& path, int columns, const TWorkbookLimits& limits) {
+    const TFreeXlApi& xl = FreeXl();
     {
         // The metadata pass tells a password-protected workbook before its cells are read.
         TFreeXlHandle info;
-        const int code = freexl_open_info(path.c_str(), &info.Handle);
+        const int code = xl.OpenInfo(path.c_str(), &info.Handle);
         if (code != FREEXL_OK)
             throw EWorkbookError::Of(ReasonOf(code));
         unsigned password = 0;
-        if (freexl_get_info(info.Handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+        if (xl.GetInfo(info.Handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
             password == FREEXL_BIFF_OBFUSCATED)
             throw EWorkbookError::Of(TReason::Encrypted);
         unsigned sheets = 0;
-        if (freexl_get_info(info.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        if (xl.GetInfo(info.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
             throw EWorkbookError::Of(TReason::Damaged);
     }
 
     TFreeXlHandle xls;
-    const int code = freexl_open(path.c_str(), &xls.Handle);
+    const int code = xl.Open(path.c_str(), &xls.Handle);
     if (code != FREEXL_OK)
         throw EWorkbookError::Of(ReasonOf(code));
-    if (freexl_select_active_worksheet(xls.Handle, 0) != FREEXL_OK)
+    if (xl.SelectActiveWorksheet(xls.Handle, 0) != FREEXL_OK)
         throw EWorkbookError::Of(TReason::Damaged);
     unsigned rows = 0;
     unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(xls.Handle, &rows, &cols) != FREEXL_OK)
+    if (xl.WorksheetDimensions(xls.Handle, &rows, &cols) != FREEXL_OK)
         throw EWorkbookError::Of(TReason::Damaged);
 
     TWorksheet sheet(columns);
     for (unsigned row = 0; row < rows; ++row) {
         for (unsigned short col = 0; col < cols; ++col) {
             FreeXL_CellValue cell{};
-            if (freexl_get_cell_value(xls.Handle, row, col, &cell) != FREEXL_OK)
+            if (xl.GetCellValue(xls.Handle, row, col, &cell) != FREEXL_OK)
                 throw EWorkbookError::Of(TReason::Damaged);
             std::string text;
             switch (cell.type) {
@@ -280,6 +281,8 @@ public:
         const std::string bytes = ReadWorkbookFile(path, limits.MaxFileBytes);
         if (IsEncryptedPackage(bytes))
             throw EWorkbookError::Of(TReason::Encrypted);
+        // Opened here, not in the child: the child of a threaded program must not load libraries.
+        FreeXl();
         return ReadInChild(path, columns, limits);
     }
 };

@@ -2,11 +2,11 @@
 // QXmlStreamReader. The package's own relationship parts lead to the workbook, its first sheet and
 // its shared strings; the usual part names stand in where a package leaves them out.
 #include "messaging/Workbook.h"
+#include "messaging/WorkbookLibraries.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 #include <charconv>
 #include <map>
@@ -26,22 +26,22 @@ using TReason = EWorkbookError::TReason;
 // The archive, closed however the reading ends.
 class TZipPackage {
 public:
-    TZipPackage(const std::string& bytes, std::size_t maxPartBytes) : MaxPartBytes(maxPartBytes) {
+    TZipPackage(const std::string& bytes, std::size_t maxPartBytes) : Api(Zip()), MaxPartBytes(maxPartBytes) {
         zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        Api.ErrorInit(&error);
+        zip_source_t* source = Api.SourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
         if (!source) {
-            zip_error_fini(&error);
+            Api.ErrorFini(&error);
             Fail(TReason::TooLarge);
         }
-        Archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-        zip_error_fini(&error);
+        Archive = Api.OpenFromSource(source, ZIP_RDONLY, &error);
+        Api.ErrorFini(&error);
         if (!Archive) {
-            zip_source_free(source);
+            Api.SourceFree(source);
             Fail(TReason::Damaged);
         }
     }
-    ~TZipPackage() { zip_discard(Archive); }
+    ~TZipPackage() { Api.Discard(Archive); }
     TZipPackage(const TZipPackage&) = delete;
     TZipPackage& operator=(const TZipPackage&) = delete;
 
@@ -51,47 +51,48 @@ public:
         if (index < 0)
             return std::nullopt;
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        Api.StatInit(&stat);
+        if (Api.StatIndex(Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
             Fail(TReason::Damaged);
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             Fail(TReason::Encrypted);
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > MaxPartBytes)
             Fail(TReason::TooLarge);
-        zip_file_t* file = zip_fopen_index(Archive, static_cast<zip_uint64_t>(index), 0);
+        zip_file_t* file = Api.FopenIndex(Archive, static_cast<zip_uint64_t>(index), 0);
         if (!file)
-            Fail(zip_error_code_zip(zip_get_error(Archive)) == ZIP_ER_NOPASSWD ? TReason::Encrypted
-                                                                               : TReason::Damaged);
+            Fail(Api.ErrorCodeZip(Api.GetError(Archive)) == ZIP_ER_NOPASSWD ? TReason::Encrypted
+                                                                            : TReason::Damaged);
         QByteArray data;
         char chunk[65536];
         for (;;) {
-            const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+            const zip_int64_t got = Api.Fread(file, chunk, sizeof chunk);
             if (got < 0) {
-                zip_fclose(file);
+                Api.Fclose(file);
                 Fail(TReason::Damaged);
             }
             if (got == 0)
                 break;
             // The stored size may lie; what is unpacked is counted as it comes.
             if (static_cast<std::size_t>(data.size()) + static_cast<std::size_t>(got) > MaxPartBytes) {
-                zip_fclose(file);
+                Api.Fclose(file);
                 Fail(TReason::TooLarge);
             }
             data.append(chunk, static_cast<qsizetype>(got));
         }
-        if (zip_fclose(file) != 0)
+        if (Api.Fclose(file) != 0)
             Fail(TReason::Damaged);
         return data;
     }
 
 private:
     zip_int64_t Locate(const std::string& name) const {
-        zip_int64_t index = zip_name_locate(Archive, name.c_str(), 0);
+        zip_int64_t index = Api.NameLocate(Archive, name.c_str(), 0);
         if (index < 0)
-            index = zip_name_locate(Archive, name.c_str(), ZIP_FL_NOCASE);
+            index = Api.NameLocate(Archive, name.c_str(), ZIP_FL_NOCASE);
         return index;
     }
 
+    const TZipApi& Api;
     zip_t* Archive = nullptr;
     std::size_t MaxPartBytes;
 };

@@ -32,7 +32,6 @@
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <memory>
-#include <openssl/ssl.h>
 #include <thread>
 
 using namespace kwo;
@@ -174,9 +173,6 @@ int main(int argc, char** argv) {
         std::thread& Thread;
         ~Join() { Thread.join(); }
     } join{fontConfig};
-    // OpenSSL's error texts are never shown here (failures are reported by libcurl's own codes and
-    // texts), so their tables are not built: half a megabyte held for the whole run otherwise.
-    OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
     try {
         SessionInit(ProgramFolderOfThisProcess());
     } catch (const std::exception& e) {

@@ -1,10 +1,8 @@
 #include "shell/uLoginPassword.h"
 
+#include "library/Lib.OpenSsl.h"
 #include "library/crypto/Lib.Crypt.h"
 #include "platform/RuntimeDir.h"
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,7 +52,7 @@ bool LoadOrMakeKey(const std::string& path, std::string& key) {
     if (ReadKey(path, key))
         return true;
     unsigned char fresh[kKeySize];
-    if (RAND_bytes(fresh, sizeof fresh) != 1)
+    if (!OpenSsl().Loaded || OpenSsl().RandBytes(fresh, sizeof fresh) != 1)
         return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
@@ -69,7 +67,7 @@ bool LoadOrMakeKey(const std::string& path, std::string& key) {
     return true;
 }
 
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(TOpenSslApi::CipherCtxFree)>;
 
 } // namespace
 
@@ -92,21 +90,22 @@ std::string SealPassword(const std::string& plain, const std::string& keyFile) {
     std::string key;
     if (!LoadOrMakeKey(keyFile, key))
         return {};
+    const TOpenSslApi& ssl = OpenSsl();
     unsigned char nonce[kNonceSize];
-    if (RAND_bytes(nonce, sizeof nonce) != 1)
+    if (!ssl.Loaded || ssl.RandBytes(nonce, sizeof nonce) != 1)
         return {};
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    CipherCtx ctx(ssl.CipherCtxNew(), ssl.CipherCtxFree);
     std::string out(reinterpret_cast<char*>(nonce), kNonceSize);
     out.resize(kNonceSize + plain.size() + kTagSize);
     auto* dst = reinterpret_cast<unsigned char*>(out.data()) + kNonceSize;
     int len = 0, fin = 0;
     if (!ctx ||
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
-                           reinterpret_cast<const unsigned char*>(key.data()), nonce) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), dst, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+        ssl.EncryptInit(ctx.get(), ssl.Aes256Gcm(), nullptr,
+                        reinterpret_cast<const unsigned char*>(key.data()), nonce) != 1 ||
+        ssl.EncryptUpdate(ctx.get(), dst, &len, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), dst + len, &fin) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, dst + len + fin) != 1)
+        ssl.EncryptFinal(ctx.get(), dst + len, &fin) != 1 ||
+        ssl.CipherCtxCtrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, dst + len + fin) != 1)
         return {};
     return kSealedPrefix + Base64Encode(out);
 }
@@ -117,21 +116,22 @@ std::string UnsealPassword(const std::string& stored, const std::string& keyFile
         return stored;
     const std::string raw = Base64Decode(stored.substr(prefix.size()));
     std::string key;
-    if (raw.size() < kNonceSize + kTagSize || !ReadKey(keyFile, key))
+    const TOpenSslApi& ssl = OpenSsl();
+    if (raw.size() < kNonceSize + kTagSize || !ReadKey(keyFile, key) || !ssl.Loaded)
         return {};
     const size_t n = raw.size() - kNonceSize - kTagSize;
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     std::string plain(n, '\0');
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    CipherCtx ctx(ssl.CipherCtxNew(), ssl.CipherCtxFree);
     int len = 0, fin = 0;
     std::string tag = raw.substr(kNonceSize + n);
     if (!ctx ||
-        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
-                           reinterpret_cast<const unsigned char*>(key.data()), bytes) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes + kNonceSize,
+        ssl.DecryptInit(ctx.get(), ssl.Aes256Gcm(), nullptr,
+                        reinterpret_cast<const unsigned char*>(key.data()), bytes) != 1 ||
+        ssl.DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes + kNonceSize,
                           static_cast<int>(n)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &fin) != 1)
+        ssl.CipherCtxCtrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
+        ssl.DecryptFinal(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &fin) != 1)
         return {};
     return plain;
 }

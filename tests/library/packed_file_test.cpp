@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lzo/lzo1.h>
 #include <lzo/lzoconf.h>
+#include <openssl/evp.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,28 @@ TEST(MD5, DigestTextsOfRfc1321) {
     }
     // Digests are compared as text: the lower-case form is a different digest.
     EXPECT_NE(MD5OfBytes("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// Every length up to a few blocks (each fill of the last block and both padding cases), a long
+// buffer and a stream spanning blocks, against OpenSSL's digest of the same bytes.
+TEST(MD5, AgreesWithOpenSslOnEveryBlockFill) {
+    std::mt19937 random(1321);
+    std::string data(300000, '\0');
+    for (char& c : data)
+        c = static_cast<char>(random());
+    auto reference = [](std::string_view bytes) {
+        TMD5Digest digest{};
+        unsigned int size = 0;
+        EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr), 1);
+        return digest;
+    };
+    for (std::size_t n = 0; n <= 260; ++n)
+        ASSERT_EQ(MD5OfString(std::string_view(data).substr(0, n)),
+                  reference(std::string_view(data).substr(0, n)))
+            << "length " << n;
+    EXPECT_EQ(MD5OfString(data), reference(data));
+    std::istringstream stream(data.substr(0, 10001));
+    EXPECT_EQ(MD5OfStream(stream), reference(std::string_view(data).substr(0, 10001)));
 }
 
 TEST(MD5, StreamIsReadWholeAndItsPositionKept) {

@@ -211,6 +211,9 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
     if (!caption.isEmpty()) {
         button->Captions()->SetCaption(caption.toStdString());
         button->Captions()->SetHorizon(THorizon::thCenter);
+        // In the window's Korean face, as the headers' labels beside them: the caption default's
+        // Latin face would draw their Hangul through a fallback and be a second face to load.
+        button->Captions()->GetEnableFont()->SetName("맑은 고딕");
     }
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -413,8 +416,10 @@ void TfMain::BuildNoticePanel() {
     QFont bold = lblNotice->font();
     bold.setBold(true);
     lblNotice->setFont(bold);
-    auto* btnNoticeReLoad =
-        MakeButton(Panel4, "btnNoticeReLoad", "BT_RELOAD", 0, QRect(244, 4, 28, 28), QStringLiteral("↻"));
+    // Pictured by the skin: the arrow character is in no Korean face, and drawing it would load a
+    // fallback font in the middle of the first paint.
+    auto* btnNoticeReLoad = MakeButton(Panel4, "btnNoticeReLoad", "BT_RELOAD", 0, QRect(244, 4, 28, 28));
+    SetStandInCaption(btnNoticeReLoad, "↻");
     auto* btnNotice =
         MakeButton(Panel4, "btnNotice", "BT_MORE", 0, QRect(278, 4, 28, 28), QStringLiteral("+"));
     btnNoticeReLoad->OnClick = [this](TObject*) {

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <QtMath>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -229,6 +231,28 @@ QImage Render(const ManifestEntry& e) {
     } else if (s == "glyph-up" || s == "glyph-down") {
         RoundedBox(p, r, Qt::white, kLine, 2);
         Arrow(p, QPointF(e.Width / 2.0, e.Height / 2.0), e.Width / 4.0, 0, s == "glyph-up" ? -1 : 1, kNavy);
+    } else if (s == "glyph-reload" || s == "glyph-reload-on") {
+        // A clockwise circular arrow on nothing, like the captions beside it on the panel header.
+        const QColor c = s == "glyph-reload" ? kText : kNavy;
+        const QPointF mid(e.Width / 2.0, e.Height / 2.0);
+        const qreal radius = e.Width * 0.22;
+        p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        // From just right of the top, clockwise round to just left of it (Qt counts degrees
+        // anticlockwise from three o'clock, in sixteenths).
+        const qreal startDegrees = 70, spanDegrees = -320;
+        p.drawArc(QRectF(mid.x() - radius, mid.y() - radius, 2 * radius, 2 * radius), int(startDegrees * 16),
+                  int(spanDegrees * 16));
+        const qreal end = qDegreesToRadians(startDegrees + spanDegrees);
+        const QPointF tip(mid.x() + radius * std::cos(end), mid.y() - radius * std::sin(end));
+        const QPointF ahead(std::sin(end), std::cos(end)); // the clockwise direction at the end
+        const QPointF across(-ahead.y(), ahead.x());
+        const qreal head = e.Width * 0.11;
+        QPainterPath arrow;
+        arrow.moveTo(tip - ahead * head + across * head);
+        arrow.lineTo(tip);
+        arrow.lineTo(tip - ahead * head - across * head);
+        p.drawPath(arrow);
     } else if (s == "glyph-select") {
         RoundedBox(p, r, Qt::white, kLine, 2);
         Arrow(p, QPointF(e.Width - 12.0, e.Height / 2.0), 4, 0, 1, kText);

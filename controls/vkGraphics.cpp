@@ -182,7 +182,10 @@ QFont TFont::ToQFont() const {
     f.setItalic(FStyle.Contains(TFontStyle::fsItalic));
     f.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
     f.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
-    f.setFixedPitch(FPitch == TFontPitch::fpFixed);
+    // The default pitch asks for none: naming one (even "not fixed") makes a font that differs
+    // from the window's own only in that, and Qt sets up a font engine of its own for it.
+    if (FPitch != TFontPitch::fpDefault)
+        f.setFixedPitch(FPitch == TFontPitch::fpFixed);
     return f;
 }
 

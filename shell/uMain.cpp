@@ -211,9 +211,11 @@ TvkImgButton* TfMain::MakeButton(QWidget* parent, const char* name, const char* 
     if (!caption.isEmpty()) {
         button->Captions()->SetCaption(caption.toStdString());
         button->Captions()->SetHorizon(THorizon::thCenter);
-        // In the window's Korean face, as the headers' labels beside them: the caption default's
-        // Latin face would draw their Hangul through a fallback and be a second face to load.
+        // In the window's Korean face and size, as the headers' labels beside them: the caption
+        // default's Latin face would draw their Hangul through a fallback and be a second face to
+        // load, and each further size is one more font set up before the first paint.
         button->Captions()->GetEnableFont()->SetName("맑은 고딕");
+        button->Captions()->GetEnableFont()->SetSize(QApplication::font().pointSize());
     }
     button->setFocusPolicy(Qt::NoFocus);
     return button;

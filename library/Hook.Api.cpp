@@ -335,8 +335,8 @@ struct Mapping {
     int Prot = 0;
 };
 
-// Read at every hook (three times a start): parsed by hand, since a stream per line cost the start
-// about a millisecond for each reading.
+// Read once for each hook: parsed by hand, since a stream per line cost the start about a
+// millisecond for each reading.
 std::vector<Mapping> ReadMappings() {
     std::vector<Mapping> maps;
     std::ifstream in("/proc/self/maps");
@@ -383,9 +383,8 @@ std::int64_t Distance(std::uintptr_t from, std::uintptr_t to) {
 
 // Writes `n` bytes of code at `dst` with the page(s) writable only meanwhile. Refuses memory that
 // is not mapped in one piece, and the writer's own page.
-bool WriteCode(void* dst, const void* src, std::size_t n) {
+bool WriteCode(void* dst, const void* src, std::size_t n, const std::vector<Mapping>& maps) {
     auto at = reinterpret_cast<std::uintptr_t>(dst);
-    auto maps = ReadMappings();
     const Mapping* m = MappingOf(maps, at);
     if (!m || at + n > m->End)
         return false;
@@ -395,6 +394,10 @@ bool WriteCode(void* dst, const void* src, std::size_t n) {
     if (first < writerEnd && writerBegin < last)
         return false;
     return kwo_hook_write(reinterpret_cast<void*>(first), last - first, m->Prot, dst, src, n) == 0;
+}
+
+bool WriteCode(void* dst, const void* src, std::size_t n) {
+    return WriteCode(dst, src, n, ReadMappings());
 }
 
 // Appends the relocated form of one instruction that sat at `from`, to run at `to`.
@@ -538,11 +541,15 @@ X86Instruction DecodeX86(const std::uint8_t* code, std::size_t available) {
     return Decode(code, available);
 }
 
-void* AllocateTrampoline(const void* nearTarget) {
+namespace {
+
+// The mappings are read once for a hook and handed on: reading them costs the kernel a walk of
+// every mapping of the process, and the program hooks while it starts. The trampoline's own new
+// mapping changes nothing that building and writing the hook look at (the target's mapping).
+void* AllocateTrampoline(const void* nearTarget, const std::vector<Mapping>& maps) {
     const std::size_t page = PageSize();
     const auto want = PageOf(reinterpret_cast<std::uintptr_t>(nearTarget));
     // Free gaps of the address space, tried nearest first, each within reach of the target.
-    auto maps = ReadMappings();
     std::vector<std::uintptr_t> candidates;
     std::uintptr_t previousEnd = 0x10000;
     auto consider = [&](std::uintptr_t gapStart, std::uintptr_t gapEnd) {
@@ -583,6 +590,15 @@ void* AllocateTrampoline(const void* nearTarget) {
     return block;
 }
 
+int BuildTrampoline(void* target, const void* replacement, void* trampoline,
+                    const std::vector<Mapping>& maps);
+
+} // namespace
+
+void* AllocateTrampoline(const void* nearTarget) {
+    return AllocateTrampoline(nearTarget, ReadMappings());
+}
+
 void FreeTrampoline(void* trampoline) {
     if (trampoline)
         munmap(trampoline, PageSize());
@@ -593,6 +609,13 @@ void* TrampolineEntry(void* trampoline) {
 }
 
 int BuildTrampoline(void* target, const void* replacement, void* trampoline) {
+    return BuildTrampoline(target, replacement, trampoline, ReadMappings());
+}
+
+namespace {
+
+int BuildTrampoline(void* target, const void* replacement, void* trampoline,
+                    const std::vector<Mapping>& maps) {
     const auto page = reinterpret_cast<std::uintptr_t>(trampoline);
     const auto at = reinterpret_cast<std::uintptr_t>(target);
     const auto to = reinterpret_cast<std::uintptr_t>(replacement);
@@ -601,7 +624,6 @@ int BuildTrampoline(void* target, const void* replacement, void* trampoline) {
     if (mprotect(trampoline, PageSize(), PROT_READ | PROT_WRITE) != 0)
         return -1;
 
-    auto maps = ReadMappings();
     const Mapping* m = MappingOf(maps, at);
     if (!m || !(m->Prot & PROT_READ))
         return -1;
@@ -667,10 +689,12 @@ int BuildTrampoline(void* target, const void* replacement, void* trampoline) {
         AppendJump(patch, at, useRelay ? relay : to);
     }
     patch.resize(covered, 0xCC); // the rest of the replaced instructions must never run
-    if (!WriteCode(target, patch.data(), patch.size()))
+    if (!WriteCode(target, patch.data(), patch.size(), maps))
         return -1;
     return static_cast<int>(covered);
 }
+
+} // namespace
 
 bool RestoreTarget(void* target, const void* trampoline, int relocatedLength) {
     if (!target || !trampoline || relocatedLength <= 0 ||
@@ -703,8 +727,9 @@ bool HookApi(const std::string& moduleName, const std::string& functionName, con
         dlclose(module);
         return false;
     }
-    void* page = AllocateTrampoline(target);
-    int length = page ? BuildTrampoline(target, replacement, page) : -1;
+    const std::vector<Mapping> maps = ReadMappings();
+    void* page = AllocateTrampoline(target, maps);
+    int length = page ? BuildTrampoline(target, replacement, page, maps) : -1;
     if (length <= 0) {
         FreeTrampoline(page);
         dlclose(module);

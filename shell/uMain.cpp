@@ -381,15 +381,13 @@ void TfMain::BuildNewsPanel() {
     vkPageControl2 = MakePages(this, "vkPageControl2", QRect(688, 350, 316, 174));
     TvkTabSheet* newsPage = MakeSheet(this, vkPageControl2, "TvkTabSheet3");
     TvkTabSheet* bizPage = MakeSheet(this, vkPageControl2, "TvkTabSheet4");
-    TvkTabSheet* memoPage = MakeSheet(this, vkPageControl2, "TvkTabSheet5");
+    MemoPage = MakeSheet(this, vkPageControl2, "TvkTabSheet5");
     gridNews = MakeGrid(newsPage, "gridNews", {314}, GridPainter);
     newsPage->layout()->addWidget(gridNews);
     auto* Panel5 = new QLabel(QStringLiteral("서비스 준비중입니다."), bizPage);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setAlignment(Qt::AlignCenter);
     bizPage->layout()->addWidget(Panel5);
-    gridMemo = MakeGrid(memoPage, "gridMemo", {250, 64}, GridPainter);
-    memoPage->layout()->addWidget(gridMemo);
     vkPageControl2->HideAllTabs();
     vkPageControl2->SetActivePageIndex(0);
     pnlNoNewsData = MakeLabel(this, "pnlNoNewsData", {}, QRect(688, 350, 316, 174));
@@ -402,10 +400,6 @@ void TfMain::BuildNewsPanel() {
         // The "no news" row carries no id: there is no item to open.
         if (row >= 0 && row < static_cast<int>(NewsRows.size()) && !NewsRows[row].Id.empty())
             OpenNewsItem(NewsRows[row].Id);
-    });
-    connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)
-            OnMemoRow(*this, MemoRows[row]);
     });
 }
 
@@ -678,8 +672,24 @@ void TfMain::ShowStandInCaptions() {
 }
 
 void TfMain::ShowSecondPanelPage(int page) {
+    if (page == 2)
+        MakeMemoGrid();
     if (page >= 0 && page < vkPageControl2->PageCount())
         vkPageControl2->SetActivePageIndex(page);
+}
+
+// The memo page is hidden behind the news at the start: its grid is made when the page is first
+// shown, not on the way to the first paint.
+void TfMain::MakeMemoGrid() {
+    if (gridMemo)
+        return;
+    gridMemo = MakeGrid(MemoPage, "gridMemo", {250, 64}, GridPainter);
+    MemoPage->layout()->addWidget(gridMemo);
+    connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)
+            OnMemoRow(*this, MemoRows[row]);
+    });
+    FillGrid(gridMemo, MemoRows);
 }
 
 int TfMain::SecondPanelPage() const {
@@ -956,7 +966,8 @@ void TfMain::SetNoticeRows(const std::vector<TListRow>& rows) {
 
 void TfMain::SetMemoRows(const std::vector<TListRow>& rows) {
     MemoRows = rows;
-    FillGrid(gridMemo, rows);
+    if (gridMemo)
+        FillGrid(gridMemo, rows);
 }
 
 void TfMain::OpenNewsItem(const std::string& id) {

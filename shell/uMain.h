@@ -32,6 +32,7 @@ class TvkImgButton;
 class TvkImage;
 class TvkPageControl;
 class TvkTableLine;
+class TvkTabSheet;
 
 // The one cell painter of the window's three grids: a light grey cell, black text, the focused
 // cell's text in olive, the text 20 pixels in from the left and 8 down from the top.
@@ -195,6 +196,7 @@ private:
 
     void SetStandInCaption(TvkImgButton* button, const std::string& caption);
     void ShowStandInCaptions();
+    void MakeMemoGrid();
     TvkImgButton* MakeButton(QWidget* parent, const char* name, const char* code, int tag, const QRect& place,
                              const QString& caption = {});
 
@@ -213,7 +215,8 @@ private:
     TvkPageControl* vkPageControl3 = nullptr;
     TvkTableLine* vkTableLine1 = nullptr;
     QTableWidget* gridNews = nullptr;
-    QTableWidget* gridMemo = nullptr;
+    TvkTabSheet* MemoPage = nullptr;
+    QTableWidget* gridMemo = nullptr; // made with the memo page's first showing
     QTableWidget* gridNotice = nullptr;
     QLabel* pnlNoNoticData = nullptr;
     QLabel* pnlNoNewsData = nullptr;

@@ -78,6 +78,9 @@ TEST_F(MainLoadsTest, PanelsFillFromTheRepliesAndTablesLoadFromData) {
     EXPECT_EQ(Label(*main, "lblWeatherPressure"), "1021hpa");
     EXPECT_EQ(Column(*main, "gridNews"), (QStringList{"연말 카드 매출 동향", "부가세 신고 안내"}));
     EXPECT_EQ(Column(*main, "gridNotice"), (QStringList{"[안내] 12월 정기 점검 안내"}));
+    // The memo grid is made when its page first shows, with the rows read at the start.
+    EXPECT_EQ(main->findChild<QTableWidget*>("gridMemo"), nullptr);
+    main->ShowSecondPanelPage(2);
     EXPECT_EQ(Column(*main, "gridMemo"), (QStringList{"등록된 메모가 없습니다."}));
     // The weather went to its own server with the city code in the form body.
     auto sent = fake.Requests("weather/weather.do");

@@ -526,6 +526,7 @@ TEST(MainGridCells, OneLookForEveryGridWithTheFocusedTextInOlive) {
     TfMain main{TShellServices{}};
     QAbstractItemDelegate* shared = main.findChild<QTableWidget*>("gridNews")->itemDelegate();
     EXPECT_NE(dynamic_cast<TMainGridPainter*>(shared), nullptr);
+    main.ShowSecondPanelPage(2); // the memo grid is made with its page's first showing
     for (const char* grid : {"gridMemo", "gridNotice"})
         EXPECT_EQ(main.findChild<QTableWidget*>(grid)->itemDelegate(), shared) << grid;
 }

@@ -351,6 +351,7 @@ TEST_F(MemoBookTest, ClosingTheBookReloadsTheMainWindowsMemoList) {
     InstallNewsAndMemoScreens(main);
     main.StartupLoads.Weather = nullptr;
     main.show();
+    main.ShowSecondPanelPage(2);
     auto* grid = main.findChild<QTableWidget*>("gridMemo");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("등록된 메모가 없습니다."));

@@ -52,3 +52,16 @@ function(kwo_layer target)
         set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
     endif()
 endfunction()
+
+# kwo_soname(<variable> <library name>)
+# The run-time name (SONAME) of a library found by its link name, for the units that open it with
+# dlopen when first needed instead of linking it: the name the build's headers belong to.
+function(kwo_soname variable name)
+    find_library(KWO_LIBRARY_FILE_${name} NAMES ${name} REQUIRED)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${KWO_LIBRARY_FILE_${name}} OUTPUT_VARIABLE dump
+                    RESULT_VARIABLE failed)
+    if(failed OR NOT dump MATCHES "SONAME[ \t]+([^ \t\r\n]+)")
+        message(FATAL_ERROR "No SONAME found in ${KWO_LIBRARY_FILE_${name}}")
+    endif()
+    set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

@@ -50,7 +50,7 @@ TCurlApi LoadCurl() {
     TCurlApi api{};
     // libcurl sets OpenSSL up as it starts: ours, without the error texts, has to come first.
     kwo::OpenSsl();
-    void* library = kwo::OpenLazyLibrary("libcurl.so.4");
+    void* library = kwo::OpenLazyLibrary(KWO_CURL_SONAME);
     if (!library)
         return api;
     api.Loaded = ResolveLazySymbol(library, "curl_global_init", api.GlobalInit) &&

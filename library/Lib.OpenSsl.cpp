@@ -8,8 +8,8 @@ namespace {
 
 TOpenSslApi LoadOpenSsl() {
     TOpenSslApi api;
-    void* crypto = OpenLazyLibrary("libcrypto.so.3");
-    void* ssl = crypto ? OpenLazyLibrary("libssl.so.3") : nullptr;
+    void* crypto = OpenLazyLibrary(KWO_CRYPTO_SONAME);
+    void* ssl = crypto ? OpenLazyLibrary(KWO_SSL_SONAME) : nullptr;
     decltype(&::OPENSSL_init_ssl) init = nullptr;
     const bool found =
         ssl && ResolveLazySymbol(ssl, "OPENSSL_init_ssl", init) &&

@@ -12,7 +12,7 @@ EWorkbookError NoReader() {
 
 TZipApi LoadZip() {
     TZipApi api;
-    void* l = OpenLazyLibrary("libzip.so.4");
+    void* l = OpenLazyLibrary(KWO_ZIP_SONAME);
     api.Loaded = l && ResolveLazySymbol(l, "zip_error_init", api.ErrorInit) &&
                  ResolveLazySymbol(l, "zip_error_fini", api.ErrorFini) &&
                  ResolveLazySymbol(l, "zip_error_code_zip", api.ErrorCodeZip) &&
@@ -32,7 +32,7 @@ TZipApi LoadZip() {
 
 TFreeXlApi LoadFreeXl() {
     TFreeXlApi api;
-    void* l = OpenLazyLibrary("libfreexl.so.1");
+    void* l = OpenLazyLibrary(KWO_FREEXL_SONAME);
     api.Loaded = l && ResolveLazySymbol(l, "freexl_open", api.Open) &&
                  ResolveLazySymbol(l, "freexl_open_info", api.OpenInfo) &&
                  ResolveLazySymbol(l, "freexl_close", api.Close) &&

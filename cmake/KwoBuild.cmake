@@ -53,15 +53,19 @@ function(kwo_layer target)
     endif()
 endfunction()
 
-# kwo_soname(<variable> <library name>)
-# The run-time name (SONAME) of a library found by its link name, for the units that open it with
-# dlopen when first needed instead of linking it: the name the build's headers belong to.
-function(kwo_soname variable name)
-    find_library(KWO_LIBRARY_FILE_${name} NAMES ${name} REQUIRED)
-    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${KWO_LIBRARY_FILE_${name}} OUTPUT_VARIABLE dump
-                    RESULT_VARIABLE failed)
-    if(failed OR NOT dump MATCHES "SONAME[ \t]+([^ \t\r\n]+)")
-        message(FATAL_ERROR "No SONAME found in ${KWO_LIBRARY_FILE_${name}}")
-    endif()
-    set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+# kwo_soname_definitions(<target> <library name>...)
+# Defines KWO_<NAME>_SONAME for the target's own units (upper-cased link name) as the run-time name
+# (SONAME) of each library found by its link name: the units open these with dlopen when first
+# needed instead of linking them, and the name is the one the build's headers belong to.
+function(kwo_soname_definitions target)
+    foreach(name IN LISTS ARGN)
+        find_library(KWO_LIBRARY_FILE_${name} NAMES ${name} REQUIRED)
+        execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${KWO_LIBRARY_FILE_${name}} OUTPUT_VARIABLE dump
+                        RESULT_VARIABLE failed)
+        if(failed OR NOT dump MATCHES "SONAME[ \t]+([^ \t\r\n]+)")
+            message(FATAL_ERROR "No SONAME found in ${KWO_LIBRARY_FILE_${name}}")
+        endif()
+        string(TOUPPER ${name} upper)
+        target_compile_definitions(${target} PRIVATE KWO_${upper}_SONAME="${CMAKE_MATCH_1}")
+    endforeach()
 endfunction()

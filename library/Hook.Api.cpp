@@ -591,30 +591,6 @@ void* AllocateTrampoline(const void* nearTarget, const std::vector<Mapping>& map
 }
 
 int BuildTrampoline(void* target, const void* replacement, void* trampoline,
-                    const std::vector<Mapping>& maps);
-
-} // namespace
-
-void* AllocateTrampoline(const void* nearTarget) {
-    return AllocateTrampoline(nearTarget, ReadMappings());
-}
-
-void FreeTrampoline(void* trampoline) {
-    if (trampoline)
-        munmap(trampoline, PageSize());
-}
-
-void* TrampolineEntry(void* trampoline) {
-    return static_cast<std::uint8_t*>(trampoline) + CodeOffset;
-}
-
-int BuildTrampoline(void* target, const void* replacement, void* trampoline) {
-    return BuildTrampoline(target, replacement, trampoline, ReadMappings());
-}
-
-namespace {
-
-int BuildTrampoline(void* target, const void* replacement, void* trampoline,
                     const std::vector<Mapping>& maps) {
     const auto page = reinterpret_cast<std::uintptr_t>(trampoline);
     const auto at = reinterpret_cast<std::uintptr_t>(target);
@@ -695,6 +671,23 @@ int BuildTrampoline(void* target, const void* replacement, void* trampoline,
 }
 
 } // namespace
+
+void* AllocateTrampoline(const void* nearTarget) {
+    return AllocateTrampoline(nearTarget, ReadMappings());
+}
+
+void FreeTrampoline(void* trampoline) {
+    if (trampoline)
+        munmap(trampoline, PageSize());
+}
+
+void* TrampolineEntry(void* trampoline) {
+    return static_cast<std::uint8_t*>(trampoline) + CodeOffset;
+}
+
+int BuildTrampoline(void* target, const void* replacement, void* trampoline) {
+    return BuildTrampoline(target, replacement, trampoline, ReadMappings());
+}
 
 bool RestoreTarget(void* target, const void* trampoline, int relocatedLength) {
     if (!target || !trampoline || relocatedLength <= 0 ||

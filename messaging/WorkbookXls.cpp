@@ -27,11 +27,17 @@ using TReason = EWorkbookError::TReason;
 // Closes a freexl handle however the reading ends.
 class TFreeXlHandle {
 public:
+    explicit TFreeXlHandle(const TFreeXlApi& api) : Api(api) {}
     ~TFreeXlHandle() {
         if (Handle)
-            FreeXl().Close(Handle);
+            Api.Close(Handle);
     }
+    TFreeXlHandle(const TFreeXlHandle&) = delete;
+    TFreeXlHandle& operator=(const TFreeXlHandle&) = delete;
     const void* Handle = nullptr;
+
+private:
+    const TFreeXlApi& Api;
 };
 
 // An .xlsx saved with a password is a compound file too: its package sits, enciphered, in a
@@ -63,7 +69,7 @@ TWorksheet ReadWithFreeXl(const std::string& path, int columns, const TWorkbookL
     const TFreeXlApi& xl = FreeXl();
     {
         // The metadata pass tells a password-protected workbook before its cells are read.
-        TFreeXlHandle info;
+        TFreeXlHandle info(xl);
         const int code = xl.OpenInfo(path.c_str(), &info.Handle);
         if (code != FREEXL_OK)
             throw EWorkbookError::Of(ReasonOf(code));
@@ -76,7 +82,7 @@ TWorksheet ReadWithFreeXl(const std::string& path, int columns, const TWorkbookL
             throw EWorkbookError::Of(TReason::Damaged);
     }
 
-    TFreeXlHandle xls;
+    TFreeXlHandle xls(xl);
     const int code = xl.Open(path.c_str(), &xls.Handle);
     if (code != FREEXL_OK)
         throw EWorkbookError::Of(ReasonOf(code));

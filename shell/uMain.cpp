@@ -672,10 +672,11 @@ void TfMain::ShowStandInCaptions() {
 }
 
 void TfMain::ShowSecondPanelPage(int page) {
-    if (page == 2)
+    if (page < 0 || page >= vkPageControl2->PageCount())
+        return;
+    if (vkPageControl2->GetPage(page) == MemoPage)
         MakeMemoGrid();
-    if (page >= 0 && page < vkPageControl2->PageCount())
-        vkPageControl2->SetActivePageIndex(page);
+    vkPageControl2->SetActivePageIndex(page);
 }
 
 // The memo page is hidden behind the news at the start: its grid is made when the page is first

@@ -158,8 +158,9 @@ void TfCCTVSaleList::DoShow() {
 
 void TfCCTVSaleList::LoadPosList() {
     FillPicker(popPosNum, {kAllPosItem}, kAllPosItem);
-    // The POS list is a convenience: a failed transfer leaves "전체" alone, without a word.
-    ServiceOptions options;
+    // The POS list is a convenience: a failed transfer leaves "전체" alone, without a word, and its
+    // message is shown as the view page's recorder list shows it, never for an empty list ("E000").
+    ServiceOptions options{ServiceOptions::Msg::ShowUnlessE000};
     options.failureText.clear();
     const TServiceReply reply = CallService(kCctvPosListService, PosListRequest(CompNo, CompIdx), options);
     if (!reply.Success() || !reply.HasObj())

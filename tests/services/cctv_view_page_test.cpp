@@ -365,6 +365,27 @@ TEST_F(CctvSaleListTest, TheStandInsListsFill) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(CctvSaleListTest, ThePosListsMessageShowsOnlyAsTheViewPageShowsIt) {
+    fake.Reply(kCctvSaleListService, test::SuccessReply(Json::array()));
+    // "E000" is an empty list, never an error: no word of it, whatever the result.
+    for (const std::string& reply :
+         {test::FailureReply("E000", "등록된 POS가 없습니다."),
+          std::string(R"({"RESULT":"SUCCESS","ERRCODE":"E000","MSG":"등록된 POS가 없습니다.","OBJ":[]})")}) {
+        fake.Reply(kCctvPosListService, reply);
+        TfCCTVSaleList list(nullptr, nullptr, {"C1", "7"});
+        list.show();
+        EXPECT_EQ(list.popPosNum->Items().Count(), 1) << reply;
+        EXPECT_TRUE(dialogs.Done()) << reply;
+    }
+    // Any other code's message is shown.
+    fake.Reply(kCctvPosListService, test::FailureReply("E05", "POS 정보를 가져오지 못했습니다."));
+    dialogs.ExpectMessage("POS 정보를 가져오지 못했습니다.");
+    TfCCTVSaleList list(nullptr, nullptr, {"C1", "7"});
+    list.show();
+    EXPECT_EQ(PickerText(list.popPosNum), "전체");
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(CctvSaleListTest, AViewCellHandsBackTheSale) {
     fake.Reply(kCctvPosListService, test::SuccessReply(Json::array()));
     fake.Reply(kCctvSaleListService,

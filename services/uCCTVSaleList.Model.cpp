@@ -28,7 +28,7 @@ std::vector<int> NumbersSplitAt(const std::string& text, char separator) {
 } // namespace
 
 std::string PosListRequest(const std::string& compNo, const std::string& compIdx) {
-    return FormatRequest(R"({"COMPNO":"%s","COMPIDX":"%s"})", {compNo, compIdx});
+    return FormatRequest(R"({"COMPNO":"%s","COMPIDX":"%s"})", {ReqArg::Ansi(compNo), ReqArg::Ansi(compIdx)});
 }
 
 std::string SaleListRequest(const std::string& compNo, const std::string& compIdx,
@@ -38,7 +38,8 @@ std::string SaleListRequest(const std::string& compNo, const std::string& compId
     const char* cancelType = kindCaption == "취소" ? "Y" : kindCaption == "반품" ? "B" : "N";
     return FormatRequest(R"({"COMPNO":"%s","COMPIDX":"%s","APPGBN":"0","CLOSE_DATE_FR":"%s","POS_NO":"%s",)"
                          R"("CANCEL_TYPE":"%s","SZ":"%s","CURRPAGE":"%s"})",
-                         {compNo, compIdx, closeDate, pos, cancelType, kSaleRowsPerPage, page});
+                         {ReqArg::Ansi(compNo), ReqArg::Ansi(compIdx), ReqArg::Ansi(closeDate),
+                          ReqArg::Ansi(pos), cancelType, kSaleRowsPerPage, page});
 }
 
 std::string SaleDateText(const std::string& closeDate) {

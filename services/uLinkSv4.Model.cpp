@@ -47,7 +47,7 @@ std::string PurchaseHistoryRequest(const std::string& userId, const TLocalTime& 
     const TYmd end = TYmd::FromLocal(today);
     return FormatRequest(
         R"({"USER_ID":"%s","TRADE_GBN":"0","START_DATE":"%s","END_DATE":"%s","SZ":"5","CURRPAGE":"%s"})",
-        {userId, end.AddMonths(-24).Text(), end.Text(), page});
+        {ReqArg::Ansi(userId), end.AddMonths(-24).Text(), end.Text(), page});
 }
 
 std::string PurchaseDateText(const std::string& authDate) {
@@ -95,23 +95,27 @@ std::string DecipherRecorderPassword(const std::string& cipherText) {
 }
 
 std::string RecorderListRequest(const std::string& userId) {
-    return FormatRequest(R"({"USER_ID":"%s","SZ":"50","CURRPAGE":"0"})", {userId});
+    return FormatRequest(R"({"USER_ID":"%s","SZ":"50","CURRPAGE":"0"})", {ReqArg::Ansi(userId)});
 }
 
 std::string RecorderRegisterRequest(const std::string& userId, const TRecorderFields& f) {
     return FormatRequest(
         R"({"USER_ID":"%s","SERIAL_NO":"%s","CCTV_ID":"%s","CCTV_PWD":"%s","CCTV_IP":"%s","CCTV_PORT":"%s"})",
-        {userId, f.Serial, f.Id, EncipherRecorderPassword(f.Password), f.Ip, f.Port});
+        {ReqArg::Ansi(userId), ReqArg::Ansi(f.Serial), ReqArg::Ansi(f.Id),
+         EncipherRecorderPassword(f.Password), ReqArg::Ansi(f.Ip), ReqArg::Ansi(f.Port)});
 }
 
 std::string RecorderModifyRequest(const std::string& userId, const TRecorderFields& f) {
     return FormatRequest(R"({"USER_ID":"%s","SERIAL_NO":"%s","CCTV_ID":"%s","CCTV_PWD":"%s",)"
                          R"("CCTV_NO":"%s","CCTV_IP":"%s","CCTV_PORT":"%s"})",
-                         {userId, f.Serial, f.Id, EncipherRecorderPassword(f.Password), f.No, f.Ip, f.Port});
+                         {ReqArg::Ansi(userId), ReqArg::Ansi(f.Serial), ReqArg::Ansi(f.Id),
+                          EncipherRecorderPassword(f.Password), ReqArg::Ansi(f.No), ReqArg::Ansi(f.Ip),
+                          ReqArg::Ansi(f.Port)});
 }
 
 std::string RecorderDeleteRequest(const std::string& userId, const std::string& recorderNo) {
-    return FormatRequest(R"({"USER_ID":"%s","CCTV_NO":"%s"})", {userId, recorderNo});
+    return FormatRequest(R"({"USER_ID":"%s","CCTV_NO":"%s"})",
+                         {ReqArg::Ansi(userId), ReqArg::Ansi(recorderNo)});
 }
 
 TRecorderRow RecorderRowOf(const TJSONObject& recorder) {

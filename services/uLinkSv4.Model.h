@@ -1,8 +1,8 @@
 #pragma once
 // The CCTV screen's rules without a window: the bodies of its requests (keys in the services'
-// order), the purchase history's and recorder list's rows, the recorder password's cipher, the
-// merchant's CCTV grade and the checks of the recorder and per-POS inputs, in the order the screen
-// makes them.
+// order; no value is converted, so what the merchant typed goes in the ANSI code page), the purchase
+// history's and recorder list's rows, the recorder password's cipher, the merchant's CCTV grade and the
+// checks of the recorder and per-POS inputs, in the order the screen makes them.
 #include "library/Lib.Clock.h"
 #include "library/Lib.JSON.h"
 

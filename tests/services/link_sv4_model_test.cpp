@@ -2,6 +2,9 @@
 // against cipher texts made with OpenSSL's SEED, the grade, dates, and the input checks in order.
 #include "services/uLinkSv4.Model.h"
 
+#include "services/uCCTVSaleList.Model.h"
+
+#include "library/Lib.CP949.h"
 #include "library/Session.h"
 #include "tests/support/SessionFixture.h"
 
@@ -32,6 +35,37 @@ TEST_F(CctvModelTest, RequestBodies) {
         R"({"USER_ID":"shop01","SERIAL_NO":"SN-1","CCTV_ID":"admin","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
         R"("CCTV_NO":"7","CCTV_IP":"10.0.0.5","CCTV_PORT":"8000"})");
     EXPECT_EQ(RecorderDeleteRequest("shop01", "7"), R"({"USER_ID":"shop01","CCTV_NO":"7"})");
+}
+
+TEST_F(CctvModelTest, EveryBodyPlacesItsValuesAsTheyAreInTheAnsiCodePage) {
+    // No key of the CCTV services is converted: what the merchant typed (a recorder's user name,
+    // its serial number) and what the server handed out go as CP949 bytes, Korean included.
+    TRecorderFields f{"카메라7", "시리얼-1", "10.0.0.5", "8000", "관리자", "60817"};
+    struct Case {
+        const char* service;
+        std::string body;
+        std::string utf8;
+    } cases[] = {
+        {"001", RecorderListRequest("가게01"), R"({"USER_ID":"가게01","SZ":"50","CURRPAGE":"0"})"},
+        {"003", RecorderRegisterRequest("가게01", f),
+         R"({"USER_ID":"가게01","SERIAL_NO":"시리얼-1","CCTV_ID":"관리자","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
+         R"("CCTV_IP":"10.0.0.5","CCTV_PORT":"8000"})"},
+        {"004", RecorderModifyRequest("가게01", f),
+         R"({"USER_ID":"가게01","SERIAL_NO":"시리얼-1","CCTV_ID":"관리자","CCTV_PWD":"XgVbgzmx2yMm11F8vG/hMg==",)"
+         R"("CCTV_NO":"카메라7","CCTV_IP":"10.0.0.5","CCTV_PORT":"8000"})"},
+        {"007", PurchaseHistoryRequest("가게01", {2026, 2, 28}, 1),
+         R"({"USER_ID":"가게01","TRADE_GBN":"0","START_DATE":"20240228","END_DATE":"20260228",)"
+         R"("SZ":"5","CURRPAGE":"1"})"},
+        {"008", PosListRequest("가맹1", "첫째"), R"({"COMPNO":"가맹1","COMPIDX":"첫째"})"},
+        {"009", SaleListRequest("가맹1", "첫째", "20240131", "포스2", "정상", 0),
+         R"({"COMPNO":"가맹1","COMPIDX":"첫째","APPGBN":"0","CLOSE_DATE_FR":"20240131","POS_NO":"포스2",)"
+         R"("CANCEL_TYPE":"N","SZ":"5","CURRPAGE":"0"})"},
+        {"010", RecorderDeleteRequest("가게01", "카메라7"), R"({"USER_ID":"가게01","CCTV_NO":"카메라7"})"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.body, Utf8ToCp949(c.utf8)) << "TULK_CCTV_" << c.service;
+    // "관리자" as its CP949 bytes.
+    EXPECT_NE(cases[1].body.find("\xB0\xFC\xB8\xAE\xC0\xDA"), std::string::npos);
 }
 
 TEST_F(CctvModelTest, RecorderPasswordCipher) {

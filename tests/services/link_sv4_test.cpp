@@ -291,6 +291,15 @@ TEST_F(LinkSv4Test, RecordersAddChangeDelete) {
         R"("CCTV_IP":"","CCTV_PORT":""})");
     EXPECT_TRUE(screen->edtEquipmentSerialNo->text().isEmpty());
     EXPECT_TRUE(screen->edtEquipmentIP->text().isEmpty());
+    // What the merchant typed goes as it is, in the ANSI code page: "관리자" as its CP949 bytes.
+    screen->edtEquipmentSerialNo->setText(QStringLiteral("일련-7"));
+    screen->edtEquipmentID->setText(QStringLiteral("관리자"));
+    dialogs.ExpectMessage("등록되었습니다.");
+    ClickOn(screen->btnRegisterEquipment);
+    const FakeService::Request typed = fake.Last(kRecorderRegisterService);
+    EXPECT_NE(typed.body.find("%22CCTV_ID%22%3A%22%B0%FC%B8%AE%C0%DA%22"), std::string::npos) << typed.body;
+    EXPECT_EQ(typed.AnsiJson()["SERIAL_NO"], "일련-7");
+    screen->edtEquipmentID->setText(QStringLiteral("admin"));
 
     // IP mode: an address and port already there is refused; another port goes.
     screen->popEquipmentGbnSelectValue(1);

@@ -85,8 +85,20 @@ int TCCTVConfig::GetSettingCount() const {
     return int(Ini.ReadSection(kSettings).size());
 }
 
-void TCCTVConfig::AddSetting(const std::string& pos, const std::string& channel, const std::string& camera,
+bool TCCTVConfig::CanStoreField(std::string_view field) {
+    if (field.empty() || field.front() == ' ' || field.back() == ' ')
+        return false;
+    for (char c : field)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '|' || c == '"' || c == '\'')
+            return false;
+    return Cp949ToUtf8(Utf8ToCp949(field)) == field;
+}
+
+bool TCCTVConfig::AddSetting(const std::string& pos, const std::string& channel, const std::string& camera,
                              const std::string& vec) {
+    for (const std::string* field : {&pos, &channel, &camera, &vec})
+        if (!CanStoreField(*field))
+            return false;
     const std::vector<std::string> keys = Ini.ReadSection(kSettings);
     long long number = 0;
     if (!keys.empty()) {
@@ -103,6 +115,7 @@ void TCCTVConfig::AddSetting(const std::string& pos, const std::string& channel,
     std::snprintf(key, sizeof key, "Settings%.4lld", number);
     Ini.WriteString(kSettings, key, pos + "|" + channel + "|" + camera + "|" + vec);
     Save();
+    return true;
 }
 
 std::string TCCTVConfig::GetSettingField(int index, int field) const {

@@ -11,6 +11,7 @@
 #include "library/Lib.IniFiles.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kwo {
@@ -41,8 +42,14 @@ public:
     void SetScreenType(int value);
 
     int GetSettingCount() const;
-    // Appends Settings%.4d numbered one after the last key and saves the file.
-    void AddSetting(const std::string& pos, const std::string& channel, const std::string& camera,
+    // Whether a field reads back from the file exactly as it was written: not empty, no line break
+    // (it would start lines of its own), no "|" or quote (they move or join the fields), no other
+    // control character and no blank at either end (trimmed away on reading), and every character
+    // in the ANSI code page.
+    static bool CanStoreField(std::string_view field);
+    // Appends Settings%.4d numbered one after the last key and saves the file. False, with nothing
+    // changed or written, when a field cannot be stored faithfully.
+    bool AddSetting(const std::string& pos, const std::string& channel, const std::string& camera,
                     const std::string& vec);
     // Field 0-3 of the assignment at `index` (0-based in file order); empty when there is none.
     std::string GetSettingField(int index, int field) const;

@@ -1,5 +1,7 @@
 #include "services/uLinkSv4.Model.h"
 
+#include "services/uCCTVConfig.h"
+
 #include "library/Lib.CP949.h"
 #include "library/Lib.DateRange.h"
 #include "library/Lib.Service.h"
@@ -192,6 +194,20 @@ TPosCheck PosAssignmentCheck(const TPosAssignment& typed, const std::vector<TPos
     for (const TPosAssignment& a : known)
         if (a == typed)
             return {"이미 등록되어 있는 설정입니다.", TPosField::None};
+    // The recorder number comes from the server, the others may be pasted: what the settings file
+    // cannot hold as it stands is refused before anything is written.
+    struct TField {
+        const std::string& Text;
+        const char* Name;
+        TPosField Focus;
+    };
+    for (const TField& f :
+         {TField{typed.Vec, "VEC", TPosField::None}, TField{typed.Pos, "POS", TPosField::Pos},
+          TField{typed.Channel, "CH", TPosField::Channel}, TField{typed.Camera, "CAM", TPosField::Camera}})
+        if (!TCCTVConfig::CanStoreField(f.Text))
+            return {std::string(f.Name) +
+                        " 번호에 저장할 수 없는 문자(줄바꿈, |, 따옴표 등)가 있어 저장하지 않았습니다.",
+                    f.Focus};
     return {};
 }
 

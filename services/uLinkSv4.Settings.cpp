@@ -287,7 +287,8 @@ void TFLinkSv4::btnSavePosClick() {
             edtCameraNumber->setFocus();
         return;
     }
-    TCCTVConfig::Instance().AddSetting(typed.Pos, typed.Channel, typed.Camera, typed.Vec);
+    if (!TCCTVConfig::Instance().AddSetting(typed.Pos, typed.Channel, typed.Camera, typed.Vec))
+        return;
     LoadPosSettings();
     SendCode(CctvUsage::PosSaved);
 }

@@ -133,6 +133,45 @@ TEST_F(CctvConfigTest, ADamagedFileGivesDefaultsAndIsKept) {
     }
 }
 
+TEST_F(CctvConfigTest, FieldsTheFileCannotHoldFaithfullyAreRefusedAndNothingIsWritten) {
+    PlantFixture();
+    const std::string before = ReadBytes(Path());
+    TCCTVConfig cfg(Path());
+    const std::string refused[] = {
+        "7\r\n[Common]\r\nScreenType=0\r\nSettings9999=1|1|1|1", // lines of its own
+        "7\n8",
+        "7\r8",
+        "7|8",   // shifts the fields after it
+        "\"7\"", // quotes join fields
+        "7'8",
+        "",   // an empty field is lost on reading
+        " 7", // blanks around a field are trimmed on reading
+        "7\t",
+        "7\x01"
+        "8",
+        "7\xF0\x9F\x98\x80", // no form in the ANSI code page
+    };
+    for (const std::string& value : refused) {
+        for (int field = 0; field < 4; ++field) {
+            std::string fields[4] = {"1", "2", "3", "4"};
+            fields[field] = value;
+            EXPECT_FALSE(TCCTVConfig::CanStoreField(value)) << value;
+            EXPECT_FALSE(cfg.AddSetting(fields[0], fields[1], fields[2], fields[3]))
+                << value << " in " << field;
+        }
+    }
+    EXPECT_EQ(cfg.GetSettingCount(), 3);
+    EXPECT_EQ(ReadBytes(Path()), before);
+
+    // What reads back as it was written is kept, Korean and inner blanks included.
+    ASSERT_TRUE(cfg.AddSetting("포스 1", "2", "3", "녹화기-7"));
+    TCCTVConfig again(Path());
+    ASSERT_EQ(again.GetSettingCount(), 4);
+    EXPECT_EQ(again.GetSettingPos(3), "포스 1");
+    EXPECT_EQ(again.GetSettingVec(3), "녹화기-7");
+    EXPECT_EQ(again.DeleteSettingsOfVec("녹화기-7"), 1);
+}
+
 TEST_F(CctvConfigTest, ScreenTypeThatIsNoNumberReadsAsNone) {
     Plant("[common]\nscreentype=two\n");
     EXPECT_EQ(TCCTVConfig(Path()).GetScreenType(), -1);

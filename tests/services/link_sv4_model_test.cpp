@@ -163,12 +163,27 @@ TEST_F(CctvModelTest, PosChecksInOrder) {
         const char* Message;
         TPosField Focus;
     };
-    for (const Case& c : {Case{{kChooseVec, "1", "2", "3"}, "VEC 번호를 선택해 주십시오.", TPosField::None},
-                          Case{{"1", "", "2", "3"}, "POS 번호를 입력해 주십시오.", TPosField::Pos},
-                          Case{{"1", "1", "", "3"}, "CH 번호를 입력해 주십시오.", TPosField::Channel},
-                          Case{{"1", "1", "2", ""}, "CAM 번호를 입력해 주십시오.", TPosField::Camera},
-                          Case{{"1", "1", "2", "3"}, "이미 등록되어 있는 설정입니다.", TPosField::None},
-                          Case{{"1", "1", "2", "4"}, "", TPosField::None}}) {
+    for (const Case& c :
+         {Case{{kChooseVec, "1", "2", "3"}, "VEC 번호를 선택해 주십시오.", TPosField::None},
+          Case{{"1", "", "2", "3"}, "POS 번호를 입력해 주십시오.", TPosField::Pos},
+          Case{{"1", "1", "", "3"}, "CH 번호를 입력해 주십시오.", TPosField::Channel},
+          Case{{"1", "1", "2", ""}, "CAM 번호를 입력해 주십시오.", TPosField::Camera},
+          Case{{"1", "1", "2", "3"}, "이미 등록되어 있는 설정입니다.", TPosField::None},
+          Case{{"1", "1", "2", "4"}, "", TPosField::None},
+          // What the settings file cannot hold as it stands: a recorder number from
+          // the server with lines of its own, fields with a bar or a quote.
+          Case{{"7\r\n[Common]\r\nScreenType=0", "1", "2", "4"},
+               "VEC 번호에 저장할 수 없는 문자(줄바꿈, |, 따옴표 등)가 있어 저장하지 않았습니다.",
+               TPosField::None},
+          Case{{"1", "1|9", "2", "4"},
+               "POS 번호에 저장할 수 없는 문자(줄바꿈, |, 따옴표 등)가 있어 저장하지 않았습니다.",
+               TPosField::Pos},
+          Case{{"1", "1", "\"2", "4"},
+               "CH 번호에 저장할 수 없는 문자(줄바꿈, |, 따옴표 등)가 있어 저장하지 않았습니다.",
+               TPosField::Channel},
+          Case{{"1", "1", "2", "4\x01"},
+               "CAM 번호에 저장할 수 없는 문자(줄바꿈, |, 따옴표 등)가 있어 저장하지 않았습니다.",
+               TPosField::Camera}}) {
         const TPosCheck check = PosAssignmentCheck(c.Typed, known);
         EXPECT_EQ(check.Message, c.Message);
         EXPECT_EQ(check.Focus, c.Focus) << c.Message;

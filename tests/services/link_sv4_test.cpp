@@ -420,6 +420,33 @@ TEST_F(LinkSv4Test, PerPosGrid) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+// A recorder number from the server that the settings file cannot hold as it stands (lines of its
+// own, a bar that moves the fields) is refused with a message, and the file is not written.
+TEST_F(LinkSv4Test, ARecorderNumberTheSettingsFileCannotHoldIsRefused) {
+    const std::string forged = "7\r\n[Common]\r\nScreenType=0\r\nSettings9999=1|1|1|1";
+    fake.Reply(kRecorderListService,
+               test::SuccessReply(test::Json::array(
+                   {{{"ROWNUM", 0}, {"CCTV_NO", forged}, {"CCTV_ID", "admin"}, {"CCTV_PWD", ""}},
+                    {{"ROWNUM", 1}, {"CCTV_NO", "8|9"}, {"CCTV_ID", "admin"}, {"CCTV_PWD", ""}}})));
+    auto screen = Open();
+    ClickOn(screen->btnMenu[2]);
+    ClickOn(screen->btnPosSetting);
+    ASSERT_EQ(screen->popVecNum->Items().Count(), 3);
+    screen->edtPosNumber->setText(QStringLiteral("1"));
+    screen->edtChannelNumber->setText(QStringLiteral("2"));
+    screen->edtCameraNumber->setText(QStringLiteral("3"));
+    for (int item : {1, 2}) {
+        screen->popVecNum->Captions()->SetCaption(screen->popVecNum->Items().Strings(item));
+        dialogs.ExpectMessage(
+            "VEC 번호에 저장할 수 없는 문자(줄바꿈, |, 따옴표 등)가 있어 저장하지 않았습니다.");
+        ClickOn(screen->btnSavePos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(TCCTVConfig::DefaultFileName()));
+    EXPECT_EQ(TCCTVConfig::Instance().GetSettingCount(), 0);
+    EXPECT_TRUE(screen->pnlNoneCCTVSetting->isVisible());
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(LinkSv4Test, SplitDialogSavesTheScreenType) {
     auto screen = Open();
     ClickOn(screen->btnMenu[2]);

@@ -76,9 +76,11 @@ std::string FormatLogLine(std::string_view text, std::chrono::system_clock::time
 }
 
 void WriteLogLine(std::string_view text, const std::string& fileName) {
-    // The whole line goes out in one append, so lines of two writers never interleave.
+    // The whole line goes out in one append, so lines of two writers never interleave. A log grows
+    // a line at a time, so it is appended to rather than saved whole; a link planted at its name is
+    // not written through (the line is lost instead).
     const std::string line = Utf8ToCp949(FormatLogLine(EscapeControls(text), Now())) + "\r\n";
-    int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return;
     std::size_t done = 0;

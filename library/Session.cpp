@@ -258,9 +258,9 @@ int LoadLayoutSettings() {
         bool damaged = false;
         gSession.Settings = OpenDataFile(path, kDefaultLayoutSettings, nullptr, &damaged);
         if (damaged) {
-            // Kept for whoever wants to look at it; the next save replaces the file whole.
-            std::filesystem::copy_file(path, path + ".bad", std::filesystem::copy_options::overwrite_existing,
-                                       ec);
+            // Kept for whoever wants to look at it; the next save replaces the file whole. The copy
+            // is saved as every file is: a link at its name is replaced, never written through.
+            SafeSaveCopy(path, path + ".bad");
             ShowMessageBox("환경설정 파일을 읽을 수 없어 기본 설정으로 시작합니다.");
         }
     } catch (const std::exception&) {

@@ -51,51 +51,102 @@ bool ParseNumber(std::string_view text, unsigned long long& value) {
 
 } // namespace
 
-bool SafeSave(const std::string& path, std::initializer_list<std::string_view> pieces, mode_t mode) {
+TSafeSaveFile::TSafeSaveFile(const std::string& path, mode_t mode) : Path(path) {
     if (path.empty() || path.back() == '/') {
         errno = EINVAL;
-        return false;
+        return;
     }
     // Only a file (or a link, which is replaced, never followed) is ever replaced: a device, a pipe
     // or a folder at the path stays as it is.
     struct stat target {};
     if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) {
         errno = S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
-        return false;
+        return;
     }
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(path);
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + std::string(kPrefix) + std::to_string(::getpid()) + "-" +
+    for (int attempt = 0; attempt < 100 && Fd < 0; ++attempt) {
+        Temporary = folder + std::string(kPrefix) + std::to_string(::getpid()) + "-" +
                     std::to_string(counter.fetch_add(1)) + std::string(kSuffix);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return false;
+        Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (Fd < 0 && errno != EEXIST)
+            break;
     }
-    if (fd < 0)
-        return false;
-
+    if (Fd < 0) {
+        Temporary.clear();
+        return;
+    }
     struct stat existing {};
-    bool ok = true;
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    for (std::string_view piece : pieces)
-        ok = ok && WriteAll(fd, piece);
-    ok = ok && ::fsync(fd) == 0;
+        Ok = ::fchmod(Fd, existing.st_mode & 07777) == 0;
+}
+
+TSafeSaveFile::~TSafeSaveFile() {
+    if (Fd < 0)
+        return;
+    const int saved = errno;
+    ::close(Fd);
+    ::unlink(Temporary.c_str());
+    errno = saved;
+}
+
+bool TSafeSaveFile::Write(std::string_view bytes) {
+    Ok = Ok && Fd >= 0 && WriteAll(Fd, bytes);
+    return Ok;
+}
+
+bool TSafeSaveFile::Commit() {
+    if (Fd < 0)
+        return false;
+    // Whoever wrote through the temporary file's name wrote into the file made here, or nothing is
+    // put in place.
+    struct stat made {
+    }, named{};
+    bool ok = Ok && ::fstat(Fd, &made) == 0 && ::lstat(Temporary.c_str(), &named) == 0;
+    if (ok && (made.st_dev != named.st_dev || made.st_ino != named.st_ino)) {
+        ok = false;
+        errno = EEXIST;
+    }
+    ok = ok && ::fsync(Fd) == 0;
     int saved = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    if (::close(Fd) != 0 && ok) {
         ok = false;
         saved = errno;
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
+    Fd = -1;
+    if (ok && ::rename(Temporary.c_str(), Path.c_str()) == 0)
         return true;
     if (ok)
         saved = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(Temporary.c_str());
     errno = saved;
     return false;
+}
+
+bool SafeSave(const std::string& path, std::initializer_list<std::string_view> pieces, mode_t mode) {
+    TSafeSaveFile file(path, mode);
+    for (std::string_view piece : pieces)
+        file.Write(piece);
+    return file.Commit();
+}
+
+bool SafeSaveCopy(const std::string& source, const std::string& path) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+    const int saved = errno;
+    ::close(fd);
+    if (n < 0) {
+        errno = saved;
+        return false;
+    }
+    return SafeSave(path, bytes);
 }
 
 bool IsSaveTemporaryName(std::string_view name, pid_t* pid) {

@@ -20,6 +20,36 @@ inline bool SafeSave(const std::string& path, std::string_view bytes, mode_t mod
     return SafeSave(path, {bytes}, mode);
 }
 
+// The same save for bytes that arrive piece by piece (a download): the temporary file is made when
+// the object is (its name is short whatever the target's, so it always fits beside it), written
+// through Write or by whoever opens TemporaryPath() (never through a link), and becomes the target
+// only on Commit. An object destroyed without a successful Commit removes it.
+class TSafeSaveFile {
+public:
+    explicit TSafeSaveFile(const std::string& path, mode_t mode = 0666);
+    ~TSafeSaveFile();
+    TSafeSaveFile(const TSafeSaveFile&) = delete;
+    TSafeSaveFile& operator=(const TSafeSaveFile&) = delete;
+
+    // False when the temporary file could not be made (errno tells why); nothing else then works.
+    bool IsOpen() const { return Fd >= 0; }
+    const std::string& TemporaryPath() const { return Temporary; }
+    bool Write(std::string_view bytes);
+    // Syncs the temporary file and renames it over the target, provided it is still the file this
+    // object made. False (errno set) leaves the target as it was and no temporary file.
+    bool Commit();
+
+private:
+    std::string Path;
+    std::string Temporary;
+    int Fd = -1;
+    bool Ok = true;
+};
+
+// Keeps a copy of `source` under `path` (a damaged file's backup) through the same save, so a link
+// planted at `path` is replaced, never written through. False (errno set) when either side failed.
+bool SafeSaveCopy(const std::string& source, const std::string& path);
+
 // Whether a file name is one of SafeSave's temporary files, and of which process.
 bool IsSaveTemporaryName(std::string_view name, pid_t* pid = nullptr);
 

@@ -5,10 +5,12 @@
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
+#include "platform/SafeSave.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 
 namespace kwo {
@@ -159,12 +161,11 @@ int TCCTVConfig::DeleteSettingsOfVec(const std::string& vec) {
 
 void TCCTVConfig::Save() {
     if (Damaged && !DamagedKept) {
-        // The damaged file is the user's only copy of what was there: keep it before replacing it.
-        std::error_code ec;
-        std::filesystem::copy_file(FileName(), FileName() + ".damaged",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            throw EFCreateError("Cannot create file \"" + FileName() + ".damaged\". " + ec.message());
+        // The damaged file is the user's only copy of what was there: keep it before replacing it,
+        // saved as every file is (whatever stands at the backup's name is replaced, never written
+        // through).
+        if (!SafeSaveCopy(FileName(), FileName() + ".damaged"))
+            throw EFCreateError("Cannot create file \"" + FileName() + ".damaged\". " + std::strerror(errno));
         DamagedKept = true;
     }
     Ini.UpdateFile();

@@ -81,6 +81,18 @@ TEST(LayoutSettings, DamagedFileGivesTheDefaultAndIsRewrittenWholeOnSave) {
     }
 }
 
+TEST(LayoutSettings, TheDamagedFilesCopyReplacesALinkPlantedAtItsName) {
+    ScopedSession s;
+    s.WriteFile("DATA/victim.txt", "precious");
+    fs::create_symlink(gSession.DataDir + "victim.txt", gSession.DataDir + "setting.cfg.bad");
+    s.WriteFile("DATA/setting.cfg", "this is not a settings file");
+    kwo::test::RecordingDialogs dialogs;
+    EXPECT_EQ(kwo::LoadLayoutSettings(), 1);
+    EXPECT_EQ(s.ReadFile("DATA/victim.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(gSession.DataDir + "setting.cfg.bad"));
+    EXPECT_EQ(s.ReadFile("DATA/setting.cfg.bad"), "this is not a settings file");
+}
+
 TEST(LayoutSettings, NoDataFolderKeepsTheLayoutInMemory) {
     ScopedSession s({.Conf = {}, .MakeFolders = false, .Start = true});
     kwo::test::RecordingDialogs dialogs;

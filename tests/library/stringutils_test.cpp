@@ -268,6 +268,15 @@ TEST(LogFile, LinesAppendInTheLogFormat) {
     }
 }
 
+TEST(LogFile, ALinkPlantedAtTheLogsNameIsNotWrittenThrough) {
+    TempDir dir;
+    const fs::path victim = dir.Path / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    fs::create_symlink(victim, dir.Path / "a.log");
+    EXPECT_NO_THROW(WriteLogLine("x", (dir.Path / "a.log").string()));
+    EXPECT_EQ(ReadBytes(victim), "precious");
+}
+
 TEST(LogFile, OutsideTextIsCutAndCannotForgeLines) {
     struct Case {
         std::string outside;

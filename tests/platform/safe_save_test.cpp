@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +108,68 @@ TEST_F(SafeSaveTest, ATargetLinkIsReplacedNotFollowed) {
     EXPECT_EQ(Read(outside), "someone's");
     EXPECT_FALSE(fs::is_symlink(Dir + "memoData.db"));
     EXPECT_EQ(Read(Dir + "memoData.db"), "memo");
+}
+
+TEST_F(SafeSaveTest, ANameAsLongAsTheFileSystemTakesIsSaved) {
+    const std::string name(255, 'n');
+    ASSERT_TRUE(SafeSave(Dir + name, "long")) << std::strerror(errno);
+    EXPECT_EQ(Read(Dir + name), "long");
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{name});
+}
+
+// Bytes that arrive piece by piece (a download written through the temporary file's name) become
+// the target only on Commit, and only when the temporary file is still the one that was made.
+TEST_F(SafeSaveTest, AFileSavedPieceByPiece) {
+    const std::string path = Dir + "attachment.pdf";
+    ASSERT_TRUE(SafeSave(path, "old"));
+    {
+        TSafeSaveFile file(path);
+        ASSERT_TRUE(file.IsOpen());
+        std::ofstream(file.TemporaryPath(), std::ios::binary | std::ios::trunc) << "written by name";
+        EXPECT_EQ(Read(path), "old");
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(Read(path), "written by name");
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"attachment.pdf"});
+    {
+        TSafeSaveFile file(Dir + "memo");
+        ASSERT_TRUE(file.Write("piece ") && file.Write("by piece"));
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(Read(Dir + "memo"), "piece by piece");
+    fs::remove(Dir + "memo");
+
+    // Abandoned: the target stays, nothing is left beside it.
+    {
+        TSafeSaveFile file(path);
+        ASSERT_TRUE(file.Write("half"));
+    }
+    EXPECT_EQ(Read(path), "written by name");
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"attachment.pdf"});
+
+    // Something else put at the temporary file's name is never put in place.
+    {
+        TSafeSaveFile file(path);
+        std::ofstream(Dir + "planted") << "planted";
+        fs::rename(Dir + "planted", file.TemporaryPath());
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(Read(path), "written by name");
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"attachment.pdf"});
+}
+
+TEST_F(SafeSaveTest, ABackupCopyReplacesALinkAtItsName) {
+    const std::string outside = Dir + "outside";
+    std::ofstream(outside) << "someone's";
+    std::ofstream(Dir + "CCTV.ini", std::ios::binary) << std::string("dam\0aged", 8);
+    ASSERT_EQ(::symlink(outside.c_str(), (Dir + "CCTV.ini.damaged").c_str()), 0);
+    ASSERT_TRUE(SafeSaveCopy(Dir + "CCTV.ini", Dir + "CCTV.ini.damaged"));
+    EXPECT_EQ(Read(outside), "someone's");
+    EXPECT_FALSE(fs::is_symlink(Dir + "CCTV.ini.damaged"));
+    EXPECT_EQ(Read(Dir + "CCTV.ini.damaged"), std::string("dam\0aged", 8));
+    // A source that cannot be read leaves the copy as it was.
+    EXPECT_FALSE(SafeSaveCopy(Dir + "missing", Dir + "CCTV.ini.damaged"));
+    EXPECT_EQ(Read(Dir + "CCTV.ini.damaged"), std::string("dam\0aged", 8));
 }
 
 TEST_F(SafeSaveTest, LeftoversOfKilledSavesAreRemovedAndLiveOnesKept) {

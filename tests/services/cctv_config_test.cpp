@@ -133,6 +133,21 @@ TEST_F(CctvConfigTest, ADamagedFileGivesDefaultsAndIsKept) {
     }
 }
 
+TEST_F(CctvConfigTest, TheDamagedFilesCopyReplacesALinkPlantedAtItsName) {
+    const std::string victim = gSession.DataDir + "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    std::filesystem::create_symlink(victim, Path() + ".damaged");
+    const std::string damaged("[Common]\nScreenType=2\n\0\xff", 24);
+    Plant(damaged);
+    TCCTVConfig cfg(Path());
+    ASSERT_TRUE(cfg.WasDamaged());
+    cfg.SetScreenType(1);
+    EXPECT_EQ(ReadBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(Path() + ".damaged"));
+    EXPECT_EQ(ReadBytes(Path() + ".damaged"), damaged);
+    EXPECT_EQ(TCCTVConfig(Path()).GetScreenType(), 1);
+}
+
 TEST_F(CctvConfigTest, FieldsTheFileCannotHoldFaithfullyAreRefusedAndNothingIsWritten) {
     PlantFixture();
     const std::string before = ReadBytes(Path());

@@ -1,13 +1,11 @@
 #include "library/Lib.Download.h"
 
 #include "library/IFileChooser.h"
-#include "library/Lib.WebProtocol.h"
+#include "platform/SafeSave.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace kwo {
 
@@ -27,71 +25,49 @@ std::string SafeFileName(std::string_view serverName) {
     return name;
 }
 
-namespace {
-
-// Removes the temporary file unless it was renamed into place.
-struct TTempFile {
-    std::string Path;
-    bool Kept = false;
-    ~TTempFile() {
-        if (!Kept && !Path.empty())
-            ::unlink(Path.c_str());
-    }
-};
-
-} // namespace
-
 TDownloadResult DownloadFile(TWebProtocol& web, const std::string& url, const std::string& targetPath,
-                             const TDownloadProgress& progress) {
+                             long long maxBytes, const TDownloadProgress& progress) {
     TDownloadResult result;
-    const std::filesystem::path target(targetPath);
-    if (target.filename().empty()) {
+    result.MaxBytes = maxBytes;
+    if (std::filesystem::path(targetPath).filename().empty()) {
         result.Error = "no file name to save to";
         return result;
     }
-    // Beside the target, so the rename stays on one file system and is atomic.
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
-    if (target.parent_path().empty())
-        pattern = "." + target.filename().string() + ".part-XXXXXX";
-    TTempFile temp;
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        result.Error = "cannot create a file beside " + targetPath;
+    // Beside the target, under a short name of its own whatever the target's length.
+    TSafeSaveFile file(targetPath);
+    if (!file.IsOpen()) {
+        result.Error = "cannot create a file beside " + targetPath + ": " + std::strerror(errno);
         return result;
     }
-    ::close(fd);
-    temp.Path = pattern;
 
-    TWebProtocol::TProgressEvent saved = web.OnProgress;
+    const TWebProtocol::TProgressEvent savedProgress = web.OnProgress;
+    const long long savedCeiling = web.MaxFileBytes;
     if (progress)
         web.OnProgress = [&progress](int, int soFar, int total) { progress(soFar, total); };
-    const bool ok = web.Request(url, "GET", {}, temp.Path);
-    web.OnProgress = saved;
+    web.MaxFileBytes = maxBytes;
+    const bool ok = web.Request(url, "GET", {}, file.TemporaryPath());
+    web.OnProgress = savedProgress;
+    web.MaxFileBytes = savedCeiling;
     web.ResponseText.clear(); // the body is in the file; do not keep a second copy
     result.Status = web.StatusCode == 999 ? 0 : web.StatusCode;
+    result.Stop = web.FileStop;
     if (!ok) {
-        result.Error = "download of " + url + " failed (status " + std::to_string(result.Status) + ")";
+        result.Error = "download of " + url + " failed (status " + std::to_string(result.Status) +
+                       "): " + web.FailureReason;
         return result;
     }
-    std::error_code ec;
-    std::filesystem::permissions(temp.Path,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                 ec);
-    std::filesystem::rename(temp.Path, target, ec);
-    if (ec) {
-        result.Error = "cannot put the download in place: " + ec.message();
+    if (!file.Commit()) {
+        result.Error = std::string("cannot put the download in place: ") + std::strerror(errno);
         return result;
     }
-    temp.Kept = true;
     result.Ok = true;
     result.Path = targetPath;
     return result;
 }
 
 TDownloadResult DownloadAs(TWebProtocol& web, const std::string& url, const std::string& serverFileName,
-                           const std::string& caption, const TDownloadProgress& progress) {
+                           const std::string& caption, long long maxBytes,
+                           const TDownloadProgress& progress) {
     const std::string name = SafeFileName(serverFileName);
     if (name.empty()) {
         TDownloadResult refused;
@@ -104,7 +80,26 @@ TDownloadResult DownloadAs(TWebProtocol& web, const std::string& url, const std:
         cancelled.Cancelled = true;
         return cancelled;
     }
-    return DownloadFile(web, url, path, progress);
+    return DownloadFile(web, url, path, maxBytes, progress);
+}
+
+std::string DownloadFailureText(const TDownloadResult& result, std::string_view failedText) {
+    std::string text(failedText);
+    switch (result.Stop) {
+    case TWebProtocol::TFileStop::None:
+        break;
+    case TWebProtocol::TFileStop::OverCeiling:
+        text += "\r\n파일이 허용된 크기(" + std::to_string((result.MaxBytes + (1 << 20) - 1) >> 20) +
+                "MB)를 넘어 저장을 멈추었습니다.";
+        break;
+    case TWebProtocol::TFileStop::OverAnnounced:
+        text += "\r\n서버가 알려 준 크기보다 많은 데이터가 와서 저장을 멈추었습니다.";
+        break;
+    case TWebProtocol::TFileStop::DiskFull:
+        text += "\r\n디스크의 남은 공간이 부족하여 저장을 멈추었습니다.";
+        break;
+    }
+    return text;
 }
 
 } // namespace kwo

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -343,6 +345,7 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
     ResponseText.clear();
     StatusCode = 999;
     FailureReason.clear();
+    FileStop = TFileStop::None;
     if (!URI.Parse(url)) {
         FailureReason = "the URL names no host";
         return false;
@@ -541,16 +544,38 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     const std::size_t chunkSize = contentLength >= 65535 ? 4096 : 1024;
     std::FILE* file = nullptr;
     if (!fileName.empty()) {
-        file = std::fopen(fileName.c_str(), "wbe");
+        const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
         if (!file) {
+            if (fd >= 0)
+                ::close(fd);
             FailureReason = "the target file could not be created";
             return false;
         }
     }
 
+    // Room left where the file lies before the free-space margin is reached; measured again at
+    // least every MiB written, so that other writers on the disk are seen too.
+    const auto diskRoom = [&]() -> long long {
+        struct statvfs disk {};
+        if (::fstatvfs(::fileno(file), &disk) != 0)
+            return std::numeric_limits<long long>::max();
+        const auto free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        return static_cast<long long>(
+                   std::min<unsigned long long>(free, std::numeric_limits<long long>::max() / 2)) -
+               std::max(MinFreeDiskBytes, 0ll);
+    };
+    constexpr long long kRoomCheckStep = 1 << 20;
+    long long room = file ? diskRoom() : 0;
+    long long roomMeasuredAt = 0;
+    if (file && MaxFileBytes > 0 && contentLength > MaxFileBytes)
+        FileStop = TFileStop::OverCeiling;
+    else if (file && contentLength > room)
+        FileStop = TFileStop::DiskFull;
+
     long long total = 0;
     bool endOfData = false;
-    bool stopped = false;
+    bool stopped = FileStop != TFileStop::None;
     bool expired = false;
     bool writeFailed = false;
     while (!stopped) {
@@ -567,6 +592,23 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         }
         while (t.Available() > 0) {
             std::string_view chunk = t.Take(chunkSize);
+            if (file) {
+                const long long next = total + static_cast<long long>(chunk.size());
+                if (next - roomMeasuredAt > std::min(room, kRoomCheckStep)) {
+                    room = diskRoom();
+                    roomMeasuredAt = total;
+                }
+                if (contentLength > 0 && next > contentLength)
+                    FileStop = TFileStop::OverAnnounced;
+                else if (MaxFileBytes > 0 && next > MaxFileBytes)
+                    FileStop = TFileStop::OverCeiling;
+                else if (next - roomMeasuredAt > room)
+                    FileStop = TFileStop::DiskFull;
+                if (FileStop != TFileStop::None) {
+                    stopped = true;
+                    break;
+                }
+            }
             // A download keeps only the head of its text in memory; the file holds the whole body.
             std::size_t text = ::strnlen(chunk.data(), chunk.size());
             if (file)
@@ -588,9 +630,28 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
         t.Compact();
     }
     bool closed = true;
-    if (file)
-        closed = std::fclose(file) == 0;
+    if (file) {
+        // A body stopped at a bound gives its disk space back at once.
+        if (FileStop != TFileStop::None)
+            closed = std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0;
+        closed = std::fclose(file) == 0 && closed;
+    }
 
+    switch (FileStop) {
+    case TFileStop::None:
+        break;
+    case TFileStop::OverCeiling:
+        FailureReason = "the file would pass the " + std::to_string(MaxFileBytes) + " bytes it may hold";
+        return false;
+    case TFileStop::OverAnnounced:
+        FailureReason =
+            "the server sent more than the " + std::to_string(contentLength) + " bytes it announced";
+        return false;
+    case TFileStop::DiskFull:
+        FailureReason =
+            "the file would leave less than " + std::to_string(MinFreeDiskBytes) + " bytes free on its disk";
+        return false;
+    }
     if (expired)
         return timedOut();
     if (t.tooLarge)

@@ -95,6 +95,15 @@ public:
     std::size_t MaxResponseBytes = 16u << 20;
     // Why the last request failed, in words for the log; empty after a success.
     std::string FailureReason;
+    // Bounds on a body written to a file, so that a server that never stops sending cannot fill the
+    // disk: the request fails, FileStop says why and the file is cut back to nothing when the body
+    // would pass MaxFileBytes (0: no ceiling) or the Content-Length the server announced, or would
+    // leave less than MinFreeDiskBytes free where the file lies. A length announced beyond a bound
+    // is refused before a byte is written.
+    enum class TFileStop { None, OverCeiling, OverAnnounced, DiskFull };
+    long long MaxFileBytes = 0;
+    long long MinFreeDiskBytes = 64ll << 20;
+    TFileStop FileStop = TFileStop::None;
 
     void SetTimeout(int milliseconds) { Timeout = milliseconds; }
 
@@ -103,7 +112,8 @@ public:
     void CloseHandles();
 
     // True only for a 2xx status whose whole body arrived. "GET" in any letter case sends a GET,
-    // anything else a POST. PostData goes out unchanged; FileName, when set, receives the body.
+    // anything else a POST. PostData goes out unchanged; FileName, when set, receives the body (a
+    // link planted at that name is not written through).
     bool Request(const std::string& url, const std::string& method, const std::string& postData = {},
                  const std::string& fileName = {}, const std::string& referrer = {});
 

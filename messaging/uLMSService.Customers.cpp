@@ -3,6 +3,7 @@
 
 #include "messaging/LMSParts.h"
 #include "messaging/LMSScreenIds.h"
+#include "messaging/Workbook.h"
 #include "messaging/uLMSCustomers.Model.h"
 
 #include "controls/vkFormBuilders.h"
@@ -357,9 +358,12 @@ void TfLMSService::btnExcelDownClick() {
     const std::string target =
         ChooseFileToSave("엑셀양식 다운", "Excel File (*.xls *.xlsx)", "SMS_SAMPLE.xls", gSession.CacheDir);
     if (!target.empty() && gSession.WebProtocol) {
+        // The sample is a workbook the import reads back: no larger than the import takes.
+        const auto maxBytes = static_cast<long long>(TWorkbookLimits{}.MaxFileBytes);
         const TDownloadResult saved =
-            DownloadFile(*gSession.WebProtocol, ServiceBaseUrl() + kSampleLink, target);
-        ShowMessageBox(saved.Ok ? "파일저장이 완료 되었습니다." : "파일저장에 실패 하였습니다.");
+            DownloadFile(*gSession.WebProtocol, ServiceBaseUrl() + kSampleLink, target, maxBytes);
+        ShowMessageBox(saved.Ok ? "파일저장이 완료 되었습니다."
+                                : DownloadFailureText(saved, "파일저장에 실패 하였습니다."));
     }
     SendUsageCode("31419");
 }

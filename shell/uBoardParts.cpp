@@ -83,7 +83,7 @@ bool SaveAttachment(const std::string& page, const TAttachment& file, QProgressB
         progress->show();
     }
     const TDownloadResult result =
-        DownloadFile(*gSession.WebProtocol, AttachmentUrl(page, file), target,
+        DownloadFile(*gSession.WebProtocol, AttachmentUrl(page, file), target, kAttachmentMaxBytes,
                      [progress](long long done, long long total) {
                          if (!progress)
                              return;
@@ -98,7 +98,7 @@ bool SaveAttachment(const std::string& page, const TAttachment& file, QProgressB
         progress->hide();
     if (!result.Ok)
         TShellCore::Log(result.Error);
-    ShowMessageBox(result.Ok ? kSavedText : kSaveFailedText);
+    ShowMessageBox(result.Ok ? kSavedText : DownloadFailureText(result, kSaveFailedText));
     return result.Ok;
 }
 

@@ -18,6 +18,9 @@ inline constexpr const char* kAdviceModifyService = "TULK_CUCN_004.jt";
 inline constexpr const char* kDeleteQuestion = "해당 내용을 삭제 하시겠습니까?";
 inline constexpr const char* kSavedText = "파일저장이 완료 되었습니다.";
 inline constexpr const char* kSaveFailedText = "파일저장에 실패 하였습니다.";
+// The most an attachment (a notice's, an advice post's or an answer's: pictures and documents) may
+// bring to disk; a server that sends more is cut off there.
+inline constexpr long long kAttachmentMaxBytes = 50ll << 20;
 inline constexpr const char* kNoSubjectText = "제목을 입력해 주십시오.";
 inline constexpr const char* kNoContentsText = "내용을 입력해 주십시오.";
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/statvfs.h>
+
 namespace kwo {
 namespace {
 
@@ -23,6 +26,16 @@ FakeService::Response File(std::string body, FakeService::Fault fault = FakeServ
     return r;
 }
 
+constexpr long long kCeiling = 4ll << 20;
+
+// Free bytes where `folder` lies.
+long long FreeBytes(const std::string& folder) {
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0)
+        return 0;
+    return static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize);
+}
+
 class DownloadTest : public ::testing::Test {
 protected:
     FakeService fake;
@@ -36,7 +49,7 @@ TEST_F(DownloadTest, WholeBodyBecomesTheTargetWithProgress) {
     fake.Reply("files/a.pdf", File(body));
     folder.Write("a.pdf", "old");
     long long last = 0, total = 0;
-    const TDownloadResult r = DownloadFile(web, fake.Url("files/a.pdf"), folder.File("a.pdf"),
+    const TDownloadResult r = DownloadFile(web, fake.Url("files/a.pdf"), folder.File("a.pdf"), kCeiling,
                                            [&](long long done, long long whole) {
                                                EXPECT_GE(done, last);
                                                last = done;
@@ -65,7 +78,7 @@ TEST_F(DownloadTest, FailuresLeaveNothingAndKeepTheEarlierFile) {
     folder.Write("keep.txt", "earlier");
     for (Case& c : cases) {
         fake.Reply("f", c.reply);
-        const TDownloadResult r = DownloadFile(web, fake.Url("f"), folder.File("keep.txt"));
+        const TDownloadResult r = DownloadFile(web, fake.Url("f"), folder.File("keep.txt"), kCeiling);
         EXPECT_FALSE(r.Ok) << c.name;
         EXPECT_EQ(r.Status, c.status) << c.name;
         EXPECT_FALSE(r.Error.empty()) << c.name;
@@ -73,9 +86,95 @@ TEST_F(DownloadTest, FailuresLeaveNothingAndKeepTheEarlierFile) {
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.txt"}) << c.name;
     }
     // A dead server, and a folder that does not exist.
-    EXPECT_FALSE(DownloadFile(web, FakeService::DeadUrl(), folder.File("new.txt")).Ok);
-    EXPECT_FALSE(DownloadFile(web, fake.Url("f"), folder.File("missing/new.txt")).Ok);
+    EXPECT_FALSE(DownloadFile(web, FakeService::DeadUrl(), folder.File("new.txt"), kCeiling).Ok);
+    EXPECT_FALSE(DownloadFile(web, fake.Url("f"), folder.File("missing/new.txt"), kCeiling).Ok);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.txt"});
+}
+
+// A server that never stops sending fills nothing: the body stops at the caller's ceiling, at the
+// length the server announced, or where the disk would run short; what was written is removed, an
+// earlier file stays, and the user is told why.
+TEST_F(DownloadTest, ABodyStopsAtItsBoundsAndLeavesNothing) {
+    web.SetTimeout(60000); // the bound ends it, not the deadline
+    using Stop = TWebProtocol::TFileStop;
+    const std::string big(2 << 20, 'b');
+    struct Case {
+        const char* name;
+        FakeService::Response reply;
+        long long ceiling;
+        Stop stop;
+        long long mostWritten;
+    } cases[] = {
+        {"endless, no length", File("0123456789abcdef", FakeService::Fault::Flood), kCeiling,
+         Stop::OverCeiling, kCeiling},
+        {"announced beyond the ceiling", File(big), 1 << 20, Stop::OverCeiling, 0},
+    };
+    folder.Write("keep.bin", "earlier");
+    for (Case& c : cases) {
+        fake.Reply("f", c.reply);
+        long long written = 0;
+        const TDownloadResult r = DownloadFile(web, fake.Url("f"), folder.File("keep.bin"), c.ceiling,
+                                               [&](long long done, long long) { written = done; });
+        EXPECT_FALSE(r.Ok) << c.name;
+        EXPECT_EQ(r.Stop, c.stop) << c.name;
+        EXPECT_LE(written, c.mostWritten) << c.name;
+        EXPECT_EQ(folder.Read("keep.bin"), "earlier") << c.name;
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.bin"}) << c.name;
+    }
+    EXPECT_EQ(DownloadFailureText(DownloadFile(web, fake.Url("f"), folder.File("x.bin"), 1 << 20),
+                                  "파일저장에 실패 하였습니다."),
+              "파일저장에 실패 하였습니다.\r\n파일이 허용된 크기(1MB)를 넘어 저장을 멈추었습니다.");
+
+    // A server that sends on past the length it announced: the file holds what was announced and
+    // not a byte more.
+    const std::string announced(100000, 'p');
+    fake.Reply("past", File(announced, FakeService::Fault::FloodPastLength));
+    const TDownloadResult past = DownloadFile(web, fake.Url("past"), folder.File("past.bin"), kCeiling);
+    ASSERT_TRUE(past.Ok) << past.Error;
+    EXPECT_EQ(folder.Read("past.bin"), announced);
+}
+
+TEST_F(DownloadTest, ABodyStopsWhereTheDiskWouldRunShort) {
+    web.SetTimeout(60000);
+    const long long free = FreeBytes(folder.Path());
+    ASSERT_GT(free, 64ll << 20);
+    // The margin set so that only a few MiB may still be written. Other programs change the free
+    // space meanwhile, so only the reason is held exact: the ceiling lies far beyond.
+    web.MinFreeDiskBytes = free - (8ll << 20);
+    fake.Reply("endless", File("0123456789abcdef", FakeService::Fault::Flood));
+    long long written = 0;
+    const TDownloadResult r = DownloadFile(web, fake.Url("endless"), folder.File("big.bin"), 1ll << 30,
+                                           [&](long long done, long long) { written = done; });
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Stop, TWebProtocol::TFileStop::DiskFull);
+    EXPECT_LT(written, 1ll << 30);
+    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_EQ(DownloadFailureText(r, "파일저장에 실패 하였습니다."),
+              "파일저장에 실패 하였습니다.\r\n디스크의 남은 공간이 부족하여 저장을 멈추었습니다.");
+
+    // A disk already below the margin takes nothing: a download is refused before a byte is written.
+    web.MinFreeDiskBytes = free + (1ll << 40);
+    fake.Reply("small", File(std::string(2 << 20, 'b')));
+    written = 0;
+    const TDownloadResult refused = DownloadFile(web, fake.Url("small"), folder.File("small.bin"), kCeiling,
+                                                 [&](long long done, long long) { written = done; });
+    EXPECT_EQ(refused.Stop, TWebProtocol::TFileStop::DiskFull);
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+// A name as long as the file system takes is saved: the temporary file beside it has a short name
+// of its own.
+TEST_F(DownloadTest, ANameAsLongAsTheFileSystemTakesIsSaved) {
+    fake.Reply("att", File("attachment"));
+    for (std::size_t length : {249u, 255u}) {
+        const std::string name = std::string(length - 4, 'a') + ".hwp";
+        const TDownloadResult r = DownloadFile(web, fake.Url("att"), folder.File(name), kCeiling);
+        ASSERT_TRUE(r.Ok) << length << ": " << r.Error;
+        EXPECT_EQ(folder.Read(name), "attachment");
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
+        std::filesystem::remove(folder.File(name));
+    }
 }
 
 TEST_F(DownloadTest, ServerFileNamesAreReducedToASafeLastPart) {
@@ -103,7 +202,8 @@ TEST_F(DownloadTest, DownloadAsAsksTheChooserWithTheSafeName) {
     fake.Reply("att", File("attachment"));
     test::ScriptedFileChooser files;
     files.ExpectSave(folder.File("saved.hwp")).ExpectSave("");
-    const TDownloadResult saved = DownloadAs(web, fake.Url("att"), "../../x/공지.hwp", "첨부파일 저장");
+    const TDownloadResult saved =
+        DownloadAs(web, fake.Url("att"), "../../x/공지.hwp", "첨부파일 저장", kCeiling);
     ASSERT_TRUE(saved.Ok) << saved.Error;
     EXPECT_EQ(saved.Path, folder.File("saved.hwp"));
     EXPECT_EQ(folder.Read("saved.hwp"), "attachment");
@@ -113,13 +213,13 @@ TEST_F(DownloadTest, DownloadAsAsksTheChooserWithTheSafeName) {
 
     // Cancelled: nothing is fetched.
     const std::size_t before = fake.Count("att");
-    const TDownloadResult cancelled = DownloadAs(web, fake.Url("att"), "b.hwp", "첨부파일 저장");
+    const TDownloadResult cancelled = DownloadAs(web, fake.Url("att"), "b.hwp", "첨부파일 저장", kCeiling);
     EXPECT_TRUE(cancelled.Cancelled);
     EXPECT_FALSE(cancelled.Ok);
     EXPECT_EQ(fake.Count("att"), before);
 
     // A name with nothing usable left is refused before anything is asked.
-    EXPECT_FALSE(DownloadAs(web, fake.Url("att"), "..", "첨부파일 저장").Ok);
+    EXPECT_FALSE(DownloadAs(web, fake.Url("att"), "..", "첨부파일 저장", kCeiling).Ok);
     EXPECT_TRUE(files.Done());
 }
 

@@ -423,6 +423,28 @@ void FakeService::Handle(const void* request, void* response) {
                                  });
         break;
     }
+    case Fault::Flood:
+    case Fault::FloodPastLength: {
+        // A server that never stops sending, at the network's speed: only a bound on what the
+        // client takes ends it.
+        std::string block = reply.body.empty() ? std::string(" ") : reply.body;
+        while (block.size() < 65536)
+            block += block;
+        auto send = [this, block](httplib::DataSink& sink) {
+            while (Sleep(std::chrono::milliseconds(0)))
+                if (!sink.write(block.data(), block.size()))
+                    return false;
+            return false;
+        };
+        if (reply.fault == Fault::Flood)
+            res.set_chunked_content_provider(
+                reply.contentType, [send](std::size_t, httplib::DataSink& sink) { return send(sink); });
+        else
+            res.set_content_provider(
+                reply.body.size(), reply.contentType,
+                [send](std::size_t, std::size_t, httplib::DataSink& sink) { return send(sink); });
+        break;
+    }
     case Fault::NoContentLength: {
         auto body = reply.body;
         res.set_chunked_content_provider(

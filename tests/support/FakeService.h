@@ -37,6 +37,9 @@ public:
         NoContentLength,  // the body in chunked encoding, without a Content-Length
         Trickle,          // status and a Content-Length, then one body byte every `trickleGap`
                           // (the body over and over) until the test ends
+        Flood,            // no Content-Length; the body over and over, as fast as the connection
+                          // takes it, until the client goes or the test ends
+        FloodPastLength,  // a Content-Length of the body, then the body over and over past it
     };
 
     struct Response {

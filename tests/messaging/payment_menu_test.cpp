@@ -63,7 +63,8 @@ protected:
         fake.Reply(kSmsUseTypeService, Fixture("TULK_LMSS_009.json"));
         fake.Reply(kSalesAlertCheckService, Fixture("TULK_SALESDEPOSIT_006.json"));
         std::filesystem::create_directories(gSession.AppDir + "INI");
-        std::filesystem::copy_file(KWO_SOURCE_DIR "/messaging/data/CCTVDesc.ini",
+        // The tests' own descriptions, in which the premium package is sold out.
+        std::filesystem::copy_file(KWO_SOURCE_DIR "/tests/messaging/fixtures/CCTVDesc.ini",
                                    gSession.AppDir + "INI/CCTVDesc.ini");
     }
 
@@ -294,7 +295,7 @@ TEST_F(PaymentMenuTest, CctvPackageShowsItsDescriptionAndPaysTheProductShown) {
     EXPECT_EQ(cctv.memItems->toPlainText().split('\n').size(), 4);
     EXPECT_TRUE(cctv.btnPackBuy->isVisible());
 
-    // The premium package is sold out in the shipped file; no product of its group either.
+    // The premium package is sold out in the tests' descriptions; no product of its group either.
     dialogs.ExpectMessage("상품을 가져오지 못했습니다.");
     ClickOn(cctv.btnItem[2]);
     EXPECT_TRUE(cctv.lbl_state->isVisible());

@@ -156,7 +156,8 @@ TEST(ProductListModel, TheShippedDescriptionFileReads) {
         const TCctvDescription d = ReadCctvDescription(ini, suffix);
         EXPECT_FALSE(d.Items.empty()) << suffix;
         EXPECT_EQ(d.Items.size(), d.ItemsSet.size()) << suffix;
-        EXPECT_NE(d.State, TCctvDescription::TState::Unchanged) << suffix;
+        // Every package is on sale, so each purchase path can be walked from the run command.
+        EXPECT_EQ(d.State, TCctvDescription::TState::OnSale) << suffix;
     }
 }
 

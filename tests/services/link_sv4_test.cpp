@@ -141,6 +141,9 @@ TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
     auto screen = Open();
     ClickOn(screen->btnMenu[1]);
     ClickOn(screen->Selection->btnItem[2]);
+    // The shipped descriptions sell the premium package: its buy button is there to press.
+    EXPECT_TRUE(screen->Selection->btnPackBuy->isVisible());
+    EXPECT_FALSE(screen->Selection->lbl_state->isVisible());
     ClickOn(screen->Selection->btnPackBuy);
     ASSERT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppPayment);
     EXPECT_EQ(Text(screen->lblPayItemNm), "고급형 패키지");

@@ -462,6 +462,10 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
 
     if (fileName.empty())
         t.bodyLimit = MaxResponseBytes;
+    else
+        // A download does not leave its connection for the next request: bytes a server sends on
+        // past the length it announced would be read as the next reply.
+        curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     if (curl_multi_add_handle(multi, h) != CURLM_OK) {
         FailureReason = "the HTTP client could not be started";
         return false;

@@ -132,6 +132,11 @@ TEST_F(DownloadTest, ABodyStopsAtItsBoundsAndLeavesNothing) {
     const TDownloadResult past = DownloadFile(web, fake.Url("past"), folder.File("past.bin"), kCeiling);
     ASSERT_TRUE(past.Ok) << past.Error;
     EXPECT_EQ(folder.Read("past.bin"), announced);
+    // What it sent past that is never read as the next reply.
+    fake.Reply("next", File("next"));
+    const TDownloadResult next = DownloadFile(web, fake.Url("next"), folder.File("next.bin"), kCeiling);
+    ASSERT_TRUE(next.Ok) << next.Error;
+    EXPECT_EQ(folder.Read("next.bin"), "next");
 }
 
 TEST_F(DownloadTest, ABodyStopsWhereTheDiskWouldRunShort) {

@@ -50,7 +50,7 @@ void JoinPasswordMeter(const std::string& password, const std::string& id, TPass
         meter.Guide = "7자리 이상입력하셔야 합니다.";
 }
 
-std::string CheckAccountPage(const TAccountInput& input, bool idChecked, TPasswordMeter& meter) {
+std::string CheckAccountPage(const TJoinAccountInput& input, bool idChecked, TPasswordMeter& meter) {
     if (!idChecked)
         return "아이디 중복확인을 확인해 주십시오.";
     if (input.Id.empty())
@@ -243,7 +243,7 @@ std::string SalesServiceQuestion(const std::string& serviceTel) {
     return "매출관리 서비스에 가입하시겠습니까?\r\n\r\n문의전화(대표번호:" + serviceTel + ")";
 }
 
-TJoinVelboBizArgs SalesServiceMember(const TAccountInput& account, const std::string& compIdx,
+TJoinVelboBizArgs SalesServiceMember(const TJoinAccountInput& account, const std::string& compIdx,
                                      const std::string& userName) {
     return {"1",
             account.Id,

@@ -258,7 +258,7 @@ bool TFJoinMember::eventFilter(QObject* watched, QEvent* event) {
     return TvkForm::eventFilter(watched, event);
 }
 
-TAccountInput TFJoinMember::Account() const {
+TJoinAccountInput TFJoinMember::Account() const {
     return {Text(edtID),
             Text(edtPassword),
             Text(edtRePassword),
@@ -370,7 +370,7 @@ void TFJoinMember::btnComListClick() {
 }
 
 void TFJoinMember::btnNext3Click() {
-    const TAccountInput account = Account();
+    const TJoinAccountInput account = Account();
     const std::string refused = CheckAccountPage(account, Join.IdChecked, Meter);
     if (!refused.empty()) {
         ShowMessageBox(refused);

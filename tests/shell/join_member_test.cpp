@@ -118,31 +118,31 @@ TEST(JoinMemberModel, IdCheckAndAccountPageChecksInTheirOrder) {
     EXPECT_EQ(CheckIdForDuplicateTest("가나다라마바사"), "아이디는 영문과 숫자로 입력하십시오.!");
     EXPECT_EQ(BuildIdCheckRequest("newshop7"), R"({"USER_ID":"newshop7"})");
 
-    const TAccountInput good{
+    const TJoinAccountInput good{
         "newshop7", kPassword, kPassword, {"010", "1234", "5678"}, {"123", "45", "67890"}};
     struct Case {
-        std::function<void(TAccountInput&, bool&)> change;
+        std::function<void(TJoinAccountInput&, bool&)> change;
         std::string text;
     } cases[] = {
-        {[](TAccountInput&, bool&) {}, ""},
-        {[](TAccountInput&, bool& checked) { checked = false; }, "아이디 중복확인을 확인해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.Id.clear(); }, "아이디를 입력해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.Password.clear(); }, "비밀번호를 입력해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7m2x"; },
+        {[](TJoinAccountInput&, bool&) {}, ""},
+        {[](TJoinAccountInput&, bool& checked) { checked = false; }, "아이디 중복확인을 확인해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Id.clear(); }, "아이디를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Password.clear(); }, "비밀번호를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7m2x"; },
          "비밀번호는 7자리 이상입니다."},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "rkmwxpz"; },
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "rkmwxpz"; },
          "비밀번호는 영문과 숫자를 포함해야 합니다."},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7aaam2"; },
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7aaam2"; },
          PasswordRuleText(prcTripleChar)},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "Rwshop7x"; },
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "Rwshop7x"; },
          PasswordRuleText(prcSharedTriple)},
-        {[](TAccountInput& a, bool&) { a.RePassword = "other7pw"; },
+        {[](TJoinAccountInput& a, bool&) { a.RePassword = "other7pw"; },
          "비밀번호와 비밀번호 확인이 일치하지 않습니다."},
-        {[](TAccountInput& a, bool&) { a.Phone.Last.clear(); }, "휴대폰번호를 입력해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.CompNo = {}; }, "사업자번호를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Phone.Last.clear(); }, "휴대폰번호를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.CompNo = {}; }, "사업자번호를 입력해 주십시오."},
     };
     for (const auto& c : cases) {
-        TAccountInput input = good;
+        TJoinAccountInput input = good;
         bool checked = true;
         c.change(input, checked);
         TPasswordMeter meter;

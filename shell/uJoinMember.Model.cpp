@@ -45,9 +45,8 @@ std::string BuildIdCheckRequest(const std::string& id) {
 }
 
 void JoinPasswordMeter(const std::string& password, const std::string& id, TPasswordMeter& meter) {
-    CheckPasswordStrength(password, true, meter, id);
-    if (CharacterCount(password) <= 5)
-        meter.Guide = "7자리 이상입력하셔야 합니다.";
+    // Only the short password's guide is the sign-up's own; a failing rule still has the last word.
+    CheckPasswordStrength(password, true, meter, id, "7자리 이상입력하셔야 합니다.");
 }
 
 std::string CheckAccountPage(const TJoinAccountInput& input, bool idChecked, TPasswordMeter& meter) {

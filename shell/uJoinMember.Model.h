@@ -34,8 +34,8 @@ bool MayFollow(TJoinPage from, TJoinPage to);
 std::string CheckIdForDuplicateTest(const std::string& id);
 std::string BuildIdCheckRequest(const std::string& id);
 
-// The live meter of the sign-up's password: the shared routine with the typed ID, and the sign-up's
-// own guide for 5 characters or fewer.
+// The live meter of the sign-up's password: the shared routine with the typed ID and the sign-up's
+// own guide for a password too short to rate.
 void JoinPasswordMeter(const std::string& password, const std::string& id, TPasswordMeter& meter);
 
 struct TJoinAccountInput {

@@ -210,6 +210,9 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     for (QLineEdit* edit : edtShopPhoneNum)
         edit->installEventFilter(this);
     connect(edtPassword, &QLineEdit::textEdited, this, [this] { UpdateMeter(); });
+    // Whatever changes the ID (a key, a paste, a drop, an input method) asks for a new duplicate
+    // check: only the ID that passed it may be sent.
+    connect(edtID, &QLineEdit::textChanged, this, [this] { Join.IdChecked = false; });
 
     OpenTermsPage = [this](const std::string& path, const std::string& title) {
         ShowOverBackdrop(this, [&](QWidget* owner) -> QWidget* {

@@ -175,6 +175,13 @@ TEST_F(TaskSv4HJTest, TheCrmOpensAtItsLogOnAddress) {
     dialogs.ExpectMessage("결제 후 이용 바랍니다.");
     ClickOn(s->btnMenu[3]);
     EXPECT_EQ(opened.size(), 1u);
+
+    // A refusal: the server's words, then why the CRM does not open.
+    fake.Reply(kHairCrmDataService, test::FailureReply("E09", "점검 중입니다."));
+    dialogs.ExpectMessage("점검 중입니다.")
+        .ExpectMessage("서비스를 이용 할 수 없습니다.\r\n관리자에게 문의 바랍니다.");
+    ClickOn(s->btnMenu[3]);
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(dialogs.Done());
 }
 

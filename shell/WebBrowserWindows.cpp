@@ -3,7 +3,9 @@
 #include "shell/IWebEngineModule.h"
 #include "shell/IWebView.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kwo {
@@ -18,6 +20,10 @@ QWidget* TWebBrowserWindows::NewWindow(int left, int top, int width, int height,
         window->setGeometry(left, top, width, height);
         if (fixedSize)
             window->setFixedSize(width, height);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The whole screen already before it is maximised: a desktop without a window manager
+        // would otherwise show it at the size of its contents.
+        window->setGeometry(screen->availableGeometry());
     }
     Windows.emplace_back(window);
     return window;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
@@ -170,6 +171,7 @@ TEST_F(WebEngineTest, AMaximisedBrowserWindowShowsItsPage) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isVisible());
         EXPECT_TRUE(window->isMaximized());
+        EXPECT_EQ(window->frameGeometry().size(), window->screen()->availableGeometry().size());
         EXPECT_TRUE(view->isVisible());
         EXPECT_EQ(view->size(), window->size());
     }

@@ -45,7 +45,10 @@ int TvkForm::ShowModal() {
     QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     FModalResult = 0;
     FModalLoop = &loop;
-    setWindowModality(Qt::ApplicationModal);
+    // A form over its owner's window waits for the merchant there only: the windows it opens for the
+    // merchant to use (a partner's pages, a web application) take input while it runs. A form without
+    // an owner blocks every window.
+    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     show();
     raise();
     activateWindow();

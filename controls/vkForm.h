@@ -23,7 +23,8 @@ public:
     // it has been handled, so a click handler may still set it back to 0.
     void SetModalResult(int Value);
 
-    // Shows the form application-modal and waits in a nested event loop (timers, window messages
+    // Shows the form modal to its owner's window (application-modal without an owner), so windows
+    // it opens of their own stay usable, and waits in a nested event loop (timers, window messages
     // and automation calls keep running) until a modal result is set or the form is closed
     // (result 2) or destroyed (result 2). Returns the result.
     int ShowModal();

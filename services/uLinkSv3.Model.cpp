@@ -1,5 +1,6 @@
 #include "services/uLinkSv3.Model.h"
 
+#include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
@@ -28,14 +29,22 @@ std::string FormValue(const std::string& value) {
 
 std::string MusicSignUpForm(const TJSONObject& merchant) {
     std::string form = "allianceCode=KELVANE";
-    const std::pair<const char*, const char*> fields[] = {{"allianceId", "USER_ID"},
-                                                          {"shopName", "ID_DESC"},
-                                                          {"email", "ID_EMAIL"},
-                                                          {"brn", "COMPNO"},
-                                                          {"president", "ID_OWNER"}};
-    for (const auto& [name, key] : fields)
-        if (merchant.Has(key))
-            form += std::string("&") + name + "=" + FormValue(merchant.GetString(key));
+    // Only the shop's and the owner's names go in UTF-8; the other values go as they are, in the
+    // ANSI code page.
+    const struct {
+        const char* name;
+        const char* key;
+        bool utf8;
+    } fields[] = {{"allianceId", "USER_ID", false},
+                  {"shopName", "ID_DESC", true},
+                  {"email", "ID_EMAIL", false},
+                  {"brn", "COMPNO", false},
+                  {"president", "ID_OWNER", true}};
+    for (const auto& f : fields)
+        if (merchant.Has(f.key)) {
+            const std::string value = merchant.GetString(f.key);
+            form += std::string("&") + f.name + "=" + FormValue(f.utf8 ? value : Utf8ToCp949(value));
+        }
     return form;
 }
 

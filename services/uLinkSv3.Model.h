@@ -24,7 +24,8 @@ bool IsMusicSignUpComplete(const std::string& url);
 
 // The sign-up form: allianceCode=KELVANE, then allianceId, shopName, email, brn and president for
 // each of USER_ID, ID_DESC, ID_EMAIL, COMPNO and ID_OWNER the merchant data has, in that order. Each
-// value percent-encoded ("&" and "=" included), names and separators as they are.
+// value percent-encoded ("&" and "=" included; the shop name and the owner in UTF-8, the others in
+// the ANSI code page), names and separators as they are.
 std::string MusicSignUpForm(const TJSONObject& merchant);
 // The header lines the form is posted with, each ended by line feed then carriage return.
 std::string MusicSignUpHeaders(const std::string& credential);

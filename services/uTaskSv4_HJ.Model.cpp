@@ -128,7 +128,8 @@ std::string Trimmed(const std::string& text) {
 
 THairCrmData ReadHairCrmData(const TServiceReply& reply) {
     THairCrmData crm;
-    if (!reply.Transferred)
+    // A failed transfer, or a text that is no reply, was said by the call already.
+    if (!reply.Transferred || !reply.Parsed)
         return crm;
     std::string data;
     if (reply.Result == "SUCCESS") {
@@ -137,6 +138,7 @@ THairCrmData ReadHairCrmData(const TServiceReply& reply) {
     } else if (reply.Result == "ERROR" && reply.ErrCode == "E000") {
         data = "None";
     } else {
+        crm.Kind = THairCrmData::TKind::Refused;
         return crm;
     }
     if (Trimmed(data) == "None")

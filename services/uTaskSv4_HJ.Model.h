@@ -52,9 +52,11 @@ std::vector<std::string> HairHistoryCells(const TJSONObject& row, int number);
 // double-byte character), then the rest.
 std::vector<std::string> HairNameLines(const std::string& name);
 
-// What the CRM data reply says.
+// What the CRM data reply says: the log-on data, not paid ("None", or "ERROR" with "E000"), no data
+// (Unavailable), a refusal (any other RESULT: its MSG, then the same words as for no data), or a
+// failed transfer.
 struct THairCrmData {
-    enum class TKind { LogOn, NotPaid, Unavailable, Failed } Kind = TKind::Failed;
+    enum class TKind { LogOn, NotPaid, Unavailable, Refused, Failed } Kind = TKind::Failed;
     std::string Data; // the log-on data when Kind is LogOn
 };
 THairCrmData ReadHairCrmData(const TServiceReply& reply);

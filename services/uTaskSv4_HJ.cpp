@@ -650,12 +650,15 @@ void TfTaskSv4_HJ::RunPartnerCrm() {
     const THairCrmData crm = ReadHairCrmData(reply);
     switch (crm.Kind) {
     case THairCrmData::TKind::Failed:
-        if (reply.Transferred)
-            ShowMessageBox(reply.Msg);
         return;
     case THairCrmData::TKind::NotPaid:
         ShowMessageBox("결제 후 이용 바랍니다.");
         return;
+    case THairCrmData::TKind::Refused:
+        // The server's words first (a refusal without them raises, as a missing key does); a refusal
+        // leaves no data, which is then said as for no data.
+        ShowMessageBox(reply.Json.GetString("MSG"));
+        [[fallthrough]];
     case THairCrmData::TKind::Unavailable:
         ShowMessageBox("서비스를 이용 할 수 없습니다.\r\n관리자에게 문의 바랍니다.");
         return;

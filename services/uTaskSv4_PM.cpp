@@ -5,7 +5,7 @@
 #include "library/Session.h"
 #include "services/PartnerPages.h"
 #include "services/PartnerParts.h"
-#include "services/uTaskSv4_PM.Model.h"
+#include "shell/PartnerMall.h"
 
 #include <QScreen>
 

@@ -38,7 +38,8 @@ public:
     virtual QWidget* Widget() = 0;      // the page's browser
     virtual QWidget* PopupWidget() = 0; // the pop-up browser (nullptr without an engine)
     // Loads `url`: a POST of exactly the bytes of `postData` when it is not empty, a GET otherwise.
-    // `headerLines` are "Name: value" lines, each ended by line feed and/or carriage return.
+    // `headerLines` are "Name: value" lines, each ended by line feed and/or carriage return; all but
+    // the body's type go to the site of `url` only (a credential never follows a redirect elsewhere).
     virtual void Open(const std::string& url, const std::string& postData,
                       const std::string& headerLines) = 0;
 };

@@ -33,7 +33,7 @@ void TPasswordMeter::Refuse(std::string guide) {
 }
 
 int CheckPasswordStrength(std::string_view password, bool showMeter, TPasswordMeter& meter,
-                          std::string_view loginId) {
+                          std::string_view loginId, std::string_view shortGuide) {
     // The program saw the password in the ANSI code page: a Korean character is two "other" bytes.
     const std::string bytes = Utf8ToCp949(password);
     bool lower = false, upper = false, digit = false, other = false;
@@ -51,7 +51,7 @@ int CheckPasswordStrength(std::string_view password, bool showMeter, TPasswordMe
 
     if (showMeter) {
         if (bytes.size() < 6) {
-            meter.Refuse("6자리 이상입력하셔야 합니다.");
+            meter.Refuse(std::string(shortGuide));
         } else {
             switch (result) {
             case 1:

@@ -30,12 +30,16 @@ struct TPasswordMeter {
     void Refuse(std::string guide);
 };
 
+// The meter's guide for a password too short to rate, unless the screen has its own.
+inline constexpr std::string_view kShortPasswordGuide = "6자리 이상입력하셔야 합니다.";
+
 // Scans the bytes of `password` for four classes (lower case, upper case, digit, anything else,
 // each byte of a Korean character counting as "anything else") and returns how many occur. With
-// `showMeter` the meter follows the class count; in either mode the password rules run in their
-// order and each failing one refuses the meter and replaces the result with its code, so the result
-// names the last failing rule. `loginId` is the id the shared-piece rule compares with.
+// `showMeter` the meter follows the class count (`shortGuide` for fewer than 6 bytes); in either
+// mode the password rules then run in their order and each failing one refuses the meter and
+// replaces the result with its code, so the result names the last failing rule and its text is the
+// guide. `loginId` is the id the shared-piece rule compares with.
 int CheckPasswordStrength(std::string_view password, bool showMeter, TPasswordMeter& meter,
-                          std::string_view loginId);
+                          std::string_view loginId, std::string_view shortGuide = kShortPasswordGuide);
 
 } // namespace kwo

@@ -5,6 +5,7 @@
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
 #include "library/Session.h"
+#include "shell/PartnerMall.h"
 #include "shell/ShellMessages.h"
 
 #include <algorithm>
@@ -288,20 +289,18 @@ void TShellState::OpenPartnerMall() {
     ServiceOptions options;
     options.msg = ServiceOptions::Msg::ShowUnlessE000;
     options.failureText = "POSMALL 고객정보 조회 통신에 실패하였습니다.";
-    TServiceReply reply =
-        CallService("TULK_POSMALL_001.jt", FormatRequest(R"({"USER_ID":"%s"})", {gSession.LoginId}), options);
+    TServiceReply reply = CallService(kPosMallService, PosMallRequest(gSession.LoginId), options);
     if (!reply.Success() || !reply.HasObj())
         return;
-    TJSONObject obj = reply.Json.GetJSONObject("OBJ");
-    if (!obj.Has("enc_reqdata")) {
+    const std::optional<std::string> mallData = MallDataOf(reply);
+    if (!mallData) {
         ShowMessageBox("TULK_POSMALL_001 사용자정보 수신오류.!");
         return;
     }
-    // The partner's sealed login data goes to its page exactly as it came.
-    std::string postData = "reqdata=" + obj.GetString("enc_reqdata");
+    // The same post the mall screen sends: the sealed text as it came, percent-encoded for the form.
     std::string url = ResourceString(IDS_URL_MALL_LOGIN);
     if (Services.Browser && IsOpenableWebAddress(url))
-        Services.Browser->OpenPostPage(url, postData, 0, 0, 0, 0, true);
+        Services.Browser->OpenPostPage(url, MallPostText(*mallData), 0, 0, 0, 0, true);
 }
 
 void TShellState::ShowMyInfo(bool askPasswordChange) {

@@ -45,12 +45,11 @@ std::string BuildIdCheckRequest(const std::string& id) {
 }
 
 void JoinPasswordMeter(const std::string& password, const std::string& id, TPasswordMeter& meter) {
-    CheckPasswordStrength(password, true, meter, id);
-    if (CharacterCount(password) <= 5)
-        meter.Guide = "7자리 이상입력하셔야 합니다.";
+    // Only the short password's guide is the sign-up's own; a failing rule still has the last word.
+    CheckPasswordStrength(password, true, meter, id, "7자리 이상입력하셔야 합니다.");
 }
 
-std::string CheckAccountPage(const TAccountInput& input, bool idChecked, TPasswordMeter& meter) {
+std::string CheckAccountPage(const TJoinAccountInput& input, bool idChecked, TPasswordMeter& meter) {
     if (!idChecked)
         return "아이디 중복확인을 확인해 주십시오.";
     if (input.Id.empty())
@@ -243,7 +242,7 @@ std::string SalesServiceQuestion(const std::string& serviceTel) {
     return "매출관리 서비스에 가입하시겠습니까?\r\n\r\n문의전화(대표번호:" + serviceTel + ")";
 }
 
-TJoinVelboBizArgs SalesServiceMember(const TAccountInput& account, const std::string& compIdx,
+TJoinVelboBizArgs SalesServiceMember(const TJoinAccountInput& account, const std::string& compIdx,
                                      const std::string& userName) {
     return {"1",
             account.Id,

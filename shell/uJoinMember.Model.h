@@ -34,17 +34,17 @@ bool MayFollow(TJoinPage from, TJoinPage to);
 std::string CheckIdForDuplicateTest(const std::string& id);
 std::string BuildIdCheckRequest(const std::string& id);
 
-// The live meter of the sign-up's password: the shared routine with the typed ID, and the sign-up's
-// own guide for 5 characters or fewer.
+// The live meter of the sign-up's password: the shared routine with the typed ID and the sign-up's
+// own guide for a password too short to rate.
 void JoinPasswordMeter(const std::string& password, const std::string& id, TPasswordMeter& meter);
 
-struct TAccountInput {
+struct TJoinAccountInput {
     std::string Id, Password, RePassword;
     TPhoneParts Phone;
     std::array<std::string, 3> CompNo; // 3, 2 and 5 digits
 };
 // "다음": the first failing check's text, "" when the page may be left.
-std::string CheckAccountPage(const TAccountInput& input, bool idChecked, TPasswordMeter& meter);
+std::string CheckAccountPage(const TJoinAccountInput& input, bool idChecked, TPasswordMeter& meter);
 
 // ---- merchant lookup ------------------------------------------------------------------------------
 
@@ -134,7 +134,7 @@ std::string ShopGbnToSend(const TJoinState& state, const TShopInput& shop);
 
 struct TSignUp {
     TJoinState State;
-    TAccountInput Account;
+    TJoinAccountInput Account;
     TShopInput Shop;
     std::string UserName;   // the verified name
     std::string Today;      // "YYYYMMDD"
@@ -147,7 +147,7 @@ std::string BuildSignUpRequest(const TSignUp& signUp);
 // SHOP_GBN "V", unless a separate representative check was asked for.
 bool OffersSalesService(const TJoinState& state);
 std::string SalesServiceQuestion(const std::string& serviceTel);
-TJoinVelboBizArgs SalesServiceMember(const TAccountInput& account, const std::string& compIdx,
+TJoinVelboBizArgs SalesServiceMember(const TJoinAccountInput& account, const std::string& compIdx,
                                      const std::string& userName);
 
 } // namespace kwo

@@ -210,6 +210,9 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     for (QLineEdit* edit : edtShopPhoneNum)
         edit->installEventFilter(this);
     connect(edtPassword, &QLineEdit::textEdited, this, [this] { UpdateMeter(); });
+    // Whatever changes the ID (a key, a paste, a drop, an input method) asks for a new duplicate
+    // check: only the ID that passed it may be sent.
+    connect(edtID, &QLineEdit::textChanged, this, [this] { Join.IdChecked = false; });
 
     OpenTermsPage = [this](const std::string& path, const std::string& title) {
         ShowOverBackdrop(this, [&](QWidget* owner) -> QWidget* {
@@ -258,7 +261,7 @@ bool TFJoinMember::eventFilter(QObject* watched, QEvent* event) {
     return TvkForm::eventFilter(watched, event);
 }
 
-TAccountInput TFJoinMember::Account() const {
+TJoinAccountInput TFJoinMember::Account() const {
     return {Text(edtID),
             Text(edtPassword),
             Text(edtRePassword),
@@ -370,7 +373,7 @@ void TFJoinMember::btnComListClick() {
 }
 
 void TFJoinMember::btnNext3Click() {
-    const TAccountInput account = Account();
+    const TJoinAccountInput account = Account();
     const std::string refused = CheckAccountPage(account, Join.IdChecked, Meter);
     if (!refused.empty()) {
         ShowMessageBox(refused);

@@ -90,7 +90,7 @@ protected:
 
 private:
     void GoTo(TJoinPage page);
-    TAccountInput Account() const;
+    TJoinAccountInput Account() const;
     TShopInput Shop() const;
     std::string TermsPath(int tag) const;
 

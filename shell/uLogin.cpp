@@ -66,6 +66,9 @@ TLoginTargets Targets(TfMain& main) {
 
 TLogin::TLogin(TfMain& main, QWidget* parent) : TvkForm(nullptr, parent), Main(main) {
     TLoadingScope loading(this);
+    // A page made on the dock while it shows another page would show itself half made: its skin
+    // never applied and the boxes made after it went up never shown. The dock shows it once whole.
+    hide();
     setObjectName(QStringLiteral("Login"));
     resize(1024, 704);
     FillBackground(this, Qt::white);

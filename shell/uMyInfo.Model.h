@@ -95,6 +95,8 @@ std::string BuildHistoryRequest(THistory history, const std::string& userId, con
                                 const std::string& startYmd, const std::string& endYmd, int page);
 const char* HistoryService(THistory history);
 
+// The history grids' width (their titles' too); each grid's columns fill it exactly.
+inline constexpr int kHistoryGridWidth = 958;
 // The grid's column titles and widths.
 struct THistoryColumn {
     const char* Title;

@@ -298,12 +298,13 @@ void TFMyInfo::BuildHistory(TvkTabSheet* page, int index) {
         titles.push_back({QString::fromUtf8(c.Title), c.Width});
         widths.push_back(c.Width);
     }
-    MakeGridHeader(page, QStringLiteral("palHeader%1").arg(index + 1), QRect(24, 50, 958, 30), titles);
+    MakeGridHeader(page, QStringLiteral("palHeader%1").arg(index + 1), QRect(24, 50, kHistoryGridWidth, 30),
+                   titles);
     TCellStyle style;
     style.SelectedBackground = Qt::white;
     TListGrid grid = MakeListGrid(page, QStringLiteral("sgSearchItem%1").arg(index + 1),
-                                  QRect(24, 80, 958, kHistoryPageSize * kHistoryRowHeight + 2), widths,
-                                  kHistoryRowHeight, style);
+                                  QRect(24, 80, kHistoryGridWidth, kHistoryPageSize * kHistoryRowHeight + 2),
+                                  widths, kHistoryRowHeight, style);
     const THistory kind = h.Kind;
     grid.Painter->CustomCell = [kind](QPainter& painter, const QRect& cell, const QModelIndex& at) {
         DrawHistoryCell(painter, cell, at.data().toString(), kind, at.column());

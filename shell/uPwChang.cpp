@@ -11,6 +11,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegion>
+
+#include <algorithm>
 
 namespace kwo {
 namespace {
@@ -62,6 +65,8 @@ TfPwChang::TfPwChang(TComponent* AOwner, QWidget* AParent, const TPasswordChange
 
     palPwGuide = new TPasswordMeterPanel(this, QRect(331, 96, 300, 80));
     palPwGuide->hide();
+    palPwGuide->installEventFilter(this);
+    ShowOnlyPictureAndGuide();
 
     for (QLineEdit* edit : {edtPw, edtModPw, edtModRePw})
         edit->installEventFilter(this);
@@ -75,12 +80,39 @@ void TfPwChang::DoShow() {
     palPwGuide->hide();
     if (At)
         move(*At);
+    KeepInsideMainWindow();
 }
 
 bool TfPwChang::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn)
         palPwGuide->setVisible(watched->property("Tag").toInt() == kMeterTag);
+    else if (watched == palPwGuide &&
+             (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        ShowOnlyPictureAndGuide();
     return TvkScreen::eventFilter(watched, event);
+}
+
+void TfPwChang::ShowOnlyPictureAndGuide() {
+    // The form's own colour is see-through: the guide panel stands beside the picture on its own.
+    QRegion shown(vkImage1->geometry());
+    if (!palPwGuide->isHidden())
+        shown += palPwGuide->geometry();
+    setMask(shown);
+}
+
+void TfPwChang::KeepInsideMainWindow() {
+    // Placed by its opener's button, the form (guide panel included) may reach past the main
+    // window's right or bottom edge; it moves back inside the window's own area.
+    QWidget* main = parentWidget();
+    while (main && main->parentWidget())
+        main = main->parentWidget();
+    if (!main)
+        return;
+    const QRect area = main->geometry();
+    QPoint at = pos();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frameGeometry().width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frameGeometry().height())));
+    move(at);
 }
 
 void TfPwChang::UpdateMeter() {

@@ -38,6 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Only the picture and, while it shows, the guide panel beside it are seen.
+    void ShowOnlyPictureAndGuide();
+    void KeepInsideMainWindow();
+
     std::optional<QPoint> At;
     TPasswordMeter Meter;
 };

@@ -10,10 +10,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <utility>
+#include <vector>
 
 namespace kwo {
 
@@ -105,13 +108,46 @@ std::string AddressText(const QUrl& url) {
     return (url.scheme() + QStringLiteral("://") + QString::number(value) + rest).toStdString();
 }
 
+// The header lines of the page a browser was last asked to open go to that page's own site only.
+// They are added to each page request (never to a picture's or a script's) for that site, and since
+// the engine keeps a request's headers across its redirects, to any site, a page that redirects the
+// browser to another site is not followed there: it is asked for anew, without them.
+class TSiteHeaders final : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void Set(const QUrl& site, std::vector<std::pair<QByteArray, QByteArray>> headers) {
+        Site = site;
+        Headers = std::move(headers);
+    }
+    // Whether a request for `url` may carry what this adds (it adds nothing, or `url` is of its site).
+    bool MayCarry(const QUrl& url) const {
+        return Headers.empty() || (url.scheme() == Site.scheme() && url.host() == Site.host() &&
+                                   url.port(DefaultPort(url)) == Site.port(DefaultPort(Site)));
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (Headers.empty() || info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+            !MayCarry(info.requestUrl()))
+            return;
+        for (const auto& [name, value] : Headers)
+            info.setHttpHeader(name, value);
+    }
+
+private:
+    static int DefaultPort(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
+
+    QUrl Site;
+    std::vector<std::pair<QByteArray, QByteArray>> Headers;
+};
+
 // A payment page: every address it is about to load goes to the dialog first; result addresses
 // stop there, and everything else passes the viewer's rule. New windows open in the pop-up browser.
 class TPaymentPage : public TGuardedPage {
 public:
     TPaymentPage(const TPaymentBrowserEvents& events, std::function<QWebEnginePage*()> newWindow,
-                 QObject* parent)
-        : TGuardedPage(false, parent), Events(events), NewWindow(std::move(newWindow)) {
+                 QObject* parent, const TSiteHeaders* siteHeaders = nullptr)
+        : TGuardedPage(false, parent), Events(events), NewWindow(std::move(newWindow)),
+          SiteHeaders(siteHeaders) {
         // Script navigations to the result scheme come without a click; the page must be asked
         // about them too. Its answer is the rule's, so no scheme reaches the desktop all the same.
         settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
@@ -123,13 +159,22 @@ protected:
             Events.AboutToLoad(AddressText(url));
         if (url.scheme() == QLatin1String(kResultScheme))
             return false; // nothing to show: the dialog has read the code
-        return TGuardedPage::acceptNavigationRequest(url, type, isMainFrame);
+        if (!TGuardedPage::acceptNavigationRequest(url, type, isMainFrame))
+            return false;
+        if (type == NavigationTypeRedirect && isMainFrame && SiteHeaders && !SiteHeaders->MayCarry(url)) {
+            // Followed, the redirect would take the site's headers (and a form posted again) along.
+            QMetaObject::invokeMethod(
+                this, [this, url] { load(url); }, Qt::QueuedConnection);
+            return false;
+        }
+        return true;
     }
     QWebEnginePage* createWindow(WebWindowType) override { return NewWindow(); }
 
 private:
     const TPaymentBrowserEvents& Events;
     std::function<QWebEnginePage*()> NewWindow;
+    const TSiteHeaders* SiteHeaders;
 };
 
 class TEnginePaymentBrowser final : public IPaymentBrowser {
@@ -139,7 +184,8 @@ public:
         Main->setObjectName(QStringLiteral("eWeb"));
         Popup->setObjectName(QStringLiteral("eWeb2"));
         Main->setPage(new TPaymentPage(
-            Events, [this] { return OpenPopup(); }, Main));
+            Events, [this] { return OpenPopup(); }, Main, &SiteHeaders));
+        Main->page()->setUrlRequestInterceptor(&SiteHeaders);
         Popup->hide();
     }
     ~TEnginePaymentBrowser() override {
@@ -152,14 +198,24 @@ public:
 
     void Open(const std::string& url, const std::string& postData, const std::string& headerLines) override {
         const bool post = !postData.empty();
-        QWebEngineHttpRequest request(QUrl(QString::fromStdString(url)),
+        const QUrl address(QString::fromStdString(url));
+        QWebEngineHttpRequest request(address,
                                       post ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
+        // The body's type travels with the body (a redirect that posts it again posts it with its
+        // type); every other line is for the opened page's site alone.
+        std::vector<std::pair<QByteArray, QByteArray>> siteHeaders;
         for (const QByteArray& line :
              QByteArray::fromStdString(headerLines).replace('\r', '\n').split('\n')) {
             const qsizetype colon = line.indexOf(':');
-            if (colon > 0)
-                request.setHeader(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed(), value = line.mid(colon + 1).trimmed();
+            if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                request.setHeader(name, value);
+            else
+                siteHeaders.emplace_back(name, value);
         }
+        SiteHeaders.Set(address, std::move(siteHeaders));
         if (post)
             request.setPostData(QByteArray::fromStdString(postData));
         Main->load(request);
@@ -187,6 +243,8 @@ private:
     }
 
     TPaymentBrowserEvents Events;
+    // Declared before the views: their pages ask it about every request until they go.
+    TSiteHeaders SiteHeaders;
     QWebEngineView* Main;
     QWebEngineView* Popup;
     QPointer<QWebEnginePage> PopupPage;

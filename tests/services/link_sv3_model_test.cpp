@@ -13,6 +13,11 @@ TEST(LinkSv3Model, SignUpFormEncodesEachValueAndKeepsTheFieldOrder) {
     EXPECT_EQ(MusicSignUpForm(merchant),
               "allianceCode=KELVANE&allianceId=shop01&shopName=%EA%B8%B8%EB%8F%99%26%EC%83%81%ED%9A%8C%3D1"
               "&email=a%2Bb@c.kr&brn=1234567890&president=%ED%99%8D%EA%B8%B8%EB%8F%99");
+    // Only the shop's and the owner's names go in UTF-8: the e-mail goes in the ANSI code page.
+    EXPECT_EQ(MusicSignUpForm(TJSONObject(R"({"USER_ID":"shop01","ID_DESC":"가","ID_EMAIL":"홍@예.kr",)"
+                                          R"("COMPNO":"1","ID_OWNER":"나"})")),
+              "allianceCode=KELVANE&allianceId=shop01&shopName=%EA%B0%80&email=%C8%AB@%BF%B9.kr&brn=1"
+              "&president=%EB%82%98");
     // A merchant without e-mail sends no email field; the others keep their order.
     EXPECT_EQ(MusicSignUpForm(TJSONObject(R"({"USER_ID":"shop01","COMPNO":"1"})")),
               "allianceCode=KELVANE&allianceId=shop01&brn=1");

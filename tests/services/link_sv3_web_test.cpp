@@ -54,5 +54,50 @@ TEST(LinkSv3WebTest, TheSignUpFormArrivesExactlyAndItsCompletionMarksTheMember) 
     SetWebEngineModuleFile({});
 }
 
+// The partner's credential goes to the partner's own site only: a redirect of its sign-up page to
+// another site loses it, whatever kind of redirect; one within the partner's site keeps it.
+TEST(LinkSv3WebTest, TheCredentialNeverFollowsARedirectToAnotherSite) {
+    REQUIRE_ENGINE();
+    test::EngineTestApp();
+    SetWebEngineModuleFile(test::BuiltEngineModule());
+    SetPaymentBrowserFactory({});
+    test::FakeService partner;
+    test::FakeService elsewhere; // another port: another site
+    test::ScopedSession session{{"[Resources]\n65053=" + partner.BaseUrl() + "\n65049=" +
+                                 partner.Url("partnership/kelvane/agreement") + "\n65051=dXNlcjpwYXNz+/\n"}};
+    test::RecordingDialogs dialogs;
+    for (test::FakeService* site : {&partner, &elsewhere}) {
+        site->Reply("favicon.ico", test::HtmlPage("no icon", ""));
+        site->Reply("landing", test::HtmlPage("landing", "어서 오세요"));
+    }
+    gSession.MusicYN = "N";
+
+    const struct {
+        int status;
+        test::FakeService* target;
+        bool keepsCredential;
+    } cases[] = {
+        {302, &elsewhere, false}, {307, &elsewhere, false}, {303, &elsewhere, false}, {307, &partner, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + (c.keepsCredential ? " within the site" : " elsewhere"));
+        test::FakeService::Response redirect = test::HtmlPage("moved", "");
+        redirect.status = c.status;
+        redirect.headers.emplace("Location", c.target->Url("landing"));
+        partner.Reply("partnership/kelvane/agreement", redirect);
+        partner.ClearRequests();
+        elsewhere.ClearRequests();
+
+        TFLinkSv3 screen;
+        screen.PosData = R"({"USER_ID":"shop01","ID_DESC":"길동상회","COMPNO":"1234567890"})";
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.target->Count("landing") > 0; }, kPageTimeoutMs));
+        EXPECT_EQ(partner.Last("partnership/kelvane/agreement").Header("Authorization"),
+                  "Basic dXNlcjpwYXNz+/");
+        const auto landed = c.target->Last("landing");
+        EXPECT_EQ(landed.HasHeader("Authorization"), c.keepsCredential) << landed.Header("Authorization");
+    }
+    SetWebEngineModuleFile({});
+}
+
 } // namespace
 } // namespace kwo

@@ -1,11 +1,11 @@
 // The partner pages on the real web engine against loopback pages: the mall's log-on post arrives
 // with exactly the body and type the mall reads, inside the screen.
-#include "services/uTaskSv4_PM.Model.h"
 #include "services/uTaskSv4_PM.h"
 
 #include "library/Session.h"
 #include "services/PartnerPages.h"
 #include "shell/IWebView.h"
+#include "shell/PartnerMall.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/ReplyBuilders.h"
@@ -13,6 +13,7 @@
 #include "tests/support/gui/WebEngineTestSupport.h"
 
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace kwo {
@@ -50,6 +51,8 @@ TEST_F(PartnerEngineTest, MallLogOnIsPostedInsideTheScreenByteForByte) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return test::TitleOf(view) == QStringLiteral("mall"); }, kPageTimeoutMs));
+    EXPECT_TRUE(screen.windowHandle() && screen.windowHandle()->isVisible());
+    EXPECT_TRUE(view->isVisible());
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // partner address the shipped settings name has a stand-in page, so a user of the run command can
 // walk each screen and the fixtures never drift from what the program reads.
 #include "services/uBcNoInterest.Model.h"
-#include "services/uTaskSv4_PM.Model.h"
 #include "services/uTaskSv5.Model.h"
 
 #include "library/Lib.JSON.h"
+#include "shell/PartnerMall.h"
 
 #include <gtest/gtest.h>
 

@@ -85,11 +85,15 @@ TEST(TaskSv4HJModel, CrmDataRule) {
         {R"({"RESULT":"ERROR","ERRCODE":"E000","MSG":""})", K::NotPaid},
         {R"({"RESULT":"SUCCESS","OBJ":null})", K::Unavailable},
         {R"({"RESULT":"SUCCESS","OBJ":""})", K::Unavailable},
-        {R"({"RESULT":"FAIL","MSG":"x"})", K::Failed},
+        {R"({"RESULT":"FAIL","MSG":"x"})", K::Refused},
+        {R"({"MSG":"x"})", K::Refused},
     };
     for (const auto& [text, kind] : cases)
         EXPECT_EQ(ReadHairCrmData(Reply(text)).Kind, kind) << text;
     EXPECT_EQ(ReadHairCrmData(TServiceReply{}).Kind, K::Failed);
+    TServiceReply notJson;
+    notJson.Transferred = true;
+    EXPECT_EQ(ReadHairCrmData(notJson).Kind, K::Failed);
 }
 
 TEST(TaskSv4HJModel, CrmLogonAddressPercentEncodesItsBase64) {

@@ -13,6 +13,7 @@
 #include "library/Session.h"
 #include "services/ServiceScreens.h"
 #include "shell/IWebView.h"
+#include "shell/uEmptyForm.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
@@ -175,6 +176,13 @@ TEST_F(TaskSv4HJTest, TheCrmOpensAtItsLogOnAddress) {
     dialogs.ExpectMessage("결제 후 이용 바랍니다.");
     ClickOn(s->btnMenu[3]);
     EXPECT_EQ(opened.size(), 1u);
+
+    // A refusal: the server's words, then why the CRM does not open.
+    fake.Reply(kHairCrmDataService, test::FailureReply("E09", "점검 중입니다."));
+    dialogs.ExpectMessage("점검 중입니다.")
+        .ExpectMessage("서비스를 이용 할 수 없습니다.\r\n관리자에게 문의 바랍니다.");
+    ClickOn(s->btnMenu[3]);
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(dialogs.Done());
 }
 
@@ -183,6 +191,33 @@ TEST_F(TaskSv4HJTest, TheMenuNameOpensIt) {
     WhenShown<TfTaskSv4_HJ>([](TfTaskSv4_HJ& s) { ClickOn(s.btnClose); });
     QWidget owner;
     EXPECT_EQ(OpenScreenByName(&owner, "TfTaskSv4_HJ"), 2);
+}
+
+// The CRM opens in a window of its own for the merchant to use while the screen stays open over the
+// main window: the screen does not block it.
+TEST_F(TaskSv4HJTest, TheCrmWindowTakesInputWhileTheScreenIsOpen) {
+    test::TRecordingViews views;
+    QWidget main;
+    main.resize(1024, 768);
+    main.show();
+    bool takesInput = false;
+    WhenShown<TfTaskSv4_HJ>([&](TfTaskSv4_HJ& screen) {
+        ClickOn(screen.btnMenu[3]);
+        QWidget* crm = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("WebWindow") && w->isVisible())
+                crm = w;
+        takesInput = crm && test::TakesInput(crm);
+        EXPECT_FALSE(test::TakesInput(&main)); // the main window waits for the screen
+        delete crm;
+        ClickOn(screen.btnClose);
+    });
+    ShowOverBackdrop(&main, [&](QWidget* owner) {
+        auto* screen = new TfTaskSv4_HJ(nullptr, owner);
+        screen->PosData = kMerchant;
+        return screen;
+    });
+    EXPECT_TRUE(takesInput);
 }
 
 } // namespace

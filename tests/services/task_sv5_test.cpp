@@ -8,10 +8,12 @@
 #include "controls/vkPopupGrid.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/TEncJSONObject.h"
+#include "shell/uEmptyForm.h"
 #include "tests/services/PartnerScreenTest.h"
 #include "tests/support/ReplyBuilders.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -78,6 +80,10 @@ void PickRow(TvkPopupGrid* picker, int row) {
     picker->DropDown();
 }
 
+const char* const kMerchant =
+    R"({"USER_ID":" shop01 ","COMPNO":"1234567890","ID_DESC":"행복마트","USER_NAME":"홍길동",)"
+    R"("ID_MOBILE":"010-1234-5678","ID_ZIPC":"135080","ID_ADDR1":"서울 강남구","ID_ADDR2":"1층"})";
+
 class TaskSv5Test : public test::PartnerScreenTest {
 protected:
     void SetUp() override {
@@ -118,9 +124,7 @@ protected:
     }
     std::unique_ptr<TfTaskSv5> Show() {
         auto screen = std::make_unique<TfTaskSv5>(nullptr, nullptr);
-        screen->PosData =
-            R"({"USER_ID":" shop01 ","COMPNO":"1234567890","ID_DESC":"행복마트","USER_NAME":"홍길동",)"
-            R"("ID_MOBILE":"010-1234-5678","ID_ZIPC":"135080","ID_ADDR1":"서울 강남구","ID_ADDR2":"1층"})";
+        screen->PosData = kMerchant;
         screen->show();
         return screen;
     }
@@ -230,6 +234,30 @@ TEST_F(TaskSv5Test, SecondConsentTextOnlyBringsTheOpenWindowForward) {
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[1].Url, fake.Url("TULK_savingFunding_2.html"));
     delete TfTaskSv5::ConsentWindow().data();
+}
+
+// The consent text opens in a window of its own for the merchant to read while the screen stays open
+// over the main window: the screen does not block it.
+TEST_F(TaskSv5Test, TheConsentWindowTakesInputWhileTheScreenIsOpen) {
+    QWidget main;
+    main.resize(1024, 768);
+    main.show();
+    bool takesInput = false;
+    test::WhenShown<TfTaskSv5>([&](TfTaskSv5& screen) {
+        ClickOn(screen.btnMenu2);
+        ClickOn(screen.vkImgButton3);
+        QPointer<QWidget> window = TfTaskSv5::ConsentWindow();
+        takesInput = window && test::TakesInput(window);
+        EXPECT_FALSE(test::TakesInput(&main)); // the main window waits for the screen
+        delete window.data();
+        ClickOn(screen.btnClose);
+    });
+    ShowOverBackdrop(&main, [&](QWidget* owner) {
+        auto* screen = new TfTaskSv5(nullptr, owner);
+        screen->PosData = kMerchant;
+        return screen;
+    });
+    EXPECT_TRUE(takesInput);
 }
 
 } // namespace

@@ -26,12 +26,17 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace kwo {
@@ -118,42 +123,55 @@ TEST(JoinMemberModel, IdCheckAndAccountPageChecksInTheirOrder) {
     EXPECT_EQ(CheckIdForDuplicateTest("가나다라마바사"), "아이디는 영문과 숫자로 입력하십시오.!");
     EXPECT_EQ(BuildIdCheckRequest("newshop7"), R"({"USER_ID":"newshop7"})");
 
-    const TAccountInput good{
+    const TJoinAccountInput good{
         "newshop7", kPassword, kPassword, {"010", "1234", "5678"}, {"123", "45", "67890"}};
     struct Case {
-        std::function<void(TAccountInput&, bool&)> change;
+        std::function<void(TJoinAccountInput&, bool&)> change;
         std::string text;
     } cases[] = {
-        {[](TAccountInput&, bool&) {}, ""},
-        {[](TAccountInput&, bool& checked) { checked = false; }, "아이디 중복확인을 확인해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.Id.clear(); }, "아이디를 입력해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.Password.clear(); }, "비밀번호를 입력해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7m2x"; },
+        {[](TJoinAccountInput&, bool&) {}, ""},
+        {[](TJoinAccountInput&, bool& checked) { checked = false; }, "아이디 중복확인을 확인해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Id.clear(); }, "아이디를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Password.clear(); }, "비밀번호를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7m2x"; },
          "비밀번호는 7자리 이상입니다."},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "rkmwxpz"; },
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "rkmwxpz"; },
          "비밀번호는 영문과 숫자를 포함해야 합니다."},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7aaam2"; },
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "Rk7aaam2"; },
          PasswordRuleText(prcTripleChar)},
-        {[](TAccountInput& a, bool&) { a.Password = a.RePassword = "Rwshop7x"; },
+        {[](TJoinAccountInput& a, bool&) { a.Password = a.RePassword = "Rwshop7x"; },
          PasswordRuleText(prcSharedTriple)},
-        {[](TAccountInput& a, bool&) { a.RePassword = "other7pw"; },
+        {[](TJoinAccountInput& a, bool&) { a.RePassword = "other7pw"; },
          "비밀번호와 비밀번호 확인이 일치하지 않습니다."},
-        {[](TAccountInput& a, bool&) { a.Phone.Last.clear(); }, "휴대폰번호를 입력해 주십시오."},
-        {[](TAccountInput& a, bool&) { a.CompNo = {}; }, "사업자번호를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.Phone.Last.clear(); }, "휴대폰번호를 입력해 주십시오."},
+        {[](TJoinAccountInput& a, bool&) { a.CompNo = {}; }, "사업자번호를 입력해 주십시오."},
     };
     for (const auto& c : cases) {
-        TAccountInput input = good;
+        TJoinAccountInput input = good;
         bool checked = true;
         c.change(input, checked);
         TPasswordMeter meter;
         EXPECT_EQ(CheckAccountPage(input, checked, meter), c.text) << c.text;
     }
+}
 
-    TPasswordMeter meter;
-    JoinPasswordMeter("Rk7m2", "newshop7", meter);
-    EXPECT_EQ(meter.Guide, "7자리 이상입력하셔야 합니다.");
-    JoinPasswordMeter("Rk7m2xq", "newshop7", meter);
-    EXPECT_NE(meter.Guide, "7자리 이상입력하셔야 합니다.");
+TEST(JoinMemberModel, MeterGivesAShortPasswordItsOwnGuideUnlessARuleFails) {
+    const struct {
+        const char* password;
+        std::string guide;
+    } cases[] = {
+        {"Rk7m2", "7자리 이상입력하셔야 합니다."},
+        // A rule that fails has the last word, however short the password.
+        {"aaa12", PasswordRuleText(prcTripleChar)},
+        {"xabc", PasswordRuleText(prcSequentialRun)},
+        {"shop", PasswordRuleText(prcSharedTriple)},
+        {"Rk7m2xq", "안전하게 사용하실수 있는 비밀번호입니다."},
+    };
+    for (const auto& c : cases) {
+        TPasswordMeter meter;
+        JoinPasswordMeter(c.password, "newshop7", meter);
+        EXPECT_EQ(meter.Guide, c.guide) << c.password;
+    }
 }
 
 TEST(JoinMemberModel, MerchantRecordsAndTheirParts) {
@@ -673,6 +691,96 @@ TEST_F(JoinMemberTest, RepresentativeOfRecordIsCheckedWithTheNumberFixedAndDisag
     ClickOn(wizard->btnNext);
     ClickOn(wizard->Terms->btnDisAgree);
     ASSERT_TRUE(test::WaitUntil([&] { return Wizard() == nullptr; }));
+}
+
+TEST_F(JoinMemberTest, AnyChangeOfACheckedIdAsksForTheCheckAgain) {
+    ScriptedDialogs dialogs;
+    TFJoinMember* wizard = ReachAccountPage(dialogs);
+    ASSERT_NE(wizard, nullptr);
+    const struct {
+        const char* how;
+        std::function<void(QLineEdit*)> change;
+    } changes[] = {
+        {"a paste from the edit's menu",
+         [](QLineEdit* id) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("other7id"));
+             id->selectAll();
+             id->paste();
+         }},
+        {"an input method's commit",
+         [](QLineEdit* id) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("9"));
+             QCoreApplication::sendEvent(id, &commit);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.how);
+        dialogs.ExpectMessage("사용가능한 아이디 입니다.");
+        ClickOn(wizard->btnIDCheck);
+        ASSERT_TRUE(wizard->State().IdChecked);
+        const QString checked = wizard->edtID->text();
+        c.change(wizard->edtID);
+        ASSERT_NE(wizard->edtID->text(), checked);
+        dialogs.ExpectMessage("아이디 중복확인을 확인해 주십시오.");
+        ClickOn(wizard->btnNext3);
+        EXPECT_EQ(wizard->Page(), TJoinPage::Account);
+    }
+    EXPECT_TRUE(dialogs.Done());
+}
+
+// Each account page the dock shows (login, sign-up, find ID, password reset) looks the same whether
+// it is docked from the home view or from any other of them: skinned, and with every box shown.
+TEST_F(JoinMemberTest, EveryDockedPageLooksTheSameWhereverItIsReachedFrom) {
+    ScriptedDialogs dialogs;
+    const int tags[] = {3001, 3005, 3006, 3007};
+    struct TLook {
+        std::vector<std::string> Shown; // every widget shown on the page, by kind, name and place
+        QImage Picture;
+    };
+    auto look = [this]() {
+        TLook l;
+        const auto pages = main->DockPanel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QWidget* page = nullptr;
+        for (QWidget* p : pages)
+            if (p->isVisible())
+                page = p;
+        if (!page)
+            return l;
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->isVisible()) {
+                const QRect at(w->mapTo(page, QPoint()), w->size());
+                l.Shown.push_back(std::string(w->metaObject()->className()) + " " +
+                                  w->objectName().toStdString() + " " + std::to_string(at.x()) + "," +
+                                  std::to_string(at.y()));
+            }
+        l.Picture = page->grab().toImage();
+        return l;
+    };
+    std::map<int, TLook> fromHome;
+    for (int tag : tags) {
+        main->ShowAccountForm(tag);
+        fromHome[tag] = look();
+        EXPECT_FALSE(fromHome[tag].Shown.empty()) << tag;
+        main->ShowHome();
+    }
+    for (int from : tags)
+        for (int to : tags) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+            main->ShowAccountForm(from);
+            main->ShowAccountForm(to);
+            const TLook reached = look();
+            EXPECT_EQ(reached.Shown, fromHome[to].Shown);
+            EXPECT_TRUE(reached.Picture == fromHome[to].Picture);
+            if (from == 3006 && to == 3001)
+                test::GrabScreen(*main, "login_after_id_search");
+            main->ShowHome();
+        }
+    EXPECT_TRUE(dialogs.Done());
 }
 
 } // namespace

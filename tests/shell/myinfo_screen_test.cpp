@@ -4,12 +4,16 @@
 // change asked for by the login.
 #include "controls/PagePanel.h"
 #include "controls/ResourceLib.h"
+#include "controls/vkImage.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
+#include "shell/AccountInputs.h"
+#include "shell/ShellScreens.h"
 #include "shell/ShellState.h"
 #include "shell/uAuthInfo.h"
 #include "shell/uMyInfo.h"
+#include "shell/uPwChang.h"
 #include "tests/shell/NullShellHost.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -404,6 +409,50 @@ TEST_F(MyInfoTest, PasswordChangeAskedByTheLoginOpensOnTheEditPage) {
     ASSERT_TRUE(test::WaitUntil([&] { return !users.empty(); }));
     EXPECT_EQ(users, std::vector<std::string>{"shop01"});
     EXPECT_TRUE(test::WaitUntil([&] { return screen->pgcMyInfo->ActivePageIndex() == 1; }));
+}
+
+TEST_F(MyInfoTest, EachHistoryGridShowsItsColumnsAndTitlesWhole) {
+    auto screen = Open();
+    for (std::size_t i = 0; i < screen->History.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTableWidget* grid = screen->History[i].Grid;
+        int columns = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        EXPECT_EQ(columns, grid->width());
+        auto* header = screen->findChild<QWidget*>(QStringLiteral("palHeader%1").arg(i + 1));
+        ASSERT_NE(header, nullptr);
+        for (QLabel* title : header->findChildren<QLabel*>())
+            EXPECT_TRUE(header->rect().contains(title->geometry())) << title->text().toStdString();
+    }
+}
+
+// The password change opened from my info stays inside the main window, and only its picture and,
+// while the new password is typed, the guide panel beside it show.
+TEST_F(MyInfoTest, PasswordChangeShowsOnlyItsPictureAndGuideInsideTheMainWindow) {
+    TScreenRegistration keep;
+    RegisterShellScreens();
+    QWidget main;
+    main.setGeometry(0, 0, 1024, 768);
+    main.show();
+    TFMyInfo screen(nullptr, &main, TMyInfoArgs{kMemberData, false, &shell});
+    screen.show();
+    screen.pgcMyInfo->SetActivePageIndex(1);
+    bool seen = false;
+    test::WhenShown<TfPwChang>([&](TfPwChang& dialog) {
+        seen = true;
+        const QRect picture = dialog.vkImage1->geometry();
+        EXPECT_EQ(dialog.mask(), QRegion(picture));
+        QFocusEvent entered(QEvent::FocusIn);
+        QCoreApplication::sendEvent(dialog.edtModPw, &entered);
+        ASSERT_FALSE(dialog.palPwGuide->isHidden());
+        EXPECT_EQ(dialog.mask(), QRegion(picture) + dialog.palPwGuide->geometry());
+        EXPECT_TRUE(main.geometry().contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+        ClickOn(dialog.btnClose);
+    });
+    ClickOn(screen.btnPWChange);
+    EXPECT_TRUE(seen);
 }
 
 } // namespace

@@ -297,8 +297,9 @@ TEST_F(ShellStateTest, ScreensAndPartnerMallOpenOnlyRegisteredClasses) {
         std::string message; // empty: none
         std::string opened;  // empty: no page
     } cases[] = {
-        {R"({"RESULT":"SUCCESS","OBJ":{"enc_reqdata":"a+b/c=="}})", "",
-         "post https://mall.example/tulkLogin.do reqdata=a+b/c=="},
+        // The same encoded post as the mall screen's: "+" must not reach the mall as a blank.
+        {R"({"RESULT":"SUCCESS","OBJ":{"enc_reqdata":"a+b/c==&x y"}})", "",
+         "post https://mall.example/tulkLogin.do reqdata=a%2Bb%2Fc==&x%20y"},
         {R"({"RESULT":"SUCCESS","OBJ":{"other":1}})", "TULK_POSMALL_001 사용자정보 수신오류.!", ""},
         {R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"점검중"})", "점검중", ""},
         {R"({"RESULT":"SUCCESS","OBJ":null})", "", ""},

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,6 +151,33 @@ TEST_F(WebEngineTest, BrowserWindowPostsItsFormBody) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(view) == QStringLiteral("mall"); }, kPageTimeoutMs));
     delete window;
+}
+
+// The partner mall opens maximised, without bars: the window shows with its page in it, and each
+// opening is one window the merchant sees (none is left behind hidden).
+TEST_F(WebEngineTest, AMaximisedBrowserWindowShowsItsPage) {
+    REQUIRE_ENGINE();
+    fake.Reply("mall.do", Page("mall"));
+    fake.Reply("favicon.ico", Page("no icon"));
+    TWebBrowserWindows windows;
+    for (int opened = 1; opened <= 2; ++opened) {
+        SCOPED_TRACE(opened);
+        ASSERT_TRUE(windows.OpenPostPage(fake.Url("mall.do"), "reqdata=a%2Bb", 0, 0, 0, 0, true));
+        ASSERT_EQ(windows.OpenWindows().size(), size_t(opened));
+        QWidget* window = windows.OpenWindows().back();
+        QWidget* view = window->findChild<QWidget*>(QStringLiteral("webView"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(view) == QStringLiteral("mall"); }, kPageTimeoutMs));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isVisible());
+        EXPECT_TRUE(window->isMaximized());
+        EXPECT_EQ(window->frameGeometry().size(), window->screen()->availableGeometry().size());
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->size(), window->size());
+    }
+    for (QWidget* window : windows.OpenWindows())
+        EXPECT_TRUE(window->isVisible());
+    qDeleteAll(windows.OpenWindows());
 }
 
 TEST_F(WebEngineTest, WithoutAUsableModuleAPageSaysWhy) {

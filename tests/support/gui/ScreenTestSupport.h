@@ -13,11 +13,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -87,6 +89,32 @@ inline void Pick(TvkPopupGrid* picker, const std::string& text) {
     else
         edit->insert(text);
     return active;
+}
+
+// Whether a click and a key reach `window` now, sent as the window system sends them: a window that
+// a modal window blocks gets neither.
+inline bool TakesInput(QWidget* window) {
+    class TRecorder : public QObject {
+    public:
+        explicit TRecorder(QWidget* target) : Target(target) {}
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            auto* w = qobject_cast<QWidget*>(receiver);
+            if (w && w->window() == Target) {
+                Clicks += event->type() == QEvent::MouseButtonPress;
+                Keys += event->type() == QEvent::KeyPress;
+            }
+            return false;
+        }
+        QWidget* Target;
+        int Clicks = 0, Keys = 0;
+    } recorder(window);
+    if (!window->windowHandle() || !QTest::qWaitForWindowExposed(window))
+        return false;
+    qApp->installEventFilter(&recorder);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->rect().center());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    qApp->removeEventFilter(&recorder);
+    return recorder.Clicks > 0 && recorder.Keys > 0;
 }
 
 // Saves a grab of `w` as <name>.png when KWO_SCREEN_DIR names a folder (for looking at the screens).

@@ -1,4 +1,4 @@
-#include "services/uTaskSv4_PM.Model.h"
+#include "shell/PartnerMall.h"
 
 #include "library/Lib.WebProtocol.h"
 

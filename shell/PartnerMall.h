@@ -1,6 +1,7 @@
 #pragma once
-// The partner food mall's log-on: the request for the merchant's sealed log-on text and the form
-// post the mall's log-on page takes it in.
+// The partner food mall's log-on, one for both roads to the mall (the main window's menu entry and
+// the mall screen): the request for the merchant's sealed log-on text, its reading, and the form post
+// the mall's log-on page takes it in.
 #include "library/Lib.Service.h"
 
 #include <optional>

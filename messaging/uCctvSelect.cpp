@@ -227,6 +227,9 @@ void TCctvSelection::FillCCTVOptions(const TJSONObject& product) {
         for (int c = 0; c < int(cells.size()); ++c)
             sgOptlData->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cells[size_t(c)])));
     }
+    // Every count is 0 again, so is the total: a total left from earlier counts would be shown and
+    // paid for an order of nothing.
+    UpdateOptionTotal();
 }
 
 std::vector<TOptionRow> TCctvSelection::OptionRows() const {

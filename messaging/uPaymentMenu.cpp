@@ -1006,10 +1006,11 @@ void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, 
     order.BuyerEmail = email;
     if (page == TShopPage::SmsAlert)
         order.SmsGbn = SmsKind();
+    std::string paid = FormatAmount(order.VatPrice) + "원";
     if (page == TShopPage::Cctv && Cctv->DownButton() == kCctvOptionsButton) {
-        order.ProdList.emplace();
-        for (const TOptionRow& row : Cctv->OptionRows())
-            order.ProdList->push_back({row.Code, std::to_string(row.Count)});
+        const std::vector<TOptionRow> options = Cctv->OptionRows();
+        order.ProdList = CountedOptions(options);
+        paid = OptionsPaidText(options);
     }
     if (ShowPayment(this, PaymentPageUrl(ServiceBaseUrl(), site), PaymentPostData(site, order)) != 1)
         return;
@@ -1018,7 +1019,7 @@ void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, 
     if (page == TShopPage::SmsAlert)
         rows.emplace_back("신청서비스", Str(lblSmsServiceNm));
     rows.emplace_back("결제 상품", order.GoodsName);
-    rows.emplace_back("결제 금액", FormatAmount(order.VatPrice) + "원");
+    rows.emplace_back("결제 금액", paid);
     rows.emplace_back("결제 수단", means);
     ShowResult(page == TShopPage::SmsAlert ? "서비스 신청이" : "결제가", rows);
     if (page == TShopPage::Cctv)

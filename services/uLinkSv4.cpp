@@ -624,10 +624,11 @@ void TFLinkSv4::btnPaymentClick() {
     order.PayType = btnPayGbn1->Downed() ? kPayByPhone : kPayByCard;
     order.BuyerTel = Phone();
     order.BuyerEmail = Str(edtUserEmail);
+    std::string paid = FormatAmount(order.VatPrice) + "원";
     if (button == kCctvOptionsButton) {
-        order.ProdList.emplace();
-        for (const TOptionRow& row : Selection->OptionRows())
-            order.ProdList->push_back({row.Code, std::to_string(row.Count)});
+        const std::vector<TOptionRow> options = Selection->OptionRows();
+        order.ProdList = CountedOptions(options);
+        paid = OptionsPaidText(options);
     }
     if (ShowPayment(this, PaymentPageUrl(ServiceBaseUrl(), TPaymentPage::Cctv),
                     PaymentPostData(TPaymentPage::Cctv, order)) == 1) {
@@ -636,7 +637,7 @@ void TFLinkSv4::btnPaymentClick() {
         lblResultDesc[1]->setText(QStringLiteral("결제 금액"));
         lblResultDesc[2]->setText(QStringLiteral("결제 수단"));
         lblResultValue[0]->setText(Q(order.GoodsName));
-        lblResultValue[1]->setText(Q(FormatAmount(order.VatPrice) + "원"));
+        lblResultValue[1]->setText(Q(paid));
         lblResultValue[2]->setText(btnPayGbn1->Downed() ? QStringLiteral("휴대폰")
                                                         : QStringLiteral("신용카드"));
     }

@@ -373,14 +373,31 @@ TEST_F(PaymentMenuTest, OptionGridCountsWithTheArrowsAndPaysItsList) {
     ClickOn(shop->CctvPayer.Means[1]);
     ClickOn(shop->btnCCTVPayment);
     ASSERT_EQ(site.Pages.size(), 1u);
-    EXPECT_EQ(SentBody(),
-              TWebProtocol::URLEncode(
-                  R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
-                  R"("GOODS_NAME":"CCTV 옵션 상품","GOODS_CNT":"1","MALLUSERID":"shop01",)"
-                  R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
-                  R"("SELPRODCODE":"C0004","PROD_LIST":[{"PROD_CODE":"OPT01", "PROD_CNT":"2"},)"
-                  R"({"PROD_CODE":"OPT02", "PROD_CNT":"0"},{"PROD_CODE":"OPT03", "PROD_CNT":"0"},)"
-                  R"({"PROD_CODE":"OPT04", "PROD_CNT":"1"}]})"));
+    EXPECT_EQ(SentBody(), TWebProtocol::URLEncode(
+                              R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
+                              R"("GOODS_NAME":"CCTV 옵션 상품","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                              R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                              R"("SELPRODCODE":"C0004","PROD_LIST":[{"PROD_CODE":"OPT01", "PROD_CNT":"2"},)"
+                              R"({"PROD_CODE":"OPT04", "PROD_CNT":"1"}]})"));
+    // The result shows what was paid, not the options product's list price of 0.
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
+    EXPECT_EQ(Text(shop->lblResultDesc[1]), "결제 금액");
+    EXPECT_EQ(Text(shop->lblResultValue[1]), "102,000원 (VAT 별도)");
+
+    // Choosing a package and then the options again starts from no counts and a total of 0, so
+    // nothing is bought for an old total.
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    ClickOn(cctv.btnItem[3]);
+    press(0, TCctvSelection::colUp);
+    EXPECT_EQ(Text(cctv.lblOptlTotalAmt), "45,000");
+    ClickOn(cctv.btnItem[0]);
+    ClickOn(cctv.btnItem[3]);
+    EXPECT_EQ(grid->item(0, TCctvSelection::colCount)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Text(cctv.lblOptlTotalAmt), "0");
+    dialogs.ExpectMessage("옵션 상품을 선택하여 주십시오");
+    ClickOn(cctv.btnOptlPayment);
+    EXPECT_EQ(site.Pages.size(), 1u);
     EXPECT_TRUE(dialogs.Done());
 }
 

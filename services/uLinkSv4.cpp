@@ -659,24 +659,25 @@ void TFLinkSv4::btnCouponMgrClick() {
 void TFLinkSv4::PayByCoupon() {
     const std::optional<TCouponChoice> coupon = PickCoupon(this, UserId());
     if (coupon)
-        SubmitCouponPayment(coupon->CouponNo, coupon->CouponPinNo);
+        SubmitCouponPayment(*coupon);
 }
 
-void TFLinkSv4::SubmitCouponPayment(const std::string& couponNo, const std::string& pinNo) {
+void TFLinkSv4::SubmitCouponPayment(const TCouponChoice& coupon) {
     TCouponPayment fill;
     fill.UserId = UserId();
     fill.PhoneNo = Phone();
     fill.Service = TCouponService::Cctv;
     fill.BuyerName = MerchantString("ID_OWNER");
     fill.BuyerEmail = Str(edtUserEmail);
-    const TServiceReply reply = CallService(kCouponPayService, CouponPayRequest(fill, {couponNo, pinNo}));
+    const TServiceReply reply = CallService(kCouponPayService, CouponPayRequest(fill, coupon));
     if (!reply.Success())
         return;
     lblResultDesc[1]->setText(QStringLiteral("쿠폰번호"));
     lblResultDesc[2]->setText(QStringLiteral("핀번호"));
-    lblResultValue[0]->setText(lblPayItemNm->text());
-    lblResultValue[1]->setText(Q(couponNo));
-    lblResultValue[2]->setText(Q(pinNo));
+    // The coupon names what it paid for; the page's own product may be another one.
+    lblResultValue[0]->setText(Q(coupon.ProductName));
+    lblResultValue[1]->setText(Q(coupon.CouponNo));
+    lblResultValue[2]->setText(Q(coupon.CouponPinNo));
     pgcPaymentMain->SetActivePageIndex(ppResult);
     ShowResultSentence();
 }

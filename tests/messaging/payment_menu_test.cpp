@@ -443,7 +443,8 @@ TEST_F(PaymentMenuTest, ACouponPaysThePackageAndShowsItsNumbers) {
         R"("BUYEREMAIL":"a@b.kr"})");
     ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
     EXPECT_EQ(Text(shop->lblResultDesc[1]), "쿠폰번호");
-    EXPECT_EQ(Text(shop->lblResultValue[0]), "매장 성장 패키지");
+    // The coupon paid for its own product, not the package the page showed.
+    EXPECT_EQ(Text(shop->lblResultValue[0]), "LMS 1,000건 이용권");
     EXPECT_EQ(Text(shop->lblResultValue[1]), "TK2026-0001-7731");
     EXPECT_EQ(Text(shop->lblResultValue[2]), "4821-0937");
 

@@ -184,7 +184,8 @@ TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
         R"("BUYEREMAIL":"a@b.kr"})");
     ASSERT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppResult);
     EXPECT_EQ(Text(screen->lblResultDesc[1]), "쿠폰번호");
-    EXPECT_EQ(Text(screen->lblResultValue[0]), "고급형 패키지");
+    // The coupon paid for its own product, not the package the page showed.
+    EXPECT_EQ(Text(screen->lblResultValue[0]), "LMS 1,000건 이용권");
     EXPECT_EQ(Text(screen->lblResultValue[2]), "4821-0937");
     // A card payment after it shows the amount and means rows again.
     ClickOn(screen->btnMenu[1]);

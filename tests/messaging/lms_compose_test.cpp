@@ -136,6 +136,30 @@ TEST_F(ComposeTest, ShowingLoadsTheBalanceCostsSenderAndReservationStart) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(ComposeTest, NoRequestOfTheTabShowsTheServersNothingRegisteredText) {
+    // Balance, sender check, code request and send, each answered "E000" with a text: entering
+    // the tab, verifying and sending show none of them, and the send still stores its code.
+    const std::string empty = FailureReply("E000", "등록된 내역이 없습니다.");
+    for (const char* service :
+         {"TULK_LMSS_009.jt", "TULK_COMM_031.jt", "TULK_COMM_032.jt", "TULK_LMSS_010.jt"})
+        fake.Reply(service, empty);
+    form.btnMenu1Click(form.btnMenu2);
+    EXPECT_EQ(form.lblCurAmt->text(), QStringLiteral("12,000"));
+    form.SenderVerified = false;
+    dialogs.ExpectAsk(
+        "메시지 발송 전 발신번호에 대해서 사전 인증이 필요합니다.\r\n인증번호를 발송하시겠습니까.?", mrYes);
+    ClickOn(form.btnAgree);
+    EXPECT_EQ(fake.Count("TULK_COMM_032.jt"), 1u);
+    EXPECT_EQ(form.lblSendNumRegYn->text(), QStringLiteral("미인증"));
+    form.SenderVerified = true;
+    ChooseTyped(form, {"01012345678"});
+    Write(form, QStringLiteral("주말 할인"));
+    ClickOn(form.btnSmsSend);
+    EXPECT_EQ(fake.Count("TULK_LMSS_010.jt"), 1u);
+    EXPECT_EQ(UsageCodes(fake).back(), "31416");
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(ComposeTest, SenderVerificationWithAWrongCodeATimeOutAndAnAcceptedCode) {
     RealCertification certification(dialogs);
     // Typing makes the number unchecked; the label keeps its text, the send stops at check 1.

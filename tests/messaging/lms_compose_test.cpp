@@ -13,6 +13,7 @@
 
 #include "controls/vkTabs.PageControl.h"
 #include "dialogs/uLMSMessage.h"
+#include "library/Lib.CP949.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.Service.h"
 #include "library/crypto/Lib.Crypt.h"
@@ -352,13 +353,14 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
     fake.ClearRequests();
     dialogs.ExpectMessage("전송하였습니다.");
     ClickOn(form.btnSmsSend);
-    const auto send = fake.Requests("TULK_LMSS_010.jt").at(0).Json();
+    // The picture's name goes in the ANSI code page.
+    const std::string send = fake.Requests("TULK_LMSS_010.jt").at(0).ReqData();
     std::ifstream in(picture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(send["TYPE"], "MMS");
-    EXPECT_EQ(send["IMG_FILE"], Base64Encode(bytes));
-    EXPECT_EQ(send["IMG_FILE_NAME"], "사진");
-    EXPECT_EQ(send["IMG_FILE_EXT"], "jpg");
+    EXPECT_NE(send.find(R"("TYPE":"MMS")"), std::string::npos);
+    EXPECT_NE(send.find(R"("IMG_FILE":")" + Base64Encode(bytes) + R"(","IMG_FILE_NAME":")" +
+                        Utf8ToCp949("사진") + R"(","IMG_FILE_EXT":"jpg")"),
+              std::string::npos);
 
     // Without the picture the 81 bytes are an LMS again.
     ClickOn(form.btnImgDelete);

@@ -137,6 +137,21 @@ TEST_F(ComposeTest, ShowingLoadsTheBalanceCostsSenderAndReservationStart) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(ComposeTest, TheGuidesServiceButtonOpensTheComposeTab) {
+    form.btnMenu1->SetDowned(true);
+    form.btnMenu1Click(form.btnMenu1);
+    ASSERT_EQ(form.pgcMain->ActivePageIndex(), 0);
+    ASSERT_TRUE(form.btnServiceApply->isVisible());
+    EXPECT_EQ(form.btnServiceApply->Captions()->GetCaption(), "서비스 신청");
+    Grab(form, "lms_guide");
+    fake.ClearRequests();
+    ClickOn(form.btnServiceApply);
+    EXPECT_EQ(form.pgcMain->ActivePageIndex(), 1);
+    EXPECT_TRUE(form.btnMenu2->Downed());
+    EXPECT_EQ(fake.Count("TULK_LMSS_009.jt"), 1u);
+    EXPECT_EQ(UsageCodes(fake), Texts{"31436"});
+}
+
 TEST_F(ComposeTest, NoRequestOfTheTabShowsTheServersNothingRegisteredText) {
     // Balance, sender check, code request and send, each answered "E000" with a text: entering
     // the tab, verifying and sending show none of them, and the send still stores its code.

@@ -5,6 +5,7 @@
 #include "messaging/uLMSContentMake.h"
 #include "messaging/uLMSPastSendList.h"
 #include "messaging/uLMSSend.Model.h"
+#include "messaging/uWaitSplash.h"
 #include "tests/messaging/LmsScreenTest.h"
 
 #include "controls/PagePanel.h"
@@ -234,6 +235,20 @@ TEST(LmsGridCell, LinesThatDoNotFitEndInAMarkInsteadOfSpillingOverTheCell) {
     EXPECT_TRUE(shown[0].endsWith(ellipsis));
     EXPECT_LE(metrics.horizontalAdvance(shown[0]), width);
     EXPECT_EQ(shown[1], QStringLiteral("기간: 12/20"));
+}
+
+TEST(WaitSplash, SaysToWaitAndThatItIsWorking) {
+    FormApp();
+    TfWaitSplash wait;
+    wait.ShowNow();
+    QStringList lines;
+    for (const QLabel* label : wait.findChildren<QLabel*>())
+        if (label->isVisible())
+            lines << label->text();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("잠시만 기다려 주십시오."), QStringLiteral("처리중 입니다.")}));
+    if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
+        wait.grab().save(QString::fromUtf8(dir) + "/wait_splash.png");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/messaging/LmsScreenTest.h"
 
 #include "controls/PagePanel.h"
+#include "controls/ResourceLib.h"
 #include "controls/vkDatePickers.h"
 #include "tests/support/TestClock.h"
 
@@ -162,9 +163,22 @@ TEST_F(EditorTest, ThePastListPagesRefusesLongPeriodsAndShowsTheSampleWhenEmpty)
     EXPECT_EQ(past.SendPager->TotalPage(), 2);
     EXPECT_TRUE(past.SendPager->isVisible());
     Grab(past, "lms_past_list");
+    // The marks and the pick column are the skin's check and button pictures.
+    TPicture check, checked, pick;
+    for (const auto& [code, picture] :
+         {std::pair{"check", &check}, {"checked", &checked}, {"btn_select", &pick}})
+        ASSERT_TRUE(LoadSkinPicture(SkinModuleHandle(gSession.SkinModule), code, picture)) << code;
+    const auto shows = [&past](int row, int column, const TPicture& expected) {
+        const TPicture* shown = past.sgSendList->CellPicture(row, column);
+        return shown && !shown->Empty() && shown->DrawImage() == expected.DrawImage();
+    };
+    EXPECT_TRUE(shows(0, TfLMSPastSendList::colCheck, check));
+    EXPECT_TRUE(shows(0, TfLMSPastSendList::colSelect, pick));
+    EXPECT_EQ(past.sgSendList->CellPicture(0, TfLMSPastSendList::colMessage), nullptr);
     // The check column toggles its mark; "전체선택" marks every row.
     ClickCell(past.sgSendList, 1, TfLMSPastSendList::colCheck);
     EXPECT_TRUE(past.sgSendList->Chosen(1));
+    EXPECT_TRUE(shows(1, TfLMSPastSendList::colCheck, checked));
     ClickCell(past.sgSendList, 1, TfLMSPastSendList::colCheck);
     EXPECT_FALSE(past.sgSendList->Chosen(1));
     ClickOn(past.btnSelectAll);

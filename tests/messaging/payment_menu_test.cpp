@@ -427,6 +427,19 @@ TEST_F(PaymentMenuTest, AShortOrFailedCctvListNeverPaysAnotherProduct) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(PaymentMenuTest, ACctvReplyWithoutKeysIsAnEmptyListNotAMissingOne) {
+    Lists["315"] = "{}";
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    TCctvSelection& cctv = *shop->Cctv;
+    dialogs.ExpectMessage("상품목록이 없습니다.");
+    ClickOn(cctv.btnPackBuy);
+    EXPECT_TRUE(cctv.pgcPack->isVisible());
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSingle);
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(PaymentMenuTest, ACouponPaysThePackageAndShowsItsNumbers) {
     fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
     fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));

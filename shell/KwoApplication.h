@@ -17,4 +17,10 @@ public:
 // Shows the failure's text in the message box, as the catch point does.
 void ShowApplicationException(const std::exception& e);
 
+// Installs Qt's own Korean translations (the system's, from Qt's translations folder) on the
+// application, so the standard dialogs (the file dialogs among them) and the context menus of text
+// fields and web pages speak Korean as the program does. False when none could be loaded; the
+// program then goes on in Qt's English.
+bool InstallQtKoreanTranslations();
+
 } // namespace kwo

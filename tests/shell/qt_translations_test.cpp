@@ -3,11 +3,14 @@
 // program's screens do.
 #include "shell/KwoApplication.h"
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace kwo {
@@ -27,7 +32,7 @@ QString LabelText(const QWidget& owner, const char* name) {
 
 TEST(QtTranslations, StandardDialogsAndMenusSpeakKorean) {
     test::FormApp();
-    ASSERT_TRUE(InstallQtKoreanTranslations());
+    ASSERT_TRUE(InstallQtKorean());
 
     // A standard dialog's buttons.
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save |
@@ -37,8 +42,11 @@ TEST(QtTranslations, StandardDialogsAndMenusSpeakKorean) {
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("저장"));
     EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("열기"));
 
-    // The file dialog the picture and workbook choices open.
-    QFileDialog dialog(nullptr, QStringLiteral("찾아보기"), QString(),
+    // The file dialog the picture and workbook choices open, on a folder with a folder and a picture.
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder.File("사진"));
+    std::ofstream(folder.File("매장.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
+    QFileDialog dialog(nullptr, QStringLiteral("찾아보기"), QString::fromStdString(folder.Path()),
                        QStringLiteral("All (*.png *.jpg *.jpeg);;PNG Image File (*.png)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.show();
@@ -50,6 +58,16 @@ TEST(QtTranslations, StandardDialogsAndMenusSpeakKorean) {
         buttons << b->text();
     EXPECT_TRUE(buttons.contains(QStringLiteral("열기(&O)"))) << buttons.join(',').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("취소"))) << buttons.join(',').toStdString();
+    // The kind column names the folder and the picture in Korean too.
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return model->rowCount(model->index(QString::fromStdString(folder.Path()))) == 2; }));
+    const QModelIndex folderRow = model->index(QString::fromStdString(folder.File("사진")));
+    EXPECT_EQ(model->type(folderRow), QStringLiteral("폴더"));
+    const QString pictureKind = model->type(model->index(QString::fromStdString(folder.File("매장.png"))));
+    EXPECT_FALSE(pictureKind.contains(QStringLiteral("image"), Qt::CaseInsensitive))
+        << pictureKind.toStdString();
     if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
         dialog.grab().save(QString::fromUtf8(dir) + "/file_dialog.png");
 

@@ -245,17 +245,11 @@ TEST_F(StandIn, TakesAnMmsWithAFullSizePictureAndAnImportOfThousandsOfCustomers)
         picture.push_back(static_cast<char>((i * 7919) % 251));
     TLmsSendInput mms;
     mms.UserId = "demo";
-    mms.ManNum = "M7";
-    mms.CompNo = "1234567890";
-    mms.CompIdx = "11";
-    mms.SmsUseType = "1";
     mms.Subject = "(광고)데모상점 ";
     mms.Body = "이번 주말 전 품목 할인";
-    mms.Tail = " 무료수신거부 080-000-0000";
     mms.AttachPath = "/home/shop/매장 사진.jpg";
     mms.AttachData = Base64Encode(picture);
     mms.SenderPhone = "0212345678";
-    mms.Now = {2026, 12, 14, 9, 0, 0};
     for (int i = 0; i < 300; ++i)
         mms.Recipients.push_back("0105555" + std::to_string(1000 + i));
     mms.Count = std::to_string(mms.Recipients.size());

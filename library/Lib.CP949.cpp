@@ -1,5 +1,6 @@
 #include "library/Lib.CP949.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -85,6 +86,22 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     return conv.Run(cp949, "\xEF\xBF\xBD", [](std::string_view s) -> std::size_t {
         return IsCp949LeadByte(static_cast<unsigned char>(s[0])) && s.size() >= 2 ? 2 : 1;
     });
+}
+
+std::string DropNonCp949(std::string_view utf8) {
+    const auto marks = [](std::string_view text) { return std::count(text.begin(), text.end(), '?'); };
+    // Every question mark of the converted text was one already: nothing to drop.
+    if (marks(Utf8ToCp949(utf8)) == marks(utf8))
+        return std::string(utf8);
+    std::string kept;
+    kept.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::string_view character = utf8.substr(pos, Utf8SequenceLength(utf8.substr(pos)));
+        if (character == "?" || Utf8ToCp949(character) != "?")
+            kept.append(character);
+        pos += character.size();
+    }
+    return kept;
 }
 
 std::size_t Cp949Length(std::string_view utf8) {

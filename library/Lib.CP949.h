@@ -13,6 +13,10 @@ std::string Utf8ToCp949(std::string_view utf8);
 // Invalid or truncated sequences become U+FFFD rather than failing the whole text.
 std::string Cp949ToUtf8(std::string_view cp949);
 
+// The text without the characters CP949 has no form for (an emoji, for one), which the ANSI
+// conversion would turn into '?'; everything else stays as it is.
+std::string DropNonCp949(std::string_view utf8);
+
 // Length of a UTF-8 text once written in CP949 (a Korean syllable counts 2, ASCII 1).
 std::size_t Cp949Length(std::string_view utf8);
 // Longest prefix of a UTF-8 text whose CP949 form fits in maxBytes.

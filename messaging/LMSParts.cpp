@@ -200,14 +200,23 @@ QString FitCellText(const QString& text, const QFontMetrics& metrics, int width,
     return lines.join(QLatin1Char('\n'));
 }
 
+const TPicture* TLmsGrid::CellPicture(int row, int column) const {
+    const std::string text = Cell(row, column);
+    if (column == DeleteColumn && text == "delete")
+        return DeletePicture;
+    const auto pictured = CellPictures.find({column, text});
+    return pictured == CellPictures.end() ? nullptr : pictured->second;
+}
+
 bool TLmsGrid::PaintCell(QPainter& painter, const QRect& rect, int row, int column) const {
     if (Chosen(row)) {
         painter.fillRect(rect.adjusted(0, 0, 0, -1), QColor(236, 236, 236));
     }
     const QString text = QString::fromStdString(Cell(row, column));
-    if (column == DeleteColumn && text == QLatin1String("delete")) {
-        if (DeletePicture && !DeletePicture->Empty()) {
-            const QImage image = DeletePicture->DrawImage();
+    if (const TPicture* picture = CellPicture(row, column);
+        picture || (column == DeleteColumn && text == QLatin1String("delete"))) {
+        if (picture && !picture->Empty()) {
+            const QImage image = picture->DrawImage();
             const QRect at(QPoint(0, 0), image.size());
             painter.drawImage(at.translated(rect.center() - at.center()), image);
         }

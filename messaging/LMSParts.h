@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,13 @@ public:
     QTableWidget* Table() const { return Grid; }
     // The delete picture the "delete" cells show (owned by the form).
     void SetDeletePicture(const TPicture* picture) { DeletePicture = picture; }
+    // Cells of `column` holding `word` show `picture` (owned by the form), centred, instead of the
+    // word.
+    void SetCellPicture(int column, const std::string& word, const TPicture* picture) {
+        CellPictures[{column, word}] = picture;
+    }
+    // The picture a cell shows in place of its text; nullptr when it shows its text.
+    const TPicture* CellPicture(int row, int column) const;
 
     // Back to one empty row.
     void Clear();
@@ -107,6 +115,7 @@ private:
     int FlagColumn;
     int DeleteColumn;
     const TPicture* DeletePicture = nullptr;
+    std::map<std::pair<int, std::string>, const TPicture*> CellPictures;
 };
 
 } // namespace kwo

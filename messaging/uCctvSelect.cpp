@@ -227,6 +227,9 @@ void TCctvSelection::FillCCTVOptions(const TJSONObject& product) {
         for (int c = 0; c < int(cells.size()); ++c)
             sgOptlData->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cells[size_t(c)])));
     }
+    // Every count is 0 again, so is the total: a total left from earlier counts would be shown and
+    // paid for an order of nothing.
+    UpdateOptionTotal();
 }
 
 std::vector<TOptionRow> TCctvSelection::OptionRows() const {
@@ -253,14 +256,15 @@ void TCctvSelection::CountAt(int row, int column) {
 }
 
 void TCctvSelection::Buy() {
+    // The holder's own check comes first: a reply that arrived without any key is not "no reply".
+    if (BeforeBuy && !BeforeBuy())
+        return;
     if (!Products) {
         ShowMessageBox("구매 목록을 가져오지 못하였습니다. 잠시 후 다시 실행해 주시길 바랍니다.");
         if (OnNoReply)
             OnNoReply();
         return;
     }
-    if (BeforeBuy && !BeforeBuy())
-        return;
     const int button = DownButton();
     if (button < 0)
         return;

@@ -91,7 +91,8 @@ public:
     // The option rows as the grid holds them.
     std::vector<TOptionRow> OptionRows() const;
 
-    // Checks the holder adds before a purchase (the shop refuses a reply without keys); false stops.
+    // Checks the holder makes before anything else of a purchase (the shop refuses a product reply
+    // that came without any key); false stops.
     std::function<bool()> BeforeBuy;
     // Called with what is bought once the checks passed.
     std::function<void(const TCctvPurchase&)> OnBuy;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace kwo {
 
 namespace {
@@ -179,8 +181,8 @@ void TfCouponManager::LoadPage(int page) {
     palNoData->hide();
     const TPagedReply list = ReadPagedReply(reply);
     for (size_t i = 0; i < list.Rows.size(); ++i) {
-        // A row without one of its keys raises here: the panels filled so far stay, and the page
-        // bar keeps its count.
+        // A row without one of its keys (TOTPAGE included) raises here: the panels filled so far
+        // stay, and the page bar keeps its count.
         TCouponRow row = ReadCouponRow(list.Rows[i]);
         Rows.push_back(row);
         if (i >= size_t(kPanels))
@@ -191,7 +193,7 @@ void TfCouponManager::LoadPage(int page) {
         lblUseDate[size_t(i)]->setText(QString::fromStdString(UseDateCaption(row)));
         palCoupon[size_t(i)]->show();
     }
-    PagePanel->SetTotalPage(PageTotalOf(list.Rows));
+    PagePanel->SetTotalPage(Rows.empty() ? 1 : std::max(1, Rows.back().PageCount));
 }
 
 void TfCouponManager::btnCouponUse1Click(TObject* Sender) {
@@ -201,6 +203,7 @@ void TfCouponManager::btnCouponUse1Click(TObject* Sender) {
         return;
     CouponNo = Rows[index].CouponNo;
     CouponPinNo = Rows[index].CouponPinNo;
+    CouponProduct = Rows[index].ProductName;
     SetModalResult(mrOk);
 }
 

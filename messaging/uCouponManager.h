@@ -41,7 +41,8 @@ public:
     // Set when a use button closes the dialog with 1.
     std::string CouponNo;
     std::string CouponPinNo;
-    TCouponChoice Result() const { return {CouponNo, CouponPinNo}; }
+    std::string CouponProduct; // what the chosen coupon pays for (its SEL_PKGNAM)
+    TCouponChoice Result() const { return {CouponNo, CouponPinNo, CouponProduct}; }
 
     TvkImgButton* btnCouponAdd = nullptr;
     TvkPageControl* pgcMain = nullptr;

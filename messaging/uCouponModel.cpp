@@ -26,7 +26,9 @@ std::string CouponPayRequest(const TCouponPayment& payment, const TCouponChoice&
 
 TCouponRow ReadCouponRow(const TJSONObject& row) {
     TCouponRow out;
-    // In the order the panel is filled, so a missing key is named as the list would meet it.
+    // In the order the list meets them: each row's page count first, then its panel's keys, so a
+    // missing key is named as the list would meet it.
+    out.PageCount = row.GetInt("TOTPAGE") + 1;
     out.ProductName = row.GetString("SEL_PKGNAM");
     out.CouponNo = row.GetString("COUPON_NO");
     out.CouponPinNo = row.GetString("COUPON_PIN_NO");

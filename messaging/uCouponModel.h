@@ -35,6 +35,9 @@ struct TCouponPayment {
 struct TCouponChoice {
     std::string CouponNo;
     std::string CouponPinNo;
+    // SEL_PKGNAM of its list row: what the coupon pays for, whatever page it was used on, so the
+    // result names the product the server took the coupon for.
+    std::string ProductName{};
 };
 
 // "TULK_CUPN_004.jt": USER_ID, COUPON_NO, COUPON_PIN_NO, PHONE_NO, SERVICE_GBN, BUYERNAME (UTF-8),
@@ -49,6 +52,7 @@ struct TCouponRow {
     std::string ValidFrom; // yyyymmdd
     std::string ValidTo;
     std::string ProductName; // SEL_PKGNAM
+    int PageCount = 1;       // TOTPAGE + 1
 };
 TCouponRow ReadCouponRow(const TJSONObject& row);
 

@@ -4,6 +4,8 @@
 #include "messaging/uLMSSend.Model.h"
 
 #include "controls/vkFormBuilders.h"
+#include "library/IMessageDialogs.h"
+#include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "shell/ScreenRegistry.h"
@@ -13,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace kwo {
 
 namespace {
@@ -20,6 +24,9 @@ namespace {
 std::string FooterText() {
     return EditorFooter(SettingValue(kSettingOptOutTel, kDefaultOptOutTel));
 }
+
+// Told when a change held characters a text message cannot carry.
+constexpr const char* kUnsendableText = "이모티콘 등 문자 메시지로 보낼 수 없는 글자는 입력할 수 없습니다.";
 
 } // namespace
 
@@ -60,14 +67,13 @@ void TfLMSContentMake::DoShow() {
     Tail = FooterText();
     if (EditMode == 1) {
         edtSMSTitle->setText(QString::fromStdString(Subject));
-        memDetail->setPlainText(QString::fromStdString(LfLines(Body)));
         edtSMSFooter->setText(QString::fromStdString(Tail));
+        SetBody(LfLines(Body));
     } else {
         edtSMSTitle->clear();
-        memDetail->clear();
         edtSMSFooter->clear();
+        SetBody({});
     }
-    HoldBodyToLimit();
 }
 
 bool TfLMSContentMake::UpdateByteCount() {
@@ -78,19 +84,61 @@ bool TfLMSContentMake::UpdateByteCount() {
     return total < kEditorByteLimit;
 }
 
+bool TfLMSContentMake::Fits(const QString& body) const {
+    return MessageBytes(edtSMSTitle->text().toStdString(), body.toStdString(),
+                        edtSMSFooter->text().toStdString()) < kEditorByteLimit;
+}
+
 void TfLMSContentMake::HoldBodyToLimit() {
     if (FHolding)
         return;
     FHolding = true;
-    const std::string body = memDetail->toPlainText().toStdString();
-    const std::string kept =
-        FitEditorBody(edtSMSTitle->text().toStdString(), body, edtSMSFooter->text().toStdString());
-    if (kept.size() != body.size()) {
-        memDetail->setPlainText(QString::fromStdString(kept));
-        memDetail->moveCursor(QTextCursor::End);
+    // The change is what lies between the text both versions begin with and the text they end
+    // with.
+    const QString now = memDetail->toPlainText();
+    const qsizetype shorter = std::min(now.size(), FAccepted.size());
+    qsizetype head = 0;
+    while (head < shorter && now[head] == FAccepted[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == FAccepted[FAccepted.size() - 1 - tail])
+        ++tail;
+    const QString inserted = now.mid(head, now.size() - head - tail);
+    QString kept = QString::fromStdString(DropNonCp949(inserted.toStdString()));
+    const bool dropped = kept.size() != inserted.size();
+    QString body = FAccepted.left(head) + kept + FAccepted.right(tail);
+    if (!Fits(body)) {
+        // The whole key or paste is refused: what the merchant wrote stays.
+        kept = FAccepted.mid(head, FAccepted.size() - head - tail);
+        body = FAccepted;
     }
+    if (kept != inserted) {
+        QTextCursor cursor = memDetail->textCursor();
+        cursor.setPosition(int(head));
+        cursor.setPosition(int(head + inserted.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(kept);
+        cursor.setPosition(int(head + kept.size()));
+        memDetail->setTextCursor(cursor);
+    }
+    FAccepted = body;
     UpdateByteCount();
     FHolding = false;
+    if (dropped)
+        ShowMessageBox(kUnsendableText);
+}
+
+void TfLMSContentMake::SetBody(const std::string& text) {
+    const std::string sendable = DropNonCp949(text);
+    const std::string body =
+        FitEditorBody(edtSMSTitle->text().toStdString(), sendable, edtSMSFooter->text().toStdString());
+    FHolding = true;
+    FAccepted = QString::fromStdString(body);
+    memDetail->setPlainText(FAccepted);
+    memDetail->moveCursor(QTextCursor::End);
+    FHolding = false;
+    UpdateByteCount();
+    if (sendable.size() != text.size())
+        ShowMessageBox(kUnsendableText);
 }
 
 void TfLMSContentMake::btnPastListClick() {
@@ -99,9 +147,7 @@ void TfLMSContentMake::btnPastListClick() {
         return;
     const std::string footer =
         edtSMSFooter->text().isEmpty() ? FooterText() : edtSMSFooter->text().toStdString();
-    memDetail->setPlainText(
-        QString::fromStdString(LfLines(CleanPickedMessage(picked.Message, ShopName, footer))));
-    memDetail->moveCursor(QTextCursor::End);
+    SetBody(LfLines(CleanPickedMessage(picked.Message, ShopName, footer)));
 }
 
 void TfLMSContentMake::btnConfirmClick() {

@@ -1,11 +1,14 @@
 #pragma once
 // "문자입력내용": the message editor. The title is always the advertising mark and the shop name,
 // the footer always the free opt-out line; only the body is typed. Title, body and footer together
-// stay below 1,000 bytes after every change of the body, whether typed, pasted, composed by an
-// input method or taken from the past messages.
+// stay below 1,000 bytes: a key, paste or input method text that would reach the limit is refused
+// whole and the body stays as it was (a message taken from the past messages is cut to fit). A
+// character the message cannot carry (no CP949 form, as an emoji) is left out of every change, and
+// the merchant is told.
 #include "controls/vkScreen.h"
 #include "messaging/LMSScreenIds.h"
 
+#include <QString>
 #include <string>
 
 class QLabel;
@@ -39,8 +42,14 @@ protected:
     void DoShow() override;
 
 private:
-    // Cuts the body back under the limit after any change, then counts.
+    // After any change of the body: takes the change without the characters that cannot be sent,
+    // or refuses it whole when it does not fit, then counts.
     void HoldBodyToLimit();
+    // Puts a body the program sets (the opener's, a past message), cut to fit.
+    void SetBody(const std::string& body);
+    bool Fits(const QString& body) const;
+    // The body as last taken.
+    QString FAccepted;
     bool FHolding = false;
 };
 

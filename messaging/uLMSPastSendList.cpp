@@ -6,6 +6,7 @@
 
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"
+#include "controls/ResourceLib.h"
 #include "controls/vkDatePickers.h"
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
@@ -19,9 +20,11 @@ namespace kwo {
 
 namespace {
 
-// The check column's marks (the flag "0" or "1").
-const char* const kUnchecked = "[  ]";
-const char* const kChecked = "[V]";
+// The check column's words (the flag "0" or "1") and the pick column's, each drawn as the skin's
+// picture of that name.
+const char* const kUnchecked = "check";
+const char* const kChecked = "checked";
+const char* const kPick = "select";
 
 // The send time in two lines: the date, then the time.
 std::string TwoLines(const std::string& sentAt) {
@@ -68,6 +71,9 @@ TfLMSPastSendList::TfLMSPastSendList(TComponent* AOwner, QWidget* AParent, const
     sgSendList = new TLmsGrid(this, QStringLiteral("sgSendList"), QRect(24, 190, 599, 290),
                               {40, 40, 110, 50, 279, 80, 0}, colFlag, -1);
     sgSendList->Table()->setWordWrap(true);
+    sgSendList->SetCellPicture(colCheck, kUnchecked, &FCheck);
+    sgSendList->SetCellPicture(colCheck, kChecked, &FChecked);
+    sgSendList->SetCellPicture(colSelect, kPick, &FSelect);
     sgSendList->OnLeftDown = [this](int row, int column) { sgSendListMouseDown(row, column); };
 
     SendPager = new TPagePanel(this, this);
@@ -96,14 +102,14 @@ TfLMSPastSendList::TfLMSPastSendList(TComponent* AOwner, QWidget* AParent, const
             messages.push_back(ReadPastMessage(row));
         sgSendList->Clear();
         for (const TPastMessage& m : messages)
-            sgSendList->AppendRow({kUnchecked, m.Number, TwoLines(m.SentAt), m.Type, m.Message, "선택", "0"});
+            sgSendList->AppendRow({kUnchecked, m.Number, TwoLines(m.SentAt), m.Type, m.Message, kPick, "0"});
     };
     FList->Clear = [this] {
         sgSendList->Clear();
         if (FSample) {
             const TPastMessage m =
                 SamplePastMessage(SettingValue(kSettingSampleMessage, kDefaultSampleMessage));
-            sgSendList->AppendRow({kUnchecked, m.Number, TwoLines(m.SentAt), m.Type, m.Message, "선택", "0"});
+            sgSendList->AppendRow({kUnchecked, m.Number, TwoLines(m.SentAt), m.Type, m.Message, kPick, "0"});
         }
     };
 
@@ -116,6 +122,9 @@ TfLMSPastSendList::~TfLMSPastSendList() = default;
 
 void TfLMSPastSendList::DoShow() {
     TvkScreen::DoShow();
+    LoadSkinPicture(SkinModule(), "check", &FCheck);
+    LoadSkinPicture(SkinModule(), "checked", &FChecked);
+    LoadSkinPicture(SkinModule(), "btn_select", &FSelect);
     const TYmd today = TYmd::FromLocal(LocalNow());
     Period->SetRange(today.AddDays(-13), today);
     SearchSendHistory(0);

@@ -1,6 +1,7 @@
 #pragma once
 // "과거 전송 내역": the messages sent successfully in a period of at most two weeks, five a page,
 // from which one is taken back into the editor.
+#include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "messaging/LMSScreenIds.h"
 
@@ -46,6 +47,8 @@ private:
     void SetChecked(int row, bool checked);
     std::unique_ptr<TPagedList> FList;
     bool FSample = false;
+    // The skin's mark and pick pictures the grid draws.
+    TPicture FCheck, FChecked, FSelect;
 };
 
 } // namespace kwo

@@ -272,18 +272,22 @@ std::string SendRequest(const TLmsSendInput& in) {
     for (const std::string& number : in.Recipients) {
         if (!users.empty())
             users += ",";
-        users += FormatRequest(R"({"PHONE_NO":"%s"})", {number});
+        users += FormatRequest(R"({"PHONE_NO":"%s"})", {ReqArg::Ansi(number)});
     }
     const auto [date, time] = SendDateTime(in);
+    // Only the title and the message go in UTF-8; every other value (the picture's name too) goes
+    // as the program holds it, in the ANSI code page.
+    using A = ReqArg;
     return FormatRequest(
         R"({"USER_ID":"%s","TYPE":"%s","SUBJECT":"%s","SND_MSG":"%s",)"
         R"("IMG_FILE":"%s","IMG_FILE_NAME":"%s","IMG_FILE_EXT":"%s",)"
         R"("TXT_FILE":"%s","TXT_FILE_NAME":"%s","TXT_FILE_EXT":"%s",)"
         R"("COUNT":"%s","SEND_PHONE":"%s","SEND_DATE":"%s","SEND_TIME":"%s",)"
         R"("MANNUM":"%s","COMPNO":"%s","COMPIDX":"%s","SMS_USE_TYPE":"%s","USER_LIST":[%s]})",
-        {in.UserId, type, in.Subject, ReqArg::MultiLine(text), imgFile, imgName, imgExt, txtFile, "", txtExt,
-         in.Count, in.SenderPhone, date, time, in.ManNum, in.CompNo, in.CompIdx, in.SmsUseType,
-         ReqArg::Json(users)});
+        {A::Ansi(in.UserId), A::Ansi(type), in.Subject, A::MultiLine(text), A::Ansi(imgFile),
+         A::Ansi(imgName), A::Ansi(imgExt), A::Ansi(txtFile), A::Ansi(""), A::Ansi(txtExt), A::Ansi(in.Count),
+         A::Ansi(in.SenderPhone), A::Ansi(date), A::Ansi(time), A::Ansi(in.ManNum), A::Ansi(in.CompNo),
+         A::Ansi(in.CompIdx), A::Ansi(in.SmsUseType), A::Json(users)});
 }
 
 // ---- editor ------------------------------------------------------------------------------------

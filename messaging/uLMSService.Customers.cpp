@@ -60,6 +60,10 @@ void TfLMSService::BuildCustomerPage() {
     for (TvkImgButton* b : {btnGroupItem1, btnGroupItem2}) {
         b->SetAutoSize(false);
         b->ButtonImg()->SetImgDownedCode("tab_on");
+        // The mouse is their only way in. Reached by the focus chain (a click in a grid focuses the
+        // page, which hands the focus on), the chosen one drew its light picture under its white
+        // caption.
+        b->setFocusPolicy(Qt::NoFocus);
         b->SetGroupIndex(3);
         b->OnClick = [this, b](TObject*) { btnGroupItem1Click(b); };
     }

@@ -32,6 +32,11 @@ namespace {
 constexpr QRect kMemoPlain(500, 130, 436, 152);
 constexpr QRect kMemoWithPicture(500, 174, 436, 102);
 
+// Every request of this tab keeps the server's "nothing registered" (E000) text to itself.
+ServiceOptions QuietWhenEmpty() {
+    return {.msg = ServiceOptions::Msg::ShowUnlessE000};
+}
+
 constexpr const char* kPictureFilter =
     "All (*.png *.jpg *.jpeg);;JPG Image File (*.jpg);;JPEG Image File (*.jpeg);;PNG Image File (*.png)";
 
@@ -219,7 +224,7 @@ void TfLMSService::SetUpReservation() {
 // ---- balance -----------------------------------------------------------------------------------
 
 void TfLMSService::LoadBalance() {
-    const TServiceReply reply = CallService(kBalanceService, BalanceRequest(UserId()));
+    const TServiceReply reply = CallService(kBalanceService, BalanceRequest(UserId()), QuietWhenEmpty());
     if (!reply.Success() || !reply.HasObj())
         return;
     const TLmsBalance balance = ReadBalance(reply.Json.GetJSONObject("OBJ"));
@@ -238,9 +243,10 @@ void TfLMSService::LoadBalance() {
 int TfLMSService::CheckSenderNumber() {
     int verified = 0;
     CatchToMessageBox([&] {
-        const TServiceReply reply =
-            CallService(kSenderCheckService, SenderNumberRequest(MerchantData.GetString("COMPNO"),
-                                                                 edtSenderPhone->text().toStdString()));
+        const TServiceReply reply = CallService(
+            kSenderCheckService,
+            SenderNumberRequest(MerchantData.GetString("COMPNO"), edtSenderPhone->text().toStdString()),
+            QuietWhenEmpty());
         if (reply.Success() && reply.HasObj() && IsVerifiedSender(reply.Json.GetJSONObject("OBJ")))
             verified = 1;
     });
@@ -264,7 +270,8 @@ void TfLMSService::btnAgreeClick() {
     CatchToMessageBox([&] {
         const std::string compNo = MerchantData.GetString("COMPNO");
         const std::string phone = edtSenderPhone->text().toStdString();
-        const TServiceReply reply = CallService(kSenderCodeService, SenderNumberRequest(compNo, phone));
+        const TServiceReply reply =
+            CallService(kSenderCodeService, SenderNumberRequest(compNo, phone), QuietWhenEmpty());
         if (!reply.Success())
             return;
         const TComm_032 code = reply.HasObj() ? ReadComm032(reply.Json.GetJSONObject("OBJ")) : TComm_032{};
@@ -420,7 +427,7 @@ void TfLMSService::btnSmsSendClick() {
     in.ResMinute = btnResTime->Captions()->GetCaption();
     in.Now = LocalNow();
     in.Recipients = Recipients;
-    const TServiceReply reply = CallService(kMessageSendService, SendRequest(in));
+    const TServiceReply reply = CallService(kMessageSendService, SendRequest(in), QuietWhenEmpty());
     if (!reply.Transferred)
         return;
     if (reply.Success()) {

@@ -78,6 +78,9 @@ TfLMSService::TfLMSService(TComponent* AOwner, QWidget* AParent)
     guide->SetName("imgGuide");
     guide->Picture()->SetImageCode("lms_txt01");
     guide->SetBounds(0, 0, 960, 520);
+    btnServiceApply = MakeFixedPictureButton(this, tabGuide, "btnServiceApply", QRect(420, 528, 120, 35),
+                                             "BT_M_P_120", "서비스 신청", -14, clWhite);
+    btnServiceApply->OnClick = [this](TObject*) { btnServiceApplyClick(); };
 
     BuildSendPage();
     BuildCustomerPage();

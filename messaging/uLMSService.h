@@ -48,6 +48,7 @@ public:
     TvkImgButton* btnMenu4 = nullptr;
     TvkPageControl* pgcMain = nullptr;
     TvkTabSheet* tabGuide = nullptr;
+    TvkImgButton* btnServiceApply = nullptr; // the guide's "서비스 신청"
     TvkTabSheet* tabSend = nullptr;
     TvkTabSheet* tabCustomer = nullptr;
     TvkTabSheet* tabCharge = nullptr;

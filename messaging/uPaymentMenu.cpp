@@ -892,8 +892,7 @@ void TfPaymentMenu::btnLmsPayItem1Click(int index) {
 
 // --- paying -----------------------------------------------------------------------------------------
 
-void TfPaymentMenu::Pay(TShopPage page, const TPayer& payer, TCouponService service,
-                        const std::string& productName) {
+void TfPaymentMenu::Pay(TShopPage page, const TPayer& payer, TCouponService service) {
     TPayCheck check;
     check.Page = page;
     check.SmsUseType = UseType;
@@ -924,7 +923,7 @@ void TfPaymentMenu::Pay(TShopPage page, const TPayer& payer, TCouponService serv
         StartWebPayment(page, kPayByCard, payer.Phone(), email);
         break;
     case 2:
-        PayByCoupon(service, payer.Phone(), productName, email);
+        PayByCoupon(service, payer.Phone(), email);
         break;
     default:
         StartWebPayment(page, kPayByPhone, payer.Phone(), email);
@@ -932,45 +931,45 @@ void TfPaymentMenu::Pay(TShopPage page, const TPayer& payer, TCouponService serv
 }
 
 void TfPaymentMenu::btnConfirmClick() {
-    Pay(TShopPage::Package, Pack, TCouponService::Package, Str(lblPackService));
+    Pay(TShopPage::Package, Pack, TCouponService::Package);
 }
 
 void TfPaymentMenu::btnPaymentClick() {
-    Pay(TShopPage::Music, Music, TCouponService::Music, Str(lblMusicItemName));
+    Pay(TShopPage::Music, Music, TCouponService::Music);
 }
 
 void TfPaymentMenu::brnSmsPaymentClick() {
-    Pay(TShopPage::SmsAlert, Sms, TCouponService::SmsAlert, Str(lblSmsServiceNm));
+    Pay(TShopPage::SmsAlert, Sms, TCouponService::SmsAlert);
 }
 
 void TfPaymentMenu::btnLmsPaymentClick() {
-    Pay(TShopPage::MessageCharge, Lms, TCouponService::Package, {});
+    Pay(TShopPage::MessageCharge, Lms, TCouponService::Package);
 }
 
 void TfPaymentMenu::btnCCTVPaymentClick() {
-    Pay(TShopPage::Cctv, CctvPayer, TCouponService::Cctv, Str(lblCCTVPayItemNm));
+    Pay(TShopPage::Cctv, CctvPayer, TCouponService::Cctv);
 }
 
 void TfPaymentMenu::btnCouponMgrClick(int tag) {
     const TPayer* payer = nullptr;
     TCouponService service = TCouponService::Package;
-    std::string name, email;
+    std::string email;
     switch (tag) {
     case 1001:
-        payer = &Music, service = TCouponService::Music, name = Str(lblMusicItemName);
+        payer = &Music, service = TCouponService::Music;
         break;
     case 1002:
         if (Cctv->DownButton() == kCctvOptionsButton) {
             ShowMessageBox(kCouponRefusedForOptions);
             return;
         }
-        payer = &CctvPayer, service = TCouponService::Cctv, name = Str(lblCCTVPayItemNm);
+        payer = &CctvPayer, service = TCouponService::Cctv;
         break;
     case 1003:
-        payer = &Sms, service = TCouponService::SmsAlert, name = Str(lblSmsServiceNm);
+        payer = &Sms, service = TCouponService::SmsAlert;
         break;
     case 1004:
-        payer = &Pack, service = TCouponService::Package, name = Str(lblPackService);
+        payer = &Pack, service = TCouponService::Package;
         break;
     default:
         return;
@@ -984,7 +983,7 @@ void TfPaymentMenu::btnCouponMgrClick(int tag) {
         ShowMessageBox("이메일을 입력하여 주십시오.");
         return;
     }
-    PayByCoupon(service, payer->Phone(), name, email);
+    PayByCoupon(service, payer->Phone(), email);
 }
 
 void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, const std::string& phone,
@@ -1006,10 +1005,11 @@ void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, 
     order.BuyerEmail = email;
     if (page == TShopPage::SmsAlert)
         order.SmsGbn = SmsKind();
+    std::string paid = FormatAmount(order.VatPrice) + "원";
     if (page == TShopPage::Cctv && Cctv->DownButton() == kCctvOptionsButton) {
-        order.ProdList.emplace();
-        for (const TOptionRow& row : Cctv->OptionRows())
-            order.ProdList->push_back({row.Code, std::to_string(row.Count)});
+        const std::vector<TOptionRow> options = Cctv->OptionRows();
+        order.ProdList = CountedOptions(options);
+        paid = OptionsPaidText(options);
     }
     if (ShowPayment(this, PaymentPageUrl(ServiceBaseUrl(), site), PaymentPostData(site, order)) != 1)
         return;
@@ -1018,15 +1018,14 @@ void TfPaymentMenu::StartWebPayment(TShopPage page, const std::string& payType, 
     if (page == TShopPage::SmsAlert)
         rows.emplace_back("신청서비스", Str(lblSmsServiceNm));
     rows.emplace_back("결제 상품", order.GoodsName);
-    rows.emplace_back("결제 금액", FormatAmount(order.VatPrice) + "원");
+    rows.emplace_back("결제 금액", paid);
     rows.emplace_back("결제 수단", means);
     ShowResult(page == TShopPage::SmsAlert ? "서비스 신청이" : "결제가", rows);
     if (page == TShopPage::Cctv)
         ShowCctvInstallLines();
 }
 
-void TfPaymentMenu::PayByCoupon(TCouponService service, const std::string& phone,
-                                const std::string& productName, const std::string& email) {
+void TfPaymentMenu::PayByCoupon(TCouponService service, const std::string& phone, const std::string& email) {
     TCouponPayment fill;
     fill.UserId = MerchantString("USER_ID");
     fill.PhoneNo = phone;
@@ -1036,9 +1035,10 @@ void TfPaymentMenu::PayByCoupon(TCouponService service, const std::string& phone
     const std::optional<TCouponChoice> coupon = kwo::PayByCoupon(this, fill);
     if (!coupon)
         return;
-    ShowResult(
-        "결제가",
-        {{"결제 상품", productName}, {"쿠폰번호", coupon->CouponNo}, {"Pin번호", coupon->CouponPinNo}});
+    // The coupon names what it paid for; the page's own product may be another one.
+    ShowResult("결제가", {{"결제 상품", coupon->ProductName},
+                          {"쿠폰번호", coupon->CouponNo},
+                          {"Pin번호", coupon->CouponPinNo}});
     if (service == TCouponService::Cctv)
         ShowCctvInstallLines();
 }

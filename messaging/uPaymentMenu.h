@@ -197,11 +197,10 @@ private:
     TPayPage MakePayPage(QWidget* page, const TPayPageLayout& layout,
                          const std::vector<std::pair<const char*, const char*>>& rows);
 
-    void Pay(TShopPage page, const TPayer& payer, TCouponService service, const std::string& productName);
+    void Pay(TShopPage page, const TPayer& payer, TCouponService service);
     void StartWebPayment(TShopPage page, const std::string& payType, const std::string& phone,
                          const std::string& email);
-    void PayByCoupon(TCouponService service, const std::string& phone, const std::string& productName,
-                     const std::string& email);
+    void PayByCoupon(TCouponService service, const std::string& phone, const std::string& email);
     void ShowResult(const char* sentence, const std::vector<std::pair<std::string, std::string>>& rows);
     void ShowResultSentence(const char* first);
     void ShowCctvInstallLines();

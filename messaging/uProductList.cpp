@@ -163,6 +163,18 @@ std::string OptionAmountText(TCurrency amount) {
     return FormatAmount(CurrencyText(amount)) + " 원";
 }
 
+std::vector<TProdOption> CountedOptions(const std::vector<TOptionRow>& rows) {
+    std::vector<TProdOption> counted;
+    for (const TOptionRow& row : rows)
+        if (row.Count > 0)
+            counted.push_back({row.Code, std::to_string(row.Count)});
+    return counted;
+}
+
+std::string OptionsPaidText(const std::vector<TOptionRow>& rows) {
+    return FormatAmount(CurrencyText(OptionTotal(rows))) + "원 (VAT 별도)";
+}
+
 // --- packages -----------------------------------------------------------------------------------
 
 std::vector<std::string> AnsiLines(const std::string& text, size_t bytes) {

@@ -7,6 +7,7 @@
 #include "library/Lib.IniFiles.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
+#include "messaging/uPaymentBody.h"
 
 #include <array>
 #include <cstdint>
@@ -107,6 +108,11 @@ TCurrency OptionTotal(const std::vector<TOptionRow>& rows);
 // The grid's texts: "3 set", "36,000 원".
 std::string OptionCountText(int count);
 std::string OptionAmountText(TCurrency amount);
+// The payment's PROD_LIST: one element per row counted above 0, in grid order (empty when none is).
+std::vector<TProdOption> CountedOptions(const std::vector<TOptionRow>& rows);
+// What the options product's result page shows as paid: its list price is 0, so the counted total
+// it was bought for, without VAT as its payment page showed it ("102,000원 (VAT 별도)").
+std::string OptionsPaidText(const std::vector<TOptionRow>& rows);
 
 // --- packages -----------------------------------------------------------------------------------
 

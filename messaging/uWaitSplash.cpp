@@ -13,9 +13,12 @@ TfWaitSplash::TfWaitSplash(QWidget* AParent) : QWidget(AParent, Qt::Tool | Qt::F
     setFixedSize(300, 90);
     setStyleSheet(QStringLiteral("#fWaitSplash { border: 1px solid #2b3a55; }"));
     FillBackground(this, Qt::white);
-    QLabel* text = MakeFormLabel(this, QStringLiteral("lblWait"), QRect(0, 0, 300, 90), 14, true,
+    QLabel* text = MakeFormLabel(this, QStringLiteral("lblWait"), QRect(0, 14, 300, 32), 14, true,
                                  QStringLiteral("잠시만 기다려 주십시오."));
     text->setAlignment(Qt::AlignCenter);
+    QLabel* busy = MakeFormLabel(this, QStringLiteral("lblBusy"), QRect(0, 46, 300, 28), 13, false,
+                                 QStringLiteral("처리중 입니다."));
+    busy->setAlignment(Qt::AlignCenter);
     if (AParent) {
         QWidget* top = AParent->window();
         move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));

@@ -10,6 +10,8 @@ packages=(
   ca-certificates libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev liblzo2-dev libssl-dev
   libfreexl-dev libzip-dev libfontconfig-dev libcrypt-dev
   fonts-nanum
+  # Qt's own Korean texts: the standard dialogs (file dialogs) and the context menus.
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-bin xvfb xauth python3 python3-pefile
   libxcb-damage0-dev qt6-base-private-dev

@@ -461,7 +461,7 @@ void TFLinkSv3::PayByCoupon() {
     const TCouponPayment fill = CouponFill(Merchant, TCouponService::Music, Phone.Text(), Str(edtUserEmail));
     if (const std::optional<TCouponChoice> coupon = kwo::PayByCoupon(this, fill))
         ShowDone({"결제 상품", "쿠폰번호", "핀번호"},
-                 {lblItemName->text().toStdString(), coupon->CouponNo, coupon->CouponPinNo});
+                 {coupon->ProductName, coupon->CouponNo, coupon->CouponPinNo});
 }
 
 void TFLinkSv3::ShowDone(const std::array<std::string, 3>& descs, const std::array<std::string, 3>& values) {

@@ -624,10 +624,11 @@ void TFLinkSv4::btnPaymentClick() {
     order.PayType = btnPayGbn1->Downed() ? kPayByPhone : kPayByCard;
     order.BuyerTel = Phone();
     order.BuyerEmail = Str(edtUserEmail);
+    std::string paid = FormatAmount(order.VatPrice) + "원";
     if (button == kCctvOptionsButton) {
-        order.ProdList.emplace();
-        for (const TOptionRow& row : Selection->OptionRows())
-            order.ProdList->push_back({row.Code, std::to_string(row.Count)});
+        const std::vector<TOptionRow> options = Selection->OptionRows();
+        order.ProdList = CountedOptions(options);
+        paid = OptionsPaidText(options);
     }
     if (ShowPayment(this, PaymentPageUrl(ServiceBaseUrl(), TPaymentPage::Cctv),
                     PaymentPostData(TPaymentPage::Cctv, order)) == 1) {
@@ -636,7 +637,7 @@ void TFLinkSv4::btnPaymentClick() {
         lblResultDesc[1]->setText(QStringLiteral("결제 금액"));
         lblResultDesc[2]->setText(QStringLiteral("결제 수단"));
         lblResultValue[0]->setText(Q(order.GoodsName));
-        lblResultValue[1]->setText(Q(FormatAmount(order.VatPrice) + "원"));
+        lblResultValue[1]->setText(Q(paid));
         lblResultValue[2]->setText(btnPayGbn1->Downed() ? QStringLiteral("휴대폰")
                                                         : QStringLiteral("신용카드"));
     }
@@ -658,24 +659,25 @@ void TFLinkSv4::btnCouponMgrClick() {
 void TFLinkSv4::PayByCoupon() {
     const std::optional<TCouponChoice> coupon = PickCoupon(this, UserId());
     if (coupon)
-        SubmitCouponPayment(coupon->CouponNo, coupon->CouponPinNo);
+        SubmitCouponPayment(*coupon);
 }
 
-void TFLinkSv4::SubmitCouponPayment(const std::string& couponNo, const std::string& pinNo) {
+void TFLinkSv4::SubmitCouponPayment(const TCouponChoice& coupon) {
     TCouponPayment fill;
     fill.UserId = UserId();
     fill.PhoneNo = Phone();
     fill.Service = TCouponService::Cctv;
     fill.BuyerName = MerchantString("ID_OWNER");
     fill.BuyerEmail = Str(edtUserEmail);
-    const TServiceReply reply = CallService(kCouponPayService, CouponPayRequest(fill, {couponNo, pinNo}));
+    const TServiceReply reply = CallService(kCouponPayService, CouponPayRequest(fill, coupon));
     if (!reply.Success())
         return;
     lblResultDesc[1]->setText(QStringLiteral("쿠폰번호"));
     lblResultDesc[2]->setText(QStringLiteral("핀번호"));
-    lblResultValue[0]->setText(lblPayItemNm->text());
-    lblResultValue[1]->setText(Q(couponNo));
-    lblResultValue[2]->setText(Q(pinNo));
+    // The coupon names what it paid for; the page's own product may be another one.
+    lblResultValue[0]->setText(Q(coupon.ProductName));
+    lblResultValue[1]->setText(Q(coupon.CouponNo));
+    lblResultValue[2]->setText(Q(coupon.CouponPinNo));
     pgcPaymentMain->SetActivePageIndex(ppResult);
     ShowResultSentence();
 }

@@ -15,6 +15,7 @@
 #include "library/Lib.IniFiles.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
+#include "messaging/uCouponModel.h"
 
 #include <array>
 #include <memory>
@@ -123,7 +124,7 @@ public:
     void btnPaymentClick();
     void btnCouponMgrClick();
     void PayByCoupon();
-    void SubmitCouponPayment(const std::string& couponNo, const std::string& pinNo);
+    void SubmitCouponPayment(const TCouponChoice& coupon);
     void btnPayConfirmClick();
     void LoadPurchaseHistory(int page);
     void sgSearchItem1SelectCell(int row);

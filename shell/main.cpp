@@ -67,6 +67,8 @@ int RunProgram(int argc, char** argv) {
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
     TKwoApplication app(argc, argv);
+    if (!InstallQtKorean())
+        TShellCore::Log("Qt's Korean translations are not installed; standard dialogs speak English");
     // Korean first: the window's own labels take the forms' face too, so a caption's Latin and
     // Hangul come from one font and no text needs a fallback face looked up and loaded. Unhinted:
     // light hinting of this face means the auto-hinter, which reads the whole Korean character map

@@ -1,7 +1,12 @@
 // The local service stand-in with its shipped fixtures answers every service of the account screens,
 // read by the screens' own reply readers, a success and a failure each, so that a user of the run
-// command can walk each screen and the fixtures never drift from what the program reads.
+// command can walk each screen and the fixtures never drift from what the program reads. It also
+// takes the messaging screens' largest bodies, as the service does.
 #include "library/Lib.WebProtocol.h"
+#include "library/crypto/Lib.Crypt.h"
+#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/uLMSExcelAdd.Model.h"
+#include "messaging/uLMSSend.Model.h"
 #include "shell/uAddressSearch.Model.h"
 #include "shell/uAuthInfo.Model.h"
 #include "shell/uDropOut.Model.h"
@@ -225,6 +230,41 @@ TEST_F(StandIn, TheChargeCancelPageShowsTheOrderItCancels) {
     EXPECT_NE(html.find("<dd>OID202612120001</dd>"), std::string::npos) << html;
     EXPECT_NE(html.find("pgreturn://1001'\">취소하기"), std::string::npos);
     EXPECT_EQ(html.find("결제하기"), std::string::npos);
+}
+
+} // namespace
+} // namespace kwo
+
+namespace kwo {
+namespace {
+
+TEST_F(StandIn, TakesAnMmsWithAFullSizePictureAndAnImportOfThousandsOfCustomers) {
+    // An MMS with the largest picture it takes, to a few hundred recipients: a body of about 700 KB.
+    std::string picture = "\xFF\xD8\xFF\xE0";
+    for (std::size_t i = picture.size(); i < static_cast<std::size_t>(kMmsPictureLimit); ++i)
+        picture.push_back(static_cast<char>((i * 7919) % 251));
+    TLmsSendInput mms;
+    mms.UserId = "demo";
+    mms.Subject = "(광고)데모상점 ";
+    mms.Body = "이번 주말 전 품목 할인";
+    mms.AttachPath = "/home/shop/매장 사진.jpg";
+    mms.AttachData = Base64Encode(picture);
+    mms.SenderPhone = "0212345678";
+    for (int i = 0; i < 300; ++i)
+        mms.Recipients.push_back("0105555" + std::to_string(1000 + i));
+    mms.Count = std::to_string(mms.Recipients.size());
+    const std::string body = SendRequest(mms);
+    ASSERT_GT(body.size(), 680000u);
+    EXPECT_TRUE(Send(kMessageSendService, body).Success());
+
+    // A workbook of three thousand customers, imported in one request.
+    std::vector<TExcelCustomer> customers;
+    for (int i = 0; i < 3000; ++i)
+        customers.push_back({"010" + std::to_string(20000000 + i), "고객 " + std::to_string(i), "", "",
+                             "단골 손님", i % 2 ? "M" : "F"});
+    EXPECT_TRUE(Send(kCustomerAddService, ExcelUploadRequest("demo", "101", customers)).Success());
+
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
 }
 
 } // namespace

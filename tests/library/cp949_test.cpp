@@ -45,3 +45,22 @@ TEST(Cp949, CutsNeverSplitACharacter) {
             << c.text << " " << c.max;
     }
 }
+
+TEST(Cp949, DropsOnlyWhatTheCodePageCannotHold) {
+    struct Case {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"할인 10% ~ ?", "할인 10% ~ ?"},
+        {"※ 가격 ♥ ①", "※ 가격 ♥ ①"},
+        {"a\xF0\x9F\x98\x80"
+         "b?",
+         "ab?"},
+        {"\xE2\x9C\x85\xF0\x9F\x8E\x89", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DropNonCp949(c.text), c.kept) << c.text;
+        EXPECT_EQ(Cp949ToUtf8(Utf8ToCp949(c.kept)), c.kept) << c.text;
+    }
+}

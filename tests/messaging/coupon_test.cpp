@@ -152,6 +152,21 @@ TEST_F(CouponTest, ARowWithoutItsKeysRaisesAndKeepsWhatWasFilled) {
     EXPECT_TRUE(manager.palCoupon[0]->isVisible());
     EXPECT_FALSE(manager.palCoupon[1]->isVisible());
     EXPECT_EQ(manager.PagePanel->TotalPage(), 2);
+
+    // Each row's TOTPAGE is read as the row is met: a first row without it raises at once, even
+    // when the last row has one.
+    fake.Reply(kCouponListService,
+               Success(R"([{"COUPON_NO":"C-7","COUPON_PIN_NO":"P-7","VALID_DATE_FROM":"20260101",)"
+                       R"("VALID_DATE_TO":"20261231","SEL_PKGNAM":"상품 7"},)" +
+                       Row(8, 4) + "]"));
+    try {
+        manager.LoadPage(0);
+        ADD_FAILURE() << "a row without TOTPAGE was read";
+    } catch (const JSONException& e) {
+        EXPECT_EQ(std::string(e.what()), "TJSONObject[TOTPAGE] not found.");
+    }
+    EXPECT_FALSE(manager.palCoupon[0]->isVisible());
+    EXPECT_EQ(manager.PagePanel->TotalPage(), 2);
 }
 
 TEST_F(CouponTest, RegistrationChecksItsFieldsAndKeepsThemOnAServerError) {
@@ -205,6 +220,7 @@ TEST_F(CouponTest, ThePickerHandsBackTheChosenCouponAndALookChoosesNothing) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->CouponNo, "C-2");
     EXPECT_EQ(chosen->CouponPinNo, "P-2");
+    EXPECT_EQ(chosen->ProductName, "상품 2");
     EXPECT_EQ(LiveBackdropCount(), 0);
 
     bool hidden = false;

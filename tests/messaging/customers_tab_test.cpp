@@ -90,6 +90,29 @@ TEST_F(CustomersTabTest, AGroupRowShowsItsCustomersAndItsDeleteCellOnlyChoosesIt
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(CustomersTabTest, TheChosenSubTabKeepsItsDarkPictureAfterAClickInTheGroupGrid) {
+    // In an active window a click in the grid focuses the page, which passes the focus on.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TvkImgButton* chosen = form.btnGroupItem1;
+    ASSERT_TRUE(chosen->Downed());
+    ASSERT_NE(chosen->ButtonImg()->GetImgDowned(), nullptr);
+    ASSERT_FALSE(chosen->ButtonImg()->GetImgDowned()->Empty());
+    // Another button takes the focus first (its own message), then the grid is clicked.
+    dialogs.ExpectMessage("그룹을 선택하여 주십시오.");
+    ClickOn(form.btnGroupMod);
+    ClickCell(form.sgCustomList1, 1, 1);
+    EXPECT_EQ(chosen->StatePicture(), chosen->ButtonImg()->GetImgDowned());
+    EXPECT_EQ(chosen->Captions()->GetEnableFont()->Color(), clWhite);
+    // The same after choosing the other sub-tab and coming back.
+    ClickOn(form.btnGroupItem2);
+    ClickOn(form.btnGroupItem1);
+    ClickCell(form.sgCustomList1, 0, 1);
+    EXPECT_EQ(chosen->StatePicture(), chosen->ButtonImg()->GetImgDowned());
+    EXPECT_EQ(form.btnGroupItem2->StatePicture(), form.btnGroupItem2->ButtonImg()->GetImgEnabled());
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(CustomersTabTest, GroupsAreAddedRenamedAndDeleted) {
     // Add.
     dialogs.ExpectMessage("그룹명을 입력해 주십시오.");

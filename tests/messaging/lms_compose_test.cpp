@@ -13,6 +13,7 @@
 
 #include "controls/vkTabs.PageControl.h"
 #include "dialogs/uLMSMessage.h"
+#include "library/Lib.CP949.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.Service.h"
 #include "library/crypto/Lib.Crypt.h"
@@ -133,6 +134,45 @@ TEST_F(ComposeTest, ShowingLoadsTheBalanceCostsSenderAndReservationStart) {
     dialogs.ExpectMessage("잠시 후 다시 시도해 주십시오.");
     form.LoadBalance();
     EXPECT_EQ(form.lblCurAmt->text(), QStringLiteral("500"));
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(ComposeTest, TheGuidesServiceButtonOpensTheComposeTab) {
+    form.btnMenu1->SetDowned(true);
+    form.btnMenu1Click(form.btnMenu1);
+    ASSERT_EQ(form.pgcMain->ActivePageIndex(), 0);
+    ASSERT_TRUE(form.btnServiceApply->isVisible());
+    EXPECT_EQ(form.btnServiceApply->Captions()->GetCaption(), "서비스 신청");
+    Grab(form, "lms_guide");
+    fake.ClearRequests();
+    ClickOn(form.btnServiceApply);
+    EXPECT_EQ(form.pgcMain->ActivePageIndex(), 1);
+    EXPECT_TRUE(form.btnMenu2->Downed());
+    EXPECT_EQ(fake.Count("TULK_LMSS_009.jt"), 1u);
+    EXPECT_EQ(UsageCodes(fake), Texts{"31436"});
+}
+
+TEST_F(ComposeTest, NoRequestOfTheTabShowsTheServersNothingRegisteredText) {
+    // Balance, sender check, code request and send, each answered "E000" with a text: entering
+    // the tab, verifying and sending show none of them, and the send still stores its code.
+    const std::string empty = FailureReply("E000", "등록된 내역이 없습니다.");
+    for (const char* service :
+         {"TULK_LMSS_009.jt", "TULK_COMM_031.jt", "TULK_COMM_032.jt", "TULK_LMSS_010.jt"})
+        fake.Reply(service, empty);
+    form.btnMenu1Click(form.btnMenu2);
+    EXPECT_EQ(form.lblCurAmt->text(), QStringLiteral("12,000"));
+    form.SenderVerified = false;
+    dialogs.ExpectAsk(
+        "메시지 발송 전 발신번호에 대해서 사전 인증이 필요합니다.\r\n인증번호를 발송하시겠습니까.?", mrYes);
+    ClickOn(form.btnAgree);
+    EXPECT_EQ(fake.Count("TULK_COMM_032.jt"), 1u);
+    EXPECT_EQ(form.lblSendNumRegYn->text(), QStringLiteral("미인증"));
+    form.SenderVerified = true;
+    ChooseTyped(form, {"01012345678"});
+    Write(form, QStringLiteral("주말 할인"));
+    ClickOn(form.btnSmsSend);
+    EXPECT_EQ(fake.Count("TULK_LMSS_010.jt"), 1u);
+    EXPECT_EQ(UsageCodes(fake).back(), "31416");
     EXPECT_TRUE(dialogs.Done());
 }
 
@@ -328,13 +368,14 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
     fake.ClearRequests();
     dialogs.ExpectMessage("전송하였습니다.");
     ClickOn(form.btnSmsSend);
-    const auto send = fake.Requests("TULK_LMSS_010.jt").at(0).Json();
+    // The picture's name goes in the ANSI code page.
+    const std::string send = fake.Requests("TULK_LMSS_010.jt").at(0).ReqData();
     std::ifstream in(picture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(send["TYPE"], "MMS");
-    EXPECT_EQ(send["IMG_FILE"], Base64Encode(bytes));
-    EXPECT_EQ(send["IMG_FILE_NAME"], "사진");
-    EXPECT_EQ(send["IMG_FILE_EXT"], "jpg");
+    EXPECT_NE(send.find(R"("TYPE":"MMS")"), std::string::npos);
+    EXPECT_NE(send.find(R"("IMG_FILE":")" + Base64Encode(bytes) + R"(","IMG_FILE_NAME":")" +
+                        Utf8ToCp949("사진") + R"(","IMG_FILE_EXT":"jpg")"),
+              std::string::npos);
 
     // Without the picture the 81 bytes are an LMS again.
     ClickOn(form.btnImgDelete);

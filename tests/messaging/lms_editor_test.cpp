@@ -1,16 +1,20 @@
 // The message editor and the past-message list on the offscreen platform against a real HTTP
-// server: the 1,000-byte limit held on every change (typed, pasted or set at once), a message
-// taken back from the list, the list's paging, its two-week period and the sample row.
+// server: the 1,000-byte limit held on every change (typed, pasted or set at once) without losing
+// what was written, characters a message cannot carry left out, a message taken back from the
+// list, the list's paging, its two-week period and the sample row.
 #include "messaging/uLMSContentMake.h"
 #include "messaging/uLMSPastSendList.h"
 #include "messaging/uLMSSend.Model.h"
+#include "messaging/uWaitSplash.h"
 #include "tests/messaging/LmsScreenTest.h"
 
 #include "controls/PagePanel.h"
+#include "controls/ResourceLib.h"
 #include "controls/vkDatePickers.h"
 #include "tests/support/TestClock.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +34,12 @@ protected:
                 {"MSG_GB", "SMS"},
                 {"SND_MSG", message}};
     }
+    // Text an input method commits (Korean is typed that way).
+    static void Commit(TfLMSContentMake& make, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(make.memDetail, &event);
+    }
     std::size_t Total(TfLMSContentMake& make) {
         return MessageBytes(make.edtSMSTitle->text().toStdString(),
                             make.memDetail->toPlainText().toStdString(),
@@ -48,25 +58,40 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     // 15 + 5 + 2 + 7 + 26.
     EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("55"));
 
-    // Set at once, as an input method or a paste does: cut back below 1,000 bytes.
+    // Set at once, as an input method or a paste does: more than the limit is refused whole.
     make.memDetail->setPlainText(QString(600, QChar(u'한')));
-    EXPECT_LT(Total(make), 1000u);
-    EXPECT_GE(Total(make), 998u);
-    EXPECT_EQ(make.lblSmsByte->text().remove(QLatin1Char(',')).toULongLong(), Total(make));
-    // Typed keys past the limit vanish; backspace still works.
-    const QString before = make.memDetail->toPlainText();
-    make.memDetail->moveCursor(QTextCursor::End);
-    QTest::keyClicks(make.memDetail, QStringLiteral("abc"));
-    QTest::keyClick(make.memDetail, Qt::Key_Return);
-    EXPECT_LT(Total(make), 1000u);
-    QTest::keyClick(make.memDetail, Qt::Key_Backspace);
-    EXPECT_LT(make.memDetail->toPlainText().size(), before.size() + 3);
-    EXPECT_LT(Total(make), 1000u);
-    // A paste in the middle keeps the total too.
-    QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('z')));
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("첫 줄\n둘째 줄"));
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("55"));
+
+    // A body of 958 bytes ending "END": 999 bytes in all, one below the limit.
+    const QString full = QString(955, QLatin1Char('a')) + QStringLiteral("END");
+    make.memDetail->setPlainText(full);
+    ASSERT_EQ(Total(make), 999u);
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("999"));
+    // A key typed inside the body that does not fit is refused; the end of the message stays and
+    // so does the cursor.
     make.memDetail->moveCursor(QTextCursor::Start);
+    QTest::keyClick(make.memDetail, Qt::Key_X);
+    Commit(make, QStringLiteral("한"));
+    QTest::keyClick(make.memDetail, Qt::Key_Return);
+    EXPECT_EQ(make.memDetail->toPlainText(), full);
+    EXPECT_EQ(make.memDetail->textCursor().position(), 0);
+    // A paste that does not fit is refused whole.
+    QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
     make.memDetail->paste();
-    EXPECT_LT(Total(make), 1000u);
+    EXPECT_EQ(make.memDetail->toPlainText(), full);
+    // Backspace always works, and a key that fits is taken where it is typed.
+    make.memDetail->moveCursor(QTextCursor::End);
+    QTest::keyClick(make.memDetail, Qt::Key_Backspace);
+    QTest::keyClick(make.memDetail, Qt::Key_Backspace);
+    EXPECT_EQ(Total(make), 997u);
+    make.memDetail->moveCursor(QTextCursor::Start);
+    QTest::keyClick(make.memDetail, Qt::Key_X);
+    make.memDetail->paste(); // "zz" would make 1,000 bytes
+    QGuiApplication::clipboard()->setText(QStringLiteral("z"));
+    make.memDetail->paste();
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("xz") + full.left(full.size() - 2));
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("999"));
 
     make.memDetail->setPlainText(QStringLiteral("새 내용\n끝"));
     ClickOn(make.btnConfirm);
@@ -75,6 +100,31 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     EXPECT_EQ(content.Subject, "(광고)행복마트 ");
     EXPECT_EQ(content.Body, "새 내용\r\n끝");
     EXPECT_EQ(content.Tail, " 무료수신거부 080-000-0000");
+}
+
+TEST_F(EditorTest, ACharacterAMessageCannotCarryIsLeftOutAndTheMerchantIsTold) {
+    const std::string told = "이모티콘 등 문자 메시지로 보낼 수 없는 글자는 입력할 수 없습니다.";
+    // The opener's body and every change: the emoji goes, the rest stays, and the count is what
+    // is sent.
+    dialogs.ExpectMessage(told);
+    TfLMSContentMake make(nullptr, nullptr, {"shop01", "행복마트", {"", "할인\xF0\x9F\x98\x80", ""}, 1});
+    make.show();
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("할인"));
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("45"));
+    dialogs.ExpectMessage(told).ExpectMessage(told);
+    make.memDetail->moveCursor(QTextCursor::End);
+    // An emoji picker commits its character as an input method does.
+    Commit(make, QString::fromUtf8("\xF0\x9F\x8E\x89"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(" 이벤트\xE2\x9C\x85 ?"));
+    make.memDetail->paste();
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("할인 이벤트 ?"));
+    // 15 + 13 + 26, as the message goes out.
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("54"));
+    EXPECT_EQ(Total(make), 54u);
+    // Korean, symbols the code page holds and question marks of its own are kept silently.
+    make.memDetail->setPlainText(QStringLiteral("※ 가격 ♥ 50% ~ ?"));
+    EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("※ 가격 ♥ 50% ~ ?"));
+    EXPECT_TRUE(dialogs.Done());
 }
 
 TEST_F(EditorTest, APastMessageComesBackWithoutItsMarkAndFooter) {
@@ -113,9 +163,22 @@ TEST_F(EditorTest, ThePastListPagesRefusesLongPeriodsAndShowsTheSampleWhenEmpty)
     EXPECT_EQ(past.SendPager->TotalPage(), 2);
     EXPECT_TRUE(past.SendPager->isVisible());
     Grab(past, "lms_past_list");
+    // The marks and the pick column are the skin's check and button pictures.
+    TPicture check, checked, pick;
+    for (const auto& [code, picture] :
+         {std::pair{"check", &check}, {"checked", &checked}, {"btn_select", &pick}})
+        ASSERT_TRUE(LoadSkinPicture(SkinModuleHandle(gSession.SkinModule), code, picture)) << code;
+    const auto shows = [&past](int row, int column, const TPicture& expected) {
+        const TPicture* shown = past.sgSendList->CellPicture(row, column);
+        return shown && !shown->Empty() && shown->DrawImage() == expected.DrawImage();
+    };
+    EXPECT_TRUE(shows(0, TfLMSPastSendList::colCheck, check));
+    EXPECT_TRUE(shows(0, TfLMSPastSendList::colSelect, pick));
+    EXPECT_EQ(past.sgSendList->CellPicture(0, TfLMSPastSendList::colMessage), nullptr);
     // The check column toggles its mark; "전체선택" marks every row.
     ClickCell(past.sgSendList, 1, TfLMSPastSendList::colCheck);
     EXPECT_TRUE(past.sgSendList->Chosen(1));
+    EXPECT_TRUE(shows(1, TfLMSPastSendList::colCheck, checked));
     ClickCell(past.sgSendList, 1, TfLMSPastSendList::colCheck);
     EXPECT_FALSE(past.sgSendList->Chosen(1));
     ClickOn(past.btnSelectAll);
@@ -186,6 +249,20 @@ TEST(LmsGridCell, LinesThatDoNotFitEndInAMarkInsteadOfSpillingOverTheCell) {
     EXPECT_TRUE(shown[0].endsWith(ellipsis));
     EXPECT_LE(metrics.horizontalAdvance(shown[0]), width);
     EXPECT_EQ(shown[1], QStringLiteral("기간: 12/20"));
+}
+
+TEST(WaitSplash, SaysToWaitAndThatItIsWorking) {
+    FormApp();
+    TfWaitSplash wait;
+    wait.ShowNow();
+    QStringList lines;
+    for (const QLabel* label : wait.findChildren<QLabel*>())
+        if (label->isVisible())
+            lines << label->text();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("잠시만 기다려 주십시오."), QStringLiteral("처리중 입니다.")}));
+    if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
+        wait.grab().save(QString::fromUtf8(dir) + "/wait_splash.png");
 }
 
 } // namespace

@@ -108,13 +108,13 @@ TEST(LmsSendRequest, ImmediateAndReservedBodiesAreByteExact) {
 
 TEST(LmsSendRequest, APictureMakesAnMmsWithItsFileAndTheBodyAsText) {
     TLmsSendInput in = BaseInput();
-    in.AttachPath = "/home/shop/사진.png.png";
+    in.AttachPath = "/home/shop/photo.png.png";
     in.AttachData = "QUJD";
     in.Body = "첫 줄\n둘째 줄";
     const auto body = nlohmann::ordered_json::parse(SendRequest(in));
     EXPECT_EQ(body["TYPE"], "MMS");
     EXPECT_EQ(body["IMG_FILE"], "QUJD");
-    EXPECT_EQ(body["IMG_FILE_NAME"], "사진"); // every ".png" goes
+    EXPECT_EQ(body["IMG_FILE_NAME"], "photo"); // every ".png" goes
     EXPECT_EQ(body["IMG_FILE_EXT"], "png");
     EXPECT_EQ(body["TXT_FILE_NAME"], "");
     EXPECT_EQ(body["TXT_FILE_EXT"], "txt");
@@ -127,6 +127,13 @@ TEST(LmsSendRequest, APictureMakesAnMmsWithItsFileAndTheBodyAsText) {
                                               "IMG_FILE_NAME", "IMG_FILE_EXT", "TXT_FILE", "TXT_FILE_NAME",
                                               "TXT_FILE_EXT", "COUNT", "SEND_PHONE", "SEND_DATE", "SEND_TIME",
                                               "MANNUM", "COMPNO", "COMPIDX", "SMS_USE_TYPE", "USER_LIST"}));
+
+    // A Korean picture name goes in the ANSI code page, as every value but the title and message.
+    in.AttachPath = "/home/shop/매장 사진.jpg";
+    const std::string korean = SendRequest(in);
+    EXPECT_NE(korean.find(R"("SUBJECT":"(광고)행복마트 ")"), std::string::npos);
+    EXPECT_NE(korean.find(R"("IMG_FILE_NAME":")" + Utf8ToCp949("매장 사진") + R"(","IMG_FILE_EXT":"jpg")"),
+              std::string::npos);
 }
 
 TEST(LmsReservation, StartsAtTheNextWholeHourRollingToTheNextDay) {

@@ -374,14 +374,31 @@ TEST_F(PaymentMenuTest, OptionGridCountsWithTheArrowsAndPaysItsList) {
     ClickOn(shop->CctvPayer.Means[1]);
     ClickOn(shop->btnCCTVPayment);
     ASSERT_EQ(site.Pages.size(), 1u);
-    EXPECT_EQ(SentBody(),
-              TWebProtocol::URLEncode(
-                  R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
-                  R"("GOODS_NAME":"CCTV 옵션 상품","GOODS_CNT":"1","MALLUSERID":"shop01",)"
-                  R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
-                  R"("SELPRODCODE":"C0004","PROD_LIST":[{"PROD_CODE":"OPT01", "PROD_CNT":"2"},)"
-                  R"({"PROD_CODE":"OPT02", "PROD_CNT":"0"},{"PROD_CODE":"OPT03", "PROD_CNT":"0"},)"
-                  R"({"PROD_CODE":"OPT04", "PROD_CNT":"1"}]})"));
+    EXPECT_EQ(SentBody(), TWebProtocol::URLEncode(
+                              R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
+                              R"("GOODS_NAME":"CCTV 옵션 상품","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                              R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                              R"("SELPRODCODE":"C0004","PROD_LIST":[{"PROD_CODE":"OPT01", "PROD_CNT":"2"},)"
+                              R"({"PROD_CODE":"OPT04", "PROD_CNT":"1"}]})"));
+    // The result shows what was paid, not the options product's list price of 0.
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
+    EXPECT_EQ(Text(shop->lblResultDesc[1]), "결제 금액");
+    EXPECT_EQ(Text(shop->lblResultValue[1]), "102,000원 (VAT 별도)");
+
+    // Choosing a package and then the options again starts from no counts and a total of 0, so
+    // nothing is bought for an old total.
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    ClickOn(cctv.btnItem[3]);
+    press(0, TCctvSelection::colUp);
+    EXPECT_EQ(Text(cctv.lblOptlTotalAmt), "45,000");
+    ClickOn(cctv.btnItem[0]);
+    ClickOn(cctv.btnItem[3]);
+    EXPECT_EQ(grid->item(0, TCctvSelection::colCount)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Text(cctv.lblOptlTotalAmt), "0");
+    dialogs.ExpectMessage("옵션 상품을 선택하여 주십시오");
+    ClickOn(cctv.btnOptlPayment);
+    EXPECT_EQ(site.Pages.size(), 1u);
     EXPECT_TRUE(dialogs.Done());
 }
 
@@ -411,6 +428,19 @@ TEST_F(PaymentMenuTest, AShortOrFailedCctvListNeverPaysAnotherProduct) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(PaymentMenuTest, ACctvReplyWithoutKeysIsAnEmptyListNotAMissingOne) {
+    Lists["315"] = "{}";
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    TCctvSelection& cctv = *shop->Cctv;
+    dialogs.ExpectMessage("상품목록이 없습니다.");
+    ClickOn(cctv.btnPackBuy);
+    EXPECT_TRUE(cctv.pgcPack->isVisible());
+    EXPECT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSingle);
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(PaymentMenuTest, ACouponPaysThePackageAndShowsItsNumbers) {
     fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
     fake.Reply(kCouponPayService, test::SuccessReply(test::Json(nullptr)));
@@ -427,7 +457,8 @@ TEST_F(PaymentMenuTest, ACouponPaysThePackageAndShowsItsNumbers) {
         R"("BUYEREMAIL":"a@b.kr"})");
     ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
     EXPECT_EQ(Text(shop->lblResultDesc[1]), "쿠폰번호");
-    EXPECT_EQ(Text(shop->lblResultValue[0]), "매장 성장 패키지");
+    // The coupon paid for its own product, not the package the page showed.
+    EXPECT_EQ(Text(shop->lblResultValue[0]), "LMS 1,000건 이용권");
     EXPECT_EQ(Text(shop->lblResultValue[1]), "TK2026-0001-7731");
     EXPECT_EQ(Text(shop->lblResultValue[2]), "4821-0937");
 

@@ -103,6 +103,31 @@ TEST(ProductListModel, OptionTotalIsTheSumOfCountsTimesUnitPrices) {
     EXPECT_EQ(OptionCountText(3), "3 set");
 }
 
+TEST(ProductListModel, TheOrderListsOnlyTheCountedOptionsAndTheirTotalAsPaid) {
+    struct Case {
+        std::vector<std::pair<std::string, int>> rows; // code, count (unit price 45,000)
+        std::vector<std::pair<std::string, std::string>> listed;
+        std::string paid;
+    } cases[] = {
+        {{}, {}, "0원 (VAT 별도)"},
+        {{{"OPT01", 0}, {"OPT02", 0}}, {}, "0원 (VAT 별도)"},
+        {{{"OPT01", 2}, {"OPT02", 0}, {"OPT03", 0}, {"OPT04", 1}},
+         {{"OPT01", "2"}, {"OPT04", "1"}},
+         "135,000원 (VAT 별도)"},
+        {{{"OPT01", 0}, {"OPT02", 12}}, {{"OPT02", "12"}}, "540,000원 (VAT 별도)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TOptionRow> rows;
+        for (const auto& [code, count] : c.rows)
+            rows.push_back({"x", "45000", code, count});
+        std::vector<std::pair<std::string, std::string>> listed;
+        for (const TProdOption& o : CountedOptions(rows))
+            listed.emplace_back(o.ProdCode, o.Count);
+        EXPECT_EQ(listed, c.listed) << c.paid;
+        EXPECT_EQ(OptionsPaidText(rows), c.paid);
+    }
+}
+
 TEST(ProductListModel, ArrowsCountUpAndNeverBelowZero) {
     EXPECT_EQ(StepOptionCount(0, 1), 1);
     EXPECT_EQ(StepOptionCount(4, 1), 5);

@@ -192,7 +192,8 @@ TEST_F(LinkSv3Test, APaidPurchaseShowsItsResultAndACouponPaysWithTheMusicCode) {
     ASSERT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stDone);
     EXPECT_EQ(test::TextOf(s->lblMusicDesc[1]), "쿠폰번호");
     EXPECT_EQ(test::TextOf(s->lblMusicDesc[2]), "핀번호");
-    EXPECT_EQ(test::TextOf(s->lblMusicResult[0]), "매장음악 3개월");
+    // The coupon paid for its own product, not the one the page showed.
+    EXPECT_EQ(test::TextOf(s->lblMusicResult[0]), coupon.GetString("SEL_PKGNAM"));
     EXPECT_EQ(test::TextOf(s->lblMusicResult[1]), coupon.GetString("COUPON_NO"));
 }
 

@@ -187,7 +187,8 @@ TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
         R"("BUYEREMAIL":"a@b.kr"})");
     ASSERT_EQ(screen->pgcPaymentMain->ActivePageIndex(), TFLinkSv4::ppResult);
     EXPECT_EQ(Text(screen->lblResultDesc[1]), "쿠폰번호");
-    EXPECT_EQ(Text(screen->lblResultValue[0]), "고급형 패키지");
+    // The coupon paid for its own product, not the package the page showed.
+    EXPECT_EQ(Text(screen->lblResultValue[0]), "LMS 1,000건 이용권");
     EXPECT_EQ(Text(screen->lblResultValue[2]), "4821-0937");
     // A card payment after it shows the amount and means rows again.
     ClickOn(screen->btnMenu[1]);
@@ -213,6 +214,24 @@ TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
     dialogs.ExpectMessage("옵션상품은 쿠폰으로 결제할 수 없습니다.");
     ClickOn(screen->btnCouponMgr);
     EXPECT_TRUE(dialogs.Done());
+
+    // Paid by card (still chosen), it orders only the options counted and shows what was paid.
+    TCctvSelection& options = *screen->Selection;
+    options.CountAt(1, TCctvSelection::colUp);
+    options.CountAt(3, TCctvSelection::colUp);
+    options.CountAt(3, TCctvSelection::colUp);
+    ClickOn(options.btnOptlPayment);
+    ASSERT_TRUE(screen->btnPayGbn2->Downed());
+    ClickOn(screen->btnPayment);
+    ASSERT_EQ(site.Pages.size(), 3u);
+    EXPECT_EQ(site.Pages[2].PostData,
+              TWebProtocol::URLEncode(
+                  R"(reqdata={"OS_TYPE":"POS","PAGE_TYPE":"P","USER_ID":"shop01","PAY_TYPE":"1",)"
+                  R"("GOODS_NAME":"CCTV 옵션 상품","GOODS_CNT":"1","MALLUSERID":"shop01",)"
+                  R"("BUYERNAME":"홍길동","BUYERTEL":"010-1234-5678","BUYEREMAIL":"a@b.kr",)"
+                  R"("SELPRODCODE":"C0004","PROD_LIST":[{"PROD_CODE":"OPT02", "PROD_CNT":"1"},)"
+                  R"({"PROD_CODE":"OPT04", "PROD_CNT":"2"}]})"));
+    EXPECT_EQ(Text(screen->lblResultValue[1]), "89,000원 (VAT 별도)");
 }
 
 TEST_F(LinkSv4Test, HistoryWithItsOptionDetail) {

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iconv.h>
 #include <sstream>
 #include <string>
@@ -194,6 +195,28 @@ std::string ToCp949(const std::string& utf8) {
     return out;
 }
 
+// The HTTP library reads a form body itself only up to its form limit (8,192 bytes) and answers
+// anything longer with 413; the service takes bodies of many megabytes (an MMS with its picture, a
+// send to thousands, a workbook import). So every POST route reads its body through a content
+// reader, which only the payload limit below holds, and parses the form fields from it here.
+constexpr std::size_t kMaxBody = 64u << 20;
+
+using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+httplib::Server::HandlerWithContentReader WithWholeBody(Handler handler) {
+    return [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        httplib::Request full = req;
+        reader([&full](const char* data, std::size_t length) {
+            full.body.append(data, length);
+            return true;
+        });
+        if (full.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+            httplib::detail::parse_query_text(full.body, full.params);
+        handler(full, res);
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +240,7 @@ int main(int argc, char** argv) {
     // client's delayed acknowledgement (some 40 ms on a reused connection), which no real server
     // adds and which would stand in every measured start.
     server.set_tcp_nodelay(true);
+    server.set_payload_max_length(kMaxBody);
     auto answer = [&](const std::string& name, httplib::Response& res, const std::string& reqdata = {}) {
         std::string body;
         if (IsServiceName(name) && ReadFile(fixtures / (name + ".json"), body)) {
@@ -228,35 +252,37 @@ int main(int argc, char** argv) {
         res.set_content(R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"","MOVEPAGE":null,"OBJ":null})",
                         "application/json; charset=utf-8");
     };
-    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.jt)", [&](const httplib::Request& req, httplib::Response& res) {
-        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
-        const std::string name = req.matches[1];
-        std::string reply;
-        if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, reply)) {
-            res.set_content(reply, "application/json; charset=utf-8");
-            return;
-        }
-        const std::string trCode =
-            PostedValue(req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
-        std::string body;
-        if (!trCode.empty() && IsServiceName(name + "_" + trCode) &&
-            ReadFile(fixtures / (name + "_" + trCode + ".json"), body)) {
-            res.set_content(body, "application/json; charset=utf-8");
-            return;
-        }
-        answer(name, res, req.get_param_value("reqdata"));
-    });
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.jt)",
+                WithWholeBody([&](const httplib::Request& req, httplib::Response& res) {
+                    std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+                    const std::string name = req.matches[1];
+                    std::string reply;
+                    if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, reply)) {
+                        res.set_content(reply, "application/json; charset=utf-8");
+                        return;
+                    }
+                    const std::string trCode = PostedValue(
+                        req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
+                    std::string body;
+                    if (!trCode.empty() && IsServiceName(name + "_" + trCode) &&
+                        ReadFile(fixtures / (name + "_" + trCode + ".json"), body)) {
+                        res.set_content(body, "application/json; charset=utf-8");
+                        return;
+                    }
+                    answer(name, res, req.get_param_value("reqdata"));
+                }));
     // The affiliated service's account host, a base address of its own.
-    server.Post(R"(/scraping/([A-Za-z0-9_]+)\.do)", [&](const httplib::Request& req, httplib::Response& res) {
-        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
-        const std::string name = req.matches[1];
-        const auto folder = fixtures / "scraping";
-        std::string reply;
-        if (!(IsServiceName(name) && MatchCase(folder / (name + ".cases.json"), req, reply)) &&
-            !(IsServiceName(name) && ReadFile(folder / (name + ".json"), reply)))
-            reply = R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"","OBJ":null})";
-        res.set_content(ToCp949(reply), "application/json; charset=euc-kr");
-    });
+    server.Post(R"(/scraping/([A-Za-z0-9_]+)\.do)",
+                WithWholeBody([&](const httplib::Request& req, httplib::Response& res) {
+                    std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+                    const std::string name = req.matches[1];
+                    const auto folder = fixtures / "scraping";
+                    std::string reply;
+                    if (!(IsServiceName(name) && MatchCase(folder / (name + ".cases.json"), req, reply)) &&
+                        !(IsServiceName(name) && ReadFile(folder / (name + ".json"), reply)))
+                        reply = R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"","OBJ":null})";
+                    res.set_content(ToCp949(reply), "application/json; charset=euc-kr");
+                }));
     // The attachment download pages.
     server.Get(R"(/(?:.*/)?(?:TULK_COMM_027\.jt|TULK_BBS/LinkFile\.jsp))",
                [&](const httplib::Request& req, httplib::Response& res) {
@@ -272,17 +298,20 @@ int main(int argc, char** argv) {
                    res.status = 404;
                    res.set_content("no such file", "text/plain");
                });
-    server.Post(R"(/(?:.*/)?weather\.do)", [&](const httplib::Request& req, httplib::Response& res) {
-        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
-        // A city with a fixture of its own (weather_<code>.json) gets it; every other city the default.
-        const std::string loc = req.get_param_value("loc");
-        std::string body;
-        if (!loc.empty() && IsServiceName(loc) && ReadFile(fixtures / ("weather_" + loc + ".json"), body)) {
-            res.set_content(body, "application/json; charset=utf-8");
-            return;
-        }
-        answer("weather", res);
-    });
+    server.Post(R"(/(?:.*/)?weather\.do)",
+                WithWholeBody([&](const httplib::Request& req, httplib::Response& res) {
+                    std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+                    // A city with a fixture of its own (weather_<code>.json) gets it; every other city the
+                    // default.
+                    const std::string loc = req.get_param_value("loc");
+                    std::string body;
+                    if (!loc.empty() && IsServiceName(loc) &&
+                        ReadFile(fixtures / ("weather_" + loc + ".json"), body)) {
+                        res.set_content(body, "application/json; charset=utf-8");
+                        return;
+                    }
+                    answer("weather", res);
+                }));
     // The identity-verification service's terms pages, as static files.
     server.Get(R"(/(?:.*/)?kmcis/([A-Za-z0-9_]+)\.html)",
                [&](const httplib::Request& req, httplib::Response& res) {
@@ -314,12 +343,13 @@ int main(int argc, char** argv) {
                               : HtmlText(payType));
         res.set_content(page, "text/html; charset=utf-8");
     };
-    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", WithWholeBody(paymentPage));
     server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.vt)", paymentPage);
     // The music partner's pages: its sign-up page shows what was posted (and whether the partner's
     // authorization header came, never its value) with a button to its completion page; its player.
     server.Post(
-        R"(/partnership/kelvane/agreement)", [&](const httplib::Request& req, httplib::Response& res) {
+        R"(/partnership/kelvane/agreement)",
+        WithWholeBody([&](const httplib::Request& req, httplib::Response& res) {
             std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
             std::string page;
             if (!ReadFile(fixtures / "partner" / "agreement.html", page)) {
@@ -332,7 +362,7 @@ int main(int argc, char** argv) {
             const std::string auth = req.get_header_value("Authorization");
             Fill(page, "{{authorization}}", auth.rfind("Basic ", 0) == 0 ? "Basic (받음)" : "(없음)");
             res.set_content(page, "text/html; charset=utf-8");
-        });
+        }));
     auto partnerPage = [&](const char* file) {
         return [&fixtures, file](const httplib::Request& req, httplib::Response& res) {
             std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
@@ -377,7 +407,7 @@ int main(int argc, char** argv) {
         res.set_content(page, "text/html; charset=utf-8");
     };
     server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
-    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
+    server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", WithWholeBody(fieldsPage));
     server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
         res.set_content("not found", "text/plain");

@@ -1,0 +1,259 @@
+// The customer import's reading of a workbook, beside what the bare libraries take for the same
+// file: libfreexl alone for an .xls (open, then every cell of the first sheet), libzip and a bare
+// XML pass for an .xlsx (unpack the sheet and the shared strings, then run Qt's XML reader over
+// both to the end).
+//
+// KWO's side is what the import dialog does short of its window: read the first sheet of the file
+// (in the reading child, as the program does) and turn its rows into customers. Every run is a
+// process of its own, forked from this one, so its peak memory is its own: the figure is the peak
+// resident set (of the run and of the reading child it waited for, whichever is larger) less that
+// of a run that does nothing. The anchor and KWO are run in turn (anchor, KWO, anchor, ...), so a
+// busy machine weighs on each alike.
+//
+// bench_workbook [--runs=N] [--rows=N]...
+#include "messaging/Workbook.h"
+#include "messaging/uLMSExcelAdd.Model.h"
+#include "tests/messaging/WorkbookFiles.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    double pos = q * static_cast<double>(v.size() - 1);
+    auto i = static_cast<std::size_t>(pos);
+    double frac = pos - static_cast<double>(i);
+    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
+}
+
+std::string Spread(const std::vector<double>& v) {
+    char text[160];
+    std::snprintf(text, sizeof text, "median %8.1f  p25 %8.1f  p75 %8.1f  min %8.1f  max %8.1f  n %zu",
+                  Quantile(v, 0.5), Quantile(v, 0.25), Quantile(v, 0.75), Quantile(v, 0), Quantile(v, 1),
+                  v.size());
+    return text;
+}
+
+struct TRun {
+    double Ms = 0;
+    double PeakKb = 0; // resident peak of the run or of a child it waited for
+    bool Ok = false;
+};
+
+// Runs `work` in a forked process; its time is taken inside, its peak from wait4.
+TRun Measure(const std::function<bool()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const auto start = Clock::now();
+        const bool ok = work();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double answer[2] = {ms, ok ? 1.0 : 0.0};
+        (void)!::write(fds[1], answer, sizeof answer);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    double answer[2] = {0, 0};
+    const bool got = ::read(fds[0], answer, sizeof answer) == sizeof answer;
+    ::close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    TRun run;
+    run.Ms = answer[0];
+    run.Ok = got && answer[1] == 1.0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.PeakKb = static_cast<double>(usage.ru_maxrss);
+    return run;
+}
+
+// --- the anchors ----------------------------------------------------------------------------------
+
+bool FreeXlAlone(const std::string& path, std::size_t& cells) {
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK)
+        return false;
+    unsigned rows = 0;
+    unsigned short columns = 0;
+    bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
+              freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
+    for (unsigned r = 0; ok && r < rows; ++r)
+        for (unsigned short c = 0; ok && c < columns; ++c) {
+            FreeXL_CellValue value{};
+            ok = freexl_get_cell_value(handle, r, c, &value) == FREEXL_OK;
+            if (ok && value.type != FREEXL_CELL_NULL)
+                ++cells;
+        }
+    freexl_close(handle);
+    return ok;
+}
+
+bool ReadPart(zip_t* zip, const char* name, QByteArray& out) {
+    zip_file_t* file = zip_fopen(zip, name, 0);
+    if (!file)
+        return false;
+    char chunk[65536];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, chunk, sizeof chunk)) > 0)
+        out.append(chunk, static_cast<qsizetype>(got));
+    zip_fclose(file);
+    return got == 0;
+}
+
+bool ZipAndXmlPass(const std::string& path, std::size_t& tokens) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}) {
+        QByteArray bytes;
+        ok = ok && ReadPart(zip, part, bytes);
+        QXmlStreamReader xml(bytes);
+        while (ok && !xml.atEnd()) {
+            xml.readNext();
+            ++tokens;
+        }
+        ok = ok && !xml.hasError();
+    }
+    zip_discard(zip);
+    return ok;
+}
+
+// --- KWO's import ---------------------------------------------------------------------------------
+
+bool KwoImport(const std::string& path, std::size_t& customers) {
+    try {
+        const kwo::TExcelReading reading = kwo::ReadExcelCustomers(kwo::ReadFirstWorksheet(path, 6));
+        customers = reading.Customers.size();
+        return reading.Complete;
+    } catch (const kwo::EWorkbookError& e) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
+        return false;
+    }
+}
+
+std::string LoadAverage() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    char text[64] = {};
+    if (f) {
+        if (!std::fgets(text, sizeof text, f))
+            text[0] = '\0';
+        std::fclose(f);
+    }
+    std::string s(text);
+    while (!s.empty() && (s.back() == '\n'))
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 9;
+    std::vector<std::uint32_t> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--runs=", 7) == 0)
+            runs = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--rows=", 7) == 0)
+            sizes.push_back(static_cast<std::uint32_t>(std::atoi(argv[i] + 7)));
+        else {
+            std::fprintf(stderr, "bench_workbook [--runs=N] [--rows=N]...\n");
+            return 2;
+        }
+    }
+    if (sizes.empty())
+        sizes = {1000, 65535};
+
+    std::string tmpl = (fs::temp_directory_path() / "bench-workbook-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+        return 1;
+    const fs::path dir = tmpl;
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+
+    const TRun idle = Measure([] { return true; });
+    int failed = 0;
+    for (const std::uint32_t rows : sizes) {
+        // A heading and rows - 1 customers: the sheet holds `rows` rows.
+        const kwo::testing::TBookSpec spec = kwo::testing::CustomerBook(rows - 1);
+        const std::string xls = (dir / ("customers" + std::to_string(rows) + ".xls")).string();
+        const std::string xlsx = (dir / ("customers" + std::to_string(rows) + ".xlsx")).string();
+        kwo::testing::WriteXls(xls, spec);
+        kwo::testing::WriteXlsx(xlsx, spec);
+
+        struct TCase {
+            const char* Label;
+            std::string Path;
+            const char* AnchorLabel;
+            std::function<bool()> Anchor;
+        };
+        const TCase cases[] = {
+            {".xls", xls, "libfreexl alone",
+             [xls] {
+                 std::size_t cells = 0;
+                 return FreeXlAlone(xls, cells) && cells > 0;
+             }},
+            {".xlsx", xlsx, "libzip + bare XML pass",
+             [xlsx] {
+                 std::size_t tokens = 0;
+                 return ZipAndXmlPass(xlsx, tokens) && tokens > 0;
+             }},
+        };
+        for (const auto& c : cases) {
+            std::vector<double> anchorMs, kwoMs, anchorMb, kwoMb;
+            const std::string path = c.Path;
+            for (int i = 0; i < runs; ++i) {
+                const TRun a = Measure(c.Anchor);
+                const TRun k = Measure([path, rows] {
+                    std::size_t customers = 0;
+                    return KwoImport(path, customers) && customers == rows - 1;
+                });
+                failed += !a.Ok + !k.Ok;
+                anchorMs.push_back(a.Ms);
+                kwoMs.push_back(k.Ms);
+                anchorMb.push_back((a.PeakKb - idle.PeakKb) / 1024);
+                kwoMb.push_back((k.PeakKb - idle.PeakKb) / 1024);
+            }
+            std::printf("\n%s, %u rows (%.1f MB file)\n", c.Label, rows,
+                        static_cast<double>(fs::file_size(c.Path)) / 1e6);
+            std::printf("  %-24s time, ms:      %s\n", c.AnchorLabel, Spread(anchorMs).c_str());
+            std::printf("  %-24s time, ms:      %s\n", "KWO import", Spread(kwoMs).c_str());
+            std::printf("  %-24s peak RSS+, MB: %s\n", c.AnchorLabel, Spread(anchorMb).c_str());
+            std::printf("  %-24s peak RSS+, MB: %s\n", "KWO import", Spread(kwoMb).c_str());
+            std::printf("  ratio to the anchor (medians): time %.2fx, memory %.2fx\n",
+                        Quantile(kwoMs, 0.5) / Quantile(anchorMs, 0.5),
+                        Quantile(kwoMb, 0.5) / std::max(0.1, Quantile(anchorMb, 0.5)));
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\nload average after: %s\n", LoadAverage().c_str());
+    fs::remove_all(dir);
+    if (failed)
+        std::fprintf(stderr, "%d runs failed\n", failed);
+    return failed ? 1 : 0;
+}

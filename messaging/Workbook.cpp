@@ -1,7 +1,9 @@
 #include "messaging/Workbook.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <system_error>
 
@@ -23,27 +25,43 @@ EWorkbookError EWorkbookError::Of(TReason reason) {
     return {TReason::TooLarge, "엑셀 파일이 너무 큽니다. 파일을 나누어 등록해 주십시오."};
 }
 
-std::string TWorksheet::Cell(int row, int column) const {
-    if (row < 1 || column < 1 || column > Columns || row > static_cast<int>(Rows.size()))
-        return {};
-    const auto& cells = Rows[static_cast<std::size_t>(row - 1)];
-    return static_cast<std::size_t>(column) <= cells.size() ? cells[static_cast<std::size_t>(column - 1)]
-                                                            : std::string();
+TWorksheet::TWorksheet(int columns, int lastRow, std::vector<TSpan> spans, std::string text)
+    : Columns(columns), Last(lastRow), MaxTextBytes(text.size()), TextBytes(text.size()),
+      Cells(std::move(spans)), Texts(std::move(text)) {
+    if (columns < 1 || lastRow < 0 || Cells.size() % static_cast<std::size_t>(columns) != 0 ||
+        Cells.size() / static_cast<std::size_t>(columns) > static_cast<std::size_t>(lastRow))
+        throw EWorkbookError::Of(EWorkbookError::TReason::Damaged);
+    for (const TSpan& span : Cells)
+        if (span.Offset > Texts.size() || span.Length > Texts.size() - span.Offset)
+            throw EWorkbookError::Of(EWorkbookError::TReason::Damaged);
 }
 
-void TWorksheet::SetCell(int row, int column, std::string text) {
+std::string_view TWorksheet::Cell(int row, int column) const {
+    if (row < 1 || column < 1 || column > Columns)
+        return {};
+    const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(Columns) +
+                           static_cast<std::size_t>(column - 1);
+    if (at >= Cells.size())
+        return {};
+    return std::string_view(Texts).substr(Cells[at].Offset, Cells[at].Length);
+}
+
+void TWorksheet::SetCell(int row, int column, std::string_view text) {
     if (row < 1 || column < 1 || text.empty())
         return;
     if (row > Last)
         Last = row;
     if (column > Columns)
         return;
-    if (static_cast<int>(Rows.size()) < row)
-        Rows.resize(static_cast<std::size_t>(row));
-    auto& cells = Rows[static_cast<std::size_t>(row - 1)];
-    if (cells.size() < static_cast<std::size_t>(Columns))
-        cells.resize(static_cast<std::size_t>(Columns));
-    cells[static_cast<std::size_t>(column - 1)] = std::move(text);
+    TextBytes += text.size();
+    if (TextBytes > MaxTextBytes || Texts.size() + text.size() > UINT32_MAX)
+        throw EWorkbookError::Of(EWorkbookError::TReason::TooLarge);
+    const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(Columns) +
+                           static_cast<std::size_t>(column - 1);
+    if (Cells.size() <= at)
+        Cells.resize(static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns));
+    Cells[at] = {static_cast<std::uint32_t>(Texts.size()), static_cast<std::uint32_t>(text.size())};
+    Texts.append(text);
 }
 
 TWorkbookFormat DetectWorkbookFormat(std::string_view head) {
@@ -73,7 +91,29 @@ std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes) {
     return bytes;
 }
 
-TWorksheet ReadFirstWorksheet(const std::string& path, int columns, const TWorkbookLimits& limits) {
+bool IsEncryptedPackageFile(const std::string& path) {
+    static constexpr char16_t kName[] = u"EncryptedPackage";
+    std::string pattern;
+    for (char16_t c : std::u16string_view(kName)) {
+        pattern.push_back(static_cast<char>(c & 0xFF));
+        pattern.push_back(static_cast<char>(c >> 8));
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string window;
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        window.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (window.find(pattern) != std::string::npos)
+            return true;
+        // What could begin the name at the end of this piece is kept for the next.
+        if (window.size() >= pattern.size())
+            window.erase(0, window.size() - (pattern.size() - 1));
+    }
+    return false;
+}
+
+TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits) {
     std::string head(8, '\0');
     {
         std::ifstream in(path, std::ios::binary);

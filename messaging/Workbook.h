@@ -3,6 +3,7 @@
 // bytes (an .xls is a compound file, an .xlsx a zip archive), never by its name, and each format
 // has its reader behind one small interface. A reader takes what it needs into memory and lets go
 // of the file before it returns, whether the reading worked or not.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,40 +22,70 @@ public:
     TReason Reason;
 };
 
-// What a workbook may hold before it is refused as too large: the file, each part of an .xlsx
-// after unpacking, and the last row holding a value.
+// What a workbook may hold or expand to before it is refused as too large, each checked while the
+// file is read, long before memory runs short.
 struct TWorkbookLimits {
+    // The file itself, and each part of an .xlsx after unpacking.
     std::size_t MaxFileBytes = 32u << 20;
     std::size_t MaxPartBytes = 128u << 20;
+    // Rows below the heading (the first row is the heading and never counts).
     int MaxRows = 100000;
+    // The text of the cells kept, counted cell by cell: a string the file stores once and names
+    // from many cells counts for each of them.
+    std::size_t MaxTextBytes = 64u << 20;
+    // Entries of an .xlsx shared string table.
+    std::size_t MaxSharedStrings = 2u << 20;
+    // Address space the reading process may take beyond what it had when it was started; past it
+    // its allocations fail and the workbook is refused.
+    std::size_t MaxReaderMemoryBytes = 768u << 20;
+    // The last row a sheet may hold a value in.
+    int LastAllowedRow() const { return MaxRows + 1; }
 };
 
 // The cell texts of a worksheet's first columns as the spreadsheet program hands out a cell's
-// value as text: texts as they are, whole numbers as plain digits, dates as "YYYY-MM-DD".
+// value as text: texts as they are, whole numbers as plain digits, dates as "YYYY-MM-DD". The texts
+// sit end to end in one buffer, each cell a span of it, so a sheet of a hundred thousand rows is
+// two allocations, and it crosses a pipe as it is.
 class TWorksheet {
 public:
+    struct TSpan {
+        std::uint32_t Offset = 0;
+        std::uint32_t Length = 0;
+    };
+
     TWorksheet() = default;
-    explicit TWorksheet(int columns) : Columns(columns) {}
+    explicit TWorksheet(int columns, std::size_t maxTextBytes = TWorkbookLimits{}.MaxTextBytes)
+        : Columns(columns), MaxTextBytes(maxTextBytes) {}
+    // A sheet from its parts (as another process sent them); raises EWorkbookError (Damaged) when
+    // a span lies outside the text or the parts do not fit together.
+    TWorksheet(int columns, int lastRow, std::vector<TSpan> spans, std::string text);
 
     // The last row (1-based) that holds a value in any column; 0 for an empty sheet.
     int LastRow() const { return Last; }
     int ColumnCount() const { return Columns; }
-    // The text of a cell (both 1-based); "" for an empty cell or one outside what was kept.
-    std::string Cell(int row, int column) const;
+    // The text of a cell (both 1-based); empty for an empty cell or one outside what was kept. Valid
+    // while the sheet lives and is not changed.
+    std::string_view Cell(int row, int column) const;
 
     // Used by the readers: stores a cell's text (columns beyond ColumnCount() only count towards
-    // LastRow()).
-    void SetCell(int row, int column, std::string text);
+    // LastRow()); raises EWorkbookError (TooLarge) when the texts stored pass the sheet's budget.
+    void SetCell(int row, int column, std::string_view text);
     // Used by the readers: a row known to hold a value in a column not kept.
     void MarkUsedRow(int row) {
         if (row > Last)
             Last = row;
     }
 
+    const std::vector<TSpan>& Spans() const { return Cells; }
+    const std::string& Text() const { return Texts; }
+
 private:
     int Columns = 0;
     int Last = 0;
-    std::vector<std::vector<std::string>> Rows;
+    std::size_t MaxTextBytes = 0;
+    std::size_t TextBytes = 0;
+    std::vector<TSpan> Cells; // row by row, Columns a row, as far as the last row kept
+    std::string Texts;
 };
 
 // A reader of one workbook format.
@@ -74,8 +105,70 @@ TWorkbookFormat DetectWorkbookFormat(std::string_view head);
 std::unique_ptr<IWorkbookReader> MakeXlsReader();
 std::unique_ptr<IWorkbookReader> MakeXlsxReader();
 
-// Reads the first worksheet of `path` with the reader its bytes call for; raises EWorkbookError.
+// Reads the first worksheet of `path` in this process with the reader its bytes call for; raises
+// EWorkbookError. libfreexl trusts lengths it reads from the file: the program calls this only in
+// the reading process below, where a fault of the library ends that process and nothing else.
+TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {});
+
+// A reading of a workbook in a process of its own, its address space capped: whatever a hostile or
+// damaged file makes the readers do stays there, and the caller goes on (painting, answering,
+// offering to cancel) while it runs. Destroying the reading ends the process.
+class TWorkbookReading {
+public:
+    TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits = {});
+    ~TWorkbookReading();
+    TWorkbookReading(const TWorkbookReading&) = delete;
+    TWorkbookReading& operator=(const TWorkbookReading&) = delete;
+
+    // Readable whenever Pump() has something to take; -1 once the reading is over.
+    int Fd() const { return Pipe; }
+    // Takes what the reader has written so far without blocking; true once the reading is over.
+    bool Pump();
+    // Waits for the end of the reading, at most until the reader's own deadline.
+    void Wait();
+    // Ends the reading; Result() then raises.
+    void Cancel();
+    bool Cancelled() const { return WasCancelled; }
+    // The sheet read; raises EWorkbookError. Call once the reading is over.
+    TWorksheet Result();
+
+private:
+    void Finish(bool kill);
+    [[noreturn]] static void RunReader(int fd, const std::string& path, int columns,
+                                       const TWorkbookLimits& limits, std::size_t addressSpace);
+
+    // The answer's head: status (0, or 1 + the reason of the refusal), last row, spans, text bytes.
+    struct THead {
+        std::uint32_t Status = 0;
+        std::uint32_t LastRow = 0;
+        std::uint32_t Spans = 0;
+        std::uint32_t TextBytes = 0;
+    };
+
+    int Columns;
+    TWorkbookLimits Limits;
+    int Child = -1;
+    int Pipe = -1;
+    bool Done = false;
+    bool Killed = false;
+    bool WasCancelled = false;
+    bool Damaged = false;
+    int Status = 0;
+    long long DeadlineMs = 0;
+    THead Head;
+    std::size_t Got = 0;
+    std::vector<TWorksheet::TSpan> Spans;
+    std::string Text;
+};
+
+// Reads the first worksheet of `path` in a reading process and waits for it; raises
+// EWorkbookError.
 TWorksheet ReadFirstWorksheet(const std::string& path, int columns, const TWorkbookLimits& limits = {});
+
+// Opens the libraries the readers use, and the code-page converters libfreexl asks for, in this
+// process: a child of a threaded program must not load libraries. Raises EWorkbookError when a
+// library is missing.
+void PrepareWorkbookReaders();
 
 // A number cell's text: a whole number as plain digits (no ".0", no exponent, so a telephone
 // number stored as a number reads as its digits), any other number in its shortest exact form.
@@ -83,5 +176,9 @@ std::string NumberCellText(double value);
 
 // Reads a whole file of at most `maxBytes` bytes; raises EWorkbookError (NotFound, TooLarge).
 std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes);
+
+// Whether the file at `path` is a compound file holding an enciphered package (an .xlsx saved with
+// a password), read in pieces.
+bool IsEncryptedPackageFile(const std::string& path);
 
 } // namespace kwo

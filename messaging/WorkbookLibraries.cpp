@@ -2,6 +2,8 @@
 
 #include "library/Lib.LazyLibrary.h"
 
+#include <iconv.h>
+
 namespace kwo {
 
 namespace {
@@ -34,7 +36,6 @@ TFreeXlApi LoadFreeXl() {
     TFreeXlApi api;
     void* l = OpenLazyLibrary(KWO_FREEXL_SONAME);
     api.Loaded = l && ResolveLazySymbol(l, "freexl_open", api.Open) &&
-                 ResolveLazySymbol(l, "freexl_open_info", api.OpenInfo) &&
                  ResolveLazySymbol(l, "freexl_close", api.Close) &&
                  ResolveLazySymbol(l, "freexl_get_info", api.GetInfo) &&
                  ResolveLazySymbol(l, "freexl_select_active_worksheet", api.SelectActiveWorksheet) &&
@@ -57,6 +58,25 @@ const TFreeXlApi& FreeXl() {
     if (!api.Loaded)
         throw NoReader();
     return api;
+}
+
+void PrepareWorkbookReaders() {
+    Zip();
+    FreeXl();
+    // libfreexl turns each text from the workbook's code page into UTF-8 with iconv, whose
+    // converters are libraries opened on first use. Opened here and kept open, they are already in
+    // every reading process, which then loads nothing.
+    static const bool converters = [] {
+        static constexpr const char* kCodePages[] = {
+            "ASCII",  "CP437",  "CP720",  "CP737",  "CP775",  "CP850",    "CP852",  "CP855",  "CP857",
+            "CP858",  "CP860",  "CP861",  "CP862",  "CP863",  "CP864",    "CP865",  "CP866",  "CP869",
+            "CP874",  "CP932",  "CP936",  "CP949",  "CP950",  "UTF-16LE", "CP1250", "CP1251", "CP1252",
+            "CP1253", "CP1254", "CP1255", "CP1256", "CP1257", "CP1258",   "CP1361"};
+        for (const char* page : kCodePages)
+            (void)::iconv_open("UTF-8", page); // never closed: closing could unload the converter
+        return true;
+    }();
+    (void)converters;
 }
 
 } // namespace kwo

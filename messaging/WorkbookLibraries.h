@@ -30,7 +30,6 @@ struct TZipApi {
 struct TFreeXlApi {
     bool Loaded = false;
     decltype(&::freexl_open) Open = nullptr;
-    decltype(&::freexl_open_info) OpenInfo = nullptr;
     decltype(&::freexl_close) Close = nullptr;
     decltype(&::freexl_get_info) GetInfo = nullptr;
     decltype(&::freexl_select_active_worksheet) SelectActiveWorksheet = nullptr;

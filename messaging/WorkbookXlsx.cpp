@@ -1,6 +1,9 @@
 // The .xlsx reader: a zip package of XML parts, opened with libzip from memory and read with
-// QXmlStreamReader. The package's own relationship parts lead to the workbook, its first sheet and
-// its shared strings; the usual part names stand in where a package leaves them out.
+// QXmlStreamReader as the parts unpack, never a whole part at once. The package's own relationship
+// parts lead to the workbook, its first sheet and its shared strings; the usual part names stand in
+// where a package leaves them out. The sheet is read before the shared strings: a sheet past the
+// row limit is refused by its dimension or its rows before any string is read, and only the strings
+// the kept cells name are taken.
 #include "messaging/Workbook.h"
 #include "messaging/WorkbookLibraries.h"
 
@@ -8,8 +11,10 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,10 +23,44 @@ namespace kwo {
 namespace {
 
 using TReason = EWorkbookError::TReason;
+using namespace Qt::Literals::StringLiterals;
 
 [[noreturn]] void Fail(TReason reason) {
     throw EWorkbookError::Of(reason);
 }
+
+// A part of the package, unpacked a piece at a time.
+class TPartSource {
+public:
+    TPartSource(const TZipApi& api, zip_file_t* file, std::size_t maxBytes)
+        : Api(api), File(file), MaxBytes(maxBytes) {}
+    ~TPartSource() {
+        if (File)
+            Api.Fclose(File);
+    }
+    TPartSource(const TPartSource&) = delete;
+    TPartSource& operator=(const TPartSource&) = delete;
+
+    // The next piece; empty at the end of the part.
+    QByteArray Next() {
+        QByteArray piece(65536, Qt::Uninitialized);
+        const zip_int64_t got = Api.Fread(File, piece.data(), static_cast<zip_uint64_t>(piece.size()));
+        if (got < 0)
+            Fail(TReason::Damaged);
+        // The stored size may lie; what is unpacked is counted as it comes.
+        Total += static_cast<std::size_t>(got);
+        if (Total > MaxBytes)
+            Fail(TReason::TooLarge);
+        piece.truncate(static_cast<qsizetype>(got));
+        return piece;
+    }
+
+private:
+    const TZipApi& Api;
+    zip_file_t* File;
+    std::size_t MaxBytes;
+    std::size_t Total = 0;
+};
 
 // The archive, closed however the reading ends.
 class TZipPackage {
@@ -45,11 +84,13 @@ public:
     TZipPackage(const TZipPackage&) = delete;
     TZipPackage& operator=(const TZipPackage&) = delete;
 
-    // The unpacked bytes of a part; nullopt when the package has no such part.
-    std::optional<QByteArray> Part(const std::string& name) const {
-        const zip_int64_t index = Locate(name);
+    // A part opened for reading; null when the package has no such part.
+    std::unique_ptr<TPartSource> Open(const std::string& name) const {
+        zip_int64_t index = Api.NameLocate(Archive, name.c_str(), 0);
         if (index < 0)
-            return std::nullopt;
+            index = Api.NameLocate(Archive, name.c_str(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return nullptr;
         zip_stat_t stat;
         Api.StatInit(&stat);
         if (Api.StatIndex(Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
@@ -62,79 +103,61 @@ public:
         if (!file)
             Fail(Api.ErrorCodeZip(Api.GetError(Archive)) == ZIP_ER_NOPASSWD ? TReason::Encrypted
                                                                             : TReason::Damaged);
-        QByteArray data;
-        char chunk[65536];
-        for (;;) {
-            const zip_int64_t got = Api.Fread(file, chunk, sizeof chunk);
-            if (got < 0) {
-                Api.Fclose(file);
-                Fail(TReason::Damaged);
-            }
-            if (got == 0)
-                break;
-            // The stored size may lie; what is unpacked is counted as it comes.
-            if (static_cast<std::size_t>(data.size()) + static_cast<std::size_t>(got) > MaxPartBytes) {
-                Api.Fclose(file);
-                Fail(TReason::TooLarge);
-            }
-            data.append(chunk, static_cast<qsizetype>(got));
-        }
-        if (Api.Fclose(file) != 0)
-            Fail(TReason::Damaged);
-        return data;
+        return std::make_unique<TPartSource>(Api, file, MaxPartBytes);
     }
 
 private:
-    zip_int64_t Locate(const std::string& name) const {
-        zip_int64_t index = Api.NameLocate(Archive, name.c_str(), 0);
-        if (index < 0)
-            index = Api.NameLocate(Archive, name.c_str(), ZIP_FL_NOCASE);
-        return index;
-    }
-
     const TZipApi& Api;
     zip_t* Archive = nullptr;
     std::size_t MaxPartBytes;
 };
 
-// A reader over one XML part that refuses document type declarations (nothing in a workbook
-// needs one, and they are how entity tricks get in).
+// A reader over one XML part, fed as the part unpacks, that refuses document type declarations
+// (nothing in a workbook needs one, and they are how entity tricks get in). Every token goes
+// through Read(), so a part cut short or malformed is refused wherever it breaks.
 class TPartReader {
 public:
-    explicit TPartReader(const QByteArray& data) : Xml(data) {}
+    explicit TPartReader(std::unique_ptr<TPartSource> source) : Source(std::move(source)) {}
 
-    // Moves to the next start element; false at the end of the part. Raises on malformed XML.
-    bool NextStart() {
-        while (!Xml.atEnd()) {
+    // The next token; EndDocument at the end of the part.
+    QXmlStreamReader::TokenType Read() {
+        for (;;) {
             const auto token = Xml.readNext();
-            if (token == QXmlStreamReader::DTD)
+            if (Xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                if (Ended) {
+                    // Fed whole: the part ends where its root element closed, or it was cut short.
+                    if (RootClosed)
+                        return QXmlStreamReader::EndDocument;
+                    Fail(TReason::Damaged);
+                }
+                const QByteArray piece = Source->Next();
+                if (piece.isEmpty())
+                    Ended = true;
+                else
+                    Xml.addData(piece);
+                continue;
+            }
+            if (Xml.hasError() || token == QXmlStreamReader::DTD)
                 Fail(TReason::Damaged);
             if (token == QXmlStreamReader::StartElement)
+                ++Depth;
+            else if (token == QXmlStreamReader::EndElement && --Depth == 0)
+                RootClosed = true;
+            return token;
+        }
+    }
+    // Moves to the next start element; false at the end of the part.
+    bool NextStart() {
+        for (;;) {
+            const auto token = Read();
+            if (token == QXmlStreamReader::StartElement)
                 return true;
+            if (token == QXmlStreamReader::EndDocument)
+                return false;
         }
-        Check();
-        return false;
-    }
-    // Moves to the next token; false at the end.
-    bool Next() {
-        if (Xml.atEnd()) {
-            Check();
-            return false;
-        }
-        if (Xml.readNext() == QXmlStreamReader::DTD)
-            Fail(TReason::Damaged);
-        Check();
-        return !Xml.atEnd();
-    }
-    // A part cut short is as damaged as one that is malformed: the whole part is in memory.
-    void Check() const {
-        if (Xml.hasError())
-            Fail(TReason::Damaged);
     }
     QStringView Name() const { return Xml.name(); }
-    QString Attribute(const char* name) const {
-        return Xml.attributes().value(QLatin1StringView(name)).toString();
-    }
+    QStringView Attribute(QLatin1StringView name) const { return Xml.attributes().value(name); }
     // The relationship id attribute (r:id), whatever prefix the package gave its namespace.
     QString RelationshipId() const {
         for (const QXmlStreamAttribute& attribute : Xml.attributes())
@@ -142,40 +165,74 @@ public:
                 return attribute.value().toString();
         return {};
     }
-    // The text of the string item that starts here (<si> or <is>): its <t> runs joined, without
-    // the phonetic guides (<rPh>) some spreadsheet programs add to East Asian texts.
-    QString ItemText() {
+    // The text of the element that starts here, without that of its child elements; the reader
+    // ends on its end element.
+    QString ElementText() {
         QString text;
-        int depth = 1;
-        int phonetic = 0;
-        while (depth > 0 && Next()) {
-            if (Xml.isStartElement()) {
+        for (int depth = 1; depth > 0;) {
+            switch (Read()) {
+            case QXmlStreamReader::StartElement:
                 ++depth;
-                if (Xml.name() == u"rPh")
-                    ++phonetic;
-                else if (Xml.name() == u"t" && phonetic == 0) {
-                    text += Xml.readElementText(QXmlStreamReader::SkipChildElements);
-                    Check();
-                    --depth;
-                }
-            } else if (Xml.isEndElement()) {
+                break;
+            case QXmlStreamReader::EndElement:
                 --depth;
-                if (Xml.name() == u"rPh")
-                    --phonetic;
+                break;
+            case QXmlStreamReader::Characters:
+                if (depth == 1)
+                    text += Xml.text();
+                break;
+            case QXmlStreamReader::EndDocument:
+                Fail(TReason::Damaged);
+            default:
+                break;
             }
         }
         return text;
     }
-    QString ElementText() {
-        QString text = Xml.readElementText(QXmlStreamReader::SkipChildElements);
-        Check();
+    // Passes over the element that starts here.
+    void Skip() {
+        for (int depth = 1; depth > 0;) {
+            const auto token = Read();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::EndDocument)
+                Fail(TReason::Damaged);
+        }
+    }
+    // The text of the string item that starts here (<si> or <is>): its <t> runs joined, without
+    // the phonetic guides (<rPh>) some spreadsheet programs add to East Asian texts.
+    QString ItemText() {
+        QString text;
+        for (int depth = 1; depth > 0;) {
+            switch (Read()) {
+            case QXmlStreamReader::StartElement:
+                if (Xml.name() == u"rPh")
+                    Skip();
+                else if (Xml.name() == u"t")
+                    text += ElementText();
+                else
+                    ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::EndDocument:
+                Fail(TReason::Damaged);
+            default:
+                break;
+            }
+        }
         return text;
     }
-    bool IsStart() const { return Xml.isStartElement(); }
-    bool IsEnd() const { return Xml.isEndElement(); }
 
 private:
+    std::unique_ptr<TPartSource> Source;
     QXmlStreamReader Xml;
+    bool Ended = false;
+    bool RootClosed = false;
+    int Depth = 0;
 };
 
 // The folder of a part name, ending in "/" ("xl/workbook.xml" -> "xl/").
@@ -224,14 +281,15 @@ std::string RelationshipsPartOf(const std::string& part) {
 
 // The relationships in a relationship part, by id.
 std::map<QString, TRelationship> Relationships(const TZipPackage& zip, const std::string& relsPart) {
-    const auto data = zip.Part(relsPart);
     std::map<QString, TRelationship> out;
-    if (!data)
+    auto part = zip.Open(relsPart);
+    if (!part)
         return out;
-    TPartReader xml(*data);
+    TPartReader xml(std::move(part));
     while (xml.NextStart())
         if (xml.Name() == u"Relationship")
-            out[xml.Attribute("Id")] = {xml.Attribute("Type"), xml.Attribute("Target")};
+            out[xml.Attribute("Id"_L1).toString()] = {xml.Attribute("Type"_L1).toString(),
+                                                      xml.Attribute("Target"_L1).toString()};
     return out;
 }
 
@@ -267,6 +325,14 @@ bool ParseCellRef(QStringView ref, int& column, int& row) {
     return true;
 }
 
+// "A1:F200" -> 200, the dimension's last row; 0 when it names none.
+int LastRowOfRange(QStringView range) {
+    const auto colon = range.lastIndexOf(u':');
+    int column = 0;
+    int row = 0;
+    return ParseCellRef(colon < 0 ? range : range.mid(colon + 1), column, row) ? row : 0;
+}
+
 // A number cell's text from its stored form.
 std::string NumberText(const QString& stored) {
     const std::string text = stored.trimmed().toStdString();
@@ -285,7 +351,7 @@ public:
 
         const std::string workbook = TargetOfType(Relationships(zip, "_rels/.rels"), "", u"/officeDocument")
                                          .value_or("xl/workbook.xml");
-        const auto book = zip.Part(workbook);
+        auto book = zip.Open(workbook);
         if (!book)
             Fail(TReason::Damaged);
         const std::string folder = FolderOf(workbook);
@@ -293,7 +359,7 @@ public:
 
         QString firstSheetId;
         {
-            TPartReader xml(*book);
+            TPartReader xml(std::move(book));
             while (xml.NextStart())
                 if (xml.Name() == u"sheet") {
                     firstSheetId = xml.RelationshipId();
@@ -303,34 +369,48 @@ public:
         std::string sheetPart = folder + "worksheets/sheet1.xml";
         if (const auto found = relationships.find(firstSheetId); found != relationships.end())
             sheetPart = ResolveTarget(folder, found->second.Target);
-
-        std::vector<QString> strings;
-        const std::string stringsPart =
-            TargetOfType(relationships, folder, u"/sharedStrings").value_or(folder + "sharedStrings.xml");
-        if (const auto data = zip.Part(stringsPart)) {
-            TPartReader xml(*data);
-            while (xml.NextStart())
-                if (xml.Name() == u"si")
-                    strings.push_back(xml.ItemText());
-        }
-
-        const auto sheetData = zip.Part(sheetPart);
+        auto sheetData = zip.Open(sheetPart);
         if (!sheetData)
             Fail(TReason::Damaged);
-        return ReadSheet(*sheetData, strings, columns, limits);
+
+        TWorksheet sheet(columns, limits.MaxTextBytes);
+        TSharedCells shared;
+        ReadSheet(TPartReader(std::move(sheetData)), sheet, shared, columns, limits);
+        if (shared.MaxIndex < 0)
+            return sheet;
+
+        const std::string stringsPart =
+            TargetOfType(relationships, folder, u"/sharedStrings").value_or(folder + "sharedStrings.xml");
+        auto strings = zip.Open(stringsPart);
+        if (!strings)
+            Fail(TReason::Damaged);
+        ResolveSharedStrings(TPartReader(std::move(strings)), sheet, shared, columns, limits);
+        return sheet;
     }
 
 private:
-    static TWorksheet ReadSheet(const QByteArray& data, const std::vector<QString>& strings, int columns,
-                                const TWorkbookLimits& limits) {
-        TWorksheet sheet(columns);
-        TPartReader xml(data);
+    // The kept cells that name a shared string, by their place in the sheet (row by row,
+    // `columns` a row): the string's index + 1, or 0.
+    struct TSharedCells {
+        std::vector<std::uint32_t> Index;
+        long long MaxIndex = -1;
+    };
+
+    static void ReadSheet(TPartReader&& xml, TWorksheet& sheet, TSharedCells& shared, int columns,
+                          const TWorkbookLimits& limits) {
+        const int lastAllowed = limits.LastAllowedRow();
         int row = 0;
         int column = 0;
         while (xml.NextStart()) {
+            if (xml.Name() == u"dimension") {
+                // The sheet says how far it reaches: a sheet past the limit is refused unread.
+                if (LastRowOfRange(xml.Attribute("ref"_L1)) > lastAllowed)
+                    Fail(TReason::TooLarge);
+                continue;
+            }
             if (xml.Name() == u"row") {
                 bool ok = false;
-                const int numbered = xml.Attribute("r").toInt(&ok);
+                const int numbered = xml.Attribute("r"_L1).toInt(&ok);
                 row = ok && numbered > 0 ? numbered : row + 1;
                 column = 0;
                 continue;
@@ -339,7 +419,7 @@ private:
                 continue;
             int refColumn = 0;
             int refRow = 0;
-            if (ParseCellRef(xml.Attribute("r"), refColumn, refRow)) {
+            if (ParseCellRef(xml.Attribute("r"_L1), refColumn, refRow)) {
                 column = refColumn;
                 row = refRow;
             } else {
@@ -347,49 +427,118 @@ private:
                 if (row == 0)
                     row = 1;
             }
-            const QString type = xml.Attribute("t");
+            const QStringView typeView = xml.Attribute("t"_L1);
+            const enum {
+                Number,
+                Shared,
+                Inline,
+                Boolean,
+                Plain
+            } type = typeView == u"s"                                             ? Shared
+                     : typeView == u"inlineStr"                                   ? Inline
+                     : typeView == u"b"                                           ? Boolean
+                     : typeView == u"str" || typeView == u"e" || typeView == u"d" ? Plain
+                                                                                  : Number;
             QString stored;
             QString inlineText;
-            int depth = 1;
-            while (depth > 0 && xml.Next()) {
-                if (xml.IsStart()) {
-                    if (xml.Name() == u"v") {
+            for (int depth = 1; depth > 0;) {
+                const auto token = xml.Read();
+                if (token == QXmlStreamReader::StartElement) {
+                    if (xml.Name() == u"v")
                         stored = xml.ElementText();
-                    } else if (xml.Name() == u"is") {
+                    else if (xml.Name() == u"is")
                         inlineText = xml.ItemText();
-                    } else {
+                    else
                         ++depth;
-                    }
-                } else if (xml.IsEnd()) {
+                } else if (token == QXmlStreamReader::EndElement) {
                     --depth;
+                } else if (token == QXmlStreamReader::EndDocument) {
+                    Fail(TReason::Damaged);
                 }
             }
-            std::string text;
-            if (type == u"s") {
-                bool ok = false;
-                const qlonglong index = stored.trimmed().toLongLong(&ok);
+            const std::size_t slot = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
+                                     static_cast<std::size_t>(column - 1);
+            if (type == Shared) {
                 if (stored.isEmpty())
                     continue;
-                if (!ok || index < 0 || index >= static_cast<qlonglong>(strings.size()))
+                bool ok = false;
+                const qlonglong index = QStringView(stored).trimmed().toLongLong(&ok);
+                if (!ok || index < 0)
                     Fail(TReason::Damaged);
-                text = strings[static_cast<std::size_t>(index)].toStdString();
-            } else if (type == u"inlineStr") {
+                if (static_cast<unsigned long long>(index) >= limits.MaxSharedStrings || row > lastAllowed)
+                    Fail(TReason::TooLarge);
+                if (column > columns) {
+                    sheet.MarkUsedRow(row);
+                    continue;
+                }
+                if (shared.Index.size() <= slot)
+                    shared.Index.resize(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns));
+                shared.Index[slot] = static_cast<std::uint32_t>(index) + 1;
+                shared.MaxIndex = std::max<long long>(shared.MaxIndex, index);
+                continue;
+            }
+            std::string text;
+            if (type == Inline) {
                 text = inlineText.toStdString();
-            } else if (type == u"b") {
+            } else if (type == Boolean) {
                 if (!stored.isEmpty())
-                    text = stored.trimmed() == u"1" ? "TRUE" : "FALSE";
-            } else if (type == u"str" || type == u"e" || type == u"d") {
+                    text = QStringView(stored).trimmed() == u"1" ? "TRUE" : "FALSE";
+            } else if (type == Plain) {
                 text = stored.toStdString();
             } else if (!stored.isEmpty()) {
                 text = NumberText(stored);
             }
             if (text.empty())
                 continue;
-            if (row > limits.MaxRows)
+            if (row > lastAllowed)
                 Fail(TReason::TooLarge);
-            sheet.SetCell(row, column, std::move(text));
+            // A later cell of the same place stands instead of an earlier shared one.
+            if (slot < shared.Index.size() && column <= columns)
+                shared.Index[slot] = 0;
+            sheet.SetCell(row, column, text);
         }
-        return sheet;
+    }
+
+    // Reads the shared strings up to the last one a kept cell names, keeping only those named,
+    // then gives each such cell its text (each copy counted against the sheet's budget).
+    static void ResolveSharedStrings(TPartReader&& xml, TWorksheet& sheet, const TSharedCells& shared,
+                                     int columns, const TWorkbookLimits& limits) {
+        const auto count = static_cast<std::size_t>(shared.MaxIndex) + 1;
+        std::vector<bool> named(count);
+        for (const std::uint32_t index : shared.Index)
+            if (index)
+                named[index - 1] = true;
+        std::vector<TWorksheet::TSpan> spans(count);
+        std::string texts;
+        std::size_t item = 0;
+        while (item < count && xml.NextStart()) {
+            if (xml.Name() != u"si")
+                continue;
+            if (item >= limits.MaxSharedStrings)
+                Fail(TReason::TooLarge);
+            if (!named[item]) {
+                xml.Skip();
+            } else {
+                const QByteArray text = xml.ItemText().toUtf8();
+                if (texts.size() + static_cast<std::size_t>(text.size()) > limits.MaxTextBytes)
+                    Fail(TReason::TooLarge);
+                spans[item] = {static_cast<std::uint32_t>(texts.size()),
+                               static_cast<std::uint32_t>(text.size())};
+                texts.append(text.constData(), static_cast<std::size_t>(text.size()));
+            }
+            ++item;
+        }
+        // A cell naming a string the table does not hold.
+        if (item < count)
+            Fail(TReason::Damaged);
+        for (std::size_t slot = 0; slot < shared.Index.size(); ++slot) {
+            if (!shared.Index[slot])
+                continue;
+            const TWorksheet::TSpan span = spans[shared.Index[slot] - 1];
+            sheet.SetCell(static_cast<int>(slot / static_cast<std::size_t>(columns)) + 1,
+                          static_cast<int>(slot % static_cast<std::size_t>(columns)) + 1,
+                          std::string_view(texts).substr(span.Offset, span.Length));
+        }
     }
 };
 

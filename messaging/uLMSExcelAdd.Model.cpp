@@ -5,7 +5,7 @@
 
 namespace kwo {
 
-std::string SexCode(const std::string& word) {
+std::string SexCode(std::string_view word) {
     if (word == "남자")
         return "M";
     if (word == "여자")
@@ -16,6 +16,7 @@ std::string SexCode(const std::string& word) {
 TExcelReading ReadExcelCustomers(const TWorksheet& sheet) {
     TExcelReading reading;
     const int last = sheet.LastRow();
+    reading.Customers.reserve(static_cast<std::size_t>(last > 1 ? last - 1 : 0));
     for (int row = 2; row <= last; ++row) {
         TExcelCustomer customer;
         customer.phone = sheet.Cell(row, 1);

@@ -4,6 +4,7 @@
 #include "messaging/Workbook.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kwo {
@@ -35,7 +36,7 @@ struct TExcelReading {
 };
 
 // "남자" -> "M", "여자" -> "F", anything else empty.
-std::string SexCode(const std::string& word);
+std::string SexCode(std::string_view word);
 
 // Reads rows 2 to the sheet's last used row; row 1 is the heading.
 TExcelReading ReadExcelCustomers(const TWorksheet& sheet);

@@ -10,11 +10,15 @@
 #include "library/IMessageDialogs.h"
 #include "library/Session.Service.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace kwo {
 
@@ -45,10 +49,22 @@ TfLMSExcelAdd::TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExc
     btnExcelAdd->OnClick = [this](TObject*) { btnExcelAddClick(); };
 }
 
-TfLMSExcelAdd::~TfLMSExcelAdd() = default;
+TfLMSExcelAdd::~TfLMSExcelAdd() {
+    if (ReadersPrepared.valid())
+        ReadersPrepared.wait();
+}
 
 void TfLMSExcelAdd::DoShow() {
     TvkScreen::DoShow();
+    // The workbook readers' libraries and converters load while the user picks a file, not after.
+    if (!ReadersPrepared.valid())
+        ReadersPrepared = std::async(std::launch::async, [] {
+            try {
+                PrepareWorkbookReaders();
+            } catch (const EWorkbookError&) {
+                // Said when a workbook is read.
+            }
+        });
     LoadGroups();
 }
 
@@ -67,10 +83,50 @@ void TfLMSExcelAdd::btnExcelSearchClick() {
         ReadWorkbook(path);
 }
 
+namespace {
+
+// Reads the workbook in the reading process while the window goes on painting, under a wait box
+// whose "취소" ends the reading; nullopt when the user cancelled.
+std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path) {
+    TWorkbookReading reading(path, 6);
+    QEventLoop loop;
+    QSocketNotifier ready(reading.Fd(), QSocketNotifier::Read);
+    TfWaitSplash wait(owner);
+    wait.AllowCancel([&] {
+        ready.setEnabled(false);
+        reading.Cancel();
+        loop.quit();
+    });
+    const auto pump = [&] {
+        if (!reading.Cancelled() && reading.Pump()) {
+            ready.setEnabled(false);
+            loop.quit();
+        }
+    };
+    QObject::connect(&ready, &QSocketNotifier::activated, &loop, pump);
+    // The reading's own deadline is seen even while the reader is silent.
+    QTimer deadline;
+    QObject::connect(&deadline, &QTimer::timeout, &loop, pump);
+    deadline.start(250);
+    wait.show();
+    wait.raise();
+    pump();
+    if (!reading.Pump())
+        loop.exec();
+    if (reading.Cancelled())
+        return std::nullopt;
+    return reading.Result();
+}
+
+} // namespace
+
 void TfLMSExcelAdd::ReadWorkbook(const std::string& path) {
     TExcelReading reading;
     try {
-        reading = ReadExcelCustomers(ReadFirstWorksheet(path, 6));
+        std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path);
+        if (!sheet)
+            return; // cancelled: the earlier reading stays, and nothing is said
+        reading = ReadExcelCustomers(*sheet);
     } catch (const EWorkbookError& e) {
         // The workbook is already released; the earlier reading stays.
         ShowMessageBox(e.what());

@@ -5,6 +5,7 @@
 #include "messaging/LMSScreenIds.h"
 #include "messaging/uLMSExcelAdd.Model.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
 
 protected:
     void DoShow() override;
+
+private:
+    std::future<void> ReadersPrepared;
 };
 
 } // namespace kwo

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 
 namespace kwo {
 
@@ -29,6 +30,17 @@ void TfWaitSplash::ShowNow() {
     show();
     raise();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfWaitSplash::AllowCancel(std::function<void()> onCancel) {
+    const QPoint center = geometry().center();
+    setFixedSize(300, 130);
+    move(center - QPoint(width() / 2, height() / 2));
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(110, 86, 80, 30);
+    connect(btnCancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] { onCancel(); });
+    setWindowModality(Qt::ApplicationModal);
 }
 
 } // namespace kwo

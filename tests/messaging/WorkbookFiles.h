@@ -28,12 +28,14 @@ struct TBookSpec {
     std::vector<TBookCell> Cells;                   // in row order
     // The .xlsx sheet's dimension ("A1:F10"); empty for none.
     std::string Dimension;
+    // An .xls saved with a password to open (its records enciphered; here only announced).
+    bool Obfuscated = false;
 };
 
 // A heading row and `rows` customers below it: unique numbers, names, resident numbers and memos,
 // a coupon and a sex word shared by many.
 inline TBookSpec CustomerBook(std::uint32_t rows) {
-    static const std::vector<std::string> fixed = {"휴대폰번호", "이름", "주민번호", "쿠폰", "성별",
+    static const std::vector<std::string> fixed = {"휴대폰번호", "이름", "주민번호", "쿠폰",   "성별",
                                                    "메모",       "남자", "여자",     "WELCOME"};
     TBookSpec spec;
     spec.StringCount = fixed.size() + std::size_t(rows) * 4;
@@ -240,6 +242,15 @@ inline std::string XlsBytes(const TBookSpec& spec) {
     };
     TRecords globals;
     globals.Record(0x0809, makeBof(0x0005));
+    if (spec.Obfuscated) {
+        // FILEPASS with RC4 encryption: version, salt and verifier.
+        std::string pass;
+        Put16(pass, 1);
+        Put16(pass, 1);
+        Put16(pass, 1);
+        pass.append(48, '\x5A');
+        globals.Record(0x002F, pass);
+    }
     std::string codepage;
     Put16(codepage, 1200);
     globals.Record(0x0042, codepage);
@@ -319,24 +330,30 @@ inline std::vector<std::pair<std::string, std::string>> XlsxParts(const TBookSpe
     static const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     static const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::vector<std::pair<std::string, std::string>> parts;
-    parts.emplace_back("[Content_Types].xml",
-                       R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                       R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                       R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
-    parts.emplace_back("_rels/.rels",
-                       std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
-                           R"(<Relationship Id="rId1" Type=")" + kRel +
-                           R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
-    parts.emplace_back("xl/workbook.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") +
-                                              kMain + R"(" xmlns:r=")" + kRel +
-                                              R"("><sheets><sheet name="고객" sheetId="1" r:id="rId1"/></sheets></workbook>)");
-    parts.emplace_back("xl/_rels/workbook.xml.rels",
-                       std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
-                           R"(<Relationship Id="rId1" Type=")" + kRel + R"(/worksheet" Target="worksheets/sheet1.xml"/>)" +
-                           R"(<Relationship Id="rId2" Type=")" + kRel +
-                           R"(/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
-    std::string strings = std::string(R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns=")") + kMain + R"(" count=")" +
-                          std::to_string(spec.Cells.size()) + R"(" uniqueCount=")" +
+    parts.emplace_back(
+        "[Content_Types].xml",
+        R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+    parts.emplace_back(
+        "_rels/.rels",
+        std::string(
+            R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
+            R"(<Relationship Id="rId1" Type=")" + kRel +
+            R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    parts.emplace_back("xl/workbook.xml",
+                       std::string(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + kMain +
+                           R"(" xmlns:r=")" + kRel +
+                           R"("><sheets><sheet name="고객" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    parts.emplace_back(
+        "xl/_rels/workbook.xml.rels",
+        std::string(
+            R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
+            R"(<Relationship Id="rId1" Type=")" + kRel + R"(/worksheet" Target="worksheets/sheet1.xml"/>)" +
+            R"(<Relationship Id="rId2" Type=")" + kRel +
+            R"(/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
+    std::string strings = std::string(R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns=")") + kMain +
+                          R"(" count=")" + std::to_string(spec.Cells.size()) + R"(" uniqueCount=")" +
                           std::to_string(spec.StringCount) + R"(">)";
     for (std::size_t i = 0; i < spec.StringCount; ++i) {
         const std::string text = spec.String(i);
@@ -347,7 +364,8 @@ inline std::vector<std::pair<std::string, std::string>> XlsxParts(const TBookSpe
     }
     strings += "</sst>";
     parts.emplace_back("xl/sharedStrings.xml", std::move(strings));
-    std::string sheet = std::string(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + kMain + R"(">)";
+    std::string sheet =
+        std::string(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + kMain + R"(">)";
     if (!spec.Dimension.empty())
         sheet += R"(<dimension ref=")" + spec.Dimension + R"("/>)";
     sheet += "<sheetData>";
@@ -359,7 +377,8 @@ inline std::vector<std::pair<std::string, std::string>> XlsxParts(const TBookSpe
             open = c.Row;
             sheet += R"(<row r=")" + std::to_string(c.Row + 1) + R"(">)";
         }
-        sheet += R"(<c r=")" + CellRef(c.Row, c.Column) + R"(" t="s"><v>)" + std::to_string(c.String) + "</v></c>";
+        sheet +=
+            R"(<c r=")" + CellRef(c.Row, c.Column) + R"(" t="s"><v>)" + std::to_string(c.String) + "</v></c>";
     }
     if (open >= 0)
         sheet += "</row>";
@@ -369,7 +388,8 @@ inline std::vector<std::pair<std::string, std::string>> XlsxParts(const TBookSpe
 }
 
 // Writes the parts as a deflated zip package.
-inline void WriteXlsx(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts) {
+inline void WriteXlsx(const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& parts) {
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip)

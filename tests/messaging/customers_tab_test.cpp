@@ -5,16 +5,23 @@
 #include "messaging/uLMSExcelAdd.h"
 #include "messaging/uLMSGroupMod.h"
 #include "messaging/uLMSService.h"
+#include "messaging/uWaitSplash.h"
 #include "tests/messaging/LmsScreenTest.h"
 
 #include "controls/vkTabs.PageControl.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/uEmptyForm.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -360,6 +367,74 @@ TEST_F(CustomersTabTest, AWorkbookThatCannotBeReadWholeLeavesTheEarlierReadingAn
         EXPECT_EQ(shown.find("8001011234567"), std::string::npos) << shown;
     EXPECT_TRUE(dialogs.Done());
     EXPECT_TRUE(files.Done());
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+std::string ChildProcesses() {
+    std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAndCancels) {
+    TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
+    dialog.show();
+    files.ExpectOpen(WorkbookFixture("customers.xls"));
+    ClickOn(dialog.btnExcelSearch);
+    ASSERT_EQ(dialog.Customers.size(), 4u);
+    const std::string childrenBefore = ChildProcesses();
+
+    // A file that never comes (a named pipe nobody writes): the reading waits until cancelled.
+    const std::string stuck = session.AppDir() + "stuck.xlsx";
+    ASSERT_EQ(::mkfifo(stuck.c_str(), 0600), 0);
+    TPaintCounter counter;
+    dialog.installEventFilter(&counter);
+    int ticks = 0;
+    int paintsWhileWaiting = 0;
+    bool boxHeldInputBack = false;
+    bool readerRan = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        dialog.update();
+        if (ticks < 5)
+            return;
+        paintsWhileWaiting = counter.Paints;
+        readerRan = ChildProcesses() != childrenBefore;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<TfWaitSplash*>(top); box && box->isVisible() && box->btnCancel) {
+                boxHeldInputBack = box->windowModality() == Qt::ApplicationModal;
+                ticker.stop();
+                box->btnCancel->click();
+            }
+    });
+    ticker.start(50);
+    files.ExpectOpen(stuck);
+    ClickOn(dialog.btnExcelSearch);
+    ticker.stop();
+
+    EXPECT_GE(ticks, 5);
+    EXPECT_GT(paintsWhileWaiting, 0);
+    EXPECT_TRUE(boxHeldInputBack);
+    EXPECT_TRUE(readerRan);
+    // Cancelled: the reading process is gone, nothing is said and the earlier reading stays.
+    EXPECT_EQ(ChildProcesses(), childrenBefore);
+    EXPECT_EQ(dialog.Customers.size(), 4u);
+    EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(files.Done());
+    dialog.removeEventFilter(&counter);
 }
 
 TEST_F(CustomersTabTest, TheShippedMenuFileOpensTheScreenByItsName) {

@@ -1,8 +1,12 @@
 // The workbook readers on real files: .xls and .xlsx fixtures written by
 // fixtures/make_workbooks.py, and damaged, encrypted and oversized files made here from them.
 #include "messaging/Workbook.h"
+#include "tests/messaging/WorkbookFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,11 +133,51 @@ TEST_P(BothFormats, OversizedWorkbooksAreRefused) {
     TWorkbookLimits small;
     small.MaxFileBytes = 1000;
     EXPECT_EQ(FailureOf(Fixture(std::string("customers.") + GetParam()), small), TReason::TooLarge);
+    // The heading and four customers: the limit counts the customers, not the heading.
     TWorkbookLimits fewRows;
-    fewRows.MaxRows = 4;
+    fewRows.MaxRows = 3;
     EXPECT_EQ(FailureOf(Fixture(std::string("customers.") + GetParam()), fewRows), TReason::TooLarge);
-    fewRows.MaxRows = 5;
+    fewRows.MaxRows = 4;
     EXPECT_EQ(ReadFirstWorksheet(Fixture(std::string("customers.") + GetParam()), 6, fewRows).LastRow(), 5);
+    TWorkbookLimits littleText;
+    littleText.MaxTextBytes = 100;
+    EXPECT_EQ(FailureOf(Fixture(std::string("customers.") + GetParam()), littleText), TReason::TooLarge);
+}
+
+// Workbooks made to expand far past what their files hold. Each is refused as too large by the
+// budget it passes, in the reading process, and the next workbook reads as usual.
+TEST_P(BothFormats, WorkbooksThatExpandPastTheBudgetAreRefused) {
+    using testing::TBookSpec;
+    const bool xls = std::string(GetParam()) == "xls";
+    const auto write = [&](const std::string& name, const TBookSpec& spec) {
+        const std::string path = (Dir / (name + "." + GetParam())).string();
+        if (xls)
+            testing::WriteXls(path, spec);
+        else
+            testing::WriteXlsx(path, spec);
+        return path;
+    };
+    // One long string named by every cell of 8 columns down to the last row a .xls holds: 3 GB of
+    // text or more once each cell has its copy. (64 KiB in an .xlsx; libfreexl reads a string over
+    // at most two records, 8,000 characters.)
+    const std::size_t length = xls ? 8000 : 65536;
+    TBookSpec oneString;
+    oneString.StringCount = 1;
+    oneString.String = [length](std::size_t) { return std::string(length, 'x'); };
+    for (std::uint32_t row = 0; row < 65536; ++row)
+        for (std::uint16_t column = 0; column < 8; ++column)
+            oneString.Cells.push_back({row, column, 0});
+    // A million strings past a table budget of half a million, the last one named: empty in an
+    // .xlsx, one letter in an .xls (libfreexl ends its table at an empty string).
+    TBookSpec manyStrings;
+    manyStrings.StringCount = 1'000'000;
+    manyStrings.String = [xls](std::size_t) { return std::string(xls ? "a" : ""); };
+    manyStrings.Cells = {{0, 0, 999'999}};
+    TWorkbookLimits halfAMillion;
+    halfAMillion.MaxSharedStrings = 500'000;
+    EXPECT_EQ(FailureOf(write("one-string", oneString)), TReason::TooLarge);
+    EXPECT_EQ(FailureOf(write("many-strings", manyStrings), halfAMillion), TReason::TooLarge);
+    EXPECT_EQ(ReadFirstWorksheet(Fixture(std::string("customers.") + GetParam()), 6).Cell(3, 2), "이영희");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbook, BothFormats, ::testing::Values("xls", "xlsx"));
@@ -153,6 +197,97 @@ TEST_F(WorkbookTest, XlsxPackagesAsOtherProgramsWriteThem) {
     EXPECT_EQ(sheet.Cell(3, 2), "나비");
     EXPECT_EQ(sheet.Cell(3, 4), "4.5");
     EXPECT_EQ(sheet.Cell(3, 5), "TRUE");
+}
+
+TEST_F(WorkbookTest, AHundredThousandCustomersBelowTheHeadingAreRead) {
+    const std::string path = (Dir / "large.xlsx").string();
+    testing::WriteXlsx(path, testing::CustomerBook(100000));
+    const TWorksheet sheet = ReadFirstWorksheet(path, 6);
+    EXPECT_EQ(sheet.LastRow(), 100001);
+    EXPECT_EQ(sheet.Cell(1, 1), "휴대폰번호");
+    EXPECT_EQ(sheet.Cell(100001, 1), "01000100000");
+    EXPECT_EQ(sheet.Cell(100001, 6), "메모 100000번째 손님");
+}
+
+TEST_F(WorkbookTest, AnXlsxPastTheRowLimitIsRefusedBeforeItsStringsAreRead) {
+    // Twenty customers under a limit of ten, their string table damaged: a reader that took the
+    // strings first would call the file damaged.
+    TWorkbookLimits limits;
+    limits.MaxRows = 10;
+    const struct {
+        const char* Name;
+        std::string Dimension;
+    } cases[] = {
+        {"by its dimension", "A1:F21"},
+        {"by its rows as they come", ""},
+    };
+    for (const auto& c : cases) {
+        testing::TBookSpec spec = testing::CustomerBook(20);
+        spec.Dimension = c.Dimension;
+        auto parts = testing::XlsxParts(spec);
+        for (auto& [name, bytes] : parts)
+            if (name == "xl/sharedStrings.xml")
+                bytes = "<sst><si><t>broken";
+        const std::string path = (Dir / "rows.xlsx").string();
+        testing::WriteXlsx(path, parts);
+        EXPECT_EQ(FailureOf(path, limits), TReason::TooLarge) << c.Name;
+    }
+    // Within the limit, the same damage is found.
+    testing::TBookSpec spec = testing::CustomerBook(10);
+    auto parts = testing::XlsxParts(spec);
+    for (auto& [name, bytes] : parts)
+        if (name == "xl/sharedStrings.xml")
+            bytes = "<sst><si><t>broken";
+    const std::string path = (Dir / "within.xlsx").string();
+    testing::WriteXlsx(path, parts);
+    EXPECT_EQ(FailureOf(path, limits), TReason::Damaged);
+}
+
+TEST_F(WorkbookTest, TheReadingProcessesMemoryIsCapped) {
+    // A valid .xls whose one far cell makes libfreexl set out a table for the whole sheet
+    // (65,536 rows of 256 columns): read within the usual allowance, refused under a small one.
+    testing::TBookSpec spec = testing::CustomerBook(3);
+    spec.Cells.push_back({65535, 255, 6});
+    const std::string path = (Dir / "wide.xls").string();
+    testing::WriteXls(path, spec);
+    EXPECT_EQ(ReadFirstWorksheet(path, 6).Cell(2, 1), "01000000001");
+    TWorkbookLimits tight;
+    tight.MaxReaderMemoryBytes = 32u << 20;
+    EXPECT_EQ(FailureOf(path, tight), TReason::TooLarge);
+}
+
+TEST_F(WorkbookTest, ACancelledReadingEndsItsProcess) {
+    // A reader stuck on a file that never comes (a named pipe nobody writes).
+    const std::string path = (Dir / "stuck.xls").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const auto children = [] {
+        std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = children();
+    {
+        TWorkbookReading reading(path, 6);
+        EXPECT_FALSE(reading.Pump());
+        EXPECT_NE(children(), before);
+        reading.Cancel();
+        EXPECT_TRUE(reading.Cancelled());
+        EXPECT_EQ(children(), before);
+        EXPECT_THROW(reading.Result(), EWorkbookError);
+    }
+    {
+        // Let go without an answer: the process ends with the reading.
+        TWorkbookReading reading(path, 6);
+        EXPECT_FALSE(reading.Pump());
+    }
+    EXPECT_EQ(children(), before);
+}
+
+TEST_F(WorkbookTest, AnXlsSavedWithAPasswordIsRefusedAsSuch) {
+    testing::TBookSpec spec = testing::CustomerBook(3);
+    spec.Obfuscated = true;
+    const std::string path = (Dir / "sealed.xls").string();
+    testing::WriteXls(path, spec);
+    EXPECT_EQ(FailureOf(path), TReason::Encrypted);
 }
 
 TEST_F(WorkbookTest, AnXlsThatMakesTheLibraryReadPastItsBufferIsRefusedAndTheProgramGoesOn) {

@@ -4,6 +4,8 @@
 #include "messaging/Workbook.h"
 #include "messaging/WorkbookLibraries.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 namespace kwo {
@@ -42,6 +44,10 @@ TReason ReasonOf(int code) {
 class TXlsReader final : public IWorkbookReader {
 public:
     TWorksheet ReadFirstSheet(const std::string& path, int columns, const TWorkbookLimits& limits) override {
+        struct stat file {};
+        if (::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+            static_cast<unsigned long long>(file.st_size) > limits.MaxFileBytes)
+            throw EWorkbookError::Of(TReason::TooLarge);
         const TFreeXlApi& xl = FreeXl();
         TFreeXlHandle xls(xl);
         // One pass over the file: the password flag and the sheet count come with the cells.
@@ -54,6 +60,9 @@ public:
                 throw EWorkbookError::Of(TReason::Encrypted);
             throw EWorkbookError::Of(ReasonOf(code));
         }
+        // libfreexl answers a table it could not allocate with success and no handle.
+        if (!xls.Handle)
+            throw EWorkbookError::Of(TReason::TooLarge);
         unsigned info = 0;
         if (xl.GetInfo(xls.Handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
             info == FREEXL_BIFF_OBFUSCATED)
@@ -63,12 +72,12 @@ public:
         if (xl.GetInfo(xls.Handle, FREEXL_BIFF_STRING_COUNT, &info) == FREEXL_OK &&
             info > limits.MaxSharedStrings)
             throw EWorkbookError::Of(TReason::TooLarge);
-        if (xl.SelectActiveWorksheet(xls.Handle, 0) != FREEXL_OK)
-            throw EWorkbookError::Of(TReason::Damaged);
+        if (const int selected = xl.SelectActiveWorksheet(xls.Handle, 0); selected != FREEXL_OK)
+            throw EWorkbookError::Of(ReasonOf(selected));
         unsigned rows = 0;
         unsigned short cols = 0;
-        if (xl.WorksheetDimensions(xls.Handle, &rows, &cols) != FREEXL_OK)
-            throw EWorkbookError::Of(TReason::Damaged);
+        if (const int measured = xl.WorksheetDimensions(xls.Handle, &rows, &cols); measured != FREEXL_OK)
+            throw EWorkbookError::Of(ReasonOf(measured));
 
         TWorksheet sheet(columns, limits.MaxTextBytes);
         std::string number;
@@ -76,8 +85,8 @@ public:
         for (unsigned row = 0; row < rows; ++row) {
             for (unsigned short col = 0; col < cols; ++col) {
                 FreeXL_CellValue cell{};
-                if (xl.GetCellValue(xls.Handle, row, col, &cell) != FREEXL_OK)
-                    throw EWorkbookError::Of(TReason::Damaged);
+                if (const int got = xl.GetCellValue(xls.Handle, row, col, &cell); got != FREEXL_OK)
+                    throw EWorkbookError::Of(ReasonOf(got));
                 std::string_view text;
                 switch (cell.type) {
                 case FREEXL_CELL_INT: {

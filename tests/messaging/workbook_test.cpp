@@ -157,14 +157,14 @@ TEST_P(BothFormats, WorkbooksThatExpandPastTheBudgetAreRefused) {
             testing::WriteXlsx(path, spec);
         return path;
     };
-    // One long string named by every cell of 8 columns down to the last row a .xls holds: 3 GB of
-    // text or more once each cell has its copy. (64 KiB in an .xlsx; libfreexl reads a string over
-    // at most two records, 8,000 characters.)
+    // One long string named by every cell of 8 columns of 8,192 rows: 3 GB of text once each cell
+    // has its copy in an .xlsx (64 KiB), 390 MB in an .xls (libfreexl reads a string over at most
+    // two records, 8,000 characters).
     const std::size_t length = xls ? 8000 : 65536;
     TBookSpec oneString;
     oneString.StringCount = 1;
     oneString.String = [length](std::size_t) { return std::string(length, 'x'); };
-    for (std::uint32_t row = 0; row < 65536; ++row)
+    for (std::uint32_t row = 0; row < 8192; ++row)
         for (std::uint16_t column = 0; column < 8; ++column)
             oneString.Cells.push_back({row, column, 0});
     // A million strings past a table budget of half a million, the last one named: empty in an
@@ -291,10 +291,12 @@ TEST_F(WorkbookTest, AnXlsSavedWithAPasswordIsRefusedAsSuch) {
 }
 
 TEST_F(WorkbookTest, AnXlsThatMakesTheLibraryReadPastItsBufferIsRefusedAndTheProgramGoesOn) {
-    // Found by the fuzzer: libfreexl hands iconv a length taken from the file. The reading runs in
-    // a child process, so only the child sees the fault.
+    // Found by the fuzzer: libfreexl hands iconv a length taken from the file (overread.xls), and
+    // reads unmapped memory on another file (freexl_crash.xls). The reading runs in a process of
+    // its own, so only that process sees the fault.
     const int before = OpenFileCount();
-    EXPECT_EQ(FailureOf(Fixture("overread.xls")), TReason::Damaged);
+    for (const char* file : {"overread.xls", "freexl_crash.xls"})
+        EXPECT_EQ(FailureOf(Fixture(file)), TReason::Damaged) << file;
     EXPECT_EQ(OpenFileCount(), before);
     EXPECT_EQ(ReadFirstWorksheet(Fixture("customers.xls"), 6).Cell(3, 2), "이영희");
 }

@@ -259,7 +259,8 @@ int main(int argc, char** argv) {
             std::printf("  %-24s peak RSS+, MB: %s\n", c.AnchorLabel, Spread(anchorMb).c_str());
             std::printf("  %-24s peak RSS+, MB: %s\n", "KWO import", Spread(kwoMb).c_str());
             std::printf("  ratio to the anchor (medians): time %.2fx, CPU %.2fx, memory %.2fx\n",
-                        Quantile(kwoMs, 0.5) / Quantile(anchorMs, 0.5), Quantile(kwoCpu, 0.5) / Quantile(anchorCpu, 0.5),
+                        Quantile(kwoMs, 0.5) / Quantile(anchorMs, 0.5),
+                        Quantile(kwoCpu, 0.5) / Quantile(anchorCpu, 0.5),
                         Quantile(kwoMb, 0.5) / std::max(0.1, Quantile(anchorMb, 0.5)));
             std::fflush(stdout);
         }

@@ -7,11 +7,13 @@
 // process of its own (WorkbookReading.cpp), where a fault ends that process and the file is refused
 // as damaged: its code-page conversion hands iconv lengths taken from the file and reads past its
 // buffers (seed overread.xls), some damaged files make it leak (seed freexl_leak.xls), and some
-// make it read unmapped memory (seed freexl_crash.xls). Those faults of the library are set aside
+// make it read unmapped memory (seed freexl_crash.xls) or free a pointer it made up (seed
+// freexl_free.xls). Those faults of the library are set aside
 // here, so that the fuzzer goes on to the faults of the readers themselves.
 #include "messaging/Workbook.h"
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -43,15 +45,27 @@ bool InLibFreeXl(const void* pc) {
     return ::dladdr(pc, &info) && info.dli_fname && std::strstr(info.dli_fname, "libfreexl");
 }
 
-// A fault whose instruction lies in libfreexl ends this input; any other goes to the handler that
-// was there before (the sanitizer's or the fuzzer's), which reports it.
-void OnFault(int signal, siginfo_t* info, void* context) {
+// Whether the fault came from libfreexl: its instruction lies there, or a call the library made
+// (a free() of a pointer it made up) is on the stack.
+bool FaultOfLibFreeXl(void* context) {
 #if defined(__x86_64__)
     const auto* machine = static_cast<const ucontext_t*>(context);
-    const void* pc = reinterpret_cast<const void*>(machine->uc_mcontext.gregs[REG_RIP]);
-    if (gReading && InLibFreeXl(pc))
-        siglongjmp(gLibraryFault, 1);
+    if (InLibFreeXl(reinterpret_cast<const void*>(machine->uc_mcontext.gregs[REG_RIP])))
+        return true;
 #endif
+    void* frames[64];
+    const int count = ::backtrace(frames, 64);
+    for (int i = 0; i < count; ++i)
+        if (InLibFreeXl(frames[i]))
+            return true;
+    return false;
+}
+
+// A fault of libfreexl ends this input; any other goes to the handler that was there before (the
+// sanitizer's or the fuzzer's), which reports it.
+void OnFault(int signal, siginfo_t* info, void* context) {
+    if (gReading && FaultOfLibFreeXl(context))
+        siglongjmp(gLibraryFault, 1);
     const struct sigaction& previous = gPrevious[signal == SIGSEGV ? 0 : 1];
     if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
         previous.sa_sigaction(signal, info, context);

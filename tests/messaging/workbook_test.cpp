@@ -292,10 +292,11 @@ TEST_F(WorkbookTest, AnXlsSavedWithAPasswordIsRefusedAsSuch) {
 
 TEST_F(WorkbookTest, AnXlsThatMakesTheLibraryReadPastItsBufferIsRefusedAndTheProgramGoesOn) {
     // Found by the fuzzer: libfreexl hands iconv a length taken from the file (overread.xls), and
-    // reads unmapped memory on another file (freexl_crash.xls). The reading runs in a process of
-    // its own, so only that process sees the fault.
+    // reads unmapped memory or frees a pointer it made up on others (freexl_crash.xls,
+    // freexl_free.xls). The reading runs in a process of its own, so only that process sees the
+    // fault.
     const int before = OpenFileCount();
-    for (const char* file : {"overread.xls", "freexl_crash.xls"})
+    for (const char* file : {"overread.xls", "freexl_crash.xls", "freexl_free.xls"})
         EXPECT_EQ(FailureOf(Fixture(file)), TReason::Damaged) << file;
     EXPECT_EQ(OpenFileCount(), before);
     EXPECT_EQ(ReadFirstWorksheet(Fixture("customers.xls"), 6).Cell(3, 2), "이영희");

@@ -38,6 +38,8 @@ struct TWorkbookLimits {
     // Address space the reading process may take beyond what it had when it was started; past it
     // its allocations fail and the workbook is refused.
     std::size_t MaxReaderMemoryBytes = 768u << 20;
+    // How long a reading may take before it is ended (the user may cancel it sooner).
+    int MaxReadingMs = 120000;
     // The last row a sheet may hold a value in.
     int LastAllowedRow() const { return MaxRows + 1; }
 };

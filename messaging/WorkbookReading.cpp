@@ -28,9 +28,6 @@ namespace {
 
 using TReason = EWorkbookError::TReason;
 
-// A reading that takes longer than this is ended; the user may cancel it sooner.
-constexpr long long kReadingMs = 30000;
-
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -119,7 +116,7 @@ TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const T
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     Child = child;
     Pipe = fds[0];
-    DeadlineMs = NowMs() + kReadingMs;
+    DeadlineMs = NowMs() + limits.MaxReadingMs;
 }
 
 TWorkbookReading::~TWorkbookReading() {

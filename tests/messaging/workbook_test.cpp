@@ -200,13 +200,26 @@ TEST_F(WorkbookTest, XlsxPackagesAsOtherProgramsWriteThem) {
 }
 
 TEST_F(WorkbookTest, AHundredThousandCustomersBelowTheHeadingAreRead) {
+    // The heading and a hundred thousand mobile numbers, the last one in the last row allowed.
+    testing::TBookSpec spec;
+    spec.StringCount = 100001;
+    spec.String = [](std::size_t i) {
+        return i == 0 ? std::string("휴대폰번호") : "010" + std::to_string(10000000 + i);
+    };
+    for (std::uint32_t row = 0; row <= 100000; ++row)
+        spec.Cells.push_back({row, 0, row});
+    spec.Dimension = "A1:A100001";
     const std::string path = (Dir / "large.xlsx").string();
-    testing::WriteXlsx(path, testing::CustomerBook(100000));
+    testing::WriteXlsx(path, spec);
     const TWorksheet sheet = ReadFirstWorksheet(path, 6);
     EXPECT_EQ(sheet.LastRow(), 100001);
     EXPECT_EQ(sheet.Cell(1, 1), "휴대폰번호");
-    EXPECT_EQ(sheet.Cell(100001, 1), "01000100000");
-    EXPECT_EQ(sheet.Cell(100001, 6), "메모 100000번째 손님");
+    EXPECT_EQ(sheet.Cell(100001, 1), "01010100000");
+    // One row more is refused.
+    spec.Cells.push_back({100001, 0, 1});
+    spec.Dimension = "A1:A100002";
+    testing::WriteXlsx(path, spec);
+    EXPECT_EQ(FailureOf(path), TReason::TooLarge);
 }
 
 TEST_F(WorkbookTest, AnXlsxPastTheRowLimitIsRefusedBeforeItsStringsAreRead) {

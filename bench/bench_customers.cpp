@@ -4,7 +4,7 @@
 // Picker: fetch one group's customers and collect every number into the choice (KWO: the session's
 // HTTP client, the reply reader and the picker's own code; bare: cpp-httplib, nlohmann::json and a
 // reserved vector). "kept_MiB" is the heap still held once the pick is done and the reply gone (the
-// client and the choice alive, as in the screen), "peak_MiB" the most held during the pick.
+// client and the choice alive, as in the screen).
 // Customer tab: the customer grid filled from a parsed reply (KWO's grid against a bare
 // QTableWidget), and one click on a customer row when the grid holds them all.
 //
@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,12 +94,15 @@ LoopbackServer& Server() {
     return server;
 }
 
-std::size_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+// The heap this thread holds through operator new: the loopback server's own allocations, on its
+// threads, stay out of the figures.
+thread_local long long tHeld = 0;
+
+long long HeapInUse() {
+    return tHeld;
 }
 
-double MiB(std::size_t bytes) {
+double MiB(long long bytes) {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
@@ -137,7 +141,7 @@ void BM_PickerBare(benchmark::State& state) {
         benchmark::DoNotOptimize(chosen.data());
     }
     // The heap left held by one pick, measured apart from the timed runs.
-    const std::size_t before = HeapInUse();
+    const long long before = HeapInUse();
     auto chosen = std::make_unique<std::vector<TBarePick>>();
     BarePick(client, path, *chosen);
     state.counters["kept_MiB"] = MiB(HeapInUse() - before);
@@ -171,7 +175,7 @@ void BM_PickerKwo(benchmark::State& state) {
     fresh.Request(base + "warm", "POST", "reqdata=%7B%7D"); // connected, as the session's client is
     fresh.ResponseText.clear();
     fresh.ResponseText.shrink_to_fit();
-    const std::size_t before = HeapInUse();
+    const long long before = HeapInUse();
     auto selection = std::make_unique<kwo::TGroupSelection>();
     KwoPick(fresh, base, customers, *selection);
     state.counters["kept_MiB"] = MiB(HeapInUse() - before);
@@ -261,6 +265,22 @@ void BM_CustomerClickKwo(benchmark::State& state) {
 BENCHMARK(BM_CustomerClickKwo)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    tHeld += static_cast<long long>(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p)
+        tHeld -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -272,18 +272,18 @@ TEST_F(CustomersTabTest, AClickChoosesOneCustomerWhateverRowsCameOrWent) {
         {"another click", [&] { ClickCell(grid, 2, 1); }, {2}},
         {"the same row again", [&] { ClickCell(grid, 2, 0); }, {2}},
         {"a row before it deleted", [&] { grid->DeleteRow(0); }, {1}},
-        {"a click after the delete", [&] { ClickCell(grid, 7, 1); }, {7}},
+        {"a click after the delete", [&] { ClickCell(grid, 6, 1); }, {6}},
         {"a row appended",
          [&] {
              grid->AppendRow({"12", "g", "010", "", "delete", "99", "0", "101"});
          },
-         {7}},
+         {6}},
         {"a flag set by hand, then a click",
          [&] {
              grid->SetChosen(3, true);
-             ClickCell(grid, 9, 1);
+             ClickCell(grid, 5, 1);
          },
-         {9}},
+         {5}},
         {"the list cleared and filled again", [&] { ClickCell(form.sgCustomList1, 1, 1); }, {}},
         {"a click in the new list", [&] { ClickCell(grid, 0, 1); }, {0}},
     };

@@ -161,7 +161,7 @@ TEST(ChargeModel, ShippedStandInHistoriesRead) {
 // limit stay within an int, instead of wrapping round.
 TEST(ChargeModel, RowNumbersAndLimitsAtTheEdgeOfAnInt) {
     const TJSONObject past(
-        R"({"ROWNUM":2147483647,"SND_DT":"20240105","SND_TM":"093000","MSG_GB":"SMS","MSG":"x"})");
+        R"({"ROWNUM":2147483647,"SND_DT":"20240105","SND_TM":"093000","MSG_GB":"SMS","SND_MSG":"x"})");
     EXPECT_EQ(ReadPastMessage(past).Number, "2147483648");
     // The grids' rows read their number first: a row numbered INT_MAX gets as far as its next key.
     for (const auto& read : std::vector<std::function<void()>>{

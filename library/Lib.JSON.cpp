@@ -325,15 +325,15 @@ std::string JSONTokener::ReadWord() {
 std::string JSONTokener::ReadQuoted(char quote) {
     std::string out;
     for (;;) {
-        if (Pos >= Text.size())
+        // The plain run up to the next quote or escape is taken at once.
+        const char stops[] = {quote, '\\'};
+        const std::size_t stop = Text.find_first_of(std::string_view(stops, sizeof stops), Pos);
+        if (stop == std::string_view::npos)
             Fail("Unterminated string");
-        char c = Text[Pos++];
-        if (c == quote)
+        out.append(Text.substr(Pos, stop - Pos));
+        Pos = stop;
+        if (Text[Pos++] == quote)
             break;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
         if (Pos >= Text.size())
             Fail("Unterminated string");
         char e = Text[Pos++];
@@ -476,15 +476,26 @@ std::string JsonToString(const JsonValue& value) {
     return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
 }
 
+TJsonNode::TJsonNode(JsonValue value)
+    : Root(std::make_shared<JsonValue>(std::move(value))), Node(Root.get()) {}
+
+JsonValue& TJsonNode::Writable() {
+    if (Root.use_count() != 1 || Node != Root.get()) {
+        Root = std::make_shared<JsonValue>(*Node);
+        Node = Root.get();
+    }
+    return *Root;
+}
+
 TJSONObject::TJSONObject(std::string_view text)
-    : Data(ParseWhole(text, '{', "A TJSONObject must begin with \"{\"")) {}
+    : TJsonNode(ParseWhole(text, '{', "A TJSONObject must begin with \"{\"")) {}
 
 TJSONObject TJSONObject::FromJson(JsonValue value) {
     if (!value.is_object())
         throw JSONException("A TJSONObject must begin with \"{\"");
-    TJSONObject o;
-    o.Data = std::move(value);
-    return o;
+    auto root = std::make_shared<JsonValue>(std::move(value));
+    const JsonValue* node = root.get();
+    return TJSONObject(std::move(root), node);
 }
 
 void TJSONObject::Raise(const std::string& key, const char* what) const {
@@ -492,25 +503,25 @@ void TJSONObject::Raise(const std::string& key, const char* what) const {
 }
 
 bool TJSONObject::Has(const std::string& key) const {
-    return Data.contains(key);
+    return Node->contains(key);
 }
 
 bool TJSONObject::IsNull(const std::string& key) const {
-    auto it = Data.find(key);
-    return it != Data.end() && it->is_null();
+    auto it = Node->find(key);
+    return it != Node->end() && it->is_null();
 }
 
 std::vector<std::string> TJSONObject::Keys() const {
     std::vector<std::string> keys;
-    keys.reserve(Data.size());
-    for (auto it = Data.begin(); it != Data.end(); ++it)
+    keys.reserve(Node->size());
+    for (auto it = Node->begin(); it != Node->end(); ++it)
         keys.push_back(it.key());
     return keys;
 }
 
 const JsonValue* TJSONObject::Opt(const std::string& key) const {
-    auto it = Data.find(key);
-    return it == Data.end() ? nullptr : &*it;
+    auto it = Node->find(key);
+    return it == Node->end() ? nullptr : &*it;
 }
 
 const JsonValue& TJSONObject::Get(const std::string& key) const {
@@ -550,14 +561,14 @@ TJSONArray TJSONObject::GetJSONArray(const std::string& key) const {
     const JsonValue& v = Get(key);
     if (!v.is_array())
         Raise(key, "is not a TJSONArray.");
-    return TJSONArray::FromJson(v);
+    return TJSONArray(Root, &v);
 }
 
 TJSONObject TJSONObject::GetJSONObject(const std::string& key) const {
     const JsonValue& v = Get(key);
     if (!v.is_object())
         Raise(key, "is not a TJSONObject.");
-    return FromJson(v);
+    return TJSONObject(Root, &v);
 }
 
 std::string TJSONObject::OptString(const std::string& key, const std::string& fallback) const {
@@ -578,7 +589,8 @@ TJSONObject& TJSONObject::Put(const std::string& key, const JsonValue& value) {
 }
 
 TJSONObject& TJSONObject::PutJson(const std::string& key, JsonValue value) {
-    Data[key] = std::move(value);
+    // `value` is a copy by now: taking this object's own copy below cannot pull it from under us.
+    Writable()[key] = std::move(value);
     return *this;
 }
 TJSONObject& TJSONObject::Put(const std::string& key, const std::string& value) {
@@ -594,7 +606,7 @@ TJSONObject& TJSONObject::Put(const std::string& key, bool value) {
     return Put(key, JsonValue(value));
 }
 TJSONObject& TJSONObject::Put(const std::string& key, const TJSONObject& value) {
-    return Put(key, value.Data);
+    return Put(key, value.Json());
 }
 TJSONObject& TJSONObject::Put(const std::string& key, const TJSONArray& value) {
     return Put(key, value.Json());
@@ -604,24 +616,26 @@ TJSONObject& TJSONObject::PutNull(const std::string& key) {
 }
 
 bool TJSONObject::Remove(const std::string& key) {
-    return Data.erase(key) > 0;
+    if (!Node->contains(key))
+        return false;
+    return Writable().erase(key) > 0;
 }
 
 std::string TJSONObject::ToString() const {
-    return JsonToString(Data);
+    return JsonToString(*Node);
 }
 
 // --- TJSONArray --------------------------------------------------------------------------------
 
 TJSONArray::TJSONArray(std::string_view text)
-    : Data(ParseWhole(text, '[', "A TJSONArray must begin with \"[\"")) {}
+    : TJsonNode(ParseWhole(text, '[', "A TJSONArray must begin with \"[\"")) {}
 
 TJSONArray TJSONArray::FromJson(JsonValue value) {
     if (!value.is_array())
         throw JSONException("A TJSONArray must begin with \"[\"");
-    TJSONArray a;
-    a.Data = std::move(value);
-    return a;
+    auto root = std::make_shared<JsonValue>(std::move(value));
+    const JsonValue* node = root.get();
+    return TJSONArray(std::move(root), node);
 }
 
 void TJSONArray::Raise(int index, const char* what) const {
@@ -631,7 +645,7 @@ void TJSONArray::Raise(int index, const char* what) const {
 const JsonValue& TJSONArray::Get(int index) const {
     if (index < 0 || index >= Length())
         Raise(index, "not found.");
-    return Data[static_cast<std::size_t>(index)];
+    return (*Node)[static_cast<std::size_t>(index)];
 }
 
 std::string TJSONArray::GetString(int index) const {
@@ -657,33 +671,39 @@ TJSONObject TJSONArray::GetJSONObject(int index) const {
     const JsonValue& v = Get(index);
     if (!v.is_object())
         Raise(index, "is not a TJSONObject.");
-    return TJSONObject::FromJson(v);
+    return TJSONObject(Root, &v);
 }
 
 TJSONArray TJSONArray::GetJSONArray(int index) const {
     const JsonValue& v = Get(index);
     if (!v.is_array())
         Raise(index, "is not a TJSONArray.");
-    return FromJson(v);
+    return TJSONArray(Root, &v);
 }
 
 TJSONArray& TJSONArray::Put(const JsonValue& value) {
-    Data.push_back(value);
-    return *this;
+    return PutJson(Length(), value);
 }
 TJSONArray& TJSONArray::Put(const TJSONObject& value) {
     return Put(value.Json());
 }
 TJSONArray& TJSONArray::Put(const TJSONArray& value) {
-    return Put(value.Data);
+    return Put(value.Json());
 }
 
 TJSONArray& TJSONArray::Put(int index, const JsonValue& value) {
-    if (index == Length())
-        return Put(value);
+    return PutJson(index, value);
+}
+
+TJSONArray& TJSONArray::PutJson(int index, JsonValue value) {
+    // `value` is a copy by now: taking this array's own copy below cannot pull it from under us.
     if (index < 0 || index > Length())
         Raise(index, "not found.");
-    Data[static_cast<std::size_t>(index)] = value;
+    JsonValue& data = Writable();
+    if (index == static_cast<int>(data.size()))
+        data.push_back(std::move(value));
+    else
+        data[static_cast<std::size_t>(index)] = std::move(value);
     return *this;
 }
 TJSONArray& TJSONArray::Put(int index, const TJSONObject& value) {
@@ -691,7 +711,7 @@ TJSONArray& TJSONArray::Put(int index, const TJSONObject& value) {
 }
 
 std::string TJSONArray::ToString() const {
-    return JsonToString(Data);
+    return JsonToString(*Node);
 }
 
 } // namespace kwo

@@ -9,8 +9,11 @@
 // "TJSONObject[KEY] not found." and "TJSONObject[KEY] is not a number." and the like, so a reply
 // without a key a screen needs ends that screen's handler with a readable text.
 //
-// TJSONObject and TJSONArray are values: copying one copies the data. To change an entry inside a
-// nested array, take the copy, change it and put it back:
+// TJSONObject and TJSONArray behave as values: a change to one is never seen through another. They
+// share what they read, though: a copy, and what GetJSONArray / GetJSONObject give, hold the same
+// tree (which lives as long as any of them) until one of them changes, and only that one then takes
+// its own copy of its part. So reading a large reply row by row copies no row. To change an entry
+// inside a nested array, take it, change it and put it back:
 //     TJSONArray rows = settings.GetJSONArray("part2");
 //     TJSONObject row = rows.GetJSONObject(1);
 //     row.Put("show", 0);
@@ -19,6 +22,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,9 +72,30 @@ private:
 
 class TJSONArray;
 
-class TJSONObject {
+// The part of a shared tree one TJSONObject or TJSONArray stands for.
+class TJsonNode {
 public:
-    TJSONObject() : Data(JsonValue::object()) {}
+    const JsonValue& Json() const { return *Node; }
+
+protected:
+    explicit TJsonNode(JsonValue value);
+    TJsonNode(std::shared_ptr<JsonValue> root, const JsonValue* node) : Root(std::move(root)), Node(node) {}
+    // A move leaves both holding the tree, so a moved-from one still reads as before.
+    TJsonNode(const TJsonNode&) = default;
+    TJsonNode& operator=(const TJsonNode&) = default;
+    ~TJsonNode() = default;
+
+    // The value to change, after taking a copy of its own when another holds the tree or this is a
+    // part of a larger one.
+    JsonValue& Writable();
+
+    std::shared_ptr<JsonValue> Root; // keeps the tree alive
+    const JsonValue* Node;           // inside *Root
+};
+
+class TJSONObject : public TJsonNode {
+public:
+    TJSONObject() : TJsonNode(JsonValue::object()) {}
     // Parses `text`; raises JSONException when it is not a JSON object
     // ('A TJSONObject must begin with "{"' and the like).
     explicit TJSONObject(std::string_view text);
@@ -84,7 +109,7 @@ public:
     // True when the key is present and holds null.
     bool IsNull(const std::string& key) const;
     std::vector<std::string> Keys() const;
-    int Length() const { return static_cast<int>(Data.size()); }
+    int Length() const { return static_cast<int>(Node->size()); }
 
     // Raising getters: "TJSONObject[key] not found." when the key is absent.
     // A text gives itself; any other value gives its JSON text ("12", "true", "null", "{...}").
@@ -94,7 +119,8 @@ public:
     int GetInt(const std::string& key) const;
     std::int64_t GetInt64(const std::string& key) const;
     double GetDouble(const std::string& key) const;
-    // "TJSONObject[key] is not a TJSONArray." / "... is not a TJSONObject." for another kind.
+    // "TJSONObject[key] is not a TJSONArray." / "... is not a TJSONObject." for another kind. The
+    // result shares this object's tree (no copy).
     TJSONArray GetJSONArray(const std::string& key) const;
     TJSONObject GetJSONObject(const std::string& key) const;
     // The raw value; raises only when the key is absent.
@@ -127,31 +153,32 @@ public:
     // The one-line form without spaces, keys in their order: {"a":1,"b":"x"}.
     std::string ToString() const;
 
-    const JsonValue& Json() const { return Data; }
-    friend bool operator==(const TJSONObject& a, const TJSONObject& b) { return a.Data == b.Data; }
+    friend bool operator==(const TJSONObject& a, const TJSONObject& b) { return a.Json() == b.Json(); }
 
 private:
+    friend class TJSONArray;
+    TJSONObject(std::shared_ptr<JsonValue> root, const JsonValue* node) : TJsonNode(std::move(root), node) {}
     [[noreturn]] void Raise(const std::string& key, const char* what) const;
     TJSONObject& PutJson(const std::string& key, JsonValue value);
-    JsonValue Data;
 };
 
-class TJSONArray {
+class TJSONArray : public TJsonNode {
 public:
-    TJSONArray() : Data(JsonValue::array()) {}
+    TJSONArray() : TJsonNode(JsonValue::array()) {}
     // Parses `text`; raises JSONException when it is not a JSON array.
     explicit TJSONArray(std::string_view text);
     explicit TJSONArray(const char* text) : TJSONArray(std::string_view(text)) {}
     explicit TJSONArray(const std::string& text) : TJSONArray(std::string_view(text)) {}
     static TJSONArray FromJson(JsonValue value);
 
-    int Length() const { return static_cast<int>(Data.size()); }
+    int Length() const { return static_cast<int>(Node->size()); }
 
     // Raising getters: "TJSONArray[i] not found." outside 0..Length()-1, kinds as in TJSONObject.
     const JsonValue& Get(int index) const;
     std::string GetString(int index) const;
     int GetInt(int index) const;
     double GetDouble(int index) const;
+    // The element shares this array's tree (no copy).
     TJSONObject GetJSONObject(int index) const;
     TJSONArray GetJSONArray(int index) const;
 
@@ -165,12 +192,13 @@ public:
 
     std::string ToString() const;
 
-    const JsonValue& Json() const { return Data; }
-    friend bool operator==(const TJSONArray& a, const TJSONArray& b) { return a.Data == b.Data; }
+    friend bool operator==(const TJSONArray& a, const TJSONArray& b) { return a.Json() == b.Json(); }
 
 private:
+    friend class TJSONObject;
+    TJSONArray(std::shared_ptr<JsonValue> root, const JsonValue* node) : TJsonNode(std::move(root), node) {}
     [[noreturn]] void Raise(int index, const char* what) const;
-    JsonValue Data;
+    TJSONArray& PutJson(int index, JsonValue value);
 };
 
 // One-line JSON text of any value, as ToString writes it.

@@ -1,13 +1,19 @@
 #include "library/Lib.PagedReply.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kwo {
+
+int PageCountAfter(int lastPage) {
+    // Counted wide: a server's last index of INT_MAX must not wrap round to a negative count.
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(lastPage) + 1, 1, INT_MAX));
+}
 
 int PageTotalOf(const std::vector<TJSONObject>& rows, const std::string& totalKey) {
     if (rows.empty())
         return 1;
-    return std::max(1, rows.back().GetInt(totalKey) + 1);
+    return PageCountAfter(rows.back().GetInt(totalKey));
 }
 
 TPagedReply ReadPagedReply(const TServiceReply& reply, const TPagedOptions& options) {

@@ -45,6 +45,8 @@ struct TPagedOptions {
 // Reads `reply` by the paged-list rules. A row without the TOTPAGE key raises the JSON reader's
 // not-found error, before anything is shown.
 TPagedReply ReadPagedReply(const TServiceReply& reply, const TPagedOptions& options = {});
+// A page count from the last page's index (TOTPAGE): the index + 1, at least 1 and at most INT_MAX.
+int PageCountAfter(int lastPage);
 // The page count of rows: the last row's TOTPAGE + 1, at least 1 (also without rows).
 int PageTotalOf(const std::vector<TJSONObject>& rows, const std::string& totalKey = "TOTPAGE");
 

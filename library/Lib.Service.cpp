@@ -96,9 +96,10 @@ TServiceReply ReadServiceReply(const std::string& responseText, const ServiceOpt
     TServiceReply reply;
     reply.Transferred = true;
     // The program read replies in the ANSI code page: what it cannot hold arrives as '?'.
-    reply.Text = options.utf8Reply ? Cp949ToUtf8(Utf8ToCp949(responseText)) : Cp949ToUtf8(responseText);
+    const std::string text =
+        options.utf8Reply ? Cp949ToUtf8(Utf8ToCp949(responseText)) : Cp949ToUtf8(responseText);
     try {
-        reply.Json = TJSONObject(reply.Text);
+        reply.Json = TJSONObject(text);
     } catch (const JSONException& e) {
         if (options.showParseError)
             ShowMessageBox(e.what());
@@ -130,7 +131,10 @@ TServiceReply ReadServiceAnswer(bool arrived, const std::string& responseText,
 TServiceReply ServiceCall(TWebProtocol& web, const std::string& baseUrl, const std::string& service,
                           std::string_view requestJson, const ServiceOptions& options) {
     const bool arrived = web.Request(baseUrl + service, "POST", ServiceBody(requestJson), {}, {});
-    return ReadServiceAnswer(arrived, web.ResponseText, options);
+    TServiceReply reply = ReadServiceAnswer(arrived, web.ResponseText, options);
+    // Nobody reads the text again: a long list's reply is not held until the next request.
+    std::string().swap(web.ResponseText);
+    return reply;
 }
 
 bool ServicePost(TWebProtocol& web, const std::string& baseUrl, const std::string& service,

@@ -89,7 +89,6 @@ struct ServiceOptions {
 struct TServiceReply {
     bool Transferred = false; // a 2xx status and the whole reply arrived
     bool Parsed = false;      // the reply was a JSON object
-    std::string Text;         // the reply text after decoding (UTF-8)
     TJSONObject Json;         // the reply object; empty unless Parsed
     // Envelope texts; "" when absent or null.
     std::string Result;

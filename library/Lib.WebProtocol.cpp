@@ -546,6 +546,10 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     if (fileName.empty() && static_cast<unsigned long long>(contentLength) > MaxResponseBytes)
         return tooLarge();
     const std::size_t chunkSize = contentLength >= 65535 ? 4096 : 1024;
+    // A reply read into memory is held once at its announced length (within the bound checked
+    // above), not grown and copied as it arrives.
+    if (fileName.empty() && contentLength > 0)
+        ResponseText.reserve(static_cast<std::size_t>(contentLength));
     std::FILE* file = nullptr;
     if (!fileName.empty()) {
         const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);

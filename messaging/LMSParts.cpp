@@ -115,6 +115,7 @@ TLmsGrid::TLmsGrid(QWidget* parent, const QString& name, const QRect& place, con
 }
 
 void TLmsGrid::Clear() {
+    ChosenFlags.clear();
     Grid->setRowCount(0);
     Grid->setRowCount(1);
 }
@@ -158,10 +159,18 @@ std::string TLmsGrid::Cell(int row, int column) const {
 }
 
 void TLmsGrid::SetCell(int row, int column, const std::string& text) {
+    if (row < 0 || row >= Grid->rowCount() || column < 0 || column >= Grid->columnCount())
+        return;
     if (QTableWidgetItem* item = Grid->item(row, column))
         item->setText(QString::fromStdString(text));
     else
         Grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
+    if (column != FlagColumn)
+        return;
+    std::erase_if(ChosenFlags,
+                  [row](const QPersistentModelIndex& flag) { return !flag.isValid() || flag.row() == row; });
+    if (text == "1")
+        ChosenFlags.emplace_back(Grid->model()->index(row, column));
 }
 
 void TLmsGrid::SetChosen(int row, bool chosen) {
@@ -171,8 +180,14 @@ void TLmsGrid::SetChosen(int row, bool chosen) {
 }
 
 void TLmsGrid::ChooseOnly(int row) {
-    for (int r = 0; r < Grid->rowCount(); ++r)
-        SetChosen(r, r == row);
+    std::vector<int> others;
+    for (const QPersistentModelIndex& flag : ChosenFlags)
+        if (flag.isValid() && flag.row() != row)
+            others.push_back(flag.row());
+    for (int r : others)
+        SetChosen(r, false);
+    if (row >= 0 && row < Grid->rowCount() && !Chosen(row))
+        SetChosen(row, true);
 }
 
 QString FitCellText(const QString& text, const QFontMetrics& metrics, int width, int maxLines) {

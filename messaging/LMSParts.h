@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QRect>
 #include <QString>
 
@@ -98,7 +99,8 @@ public:
     // The chosen flag of a row is "1".
     bool Chosen(int row) const { return FlagColumn >= 0 && Cell(row, FlagColumn) == "1"; }
     void SetChosen(int row, bool chosen);
-    // Every row's flag "0", then `row`'s "1".
+    // Every row's flag "0", then `row`'s "1". Only the rows whose flag changes are touched, so a click
+    // costs the same in a list of any length.
     void ChooseOnly(int row);
 
     // A press on a cell: OnSelectCell first (any button), then OnLeftDown for the left button.
@@ -116,6 +118,8 @@ private:
     int DeleteColumn;
     const TPicture* DeletePicture = nullptr;
     std::map<std::pair<int, std::string>, const TPicture*> CellPictures;
+    // The flag cells holding "1"; they follow their rows when rows before them come or go.
+    std::vector<QPersistentModelIndex> ChosenFlags;
 };
 
 } // namespace kwo

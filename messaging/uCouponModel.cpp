@@ -1,5 +1,6 @@
 #include "messaging/uCouponModel.h"
 
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 
@@ -28,7 +29,7 @@ TCouponRow ReadCouponRow(const TJSONObject& row) {
     TCouponRow out;
     // In the order the list meets them: each row's page count first, then its panel's keys, so a
     // missing key is named as the list would meet it.
-    out.PageCount = row.GetInt("TOTPAGE") + 1;
+    out.PageCount = PageCountAfter(row.GetInt("TOTPAGE"));
     out.ProductName = row.GetString("SEL_PKGNAM");
     out.CouponNo = row.GetString("COUPON_NO");
     out.CouponPinNo = row.GetString("COUPON_PIN_NO");

@@ -21,7 +21,7 @@ std::string Cut(const std::string& text, std::size_t from, std::size_t count) {
 }
 
 std::string RowNumber(const TJSONObject& row) {
-    return std::to_string(row.GetInt("ROWNUM") + 1);
+    return std::to_string(row.GetInt("ROWNUM") + 1LL);
 }
 
 } // namespace

@@ -73,6 +73,7 @@ TLmsGroupList FetchGroupList(const std::string& userId, bool announceNoGroups) {
     if (!reply.Success() || !reply.HasObj())
         return list;
     const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
+    list.Rows.reserve(static_cast<std::size_t>(rows.Length()));
     for (int i = 0; i < rows.Length(); ++i)
         list.Rows.push_back(ReadGroupRow(rows.GetJSONObject(i)));
     if (!list.Rows.empty())
@@ -136,9 +137,22 @@ std::string FormatListPhone(const std::string& phone) {
     return digits;
 }
 
+void TGroupSelection::Reserve(std::size_t more) {
+    const std::size_t needed = Entries.size() + more;
+    if (needed > Entries.capacity())
+        Entries.reserve(std::max(needed, Entries.capacity() * 2));
+}
+
 void TGroupSelection::AddGroup(const std::string& groupNo, const std::vector<std::string>& phones) {
+    Reserve(phones.size());
     for (const auto& phone : phones)
         Entries.push_back({WithoutBlanks(phone), groupNo});
+}
+
+void TGroupSelection::AddGroupRows(const std::string& groupNo, const TJSONArray& rows) {
+    Reserve(static_cast<std::size_t>(rows.Length()));
+    for (int i = 0; i < rows.Length(); ++i)
+        Entries.push_back({WithoutBlanks(rows.GetJSONObject(i).GetString("HP_NO")), groupNo});
 }
 
 void TGroupSelection::RemoveGroup(const std::string& groupNo) {
@@ -159,6 +173,7 @@ void HandOverGroupSelection(const TGroupSelection& selection, const std::vector<
                             std::vector<std::string>& numbers, std::vector<std::string>& groupNos) {
     if (selection.Empty())
         return;
+    numbers.reserve(numbers.size() + selection.Items().size());
     for (const auto& e : selection.Items())
         numbers.push_back(e.Phone);
     for (const auto& row : rows)

@@ -97,6 +97,9 @@ public:
 
     // Appends the numbers of one group's customers.
     void AddGroup(const std::string& groupNo, const std::vector<std::string>& phones);
+    // Appends the HP_NO of each row of a group's customer reply ("OBJ"). A row without its number
+    // raises the reader's error; the numbers before it stay.
+    void AddGroupRows(const std::string& groupNo, const TJSONArray& rows);
     // Removes exactly the numbers added with that group, wherever they stand.
     void RemoveGroup(const std::string& groupNo);
     void Clear() { Entries.clear(); }
@@ -107,6 +110,8 @@ public:
     TJSONArray AsJson() const;
 
 private:
+    // Room for `more` entries, growing geometrically so that choosing group after group stays linear.
+    void Reserve(std::size_t more);
     std::vector<Entry> Entries;
 };
 

@@ -80,6 +80,7 @@ void TfLMSGroupList::DoShow() {
 
 std::vector<TPickedGroupRow> TfLMSGroupList::PickedRows() const {
     std::vector<TPickedGroupRow> rows;
+    rows.reserve(static_cast<std::size_t>(sgCustomList1->RowCountOfList()));
     for (int r = 0; r < sgCustomList1->RowCountOfList(); ++r)
         rows.push_back({sgCustomList1->Cell(r, colGroupNo), sgCustomList1->Chosen(r)});
     return rows;
@@ -119,10 +120,8 @@ void TfLMSGroupList::AddGroupNumbers(const std::string& groupNo) {
         CallService(kGroupCustomersService, GroupCustomersRequest(UserID, groupNo), options);
     if (!reply.Success() || !reply.HasObj())
         return;
-    const TJSONArray rows = reply.Json.GetJSONArray("OBJ");
     // Entries already added stay when a later row lacks its number.
-    for (int i = 0; i < rows.Length(); ++i)
-        Selection.AddGroup(groupNo, {rows.GetJSONObject(i).GetString("HP_NO")});
+    Selection.AddGroupRows(groupNo, reply.Json.GetJSONArray("OBJ"));
     ShowSelectCount();
 }
 

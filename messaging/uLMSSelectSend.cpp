@@ -167,6 +167,7 @@ void TfLMSSelectSend::ShowTotalCount() {
 
 void TfLMSSelectSend::btnSelectAddClick() {
     std::vector<std::string> numbers;
+    numbers.reserve(static_cast<std::size_t>(sgCustomList2->RowCountOfList()));
     for (int r = 0; r < sgCustomList2->RowCountOfList(); ++r)
         if (sgCustomList2->Chosen(r))
             numbers.push_back(sgCustomList2->Cell(r, 0));
@@ -183,6 +184,7 @@ void TfLMSSelectSend::btnTotalAddClick() {
         return;
     }
     std::vector<std::string> numbers;
+    numbers.reserve(static_cast<std::size_t>(sgCustomList2->RowCountOfList()));
     for (int r = 0; r < sgCustomList2->RowCountOfList(); ++r)
         numbers.push_back(sgCustomList2->Cell(r, 0));
     AppendToSendList(numbers);

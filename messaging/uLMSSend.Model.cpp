@@ -6,6 +6,8 @@
 #include "library/crypto/Lib.Crypt.h"
 #include "shell/uCommonDetail.Model.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,10 @@ std::string SenderNumberRequest(const std::string& compNo, const std::string& ph
 
 bool IsVerifiedSender(const TJSONObject& obj) {
     return obj.GetString("USE_FLAG") == "true";
+}
+
+int TComm_032::CheckSeconds() const {
+    return static_cast<int>(std::clamp<long long>(CHECK_MINUTE * 60LL, INT_MIN, INT_MAX));
 }
 
 TComm_032 ReadComm032(const TJSONObject& obj) {
@@ -374,7 +380,7 @@ std::string PastSendPeriodRefusal(const TYmd& from, const TYmd& to) {
 
 TPastMessage ReadPastMessage(const TJSONObject& row) {
     TPastMessage m;
-    m.Number = std::to_string(row.GetInt("ROWNUM") + 1);
+    m.Number = std::to_string(row.GetInt("ROWNUM") + 1LL);
     m.SentAt = FormatDateDots(row.GetString("SND_DT")) + " " + FormatTimeColons(row.GetString("SND_TM"));
     m.Type = row.GetString("MSG_GB");
     m.Message = row.GetString("SND_MSG");

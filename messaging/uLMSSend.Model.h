@@ -71,6 +71,8 @@ bool IsVerifiedSender(const TJSONObject& obj);
 struct TComm_032 {
     std::string RESULT_MSG, REQ_ID, RESULT_FLAG;
     int CHECK_MINUTE = 0;
+    // The code's time limit in seconds, held within an int whatever the server sent.
+    int CheckSeconds() const;
 };
 TComm_032 ReadComm032(const TJSONObject& obj);
 // The sender number as the screen starts with it: the merchant's telephone without blanks or "-".

@@ -277,7 +277,7 @@ void TfLMSService::btnAgreeClick() {
         const TComm_032 code = reply.HasObj() ? ReadComm032(reply.Json.GetJSONObject("OBJ")) : TComm_032{};
         if (ShowCertificationDialog(
                 "인증", "인증번호가 발송되었습니다.\r\n안내받은 인증번호 4자리를 제한시간내에 입력해주세요",
-                compNo, TrimText(phone), code.REQ_ID, code.CHECK_MINUTE * 60) == 1) {
+                compNo, TrimText(phone), code.REQ_ID, code.CheckSeconds()) == 1) {
             lblSendNumRegYn->setText(QStringLiteral("인증"));
             SenderVerified = true;
         }

@@ -263,13 +263,4 @@ const TJSONObject& SessionMetaData() {
     return gSession.MetaData ? static_cast<const TJSONObject&>(*gSession.MetaData) : empty;
 }
 
-std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta) {
-    std::array<std::string, 3> parts;
-    SplitPhoneNumber(meta, digits, parts[0], parts[1], parts[2]);
-    if (parts[0].empty())
-        if (const auto fixed = SplitFixedPhone(digits))
-            parts = {fixed->Prefix, fixed->Middle, fixed->Last};
-    return parts;
-}
-
 } // namespace kwo

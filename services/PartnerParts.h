@@ -11,6 +11,7 @@
 
 #include "controls/vkColor.h"
 #include "library/Lib.JSON.h"
+#include "shell/uIDSearch.Model.h"
 
 #include <QPoint>
 #include <QRect>
@@ -122,9 +123,5 @@ void MakePartnerHeader(TvkScreen* screen, const QString& section, const QString&
 
 // The session's metadata (the telephone-prefix table), or an empty object before it was loaded.
 const TJSONObject& SessionMetaData();
-
-// A merchant's mobile number (digits) in the mobile pickers' three parts: by the prefix table, or,
-// where the table knows no prefix for it (no table was delivered), as 3-3-4 or 3-4-4 by its length.
-std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta);
 
 } // namespace kwo

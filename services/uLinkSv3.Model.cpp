@@ -85,7 +85,7 @@ std::string Won(const TJSONObject& row, const char* key) {
 
 std::vector<std::string> MusicHistoryCells(const TJSONObject& row) {
     row.GetString("TOTPAGE");
-    return {std::to_string(row.GetInt("ROWNUM") + 1),
+    return {std::to_string(row.GetInt("ROWNUM") + 1LL),
             TwoLines(row.GetString("OID"), 8),
             row.GetString("SEL_PKGNAM"),
             TwoLines(FormatDateDots(row.GetString("USE_START_DATE")) + "~" +

@@ -62,7 +62,7 @@ std::string PurchaseDateText(const std::string& authDate) {
 
 TPurchaseRow PurchaseRowOf(const TJSONObject& purchase) {
     TPurchaseRow row;
-    row.Number = std::to_string(purchase.GetInt("ROWNUM") + 1);
+    row.Number = std::to_string(purchase.GetInt("ROWNUM") + 1LL);
     row.Date = PurchaseDateText(purchase.GetString("AUTHDATE"));
     row.Name = purchase.GetString("SEL_PKGNAM");
     row.Amount = FormatAmount(purchase.GetString("AMT")) + "원";
@@ -76,8 +76,12 @@ std::vector<std::vector<std::string>> OptionDetailRows(const TJSONArray& options
         const TJSONObject option = options.GetJSONObject(i);
         const std::int64_t qty = option.GetInt64("SALE_QTY");
         const std::int64_t unit = option.GetInt64("SALE_AMT");
+        std::int64_t amount = 0;
+        // A quantity and price whose product no amount can hold are no numbers the list can show.
+        if (__builtin_mul_overflow(qty, unit, &amount))
+            throw JSONException("TJSONObject[SALE_AMT] is not a number.");
         rows.push_back({option.GetString("PROD_NAME"), std::to_string(qty) + " set",
-                        FormatAmount(std::to_string(qty * unit)) + "원"});
+                        FormatAmount(std::to_string(amount)) + "원"});
     }
     return rows;
 }
@@ -122,7 +126,7 @@ std::string RecorderDeleteRequest(const std::string& userId, const std::string& 
 
 TRecorderRow RecorderRowOf(const TJSONObject& recorder) {
     TRecorderRow row;
-    row.Number = std::to_string(recorder.GetInt("ROWNUM") + 1);
+    row.Number = std::to_string(recorder.GetInt("ROWNUM") + 1LL);
     auto text = [&](const char* key) { return TrimText(recorder.GetString(key)); };
     auto optional = [&](const char* key) { return recorder.Has(key) ? text(key) : std::string(); };
     row.Fields.No = text("CCTV_NO");

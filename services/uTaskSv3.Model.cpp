@@ -56,7 +56,7 @@ TPagedReply ReadAlertList(const TServiceReply& reply) {
 
 namespace {
 std::string RowNumber(const TJSONObject& row) {
-    return std::to_string(row.GetInt("ROWNUM") + 1);
+    return std::to_string(row.GetInt("ROWNUM") + 1LL);
 }
 std::string Won(const TJSONObject& row, const std::string& key) {
     return FormatAmount(row.GetString(key)) + "원";

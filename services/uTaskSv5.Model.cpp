@@ -1,7 +1,7 @@
 #include "services/uTaskSv5.Model.h"
 
 #include "library/Lib.StringUtils.h"
-#include "services/PartnerParts.h"
+#include "shell/uIDSearch.Model.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace kwo {
 
@@ -45,7 +46,7 @@ void TBackgroundRequests::Post(std::string url, std::string body, int timeoutMs,
     job->Thread = std::thread([this, job, url = std::move(url), body = std::move(body)] {
         if (!job->Cancelled) {
             job->Answer.Ok = job->Web.Request(url, "POST", body);
-            job->Answer.Text = job->Web.ResponseText;
+            job->Answer.Text = std::move(job->Web.ResponseText);
         }
         job->Finished = true;
         // Dropped unseen when the owner is gone by then; the owner waits for this thread first.

@@ -1,5 +1,6 @@
 #include "shell/uIDSearch.Model.h"
 
+#include "library/Lib.StringUtils.h"
 #include "library/Session.Service.h"
 
 namespace kwo {
@@ -15,6 +16,15 @@ std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits) {
     if (digits.size() == 11)
         return TPhoneParts{digits.substr(0, 3), digits.substr(3, 4), digits.substr(7, 4)};
     return std::nullopt;
+}
+
+std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta) {
+    std::array<std::string, 3> parts;
+    SplitPhoneNumber(meta, digits, parts[0], parts[1], parts[2]);
+    if (parts[0].empty())
+        if (const auto fixed = SplitFixedPhone(digits))
+            parts = {fixed->Prefix, fixed->Middle, fixed->Last};
+    return parts;
 }
 
 std::string CheckIdSearch(const std::string& name, const TPhoneParts& phone) {

@@ -3,6 +3,7 @@
 // reading of the found ids.
 #include "library/Lib.Service.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ struct TPhoneParts {
 
 // A fixed number of 10 or 11 digits in its three parts (3-3-4 or 3-4-4); nullopt for another length.
 std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits);
+// A merchant's mobile number (digits) in the mobile pickers' three parts: by the prefix table, or,
+// where the table knows no prefix for it (no table was delivered), as 3-3-4 or 3-4-4 by its length.
+std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta);
 
 // The find-ID checks: the first failing text, "" when the search may be sent.
 std::string CheckIdSearch(const std::string& name, const TPhoneParts& phone);

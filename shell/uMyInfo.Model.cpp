@@ -7,6 +7,7 @@
 #include "shell/uJoinMember.Model.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kwo {
 
@@ -29,7 +30,9 @@ std::string RowDate(const std::string& text) {
 }
 
 std::string RowNumber(const TJSONObject& row) {
-    return std::to_string(row.GetInt64("ROWNUM") + 1);
+    // The last row number a server may send still counts on, unwrapped.
+    const std::int64_t number = row.GetInt64("ROWNUM");
+    return number >= 0 ? std::to_string(static_cast<std::uint64_t>(number) + 1) : std::to_string(number + 1);
 }
 
 std::string Amount(const TJSONObject& row) {

@@ -1,6 +1,7 @@
 #include "shell/uNewsModel.h"
 
 #include "library/Lib.Clock.h"
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 
@@ -22,7 +23,7 @@ std::string MainNoticeRequest() {
 int NewsPageTotal(const TJSONArray& items) {
     if (items.Length() == 0)
         return 1;
-    return items.GetJSONObject(items.Length() - 1).GetInt("TOTPAGE") + 1;
+    return PageCountAfter(items.GetJSONObject(items.Length() - 1).GetInt("TOTPAGE"));
 }
 
 std::vector<TNewsCard> ReadNewsCards(const TJSONArray& items, int max) {

@@ -21,7 +21,7 @@ std::string NewsRequest(int size, int page);
 // The main window's notice panel request (five newest notices).
 std::string MainNoticeRequest();
 
-// The news list's page total: TOTPAGE of the last item + 1, or 1 without items.
+// The news list's page total: TOTPAGE of the last item + 1 (PageCountAfter), or 1 without items.
 int NewsPageTotal(const TJSONArray& items);
 
 // A card of the news list.

@@ -217,6 +217,66 @@ TEST(JsonObject, PutRemoveAndNestedChange) {
     EXPECT_EQ(rows.Length(), 3);
 }
 
+// Rows and arrays taken from a reply share its tree (a large reply is read without copying it), yet
+// every object still behaves as a value of its own, and outlives whatever it was taken from.
+TEST(JsonObject, TakenPartsShareTheTreeButStayValues) {
+    TJSONObject reply(R"({"OBJ":[{"HP_NO":"01011112222"},{"HP_NO":"01033334444"}],"N":1})");
+    TJSONArray rows = reply.GetJSONArray("OBJ");
+    TJSONObject row = rows.GetJSONObject(1);
+    EXPECT_EQ(&rows.Json(), &reply.Get("OBJ")) << "the array was copied";
+    EXPECT_EQ(&row.Json(), &rows.Get(1)) << "the row was copied";
+    const TJSONObject copy = reply; // NOLINT(performance-unnecessary-copy-initialization)
+    EXPECT_EQ(&copy.Json(), &reply.Json());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string reply, rows, row, copy;
+    };
+    const std::string original = R"({"OBJ":[{"HP_NO":"01011112222"},{"HP_NO":"01033334444"}],"N":1})";
+    const std::string originalRows = R"([{"HP_NO":"01011112222"},{"HP_NO":"01033334444"}])";
+    const Case cases[] = {
+        {"a row changed", [&] { row.Put("HP_NO", "x"); }, original, originalRows, R"({"HP_NO":"x"})",
+         original},
+        {"the array changed", [&] { rows.Put(0, TJSONObject("{a:1}")); }, original,
+         R"([{"a":1},{"HP_NO":"01033334444"}])", R"({"HP_NO":"01033334444"})", original},
+        {"the reply changed", [&] { reply.Put("OBJ", TJSONArray()).Put("N", 2); }, R"({"OBJ":[],"N":2})",
+         originalRows, R"({"HP_NO":"01033334444"})", original},
+        {"a key removed", [&] { reply.Remove("OBJ"); }, R"({"N":1})", originalRows,
+         R"({"HP_NO":"01033334444"})", original},
+    };
+    for (const Case& c : cases) {
+        reply = TJSONObject(original);
+        rows = reply.GetJSONArray("OBJ");
+        row = rows.GetJSONObject(1);
+        const TJSONObject before = reply;
+        c.change();
+        EXPECT_EQ(reply.ToString(), c.reply) << c.what;
+        EXPECT_EQ(rows.ToString(), c.rows) << c.what;
+        EXPECT_EQ(row.ToString(), c.row) << c.what;
+        EXPECT_EQ(before.ToString(), c.copy) << c.what;
+    }
+
+    // A part outlives the reply and the array it came from; changed then, it changes alone.
+    TJSONObject last;
+    {
+        const TJSONObject gone(original);
+        last = gone.GetJSONArray("OBJ").GetJSONObject(0);
+    }
+    EXPECT_EQ(last.GetString("HP_NO"), "01011112222");
+    last.Put("MEMO", "단골");
+    EXPECT_EQ(last.ToString(), R"({"HP_NO":"01011112222","MEMO":"단골"})");
+
+    // A value put into its own tree, and a moved-from object, read as before.
+    TJSONArray self("[1,2]");
+    self.Put(self);
+    EXPECT_EQ(self.ToString(), "[1,2,[1,2]]");
+    TJSONObject moved(original);
+    const TJSONObject to = std::move(moved);
+    EXPECT_EQ(moved.GetInt("N"), 1); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(to.GetInt("N"), 1);
+}
+
 TEST(JsonObject, WrapsValuesOfTheRightKindOnly) {
     EXPECT_EQ(ErrorOf([] { TJSONObject::FromJson(JsonValue::array()); }),
               R"(A TJSONObject must begin with "{")");

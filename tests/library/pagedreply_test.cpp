@@ -3,7 +3,9 @@
 #include "library/Lib.PagedReply.h"
 #include "tests/support/RecordingDialogs.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kwo {
 namespace {
@@ -81,6 +83,16 @@ TEST(PagedReply, RowWithoutTotpageRaisesBeforeAnythingShows) {
     EXPECT_THROW(ReadPagedReply(Read(R"({"RESULT":"SUCCESS","OBJ":[{"TOTPAGE":"1"},{"ID":"x"}]})")),
                  std::exception);
     EXPECT_EQ(PageTotalOf({}), 1);
+}
+
+// A last page index at the edge of an int still counts, without wrapping round to a negative total.
+TEST(PagedReply, PageCountsHoldAtTheEdgeOfAnInt) {
+    const std::pair<int, int> counts[] = {{-5, 1},           {-1, 1}, {0, 1}, {2, 3}, {INT_MAX - 1, INT_MAX},
+                                          {INT_MAX, INT_MAX}};
+    for (const auto& [last, count] : counts)
+        EXPECT_EQ(PageCountAfter(last), count) << last;
+    TServiceReply reply = ReadServiceReply(R"({"RESULT":"SUCCESS","OBJ":[{"TOTPAGE":2147483647}]})");
+    EXPECT_EQ(ReadPagedReply(reply).TotalPages, INT_MAX);
 }
 
 } // namespace

@@ -190,6 +190,26 @@ TEST_F(ServiceCallTest, UnusableRepliesGiveAClearMessageAndNoCrash) {
     EXPECT_EQ(reply.Json.GetString("OBJ"), "가?");
 }
 
+// A large reply is read once: the client does not hold its text until the next request.
+TEST_F(ServiceCallTest, TheClientLetsGoOfTheReplyTextOnceRead) {
+    std::string rows;
+    for (int i = 0; i < 2000; ++i)
+        rows += std::string(i ? "," : "") + R"({"HP_NO":"010)" + std::to_string(10000000 + i) + R"("})";
+    for (const bool read : {true, false}) {
+        const std::string text = read ? R"({"RESULT":"SUCCESS","OBJ":[)" + rows + "]}" : "not json";
+        const TServiceReply reply = Call(text, [] {
+            ServiceOptions quiet;
+            quiet.showParseError = false;
+            return quiet;
+        }());
+        EXPECT_EQ(reply.Parsed, read);
+        if (read)
+            EXPECT_EQ(reply.Json.GetJSONArray("OBJ").Length(), 2000);
+        EXPECT_TRUE(web.ResponseText.empty()) << text.substr(0, 20);
+        EXPECT_LT(web.ResponseText.capacity(), 1024u) << text.substr(0, 20);
+    }
+}
+
 TEST_F(ServiceCallTest, Cp949RepliesAreReadAsTheyArriveWhenAsked) {
     fake.ReplyCp949("regist.do", R"({"RESULT":"FAIL","MSG":"계좌 오류"})");
     ServiceOptions ansi;

@@ -6,7 +6,12 @@
 
 #include "library/Lib.JSON.h"
 
+#include "messaging/uCouponModel.h"
+#include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include <fstream>
 #include <sstream>
@@ -150,6 +155,30 @@ TEST(ChargeModel, ShippedStandInHistoriesRead) {
     const TServiceReply month = read("TULK_LMSS_008.json");
     ASSERT_TRUE(month.Success());
     EXPECT_EQ(month.Json.GetJSONArray("OBJ").Length(), 0); // an empty month
+}
+
+// Numbers at the edge of an int from a server: row numbers count on, page counts and the code's time
+// limit stay within an int, instead of wrapping round.
+TEST(ChargeModel, RowNumbersAndLimitsAtTheEdgeOfAnInt) {
+    const TJSONObject past(
+        R"({"ROWNUM":2147483647,"SND_DT":"20240105","SND_TM":"093000","MSG_GB":"SMS","SND_MSG":"x"})");
+    EXPECT_EQ(ReadPastMessage(past).Number, "2147483648");
+    // The grids' rows read their number first: a row numbered INT_MAX gets as far as its next key.
+    for (const auto& read : std::vector<std::function<void()>>{
+             [] { SendHistoryCells(TJSONObject(R"({"ROWNUM":2147483647})")); },
+             [] { PaymentHistoryCells(TJSONObject(R"({"ROWNUM":2147483647})")); },
+             [] { DailyTotalsCells(TJSONObject(R"({"ROWNUM":2147483647})")); }})
+        EXPECT_THROW(read(), JSONException);
+    const TJSONObject coupon(R"({"TOTPAGE":2147483647,"SEL_PKGNAM":"p","COUPON_NO":"1","COUPON_PIN_NO":"2",)"
+                             R"("VALID_DATE_FROM":"20240101","VALID_DATE_TO":"20241231"})");
+    EXPECT_EQ(ReadCouponRow(coupon).PageCount, INT_MAX);
+    const std::pair<int, int> limits[] = {
+        {3, 180}, {0, 0}, {35791394, 2147483640}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
+    for (const auto& [minutes, seconds] : limits) {
+        TComm_032 code;
+        code.CHECK_MINUTE = minutes;
+        EXPECT_EQ(code.CheckSeconds(), seconds) << minutes;
+    }
 }
 
 } // namespace

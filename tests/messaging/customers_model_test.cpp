@@ -88,6 +88,17 @@ TEST(CustomersModel, GroupSelectionAddsAndRemovesByGroup) {
               R"([{"phone":"01055556666","index":"9"},{"phone":"01033334444","index":"9"}])");
     selection.RemoveGroup("404");
     EXPECT_EQ(selection.Count(), 2);
+
+    // A group's reply rows: blanks dropped; a row without its number stops there, the ones before stay.
+    selection.AddGroupRows(
+        "3", TJSONObject(R"({"OBJ":[{"HP_NO":"010 2222 3333","MEMO":""},{"HP_NO":"01044445555"}]})")
+                 .GetJSONArray("OBJ"));
+    EXPECT_THROW(selection.AddGroupRows("4", TJSONArray(R"([{"HP_NO":"01066667777"},{"MEMO":"x"}])")),
+                 JSONException);
+    EXPECT_EQ(selection.AsJson().ToString(),
+              R"([{"phone":"01055556666","index":"9"},{"phone":"01033334444","index":"9"},)"
+              R"({"phone":"01022223333","index":"3"},{"phone":"01044445555","index":"3"},)"
+              R"({"phone":"01066667777","index":"4"}])");
 }
 
 TEST(CustomersModel, GroupHandOverAndChoosingAgainGoByGroupNumber) {

@@ -25,6 +25,8 @@
 
 #include <fstream>
 
+#include <functional>
+
 namespace kwo {
 namespace {
 
@@ -250,6 +252,52 @@ TEST_F(CustomersTabTest, ALongCustomerListScrollsThroughEveryRow) {
     dialogs.ExpectMessage("TJSONObject[MEMO] not found.");
     CatchToMessageBox([&] { form.LoadGroupCustomers("101", "단골 고객"); });
     EXPECT_EQ(form.sgCustomList2->RowCountOfList(), 1);
+}
+
+// A click moves the one chosen mark, also after rows came or went before the chosen one.
+TEST_F(CustomersTabTest, AClickChoosesOneCustomerWhateverRowsCameOrWent) {
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back({"010" + std::to_string(10000000 + i), "고객 " + std::to_string(i + 1)});
+    fake.Reply("TULK_LMSS_002.jt", CustomersReply(many));
+    ClickCell(form.sgCustomList1, 0, 1);
+    TLmsGrid* grid = form.sgCustomList2;
+    auto chosenRows = [grid] {
+        std::vector<int> rows;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            if (grid->Chosen(r))
+                rows.push_back(r);
+        return rows;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> chosen;
+    };
+    const Step steps[] = {
+        {"a click", [&] { ClickCell(grid, 5, 3); }, {5}},
+        {"another click", [&] { ClickCell(grid, 2, 1); }, {2}},
+        {"the same row again", [&] { ClickCell(grid, 2, 0); }, {2}},
+        {"a row before it deleted", [&] { grid->DeleteRow(0); }, {1}},
+        {"a click after the delete", [&] { ClickCell(grid, 6, 1); }, {6}},
+        {"a row appended",
+         [&] {
+             grid->AppendRow({"12", "g", "010", "", "delete", "99", "0", "101"});
+         },
+         {6}},
+        {"a flag set by hand, then a click",
+         [&] {
+             grid->SetChosen(3, true);
+             ClickCell(grid, 5, 1);
+         },
+         {5}},
+        {"the list cleared and filled again", [&] { ClickCell(form.sgCustomList1, 1, 1); }, {}},
+        {"a click in the new list", [&] { ClickCell(grid, 0, 1); }, {0}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(chosenRows(), step.chosen) << step.what;
+    }
 }
 
 TEST_F(CustomersTabTest, TheSampleWorkbookIsSavedWhereTheUserChose) {

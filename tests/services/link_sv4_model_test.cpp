@@ -8,7 +8,11 @@
 #include "library/Session.h"
 #include "tests/support/SessionFixture.h"
 
+#include "services/uLinkSv3.Model.h"
+#include "services/uTaskSv3.Model.h"
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kwo {
 namespace {
@@ -188,6 +192,25 @@ TEST_F(CctvModelTest, PosChecksInOrder) {
         EXPECT_EQ(check.Message, c.Message);
         EXPECT_EQ(check.Focus, c.Focus) << c.Message;
     }
+}
+
+// Numbers at the edge of what a server may send: row numbers count on without wrapping, and an option
+// whose quantity times price no amount can hold is refused with the reader's message.
+TEST(CctvModelEdges, RowNumbersAndAmountsAtTheEdgeOfTheirTypes) {
+    const TJSONObject purchase(
+        R"({"ROWNUM":2147483647,"AUTHDATE":"20240105","SEL_PKGNAM":"p","AMT":"1000","PROD_YN":"Y"})");
+    EXPECT_EQ(PurchaseRowOf(purchase).Number, "2147483648");
+    for (const auto& read : std::vector<std::function<void()>>{
+             [] { RecorderRowOf(TJSONObject(R"({"ROWNUM":2147483647})")); },
+             [] { ApplicationCells(TJSONObject(R"({"ROWNUM":2147483647})")); },
+             [] { MusicHistoryCells(TJSONObject(R"({"TOTPAGE":0,"ROWNUM":2147483647})")); }})
+        EXPECT_THROW(read(), JSONException);
+    const auto amounts = OptionDetailRows(TJSONArray(R"([{"PROD_NAME":"a","SALE_QTY":2,"SALE_AMT":50000}])"));
+    ASSERT_EQ(amounts.size(), 1u);
+    EXPECT_EQ(amounts[0][2], "100,000원");
+    EXPECT_THROW(
+        OptionDetailRows(TJSONArray(R"([{"PROD_NAME":"a","SALE_QTY":4294967296,"SALE_AMT":4294967296}])")),
+        JSONException);
 }
 
 } // namespace

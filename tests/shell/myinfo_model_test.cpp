@@ -6,6 +6,8 @@
 #include "shell/UBankCNum.Model.h"
 #include "shell/uMyInfo.Model.h"
 
+#include "shell/uNewsModel.h"
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace kwo {
@@ -364,6 +366,17 @@ TEST(BankAccountsModel, SaveChecksAndBankTypes) {
     EXPECT_FALSE(BankFieldsOf("A").PasswordEnabled);
     EXPECT_TRUE(BankFieldsOf("B").PasswordEnabled);
     EXPECT_FALSE(BankFieldsOf("Z").Apply);
+}
+
+// Numbers at the edge of their types from a server: a history's row number counts on and the news
+// list's page total stays within an int, instead of wrapping round.
+TEST(MyInfoModel, RowNumbersAndPageTotalsAtTheEdgeOfTheirTypes) {
+    const TJSONObject row(R"({"ROWNUM":9223372036854775807,"RECEIVE_DATE":"20240105","RECEIVE_TIME":"0930",)"
+                          R"("SERVICE_NAME":"s","SEL_PKGNAM":"p","SALE_QRY":"1","RESULT_GBN":"Y"})");
+    EXPECT_EQ(HistoryCells(THistory::Applications, row).at(0), "9223372036854775808");
+    EXPECT_EQ(HistoryCells(THistory::Applications, TJSONObject(row).Put("ROWNUM", -4)).at(0), "-3");
+    EXPECT_EQ(NewsPageTotal(TJSONArray(R"([{"TOTPAGE":2147483647}])")), INT_MAX);
+    EXPECT_EQ(NewsPageTotal(TJSONArray(R"([{"TOTPAGE":-3}])")), 1);
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -328,6 +330,8 @@ void TWebProtocol::CloseHandles() {
     std::shared_ptr<Connection> c;
     {
         std::lock_guard lock(mutex_);
+        if (twin_)
+            twin_->CloseHandles(); // the request under way runs there
         t = std::move(transfer_);
         c = std::move(connection_);
     }
@@ -340,8 +344,133 @@ bool TWebProtocol::IsConnected() const {
     return connection_ != nullptr;
 }
 
+namespace {
+
+std::mutex gWaiterMutex;
+IRequestWaiter* gWaiter = nullptr;
+std::thread::id gWaiterThread;
+
+IRequestWaiter* WaiterOfThisThread() {
+    std::lock_guard lock(gWaiterMutex);
+    return gWaiter && gWaiterThread == std::this_thread::get_id() ? gWaiter : nullptr;
+}
+
+} // namespace
+
+void SetRequestWaiter(IRequestWaiter* waiter) {
+    std::lock_guard lock(gWaiterMutex);
+    gWaiter = waiter;
+    gWaiterThread = std::this_thread::get_id();
+}
+
 bool TWebProtocol::Request(const std::string& url, const std::string& method, const std::string& postData,
                            const std::string& fileName, const std::string& referrer) {
+    IRequestWaiter* waiter = WaiterOfThisThread();
+    if (!waiter)
+        return RequestInPlace(url, method, postData, fileName, referrer);
+    if (waiting_) {
+        // Reached from an event served while this instance waits: its transfer, reply and
+        // settings belong to the request under way.
+        ResponseText.clear();
+        StatusCode = 999;
+        FileStop = TFileStop::None;
+        FailureReason = "the client is still waiting on an earlier request";
+        return false;
+    }
+    waiting_ = true;
+
+    // The transfer runs on a twin holding this client's settings and kept connection, so that what
+    // this thread does meanwhile (a refused request, reading the fields) never meets it; its
+    // results come back here at the end. Every setting of the class is copied.
+    TWebProtocol twin;
+    twin.Proxy = Proxy;
+    twin.URI = URI;
+    twin.AcceptType = AcceptType;
+    twin.UserAgent = UserAgent;
+    twin.HttpVersion = HttpVersion;
+    twin.ExtraHeaders = ExtraHeaders;
+    twin.CacheWrite = CacheWrite;
+    twin.Timeout = Timeout;
+    twin.MaxResponseBytes = MaxResponseBytes;
+    twin.MaxFileBytes = MaxFileBytes;
+    twin.MinFreeDiskBytes = MinFreeDiskBytes;
+    {
+        std::lock_guard lock(mutex_);
+        twin.connection_ = connection_;
+        twin_ = &twin;
+    }
+
+    // Progress arrives on the transfer's thread; the caller's handler sees it on its own.
+    struct TRelay {
+        std::mutex m;
+        bool fresh = false;
+        int chunk = 0, soFar = 0, total = 0;
+    };
+    const TProgressEvent handler = OnProgress;
+    auto relay = std::make_shared<TRelay>();
+    if (handler)
+        twin.OnProgress = [relay](int chunk, int soFar, int total) {
+            std::lock_guard lock(relay->m);
+            relay->fresh = true;
+            relay->chunk += chunk;
+            relay->soFar = soFar;
+            relay->total = total;
+        };
+    auto pump = [&handler, &relay] {
+        int chunk = 0, soFar = 0, total = 0;
+        {
+            std::lock_guard lock(relay->m);
+            if (!relay->fresh)
+                return;
+            relay->fresh = false;
+            std::swap(chunk, relay->chunk);
+            soFar = relay->soFar;
+            total = relay->total;
+        }
+        handler(chunk, soFar, total);
+    };
+
+    bool ok = false;
+    std::exception_ptr failure;
+    try {
+        waiter->Wait(
+            [&] {
+                try {
+                    ok = twin.RequestInPlace(url, method, postData, fileName, referrer);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            [&] {
+                if (handler)
+                    pump();
+            },
+            [&twin] { twin.CloseHandles(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        twin_ = nullptr;
+        std::lock_guard twinLock(twin.mutex_);
+        connection_ = std::move(twin.connection_);
+    }
+    waiting_ = false;
+    URI = twin.URI;
+    ResponseText = std::move(twin.ResponseText);
+    StatusCode = twin.StatusCode;
+    FailureReason = std::move(twin.FailureReason);
+    FileStop = twin.FileStop;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (handler)
+        pump();
+    return ok;
+}
+
+bool TWebProtocol::RequestInPlace(const std::string& url, const std::string& method,
+                                  const std::string& postData, const std::string& fileName,
+                                  const std::string& referrer) {
     ResponseText.clear();
     StatusCode = 999;
     FailureReason.clear();

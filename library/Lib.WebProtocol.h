@@ -68,6 +68,21 @@ private:
     int Challenges = 0;
 };
 
+// How a request waits when it is made on the thread that set the waiter (the window's): Wait gets
+// the transfer to run on a thread of its own and returns once it has ended, keeping its own thread
+// going meanwhile (painting, the automation object's callers) and calling `progress` there now and
+// then so progress reports reach widgets on their own thread. When it has to give up early (the
+// application ends), it calls `cancel` until the transfer ends, and still returns only then.
+class IRequestWaiter {
+public:
+    virtual ~IRequestWaiter() = default;
+    virtual void Wait(const std::function<void()>& transfer, const std::function<void()>& progress,
+                      const std::function<void()>& cancel) = 0;
+};
+// Sets the waiter for requests made on the calling thread (null: they block it as they run, as
+// every other thread's do).
+void SetRequestWaiter(IRequestWaiter* waiter);
+
 class TWebProtocol {
 public:
     // (bytes of this chunk, bytes so far, content length or 0)
@@ -113,7 +128,9 @@ public:
 
     // True only for a 2xx status whose whole body arrived. "GET" in any letter case sends a GET,
     // anything else a POST. PostData goes out unchanged; FileName, when set, receives the body (a
-    // link planted at that name is not written through).
+    // link planted at that name is not written through). On the request waiter's thread the
+    // transfer runs beside that thread's events; a second request made meanwhile on the same
+    // instance (from an event served during the wait) fails at once and leaves the first alone.
     bool Request(const std::string& url, const std::string& method, const std::string& postData = {},
                  const std::string& fileName = {}, const std::string& referrer = {});
 
@@ -127,12 +144,16 @@ public:
     struct Transfer;
 
 private:
+    bool RequestInPlace(const std::string& url, const std::string& method, const std::string& postData,
+                        const std::string& fileName, const std::string& referrer);
     bool Run(Transfer& t, const std::string& method, const std::string& postData,
              const std::string& fileName);
 
     mutable std::mutex mutex_;               // guards the two pointers below against CloseHandles
     std::shared_ptr<Connection> connection_; // the "internet handle and connection"
     std::shared_ptr<Transfer> transfer_;     // the request under way
+    bool waiting_ = false;                   // a request waits through the request waiter
+    TWebProtocol* twin_ = nullptr;           // where that request runs (guarded by mutex_)
 };
 
 } // namespace kwo

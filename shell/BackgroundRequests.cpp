@@ -1,6 +1,7 @@
 #include "shell/BackgroundRequests.h"
 
 #include "library/Lib.WebProtocol.h"
+#include "shell/RequestWait.h"
 #include "shell/ShellCore.h"
 
 #include <QMetaObject>
@@ -50,8 +51,10 @@ void TBackgroundRequests::Post(std::string url, std::string body, int timeoutMs,
         }
         job->Finished = true;
         // Dropped unseen when the owner is gone by then; the owner waits for this thread first.
+        // An answer may log in or show a page: not under a screen that waits for its server.
         QMetaObject::invokeMethod(
-            this, [this, job] { Deliver(job); }, Qt::QueuedConnection);
+            this, [this, job] { AfterRequestWait(this, [this, job] { Deliver(job); }); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -6,11 +6,14 @@
 #include "library/TEncJSONObject.h"
 #include "platform/RegistryStore.h"
 #include "shell/KwoApplication.h"
+#include "shell/RequestWait.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <unistd.h>
 
@@ -78,12 +81,44 @@ void TShellCore::LoadMenuFile() {
 }
 
 void TShellCore::OnWindowMessage(quint32 msg, qint64 wParam, qint64 lParam) {
-    try {
-        StateValue.HandleWindowMessage({msg, wParam, lParam});
-    } catch (const std::exception& e) {
-        ShowApplicationException(e);
-    }
+    // A plug-in's message may show the home page or another screen: not under a screen that waits.
+    AfterRequestWait(this, [this, msg, wParam, lParam] {
+        try {
+            StateValue.HandleWindowMessage({msg, wParam, lParam});
+        } catch (const std::exception& e) {
+            ShowApplicationException(e);
+        }
+    });
 }
+
+namespace {
+
+// libdbus stops reading a connection while the messages it has handed out hold more than a ceiling
+// (63 MiB unless set), and starts again once they are freed. Qt reads on a thread of its own but
+// frees a call's message on the window's thread, where starting the reader again does not reach it
+// ("socket notifiers cannot be enabled or disabled from another thread"): after one call that
+// large nothing more is read and every later caller waits in vain. With the ceilings out of reach
+// the reading never stops. One message is still at most 128 MiB (libdbus refuses longer ones), the
+// bus daemon bounds what it queues for us, and the object refuses long texts as soon as it sees
+// them.
+void KeepReadingWhateverTheSize(const QDBusConnection& bus) {
+    void* connection = bus.internalPointer();
+    using TSetLimit = void (*)(void*, long);
+    // libdbus is loaded with Qt's bus module; its development files are not needed for two calls.
+    auto setSize =
+        reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+    auto setFds =
+        reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_unix_fds"));
+    if (!connection || !setSize || !setFds) {
+        TShellCore::Log("automation: the bus connection's read limits cannot be raised; a call of 64 MB "
+                        "or more would stop it");
+        return;
+    }
+    setSize(connection, std::numeric_limits<long>::max());
+    setFds(connection, std::numeric_limits<long>::max());
+}
+
+} // namespace
 
 bool TShellCore::PublishAutomation(bool automationStarted) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -91,6 +126,7 @@ bool TShellCore::PublishAutomation(bool automationStarted) {
         Log("automation: no session bus; the automation object is not reachable");
         return false;
     }
+    KeepReadingWhateverTheSize(bus);
     AutomationObject = std::make_unique<TcoKWO>(
         StateValue, [this] { ForceClose(); }, automationStarted, &TShellCore::Log);
     connect(AutomationObject.get(), &TcoKWO::LastCallerGone, this, &TShellCore::QuitRequested);

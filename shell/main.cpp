@@ -14,6 +14,7 @@
 #include "shell/IWebView.h"
 #include "shell/KWOintf.h"
 #include "shell/KwoApplication.h"
+#include "shell/RequestWait.h"
 #include "shell/ShellCore.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
@@ -84,6 +85,8 @@ int RunProgram(int argc, char** argv) {
     // Files are chosen in the desktop's dialogs.
     TQtFileChooser fileChooser;
     SetFileChooser(&fileChooser);
+    // A screen's request waits beside the window's events (painting, the POS program's calls).
+    TWindowRequestWaiter requestWaiter;
     struct Uninstall {
         ~Uninstall() {
             SetFileChooser(nullptr);

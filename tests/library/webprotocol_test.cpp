@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 using kwo::TWebProtocol;
@@ -365,6 +369,94 @@ TEST_F(WebProtocolTest, CloseHandlesFromAnotherThreadBreaksOffAWaitingRequest) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(web.StatusCode, 999) << "broken off, not timed out";
     EXPECT_TRUE(web.Request(fake.Url("fast.jt"), "POST"));
+}
+
+// A waiter as the window's: the transfer on a thread of its own, this thread pumping progress and
+// serving its own events (here: `During`, once) until the transfer has ended.
+struct PumpingWaiter : kwo::IRequestWaiter {
+    std::function<void()> During;
+    int Waits = 0;
+    void Wait(const std::function<void()>& transfer, const std::function<void()>& progress,
+              const std::function<void()>&) override {
+        ++Waits;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            transfer();
+            done = true;
+        });
+        for (; !done; std::this_thread::sleep_for(2ms)) {
+            progress();
+            if (auto during = std::exchange(During, nullptr))
+                during();
+        }
+        worker.join();
+    }
+};
+
+TEST_F(WebProtocolTest, OnTheWaitersThreadARequestRunsBesideItsEvents) {
+    PumpingWaiter waiter;
+    kwo::SetRequestWaiter(&waiter);
+    struct Unset {
+        ~Unset() { kwo::SetRequestWaiter(nullptr); }
+    } unset;
+    fake.Reply("a.jt", "first");
+    fake.Reply("b.jt", "second");
+    FakeService::Response held = Body(std::string(300000, 'q'));
+    held.delay = 400ms;
+    fake.Reply("file.bin", held);
+
+    // Progress reaches the handler on the waiting thread; an event served during the wait that asks
+    // the same client for another request is refused without touching the one under way, and
+    // another client serves it.
+    std::set<std::thread::id> progressThreads;
+    int soFar = 0;
+    web.OnProgress = [&](int, int total, int) {
+        progressThreads.insert(std::this_thread::get_id());
+        soFar = total;
+    };
+    TWebProtocol other;
+    bool nestedOk = true, otherOk = false;
+    std::string nestedReason, otherText;
+    waiter.During = [&] {
+        nestedOk = web.Request(fake.Url("a.jt"), "POST");
+        nestedReason = web.FailureReason;
+        otherOk = other.Request(fake.Url("a.jt"), "POST");
+        otherText = other.ResponseText;
+    };
+    const auto path = TempFile("waited.bin");
+    ASSERT_TRUE(web.Request(fake.Url("file.bin"), "GET", "", path));
+    EXPECT_EQ(waiter.Waits, 2); // the file, and the other client's request made during it
+    EXPECT_EQ(web.StatusCode, 200);
+    EXPECT_EQ(ReadFile(path).size(), 300000u);
+    EXPECT_EQ(progressThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(soFar, 300000);
+    EXPECT_FALSE(nestedOk);
+    EXPECT_EQ(nestedReason, "the client is still waiting on an earlier request");
+    EXPECT_TRUE(otherOk);
+    EXPECT_EQ(otherText, "first");
+    EXPECT_EQ(fake.Count("a.jt"), 1u);
+
+    // The client keeps its connection and referrer between waited requests as between any.
+    web.OnProgress = nullptr;
+    ASSERT_TRUE(web.Request(fake.Url("a.jt"), "POST"));
+    EXPECT_TRUE(web.IsConnected());
+    ASSERT_TRUE(web.Request(fake.Url("b.jt"), "POST"));
+    EXPECT_EQ(web.ResponseText, "second");
+    EXPECT_EQ(fake.Last("b.jt").Header("Referer"),
+              "HTTP://127.0.0.1:" + std::to_string(fake.Port()) + "/a.jt");
+    EXPECT_EQ(fake.Last("b.jt").remotePort, fake.Last("a.jt").remotePort);
+
+    // Breaking it off from this thread reaches the transfer.
+    fake.ReplyDelayed("slow.jt", 10s, "{}");
+    web.SetTimeout(20000);
+    waiter.During = [&] {
+        fake.WaitFor("slow.jt", 1);
+        web.CloseHandles();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(web.Request(fake.Url("slow.jt"), "POST"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_EQ(web.StatusCode, 999);
 }
 
 TEST_F(WebProtocolTest, TargetFileThatCannotBeCreatedFails) {

@@ -183,6 +183,26 @@ TEST_F(AutomationTest, OversizedArgumentsAndFailedLookupsCostOnlyThatOneCall) {
     QDBusConnection::disconnectFromBus("pos2");
 }
 
+TEST_F(AutomationTest, CallsOfSixtyFourMegabytesAndMoreLeaveTheObjectAnswering) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
+    // Each refused, and the next caller still answered: the bus connection keeps being read.
+    for (int megabytes : {64, 100}) {
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+        msg.setArguments({QString(megabytes << 20, QLatin1Char('x')), 0, 0});
+        QDBusPendingCall pending = Client().asyncCall(msg, 120000);
+        msg = {};
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 125000)) << megabytes;
+        EXPECT_EQ(IntAt(pending.reply(), 0), ERR_JSON_DATA) << megabytes;
+        EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0") << megabytes;
+        QDBusConnection other =
+            QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-after");
+        EXPECT_EQ(IntAt(Call(other, "SeInitData", {"{}", 0, 0}), 0), 0) << megabytes;
+        QDBusConnection::disconnectFromBus("pos-after");
+    }
+}
+
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
     ASSERT_TRUE(Core->PublishAutomation(false));
     QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO",

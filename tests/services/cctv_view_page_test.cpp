@@ -180,6 +180,22 @@ TEST_F(CctvViewPageTest, PlayStopAndRecorderSwitch) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+// The pressed one of "▶ 재생" and "■ 정지" is drawn on the blue picture: its caption reads white.
+TEST_F(CctvViewPageTest, ThePressedPlayOrStopReadsWhite) {
+    const auto colour = [](TvkImgButton* b) { return b->Captions()->GetEnableFont()->Color(); };
+    EXPECT_TRUE(page->btnPauseVideo->Downed());
+    EXPECT_EQ(colour(page->btnPauseVideo), clWhite);
+    EXPECT_NE(colour(page->btnStartVideo), clWhite);
+    page->PrepareViewPage();
+    ClickOn(page->btnStartVideo);
+    ASSERT_TRUE(page->btnStartVideo->Downed());
+    EXPECT_EQ(colour(page->btnStartVideo), clWhite);
+    EXPECT_NE(colour(page->btnPauseVideo), clWhite);
+    ClickOn(page->btnPauseVideo);
+    EXPECT_EQ(colour(page->btnPauseVideo), clWhite);
+    EXPECT_NE(colour(page->btnStartVideo), clWhite);
+}
+
 TEST_F(CctvViewPageTest, RecordedVideoFromThePickersTime) {
     page->PrepareViewPage();
     ClickOn(page->btnStartVideo);

@@ -61,7 +61,8 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
                   QStringLiteral("녹화영상 날짜"));
     TDatePickerStyle dates;
     dates.YearSuffix = "년", dates.MonthSuffix = "월", dates.DaySuffix = "일";
-    dates.YearWidth = 64, dates.MonthWidth = 54, dates.DayWidth = 54, dates.Gap = 3;
+    // The year's four digits and "년" need the room of a margin on each side of them.
+    dates.YearWidth = 74, dates.MonthWidth = 50, dates.DayWidth = 50, dates.Gap = 3;
     FDate = std::make_unique<TDatePicker>(
         owner, pnlCCTVDateSettings, std::array<std::string, 3>{"btnResYear", "btnResMonth", "btnResDay"},
         QPoint(8, 30), dates);

@@ -49,7 +49,10 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
     edit->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
                        "QLineEdit:focus { border-color: #2f6fb2; }"
-                       "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"));
+                       "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"
+                       // A value shown but not for typing must still read: dark grey, not the
+                       // style's pale disabled text.
+                       "QLineEdit:disabled { color: #4a5260; }"));
     return edit;
 }
 

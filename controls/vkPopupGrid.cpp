@@ -334,6 +334,10 @@ void TvkPopupGrid::DropDown() {
     if (parentWidget() == nullptr || form == this || form == nullptr)
         return;
     FHolder = new TPopupPanel(this, form);
+    // The list opens under its picker at the picker's width (a narrow picker keeps the width a list
+    // needs) and no taller than its rows: a wider or taller list would cover the fields around it.
+    FHolder->resize(std::max(width(), FHolder->width()),
+                    std::min(FHolder->height(), std::max(1, FItems.Count()) * kRowHeight + 2));
     TFont* font = Captions()->GetEnableFont();
     QFont holderFont = FHolder->font();
     holderFont.setFamilies(font->ToQFont().families());
@@ -386,6 +390,13 @@ void TvkPopupGrid::DropDown() {
     FList = nullptr;
     delete FHolder;
     FHolder = nullptr;
+}
+
+void TvkPopupGrid::Paint(QPainter& Canvas) {
+    TvkImgButton::Paint(Canvas);
+    // A picker that cannot open shows it as the disabled fields beside it do: greyed over.
+    if (!isEnabled())
+        Canvas.fillRect(rect(), QColor(0xE4, 0xE7, 0xEC, 150));
 }
 
 void TvkPopupGrid::ChooseRow(int Row) {

@@ -106,6 +106,9 @@ public:
     // Chooses a row of the open list (a press on it or an arrow key moving to it).
     void ChooseRow(int Row);
 
+protected:
+    void Paint(QPainter& Canvas) override;
+
 private:
     TStrings FItems;
     bool FOpen = false;

@@ -4,6 +4,7 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace kwo {
@@ -43,6 +44,27 @@ void PlaceSentence(const std::array<QLabel*, 3>& labels, int width, int top) {
         l->move(x, top);
         x += l->width() + 4;
     }
+}
+
+void PlacePriceLine(QLabel* title, QLabel* listPrice, QLabel* discount, QLabel* price, int titleGap) {
+    // A label as tall as its font draws its text from its top: its baseline is its top plus the
+    // ascent, whatever its size.
+    const auto putOn = [](QLabel* label, int baseline) {
+        const QFontMetrics fm(label->font());
+        label->setGeometry(label->x(), baseline - fm.ascent(), label->width(), fm.height());
+    };
+    const QRect box = title->geometry();
+    title->adjustSize();
+    const QFontMetrics fm(title->font());
+    const int baseline = box.y() + (box.height() - fm.height()) / 2 + fm.ascent();
+    putOn(title, baseline);
+    listPrice->adjustSize();
+    listPrice->move(title->x() + title->width() + titleGap, listPrice->y());
+    putOn(listPrice, baseline);
+    discount->adjustSize();
+    discount->move(listPrice->x() + listPrice->width(), discount->y());
+    putOn(discount, baseline);
+    putOn(price, baseline);
 }
 
 } // namespace kwo

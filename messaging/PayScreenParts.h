@@ -27,5 +27,10 @@ void SetCaptionColour(TvkImgButton* button, TColor colour, int height = -14);
 // "결제가" "완료" "되었습니다.": each label 4 pixels after the one before, the whole centred in
 // `width` at `top`.
 void PlaceSentence(const std::array<QLabel*, 3>& labels, int width, int top);
+// A product row's "<title>  (<list price>, <discount>)" and its price, read as one line: the list
+// price follows the title `titleGap` pixels after it, the discount goes on the list price's
+// parenthesis without a gap, and every piece sits on the baseline of the title centred in the box
+// it was placed in (the price keeps its horizontal place).
+void PlacePriceLine(QLabel* title, QLabel* listPrice, QLabel* discount, QLabel* price, int titleGap);
 
 } // namespace kwo

@@ -1,5 +1,7 @@
 #include "messaging/uCctvSelect.h"
 
+#include "messaging/PayScreenParts.h"
+
 #include "controls/ResourceLib.h"
 #include "controls/vkForm.h"
 #include "library/IMessageDialogs.h"
@@ -60,7 +62,8 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
         TvkImgButton* button =
             MakePictureButton(owner, this, names.ItemButton + std::to_string(i + 1),
                               QRect(0, i * 48, 180, 40), kind.ButtonPicture, kind.PayName, -13, clBlack);
-        button->ButtonImg()->SetImgDownedCode(kind.ButtonPicture);
+        // The chosen package shows pressed, its caption white on the dark picture.
+        button->ButtonImg()->SetImgDownedCode(std::string(kind.ButtonPicture) + "_on");
         button->SetGroupIndex(kGroup);
         button->SetTag(kFirstTag + i);
         button->OnClick = [this, i](TObject*) { ShowProduct(i); };
@@ -168,6 +171,8 @@ int TCctvSelection::DownButton() const {
 
 void TCctvSelection::ShowProduct(int button) {
     btnItem[size_t(button)]->SetDowned(true);
+    for (TvkImgButton* b : btnItem)
+        SetCaptionColour(b, b == btnItem[size_t(button)] ? clWhite : clBlack, -13);
     pgcPack->SetActivePageIndex(0);
     const TCctvProductKind& kind = kCctvProductKinds[size_t(button)];
     if (button == kCctvOptionsButton) {

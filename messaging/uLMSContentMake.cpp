@@ -41,6 +41,8 @@ TfLMSContentMake::TfLMSContentMake(TComponent* AOwner, QWidget* AParent, const T
     memDetail = new QPlainTextEdit(this);
     memDetail->setObjectName(QStringLiteral("memDetail"));
     memDetail->setGeometry(24, 106, 337, 360);
+    // The body reads in the size of the title and footer fields around it.
+    memDetail->setFont(edtSMSTitle->font());
     memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memDetail->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #c8c8c8; color: #333333; }"));
     edtSMSFooter = MakeLineEdit(this, QStringLiteral("edtSMSFooter"), QRect(24, 472, 337, 30));

@@ -5,6 +5,7 @@
 #include "messaging/uPaymentWeb.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkImage.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Clock.h"
 #include "library/Lib.StringUtils.h"
@@ -13,6 +14,7 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -247,6 +249,9 @@ void TfPaymentMenu::BuildPackages(QWidget* page) {
     sgPackItemData =
         MakeListGrid(page, QStringLiteral("sgPackItemData"), QRect(0, 40, 165, 500), {147, 64}, 90, style);
     sgPackItemData->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The marks' column is the screen's memory, not something to see: the names take the width.
+    sgPackItemData->setColumnHidden(1, true);
+    sgPackItemData->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     sgPackItemData.Painter->CustomCell = [this](QPainter& p, const QRect& cell, const QModelIndex& index) {
         if (index.column() != 0)
             return true;
@@ -420,15 +425,11 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
         for (size_t l = 0; l < descs[size_t(i)].size(); ++l)
             Text(card, QStringLiteral("lblAlertDesc%1_%2").arg(i + 1).arg(l + 1),
                  QRect(16, 50 + int(l) * 22, 260, 20), 12, false, Q(descs[size_t(i)][l]), kGrey);
-        auto* sample = new QFrame(card);
-        sample->setObjectName(QStringLiteral("imgAlertSample%1").arg(i + 1));
-        sample->setGeometry(16, 130, 258, 210);
-        sample->setStyleSheet(QStringLiteral("background: #eef2f8; border-radius: 8px;"));
-        auto* sms =
-            Text(sample, QStringLiteral("lblAlertSample%1").arg(i + 1), QRect(12, 12, 234, 186), 12, false,
-                 i == 1 ? QStringLiteral("[입금예정]\n내일 입금예정 금액\n1,234,500원")
-                        : QStringLiteral("[매출알림]\n어제 카드 매출\n2,345,600원"));
-        sms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Each kind shows the message it sends, on a phone, from the skin.
+        imgAlertSample[size_t(i)] = new TvkImage(this, card);
+        imgAlertSample[size_t(i)]->SetName("imgAlertSample" + std::to_string(i + 1));
+        imgAlertSample[size_t(i)]->Picture()->SetImageCode("sms_sample0" + std::to_string(i + 1));
+        imgAlertSample[size_t(i)]->SetBounds(16, 130, 258, 210);
     }
     btnItem[0]->SetDowned(true);
     btnApply1 = MakePictureButton(this, alerts, "btnApply1", QRect(396, 400, 120, 35), "BT_M_P_120",
@@ -513,7 +514,10 @@ void TfPaymentMenu::BuildSmsPay(QWidget* page) {
     page->findChild<QLabel*>(QStringLiteral("lblSmsCompNmCaption"))->hide();
     page->findChild<QLabel*>(QStringLiteral("lblSmsPhoneCaption"))
         ->setText(QStringLiteral("서비스 신청 휴대폰 번호"));
-    page->findChild<QLabel*>(QStringLiteral("lblSmsPhoneCaption"))->setGeometry(40, 230, 120, 30);
+    // The long caption takes the room it needs; the number fields follow it.
+    page->findChild<QLabel*>(QStringLiteral("lblSmsPhoneCaption"))->setGeometry(40, 230, 175, 30);
+    for (QWidget* field : std::initializer_list<QWidget*>{Sms.Phone1, Sms.Phone2, Sms.Phone3})
+        field->move(field->x() + 60, field->y());
     Sms.Means = MakeMeans(this, page, "Sms", 280, grMeansSms, true);
     btnSmsCoupon = MakePictureButton(this, page, "btnSmsCoupon", QRect(500, 280, 130, 30), "bt_m_p_130",
                                      "쿠폰조회 및 등록", -12, clWhite);
@@ -707,15 +711,11 @@ void TfPaymentMenu::LoadProducts(const std::string& code, const std::string& let
             ProductList->push_back(p);
             palItem[n]->show();
             lblItemTitle[n]->setText(Q(p.GetString("SEL_PKGNAM")));
-            lblItemTitle[n]->adjustSize();
             lblStikeAmt[n]->setText(Q("(" + FormatAmount(p.GetString("SEL_PROD_PRICE")) + "원"));
-            lblStikeAmt[n]->adjustSize();
-            lblStikeAmt[n]->move(lblItemTitle[n]->geometry().right() + 1 + 10, lblItemTitle[n]->y());
             lblStikeAmt[n]->show();
             lblItemDesc[n]->setText(Q(", " + std::to_string(p.GetInt("DISCOUNT_RATE")) + "% 할인)"));
-            lblItemDesc[n]->adjustSize();
-            lblItemDesc[n]->move(lblStikeAmt[n]->geometry().right() + 1 + 3, lblItemTitle[n]->y());
             lblItemAmt[n]->setText(Q(FormatAmount(p.GetString("SEL_PKG_PRICE")) + "원"));
+            PlacePriceLine(lblItemTitle[n], lblStikeAmt[n], lblItemDesc[n], lblItemAmt[n], 10);
         }
     } else if (code == kSmsAlertProducts) {
         ResetProductButtons(kSmsAlertProducts);
@@ -737,7 +737,10 @@ void TfPaymentMenu::LoadProducts(const std::string& code, const std::string& let
         for (size_t n = 0; n < products->size(); ++n) {
             ProductList->push_back((*products)[n]);
             if (n < btnLmsPayItem.size()) {
-                SetCenteredCaption(btnLmsPayItem[n], (*products)[n].GetString("SEL_PKGNAM"), -13, clBlack);
+                // The pack and what it costs, as the other product buttons show their prices.
+                const std::string caption = (*products)[n].GetString("SEL_PKGNAM") + "  " +
+                                            FormatAmount((*products)[n].GetString("SEL_PKG_PRICE")) + "원";
+                SetCenteredCaption(btnLmsPayItem[n], caption, -13, clBlack);
                 btnLmsPayItem[n]->show();
             }
         }

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace kwo {
 
@@ -25,6 +26,14 @@ TFAdvertisingSv3::TFAdvertisingSv3(TComponent* AOwner, QWidget* AParent)
     sbGuide->setGeometry(12, 70, 953, 616);
     sbGuide->setFrameShape(QFrame::NoFrame);
     sbGuide->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    // The thumb is the darker part of the bar, as on the kit's lists: the style's own light thumb
+    // on a darker groove read as a thumb at the bottom while the guide showed its top.
+    sbGuide->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: #eef1f5; width: 14px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: #aab3c0; border-radius: 5px; min-height: "
+                       "30px; margin: 2px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     imgGuide = new TvkImage(this, this);
     imgGuide->SetName("imgGuide");
     imgGuide->Picture()->SetImageCode("POP_EGIFT_GUIDE");

@@ -3,6 +3,9 @@
 #include "services/uCCTVConfig.h"
 
 #include "controls/vkFormBuilders.h"
+#include "controls/vkImage.h"
+
+#include <QFrame>
 
 namespace kwo {
 
@@ -10,17 +13,23 @@ namespace {
 
 constexpr int kGroup = 1;
 
-// The preview of a split: tiles of the skin's "icon_cctv_bg" in `columns` x `rows`.
+// The preview of a split: `columns` x `rows` dark tiles, each with the skin's "icon_cctv_bg" in
+// its middle at the picture's own size (stretched to a tile it would be drawn out of shape).
 void Tiles(TComponent* owner, QWidget* page, int columns, int rows) {
     const int width = 560, height = 380, gap = 8;
     const int w = (width - gap * (columns - 1)) / columns;
     const int h = (height - gap * (rows - 1)) / rows;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            auto* tile = new TvkImage(owner, page);
-            tile->SetBounds(c * (w + gap), r * (h + gap), w, h);
-            tile->SetStretch(true);
-            tile->Picture()->SetImageCode("icon_cctv_bg");
+            auto* tile = new QFrame(page);
+            tile->setObjectName(QStringLiteral("palTile%1").arg(r * columns + c + 1));
+            tile->setGeometry(c * (w + gap), r * (h + gap), w, h);
+            tile->setStyleSheet(QStringLiteral("#%1 { background: #1b2738; }").arg(tile->objectName()));
+            auto* picture = new TvkImage(owner, tile);
+            picture->SetBounds(0, 0, w, h);
+            picture->SetCenter(true);
+            picture->SetTransparent(true);
+            picture->Picture()->SetImageCode("icon_cctv_bg");
         }
 }
 
@@ -34,7 +43,9 @@ TfCCTVSetting::TfCCTVSetting(TComponent* AOwner, QWidget* AParent)
     for (int i = 0; i < 4; ++i) {
         btnCCTVGbn[size_t(i)] =
             MakeCheckButton(this, this, "btnCCTVGbn" + std::to_string(i + 1),
-                            QRect(60 + i * 140, 70, 110, 20), labels[i], kGroup, "radio", "radio_checked");
+                            QRect(60 + i * 140, 68, 110, 24), labels[i], kGroup, "radio", "radio_checked");
+        // The split names are the dialog's only words: they read in the size of its button.
+        SetCaptionFont(btnCCTVGbn[size_t(i)], -15, TColor(0x333333));
         btnCCTVGbn[size_t(i)]->SetTag(1001 + i);
         btnCCTVGbn[size_t(i)]->OnClick = [this, i](TObject*) { btnCCTVGbn1Click(1001 + i); };
     }

@@ -61,7 +61,8 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
                   QStringLiteral("녹화영상 날짜"));
     TDatePickerStyle dates;
     dates.YearSuffix = "년", dates.MonthSuffix = "월", dates.DaySuffix = "일";
-    dates.YearWidth = 64, dates.MonthWidth = 54, dates.DayWidth = 54, dates.Gap = 3;
+    // The year's four digits and "년" need the room of a margin on each side of them.
+    dates.YearWidth = 74, dates.MonthWidth = 50, dates.DayWidth = 50, dates.Gap = 3;
     FDate = std::make_unique<TDatePicker>(
         owner, pnlCCTVDateSettings, std::array<std::string, 3>{"btnResYear", "btnResMonth", "btnResDay"},
         QPoint(8, 30), dates);
@@ -107,9 +108,15 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
         button->SetButtonType(TButtonType::btRadio);
         button->SetGroupIndex(3100);
     }
-    btnPauseVideo->SetDowned(true);
-    btnStartVideo->OnClick = [this](TObject*) { btnStartVideoClick(); };
-    btnPauseVideo->OnClick = [this](TObject*) { btnPauseVideoClick(); };
+    SetPlaying(false);
+    btnStartVideo->OnClick = [this](TObject*) {
+        SetPlaying(btnStartVideo->Downed());
+        btnStartVideoClick();
+    };
+    btnPauseVideo->OnClick = [this](TObject*) {
+        SetPlaying(!btnPauseVideo->Downed());
+        btnPauseVideoClick();
+    };
 
     btnSetting = MakeWideButton(owner, this, "btnSetting", QRect(0, 340, kColumnWidth, 34), "bt_s_n_85",
                                 "CCTV 화면설정");
@@ -145,6 +152,15 @@ void TCctvViewPage::SetViewVideo(bool down) {
     btnViewVideo->SetDowned(down);
     btnViewVideo->Captions()->SetCaption(down ? kStopVideoCaption : kViewVideoCaption);
     btnViewVideo->update();
+}
+
+void TCctvViewPage::SetPlaying(bool playing) {
+    (playing ? btnStartVideo : btnPauseVideo)->SetDowned(true);
+    // The pressed one reads white on its blue picture, the other dark on its light one.
+    for (TvkImgButton* button : {btnStartVideo, btnPauseVideo}) {
+        SetCaptionFont(button, -13, button->Downed() ? clWhite : kCaptionColour);
+        button->update();
+    }
 }
 
 int TCctvViewPage::SerialIndex() const {
@@ -226,7 +242,7 @@ void TCctvViewPage::btnViewVideoClick() {
     const bool down = !btnViewVideo->Downed();
     btnViewVideo->SetDowned(down);
     FControl->StopLive();
-    btnPauseVideo->SetDowned(true);
+    SetPlaying(false);
     if (down) {
         FControl->ClearDevices();
         const int index = RecorderIndexOf(FRecorders, PickerText(popItemSerial));
@@ -271,7 +287,7 @@ void TCctvViewPage::btnSetPosClick() {
         return ShowMessageBox(kNoRecorderText);
     popItemSerial->Captions()->SetCaption(first->Vec);
     ConnectRecorder(index, pos, kPosLayout);
-    btnStartVideo->SetDowned(true);
+    SetPlaying(true);
     FControl->StartLive();
     FControl->Redraw();
     FHost.PostUsage(kUsagePosView);
@@ -286,7 +302,7 @@ void TCctvViewPage::btnSetTotalPosClick() {
     const int index = SerialIndex();
     FControl->SetScreenSplit(2, 2);
     ConnectRecorder(index, "", kDefaultLayout);
-    btnStartVideo->SetDowned(true);
+    SetPlaying(true);
     FControl->StartLive();
     FControl->Redraw();
     FHost.PostUsage(kUsageWholeView);
@@ -315,7 +331,7 @@ void TCctvViewPage::btnSaleListClick() {
         return ShowMessageBox(kNoRecorderText);
     const TCctvRecorder& recorder = FRecorders[size_t(serial)];
 
-    btnPauseVideo->SetDowned(true);
+    SetPlaying(false);
     FControl->StopLive();
     FControl->ClearDevices();
     popItemSerial->Captions()->SetCaption(first->Vec);

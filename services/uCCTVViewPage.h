@@ -59,6 +59,8 @@ public:
     void SetViewerShown(bool shown);
 
     void btnStartVideoClick();
+    // Presses "▶ 재생" (playing) or "■ 정지", the pressed one's caption in white.
+    void SetPlaying(bool playing);
     void btnPauseVideoClick();
     void btnViewVideoClick();
     void popItemSerialSelectValue(int index);

@@ -282,10 +282,10 @@ void TFLinkSv4::BuildHistoryPage(QWidget* page) {
                      [this](int row, int) { CatchToMessageBox([&] { sgSearchItem1SelectCell(row); }); });
     palNoData = NoDataPanel(page, QStringLiteral("palNoData"), QRect(0, 40, 912, 230),
                             QStringLiteral("조회 결과가 없습니다."));
-    Text(page, QStringLiteral("lblHistoryNote"), QRect(0, 290, 912, 22), 13, false,
+    Text(page, QStringLiteral("lblHistoryNote"), QRect(10, 290, 892, 22), 13, false,
          QStringLiteral("구매내역은 최근 2년을 기준으로 조회됩니다."), kGrey);
     lblHistoryInstallTel =
-        Text(page, QStringLiteral("lblHistoryInstallTel"), QRect(0, 314, 912, 22), 13, false, {}, kGrey);
+        Text(page, QStringLiteral("lblHistoryInstallTel"), QRect(10, 314, 892, 22), 13, false, {}, kGrey);
     HistoryPager = new TPagePanel(this, page);
     HistoryPager->SetName("HistoryPager");
     HistoryPager->SetPageCount(10);
@@ -339,7 +339,8 @@ void TFLinkSv4::BuildSettings(QWidget* page) {
 }
 
 void TFLinkSv4::BuildRecorderPage(QWidget* page) {
-    Text(page, QStringLiteral("lblEquipmentNo"), QRect(0, 0, 190, 30), 13, false,
+    // The captions keep clear of the page's frame.
+    Text(page, QStringLiteral("lblEquipmentNo"), QRect(10, 0, 178, 30), 13, false,
          QStringLiteral("IP카메라/ DVR/ VEC 번호"));
     edtEquipmentNo = Field(page, QStringLiteral("edtEquipmentNo"), QRect(190, 0, 70, 30), 10, true);
     edtEquipmentNo->setReadOnly(true);
@@ -360,13 +361,14 @@ void TFLinkSv4::BuildRecorderPage(QWidget* page) {
          QStringLiteral("포트"));
     edtEquipmentPort = Field(palIPInput, QStringLiteral("edtEquipmentPort"), QRect(198, 0, 52, 30), 5);
     palIPInput->hide();
-    Text(page, QStringLiteral("lblEquipmentID"), QRect(0, 40, 60, 30), 13, false, QStringLiteral("아이디"));
-    edtEquipmentID = Field(page, QStringLiteral("edtEquipmentID"), QRect(60, 40, 140, 30), 10);
+    Text(page, QStringLiteral("lblEquipmentID"), QRect(10, 40, 50, 30), 13, false, QStringLiteral("아이디"));
+    edtEquipmentID = Field(page, QStringLiteral("edtEquipmentID"), QRect(60, 40, 120, 30), 10);
     edtEquipmentID->setText(QStringLiteral("admin"));
-    Text(page, QStringLiteral("lblEquipmentPassword"), QRect(220, 40, 70, 30), 13, false,
+    Text(page, QStringLiteral("lblEquipmentPassword"), QRect(190, 40, 62, 30), 13, false,
          QStringLiteral("패스워드"));
+    // Wide enough for the longest password it takes, shown whole.
     edtEquipmentPassword =
-        MakeLineEdit(page, QStringLiteral("edtEquipmentPassword"), QRect(290, 40, 100, 30), 10, true);
+        MakeLineEdit(page, QStringLiteral("edtEquipmentPassword"), QRect(252, 40, 140, 30), 10, true);
     edtEquipmentPassword->setText(Q(SettingValue(kSettingCctvFactoryPassword)));
     btnRegisterEquipment = Button(this, page, "btnRegisterEquipment", QRect(400, 38, 120, 34), "등록");
     btnModifyEquipment = Button(this, page, "btnModifyEquipment", QRect(524, 38, 120, 34), "수정", false);
@@ -408,10 +410,10 @@ void TFLinkSv4::BuildRecorderPage(QWidget* page) {
     };
     for (int i = 0; i < 4; ++i) {
         QLabel* note = Text(page, QStringLiteral("lblEquipmentNote%1").arg(i + 1),
-                            QRect(566, 122 + i * 48, 346, 46), 12, false, Q(notes[i]), kGrey);
+                            QRect(566, 122 + i * 48, 336, 46), 12, false, Q(notes[i]), kGrey);
         note->setWordWrap(true);
     }
-    Text(page, QStringLiteral("lblEquipmentInstallTel"), QRect(566, 320, 346, 46), 12, false,
+    Text(page, QStringLiteral("lblEquipmentInstallTel"), QRect(566, 320, 336, 46), 12, false,
          Q("CCTV 설치 문의 : " + SettingValue(kSettingCctvInstallTel)), kGrey)
         ->setWordWrap(true);
 }
@@ -430,8 +432,8 @@ void TFLinkSv4::BuildPosPage(QWidget* page) {
     for (int i = 0; i < 5; ++i)
         Text(help, QStringLiteral("lblPosHelp%1").arg(i + 1), QRect(16, 6 + i * 20, 880, 20),
              i == 0 ? 14 : 12, i == 0, Q(lines[i]), i == 0 ? kBlue : kGrey);
-    Text(page, QStringLiteral("lblVecNum"), QRect(0, 124, 40, 30), 13, true, QStringLiteral("VEC"));
-    popVecNum = Picker(this, page, "popVecNum", QRect(40, 124, 110, 30), {kChooseVec}, kChooseVec);
+    Text(page, QStringLiteral("lblVecNum"), QRect(10, 124, 40, 30), 13, true, QStringLiteral("VEC"));
+    popVecNum = Picker(this, page, "popVecNum", QRect(50, 124, 110, 30), {kChooseVec}, kChooseVec);
     Text(page, QStringLiteral("lblPosNumber"), QRect(170, 124, 40, 30), 13, true, QStringLiteral("POS"));
     edtPosNumber = Field(page, QStringLiteral("edtPosNumber"), QRect(210, 124, 80, 30), 0, true);
     Text(page, QStringLiteral("lblChannelNumber"), QRect(310, 124, 30, 30), 13, true, QStringLiteral("CH"));

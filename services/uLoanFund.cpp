@@ -12,6 +12,7 @@
 #include "services/PartnerParts.h"
 #include "services/uLoanFund.Model.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -37,6 +38,25 @@ TvkImage* Picture(TComponent* owner, QWidget* page, const char* name, const char
 QLabel* StepTitle(QWidget* page, const char* name, const QString& text) {
     return MakeColorLabel(page, QString::fromLatin1(name), QRect(60, 16, 600, 30), 17, true, kTitleColour,
                           text);
+}
+
+// A sentence told in pieces of their own sizes and colours, read as one line: each piece follows
+// the one before its gap after it (a word space, or none inside a word), all on the first piece's
+// baseline, from `start`.
+void PlaceOnOneLine(const std::vector<std::pair<QLabel*, int>>& pieces, QPoint start) {
+    const int baseline = start.y() + QFontMetrics(pieces.front().first->font()).ascent();
+    int x = start.x();
+    bool first = true;
+    for (const auto& [piece, gap] : pieces) {
+        if (piece->isHidden())
+            continue;
+        x += first ? 0 : gap;
+        first = false;
+        piece->adjustSize();
+        const QFontMetrics fm(piece->font());
+        piece->setGeometry(x, baseline - fm.ascent(), piece->width(), fm.height());
+        x += piece->width();
+    }
 }
 
 std::string TextOf(const QLineEdit* edit) {
@@ -136,7 +156,8 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
                               QColor(0x1e, 0x6f, 0xd9), QStringLiteral("완료"));
     lblDesc3 = MakeColorLabel(done, QStringLiteral("lblDesc3"), QRect(200, 130, 560, 30), 14, false,
                               kTextColour, QStringLiteral("되었으며, 신청 후 2일 이내에 연락을 드립니다."));
-    MakeColorLabel(done, QStringLiteral("lblHours"), QRect(200, 160, 560, 24), 13, false, kTextColour,
+    PlaceDoneSentence();
+    MakeColorLabel(done, QStringLiteral("lblHours"), QRect(200, 120, 560, 24), 13, false, kTextColour,
                    QStringLiteral("상담 가능 시간 : 평일 09:00 ~ 18:00 (토/일/공휴일 제외)"));
     const std::pair<const char*, QString> rows[] = {{"lblServiceNm", QStringLiteral("신청서비스")},
                                                     {"lblShopNm", QStringLiteral("가 맹 점 명")},
@@ -165,6 +186,11 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
         btnMenu1Click(btnMenu1);
         btnMenu1->SetDowned(true);
     };
+}
+
+void TfLoanFund::PlaceDoneSentence() {
+    // "서비스 신청이 완료되었으며, ...": a space before "완료", none after it.
+    PlaceOnOneLine({{lblDesc1, 0}, {lblDesc2, 5}, {lblDesc3, 1}}, QPoint(200, 76));
 }
 
 void TfLoanFund::DoShow() {
@@ -266,6 +292,7 @@ void TfLoanFund::ShowAppliedService() {
     lblDesc1->setText(QStringLiteral("이미 신청된 서비스 입니다."));
     lblDesc2->hide();
     lblDesc3->hide();
+    PlaceDoneSentence();
 }
 
 void TfLoanFund::ShowApplication(const TConsultingApplication& application) {

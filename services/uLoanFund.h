@@ -61,6 +61,8 @@ private:
     void BuildApplyPage(QWidget* page);
     void LoadMerchantData();
     void ShowAppliedService();
+    // The completion sentence's pieces on one line.
+    void PlaceDoneSentence();
     void ShowApplication(const TConsultingApplication& application);
 };
 

@@ -259,7 +259,9 @@ void TfTaskSv5::DoShow() {
     Merchant = ReadMerchant(PosData);
     pgcMain->SetActivePageIndex(0);
     pgcApply->SetActivePageIndex(0);
-    MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3}, nullptr);
+    // The products page shows first: its tab shows chosen with it.
+    btnMenu1->SetDowned(true);
+    MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3}, btnMenu1);
     LoadMerchantData();
     LoadChoices(1, {});
 }

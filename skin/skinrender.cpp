@@ -13,8 +13,10 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 using kwo::skin::ManifestEntry;
@@ -167,6 +169,182 @@ void Weather(QPainter& p, const QRect& r, const std::string& kind) {
     p.restore();
 }
 
+// The sample pictures of the shop and the messaging screens: a phone showing a message, a
+// monitor showing a package's camera tiles, one camera tile. They are drawn, not photographed,
+// so they stay in the skin's palette and sizes.
+const QColor kPhoneBody(0x26, 0x2F, 0x3D);
+const QColor kScreenDark(0x1B, 0x27, 0x38);
+
+// A camera: a body, its lens and the mount, centred on `c`, `size` wide.
+void CameraGlyph(QPainter& p, const QPointF& c, qreal size, const QColor& colour) {
+    p.save();
+    p.setPen(QPen(colour, std::max<qreal>(1.2, size / 18)));
+    p.setBrush(Qt::NoBrush);
+    const QRectF body(c.x() - size / 2, c.y() - size * 0.22, size * 0.78, size * 0.44);
+    p.drawRoundedRect(body, size * 0.06, size * 0.06);
+    QPainterPath lens;
+    lens.moveTo(body.right(), c.y() - size * 0.08);
+    lens.lineTo(c.x() + size / 2, c.y() - size * 0.2);
+    lens.lineTo(c.x() + size / 2, c.y() + size * 0.2);
+    lens.lineTo(body.right(), c.y() + size * 0.08);
+    p.drawPath(lens);
+    p.drawLine(QPointF(c.x() - size * 0.2, body.bottom()),
+               QPointF(c.x() - size * 0.2, body.bottom() + size * 0.16));
+    p.drawLine(QPointF(c.x() - size * 0.34, body.bottom() + size * 0.16),
+               QPointF(c.x() - size * 0.06, body.bottom() + size * 0.16));
+    p.restore();
+}
+
+// One recorder channel: a dark picture with its camera and channel name.
+void CameraTile(QPainter& p, const QRectF& r, const QString& name, bool recording) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(0x34, 0x4B, 0x6C));
+    g.setColorAt(1, kScreenDark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRect(r);
+    const qreal glyph = std::min(r.width(), r.height()) * 0.42;
+    CameraGlyph(p, r.center(), glyph, QColor(0xC9, 0xD4, 0xE3));
+    const int px = std::max(8, int(std::min(r.width(), r.height()) / 7));
+    p.setPen(QColor(0xE8, 0xEE, 0xF6));
+    p.setFont(Face(px, true));
+    p.drawText(r.adjusted(px / 2.0, px / 3.0, 0, 0), Qt::AlignLeft | Qt::AlignTop, name);
+    if (recording) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE5, 0x3B, 0x3B));
+        p.drawEllipse(QPointF(r.right() - px, r.top() + px), px / 3.0, px / 3.0);
+    }
+}
+
+// A package's monitor: its cameras' tiles on the recorder's split screen, on a stand, and the
+// package's name under it.
+void CctvSample(QPainter& p, const QRect& r, int cameras, const QString& title) {
+    const int columns = int(std::ceil(std::sqrt(double(cameras))));
+    const int rows = (cameras + columns - 1) / columns;
+    const QRectF monitor(r.width() * 0.08, 8, r.width() * 0.84, r.height() * 0.72);
+    RoundedBox(p, monitor.toRect(), kPhoneBody, kPhoneBody.darker(130), 8);
+    const QRectF screen = monitor.adjusted(9, 9, -9, -9);
+    p.fillRect(screen, Qt::black);
+    const qreal gap = 2;
+    const qreal w = (screen.width() - gap * (columns - 1)) / columns;
+    const qreal h = (screen.height() - gap * (rows - 1)) / rows;
+    for (int i = 0; i < columns * rows; ++i) {
+        const QRectF tile(screen.left() + (i % columns) * (w + gap), screen.top() + (i / columns) * (h + gap),
+                          w, h);
+        if (i < cameras)
+            CameraTile(p, tile, QStringLiteral("CH%1").arg(i + 1), i == 0);
+        else
+            p.fillRect(tile, QColor(0x10, 0x16, 0x20));
+    }
+    const qreal mid = r.width() / 2.0;
+    QPainterPath stand;
+    stand.moveTo(mid - 16, monitor.bottom());
+    stand.lineTo(mid + 16, monitor.bottom());
+    stand.lineTo(mid + 22, monitor.bottom() + 18);
+    stand.lineTo(mid - 22, monitor.bottom() + 18);
+    stand.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPhoneBody);
+    p.drawPath(stand);
+    p.drawRoundedRect(QRectF(mid - 60, monitor.bottom() + 18, 120, 6), 3, 3);
+    Title(p, QRect(0, int(monitor.bottom()) + 26, r.width(), r.height() - int(monitor.bottom()) - 26), title,
+          kNavy, 16, true, Qt::AlignCenter);
+}
+
+// A phone's face: the body, the speaker and the button, and the screen's bounds.
+QRectF PhoneFace(QPainter& p, const QRectF& body) {
+    const qreal radius = body.width() * 0.11;
+    p.setPen(QPen(kPhoneBody.darker(140), 1));
+    p.setBrush(kPhoneBody);
+    p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const qreal side = body.width() * 0.05;
+    const QRectF screen(body.left() + side, body.top() + body.width() * 0.28, body.width() - 2 * side,
+                        body.height() - body.width() * 0.56);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x4A, 0x55, 0x66));
+    p.drawRoundedRect(QRectF(body.center().x() - body.width() * 0.12, body.top() + body.width() * 0.12,
+                             body.width() * 0.24, body.width() * 0.035),
+                      2, 2);
+    p.drawEllipse(QPointF(body.center().x() - body.width() * 0.2, body.top() + body.width() * 0.137),
+                  body.width() * 0.02, body.width() * 0.02);
+    const qreal button = body.width() * 0.09;
+    p.setPen(QPen(QColor(0x4A, 0x55, 0x66), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(body.center().x(), screen.bottom() + (body.bottom() - screen.bottom()) / 2), button,
+                  button);
+    p.fillRect(screen, Qt::white);
+    return screen;
+}
+
+// The messaging preview's phone: the form lays the number and the message over its screen.
+void PhoneFrame(QPainter& p, const QRect& r) {
+    const QRectF screen = PhoneFace(p, QRectF(r));
+    // The status line and the band the receiver's number is written on.
+    p.fillRect(QRectF(screen.left(), screen.top(), screen.width(), 16), QColor(0xE4, 0xE7, 0xEC));
+    p.setPen(kText);
+    p.setFont(Face(10, true));
+    p.drawText(QRectF(screen.left() + 8, screen.top(), screen.width() - 16, 16),
+               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("12:30"));
+    p.fillRect(QRectF(screen.left(), screen.top() + 16, screen.width(), 38), QColor(0xF5, 0xF7, 0xFA));
+    p.fillRect(QRectF(screen.left(), screen.top() + 53, screen.width(), 1), kLine);
+}
+
+// An alert's sample: a phone rising from the card's foot with the message received.
+void SmsSample(QPainter& p, const QRect& r, const QString& sender, const QStringList& lines) {
+    RoundedBox(p, r, QColor(0xEE, 0xF2, 0xF8), QColor(0xDF, 0xE3, 0xE8), 8);
+    const qreal width = r.width() * 0.72;
+    const QRectF body((r.width() - width) / 2, 12, width, r.height() * 1.4);
+    p.save();
+    p.setClipRect(QRectF(r).adjusted(1, 1, -1, -1));
+    const QRectF screen = PhoneFace(p, body);
+    p.fillRect(QRectF(screen.left(), screen.top(), screen.width(), 22), QColor(0xF5, 0xF7, 0xFA));
+    p.setPen(kNavy);
+    p.setFont(Face(11, true));
+    p.drawText(QRectF(screen.left() + 8, screen.top(), screen.width() - 16, 22),
+               Qt::AlignLeft | Qt::AlignVCenter, sender);
+    const QFont font = Face(11);
+    const QFontMetricsF fm(font);
+    qreal textWidth = 0;
+    for (const QString& line : lines)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+    const qreal lineHeight = fm.height() + 2;
+    const QRectF bubble(screen.left() + 8, screen.top() + 32, std::min(screen.width() - 16, textWidth + 16),
+                        lines.size() * lineHeight + 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xED, 0xFB));
+    p.drawRoundedRect(bubble, 8, 8);
+    p.setPen(kText);
+    p.setFont(font);
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(
+            QRectF(bubble.left() + 8, bubble.top() + 6 + i * lineHeight, bubble.width() - 12, lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    p.restore();
+}
+
+// The screen samples by style; false for the other styles.
+bool DrawScreenSample(QPainter& p, const ManifestEntry& e) {
+    const std::string& s = e.Style;
+    const QRect r(0, 0, e.Width, e.Height);
+    const QString title = QString::fromStdString(e.Text);
+    if (s == "phone") {
+        PhoneFrame(p, r);
+    } else if (s == "sms-sample") {
+        SmsSample(p, r, title, QString::fromStdString(e.Body).split(QLatin1Char('|')));
+    } else if (s.rfind("cctv-sample-", 0) == 0) {
+        CctvSample(p, r, std::clamp(std::atoi(s.c_str() + 12), 1, 16), title);
+    } else if (s == "cctv-tile") {
+        p.fillRect(r, kScreenDark);
+        CameraGlyph(p, QPointF(e.Width / 2.0, e.Height * 0.42), std::min(e.Width, e.Height) * 0.42,
+                    QColor(0xC9, 0xD4, 0xE3));
+        Title(p, QRect(0, int(e.Height * 0.68), e.Width, int(e.Height * 0.24)), title,
+              QColor(0xE8, 0xEE, 0xF6), std::max(10, e.Height / 8), true, Qt::AlignCenter);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 QImage Render(const ManifestEntry& e) {
     QImage img(e.Width, e.Height, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -178,7 +356,8 @@ QImage Render(const ManifestEntry& e) {
     const std::string& s = e.Style;
     const bool dis = s.size() > 4 && s.compare(s.size() - 4, 4, "-dis") == 0;
 
-    if (s == "header") {
+    if (DrawScreenSample(p, e)) {
+    } else if (s == "header") {
         QLinearGradient g(0, 0, 0, e.Height);
         g.setColorAt(0, kNavy.lighter(115));
         g.setColorAt(1, kNavy);

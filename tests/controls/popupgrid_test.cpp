@@ -175,3 +175,46 @@ TEST(PickerForm, FreedOrClosedWhileOpenDoesNotCrash) {
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(OpenPopupCount(), 0);
 }
+
+// A list opens under its picker at the picker's width and only as tall as its rows; a narrow
+// picker's list keeps the width a list needs, under the picker's right edge.
+TEST_F(Picker, TheListOpensAtThePickersWidthAndNoTallerThanItsRows) {
+    const struct {
+        int width, rows;
+        QSize list; // the list window's size
+        int left;   // its left edge from the picker's
+    } cases[] = {
+        {316, 3, {316, 3 * 30 + 2}, 0},
+        {316, 12, {316, 200}, 0},
+        {60, 6, {150, 182}, 60 - 150},
+    };
+    for (const auto& c : cases) {
+        picker->Items().Clear();
+        for (int r = 0; r < c.rows; ++r)
+            picker->Items().Add("그룹 " + std::to_string(r + 1));
+        picker->SetBounds(100, 40, c.width, 30);
+        QRect opened;
+        Open(picker, [&] {
+            opened = picker->List()->window()->geometry();
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        const QPoint at = picker->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(opened.size(), c.list) << c.width << " " << c.rows;
+        EXPECT_EQ(opened.topLeft(), at + QPoint(c.left, 30)) << c.width << " " << c.rows;
+    }
+}
+
+// A disabled picker is drawn greyed, as the disabled fields beside it are.
+TEST_F(Picker, ADisabledPickerLooksDisabled) {
+    picker->SetColor(clWhite);
+    picker->Captions()->SetCaption("선택하세요");
+    const QImage enabled = picker->grab().toImage();
+    picker->setEnabled(false);
+    const QImage disabled = picker->grab().toImage();
+    ASSERT_EQ(enabled.size(), disabled.size());
+    // Everywhere darker or the same, and the white ground clearly grey.
+    const QPoint ground(3, 3);
+    EXPECT_LT(qGray(disabled.pixel(ground)), qGray(enabled.pixel(ground)) - 10);
+    picker->setEnabled(true);
+    EXPECT_EQ(picker->grab().toImage(), enabled);
+}

@@ -14,7 +14,8 @@ TEST(ShippedSettingsFile, ReadsCleanAndFillsTheAddresses) {
         EXPECT_FALSE(t.Text(id).empty()) << id;
     EXPECT_EQ(t.Text(kwo::IDS_URL_SERVICE_BASE).back(), '/');
     EXPECT_NE(t.Text(kwo::IDS_URL_UPDATE).back(), '/');
-    // The telephone lines the screens print after "대표번호:" and "문의 :".
-    for (const char* tel : {"ServiceTel", "CctvInstallTel"})
+    // The telephone lines the screens print after "대표번호:" and "문의 :", and the partners' lines.
+    for (const char* tel :
+         {"ServiceTel", "CctvInstallTel", "MusicPartnerTel", "HairPartnerTel", "SavingPartnerTel"})
         EXPECT_FALSE(t.Named(tel).empty()) << tel;
 }

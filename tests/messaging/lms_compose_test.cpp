@@ -20,6 +20,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,6 +430,32 @@ TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
     EXPECT_FALSE(viewOnly.imgAttach->isVisible());
     EXPECT_EQ(viewOnly.memDetail->geometry().top(), 234);
     EXPECT_EQ(viewOnly.memDetail->toPlainText(), QStringLiteral("보낸 내용"));
+}
+
+// The preview is a phone, whole to its right edge, and the message reads in the size of the
+// editor's title; the editor's body reads as large as its title and footer fields.
+TEST_F(ComposeTest, ThePreviewIsAPhoneAndTheBodyReadsAsLargeAsTheTitle) {
+    ASSERT_TRUE(gSession.SkinModule);
+    TfLMSPreview preview(nullptr, nullptr,
+                         {{"(광고)행복마트 ", "보낸 내용", " 무료수신거부"}, "010-1111-2222", "", 1});
+    preview.show();
+    Grab(preview, "lms_preview_phone");
+    const QImage shot = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect phone = preview.imgPhone->geometry();
+    // The phone's body closes at both sides: dark columns just inside its left and right edges,
+    // half-way down.
+    for (int x : {phone.left() + 3, phone.right() - 3})
+        EXPECT_LT(qGray(shot.pixel(x, phone.center().y())), 80) << x;
+    // The message sits on the phone's light screen.
+    EXPECT_GT(qGray(shot.pixel(preview.memDetail->geometry().center())), 200);
+    EXPECT_GE(preview.memDetail->font().pixelSize(), preview.lblPhoneNum->font().pixelSize());
+
+    TfLMSContentMake make(nullptr, nullptr, {"shop01", "행복마트", {"", "본문", ""}, 1});
+    make.show();
+    Grab(make, "lms_editor");
+    EXPECT_EQ(QFontInfo(make.memDetail->font()).pixelSize(), QFontInfo(make.edtSMSTitle->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(make.memDetail->font()).pixelSize(),
+              QFontInfo(make.edtSMSFooter->font()).pixelSize());
 }
 
 TEST_F(ComposeTest, ChecksBeforeASendStopInOrder) {

@@ -25,9 +25,12 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 namespace kwo {
 namespace {
@@ -166,6 +169,7 @@ TEST_F(PaymentMenuTest, MusicRowsAndACardPayment) {
     EXPECT_EQ(Text(shop->lblStikeAmt[1]), "(54,000원");
     EXPECT_EQ(Text(shop->lblItemDesc[1]), ", 22% 할인)");
     EXPECT_EQ(shop->lblStikeAmt[1]->x(), shop->lblItemTitle[1]->geometry().right() + 1 + 10);
+    EXPECT_EQ(shop->lblItemDesc[1]->x(), shop->lblStikeAmt[1]->geometry().right() + 1);
     EXPECT_EQ(Text(shop->lblItemAmt[1]), "42,000원");
 
     dialogs.ExpectMessage("상품을 선택하여 주십시오.");
@@ -529,6 +533,199 @@ TEST_F(PaymentMenuTest, OptionArrowsAreTheSkinsPictures) {
     EXPECT_FALSE(drawn(TCctvSelection::colName, "btn_up"));
     shop.reset();
     gSession.SkinModule.reset();
+}
+
+// --- how the pages look, with the default skin -------------------------------------------------------
+
+class PaymentMenuLooksTest : public PaymentMenuTest {
+protected:
+    PaymentMenuLooksTest() {
+        gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    }
+    ~PaymentMenuLooksTest() override { gSession.SkinModule.reset(); }
+
+    static QImage Shot(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The number of colours in `image`, a measure of how much is drawn on it.
+    static size_t Colours(const QImage& image) {
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    }
+
+    // WCAG contrast of the darkest pixel of `area` against its most common one (the background).
+    static double TextContrast(const QImage& area) {
+        std::map<QRgb, int> counts;
+        QRgb darkest = qRgb(255, 255, 255);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QRgb c = area.pixel(x, y);
+                ++counts[c];
+                if (qGray(c) < qGray(darkest))
+                    darkest = c;
+            }
+        QRgb background = counts.begin()->first;
+        for (const auto& [c, n] : counts)
+            if (n > counts[background])
+                background = c;
+        const auto luminance = [](QRgb c) {
+            const auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        const double a = luminance(background), b = luminance(darkest);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    }
+};
+
+TEST_F(PaymentMenuLooksTest, TheChosenCctvPackageAndProductButtonsShowPressed) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    ClickOn(shop->Cctv->btnItem[1]);
+    // The chosen package's button against the others: another picture, its caption in white.
+    const QImage chosen = Shot(shop->Cctv->btnItem[1]);
+    for (int i : {0, 2, 3}) {
+        const QImage other = Shot(shop->Cctv->btnItem[size_t(i)]);
+        EXPECT_NE(chosen.pixel(4, chosen.height() / 2), other.pixel(4, other.height() / 2)) << i;
+    }
+    EXPECT_EQ(shop->Cctv->btnItem[1]->Captions()->GetEnableFont()->Color(), clWhite);
+    EXPECT_EQ(shop->Cctv->btnItem[0]->Captions()->GetEnableFont()->Color(), clBlack);
+
+    // A message-charge pack the same way, and each pack says what it costs.
+    Lists["314"] = Fixture("TULK_COMM_008_314.json");
+    ClickOn(shop->btnMenuItem[2]);
+    ClickOn(shop->btnLmsPayItem[2]);
+    const QImage pack = Shot(shop->btnLmsPayItem[2]);
+    const QImage otherPack = Shot(shop->btnLmsPayItem[1]);
+    EXPECT_NE(pack.pixel(6, pack.height() / 2), otherPack.pixel(6, otherPack.height() / 2));
+    EXPECT_EQ(shop->btnLmsPayItem[2]->Captions()->GetCaption(), "LMS 500건  15,000원");
+    EXPECT_EQ(shop->btnLmsPayItem[0]->Captions()->GetCaption(), "LMS 100건  3,000원");
+    test::GrabScreen(*shop, "shop_lms_charge");
+}
+
+TEST_F(PaymentMenuLooksTest, EachAlertKindShowsItsOwnSampleMessageOnAPhone) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[1]);
+    test::GrabScreen(*shop, "shop_sms_alerts");
+    std::vector<QImage> samples;
+    for (int i = 1; i <= 3; ++i) {
+        auto* sample = shop->findChild<QWidget*>(QStringLiteral("imgAlertSample%1").arg(i));
+        ASSERT_NE(sample, nullptr) << i;
+        samples.push_back(Shot(sample));
+        // A picture, not a tinted box with a few lines of text.
+        EXPECT_GT(Colours(samples.back()), 200u) << i;
+    }
+    EXPECT_NE(samples[0], samples[1]);
+    EXPECT_NE(samples[0], samples[2]);
+    EXPECT_NE(samples[1], samples[2]);
+}
+
+TEST_F(PaymentMenuLooksTest, TheCctvPackagesShowAMonitorOfTheirCameras) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[3]);
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 3; ++i) {
+        ClickOn(shop->Cctv->btnItem[size_t(i)]);
+        pictures.push_back(Shot(shop->Cctv->imgSample));
+        if (i == 2)
+            test::GrabScreen(*shop, "shop_cctv_package");
+        // Mostly the monitor's dark tiles, not an empty white panel.
+        const QImage& shot = pictures.back();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 90;
+        EXPECT_GT(dark, shot.width() * shot.height() / 4) << i;
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+}
+
+TEST_F(PaymentMenuLooksTest, SmsPaymentPageShowsItsCaptionWholeAndTheAmountReadably) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[1]);
+    gSession.PbizYN = "Y";
+    ClickOn(shop->btnApply1);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSmsPay);
+    ClickOn(shop->btnSmsPayItem[0]);
+    test::GrabScreen(*shop, "shop_sms_pay");
+    auto* caption = shop->findChild<QLabel*>(QStringLiteral("lblSmsPhoneCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("서비스 신청 휴대폰 번호"));
+    // The caption's text ends before the number's picker starts.
+    const int textRight = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_LE(textRight, caption->geometry().right() + 1);
+    EXPECT_LT(caption->geometry().right(), shop->Sms.Phone1->x());
+    EXPECT_LT(shop->Sms.Phone1->geometry().right(), shop->Sms.Phone2->x());
+    EXPECT_LT(shop->Sms.Phone2->geometry().right(), shop->Sms.Phone3->x());
+    // The final amount cannot be typed into, yet reads as well as body text.
+    ASSERT_FALSE(shop->edtSmsCurAmt->isEnabled());
+    EXPECT_FALSE(shop->edtSmsCurAmt->text().isEmpty());
+    EXPECT_GE(
+        TextContrast(Shot(shop->edtSmsCurAmt)
+                         .copy(2, 2, shop->edtSmsCurAmt->width() - 4, shop->edtSmsCurAmt->height() - 4)),
+        4.5);
+}
+
+TEST_F(PaymentMenuLooksTest, PackageNamesFillTheirColumnWithNoStubBeside) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    test::GrabScreen(*shop, "shop_packages");
+    QTableWidget* grid = shop->sgPackItemData;
+    ASSERT_EQ(grid->rowCount(), 3);
+    const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The marked first row's colour runs to the viewport's right edge.
+    const QRect row = grid->visualItemRect(grid->item(0, 0));
+    const int y = row.bottom() - 3;
+    for (int x = row.x() + 1; x < grid->viewport()->width() - 1; ++x)
+        ASSERT_EQ(QColor(shot.pixel(x, y)), QColor(164, 174, 185)) << x;
+    // The marks are still kept.
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("1"));
+}
+
+// The lowest row of `image` in columns [left, right) with a pixel darker than the background.
+int InkBottom(const QImage& image, int left, int right) {
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = std::max(0, left); x < std::min(image.width(), right); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return y;
+    return -1;
+}
+
+TEST_F(PaymentMenuLooksTest, MusicRowsReadAsOneLine) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    test::GrabScreen(*shop, "shop_music");
+    for (size_t i = 0; i < 4; ++i) {
+        QLabel* title = shop->lblItemTitle[i];
+        QLabel* list = shop->lblStikeAmt[i];
+        QLabel* discount = shop->lblItemDesc[i];
+        QLabel* price = shop->lblItemAmt[i];
+        // "(18,000원" and ", 16% 할인)" meet with no blank between.
+        EXPECT_EQ(discount->x(), list->x() + list->width()) << i;
+        EXPECT_EQ(list->width(), list->sizeHint().width()) << i;
+        // The title's last syllable and the price's "원" stand on one line.
+        const QImage row = Shot(shop->palItem[i]);
+        const int titleEnd = title->x() + title->fontMetrics().horizontalAdvance(title->text());
+        const int priceEnd = price->geometry().right() + 1;
+        const int titleFoot = InkBottom(row, titleEnd - 10, titleEnd);
+        const int priceFoot = InkBottom(row, priceEnd - 10, priceEnd);
+        ASSERT_GE(titleFoot, 0) << i;
+        EXPECT_NEAR(priceFoot, titleFoot, 1) << i;
+    }
 }
 
 TEST_F(PaymentMenuTest, OpensThroughTheRegistryWithTheMerchantData) {

@@ -18,6 +18,7 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -178,6 +179,35 @@ TEST_F(CctvViewPageTest, PlayStopAndRecorderSwitch) {
     page->popItemSerialSelectValue(0);
     EXPECT_EQ(viewer->Take().back(), "Visible 1");
     EXPECT_TRUE(dialogs.Done());
+}
+
+// The date pickers' longest captions stand clear of their pickers' edges.
+TEST_F(CctvViewPageTest, TheDateCaptionsKeepAMarginInsideTheirPickers) {
+    const struct {
+        TvkPopupGrid* picker;
+        const char* widest;
+    } cases[] = {{page->btnResYear, "2026년"}, {page->btnResMonth, "12월"}, {page->btnResDay, "31일"}};
+    for (const auto& c : cases) {
+        const QFontMetrics fm(c.picker->Captions()->GetEnableFont()->ToQFont());
+        EXPECT_LE(fm.horizontalAdvance(QString::fromUtf8(c.widest)) + 2 * 8, c.picker->width()) << c.widest;
+        EXPECT_LE(c.picker->geometry().right(), page->pnlCCTVDateSettings->width() - 4) << c.widest;
+    }
+}
+
+// The pressed one of "▶ 재생" and "■ 정지" is drawn on the blue picture: its caption reads white.
+TEST_F(CctvViewPageTest, ThePressedPlayOrStopReadsWhite) {
+    const auto colour = [](TvkImgButton* b) { return b->Captions()->GetEnableFont()->Color(); };
+    EXPECT_TRUE(page->btnPauseVideo->Downed());
+    EXPECT_EQ(colour(page->btnPauseVideo), clWhite);
+    EXPECT_NE(colour(page->btnStartVideo), clWhite);
+    page->PrepareViewPage();
+    ClickOn(page->btnStartVideo);
+    ASSERT_TRUE(page->btnStartVideo->Downed());
+    EXPECT_EQ(colour(page->btnStartVideo), clWhite);
+    EXPECT_NE(colour(page->btnPauseVideo), clWhite);
+    ClickOn(page->btnPauseVideo);
+    EXPECT_EQ(colour(page->btnPauseVideo), clWhite);
+    EXPECT_NE(colour(page->btnStartVideo), clWhite);
 }
 
 TEST_F(CctvViewPageTest, RecordedVideoFromThePickersTime) {

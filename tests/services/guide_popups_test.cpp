@@ -7,6 +7,7 @@
 #include "controls/vkImgButton.h"
 #include "tests/services/PartnerScreenTest.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,7 +45,15 @@ TEST_F(GuidePopupsTest, GiftGuideScrollsInsideItsBoxFromTheTop) {
         EXPECT_EQ(bar->value(), 0);
         EXPECT_GT(bar->maximum(), 0);
         Grab(guide, "advertising_sv3");
+        // The thumb shows where the view is: at the top, the bar's top is its (darker) thumb and its
+        // foot the groove.
+        const QImage shot = bar->grab().toImage();
+        const int middle = shot.width() / 2;
+        EXPECT_LT(qGray(shot.pixel(middle, 20)) + 20, qGray(shot.pixel(middle, shot.height() - 12)));
         bar->setValue(bar->maximum());
+        const QImage scrolled = bar->grab().toImage();
+        EXPECT_GT(qGray(scrolled.pixel(middle, 20)),
+                  qGray(scrolled.pixel(middle, scrolled.height() - 12)) + 20);
         EXPECT_LT(guide.imgGuide->mapTo(guide.sbGuide, QPoint(0, 0)).y(), 0);
         ClickOn(guide.btnClose);
     });

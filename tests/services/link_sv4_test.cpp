@@ -4,6 +4,7 @@
 // and the split dialog.
 #include "services/uLinkSv4.h"
 
+#include "controls/ResourceLib.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.Requests.h"
 #include "library/Session.h"
@@ -27,9 +28,11 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -487,6 +490,70 @@ TEST_F(LinkSv4Test, SplitDialogSavesTheScreenType) {
     });
     ClickOn(screen->btnSettingSave);
     EXPECT_EQ(TCCTVConfig::Instance().GetScreenType(), 2);
+}
+
+// The recorder fields and the captions beside them as the merchant sees them: the longest
+// password whole, every caption clear of the page's left edge.
+TEST_F(LinkSv4Test, RecorderFieldsShowWholeAndCaptionsKeepOffTheEdge) {
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    auto screen = Open();
+    ClickOn(screen->btnMenu[3]);
+    test::GrabScreen(*screen, "cctv_view");
+    ClickOn(screen->btnMenu[1]);
+    test::GrabScreen(*screen, "cctv_purchase");
+    ClickOn(screen->btnMenu[2]);
+    test::GrabScreen(*screen, "cctv_settings");
+    QLineEdit* password = screen->edtEquipmentPassword;
+    for (const QString& typed : {QStringLiteral("a1b2c3d4e"), QStringLiteral("a1b2c3d4e5")}) {
+        password->setText(typed);
+        password->end(false);
+        // Scrolled to its end, the field still starts with the first character.
+        EXPECT_EQ(password->cursorPositionAt(QPoint(9, password->height() / 2)), 0) << typed.size();
+    }
+    for (const char* name : {"lblEquipmentNo", "lblEquipmentID", "lblVecNum", "lblHistoryNote",
+                             "lblHistoryInstallTel", "lblEquipmentNote1"}) {
+        auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_GE(label->x(), 8) << name;
+        // And it fits the room it has.
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text().split('\n').front()),
+                  label->wordWrap() ? label->width() * 4 : label->width())
+            << name;
+    }
+    const auto* caption = screen->findChild<QLabel*>(QStringLiteral("lblEquipmentNo"));
+    EXPECT_LE(caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()),
+              screen->edtEquipmentNo->x());
+    screen.reset();
+    gSession.SkinModule.reset();
+}
+
+// The split dialog with the default skin: names large enough to read, and each tile showing the
+// camera picture at its own size, not drawn out to the tile's shape.
+TEST_F(LinkSv4Test, SplitDialogTilesKeepThePicturesShape) {
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    TPicture picture;
+    ASSERT_TRUE(LoadSkinPicture(SkinModuleHandle(gSession.SkinModule), "icon_cctv_bg", &picture));
+    const QImage camera = picture.Image().convertToFormat(QImage::Format_RGB32);
+    {
+        TfCCTVSetting dialog(nullptr, nullptr);
+        dialog.show();
+        test::GrabScreen(dialog, "cctv_split");
+        for (TvkImgButton* radio : dialog.btnCCTVGbn)
+            EXPECT_GE(std::abs(radio->Captions()->GetEnableFont()->Height()), 14);
+        for (int split = 0; split < 4; ++split) {
+            dialog.btnCCTVGbn1Click(1001 + split);
+            QWidget* page = dialog.pgcMain->ActivePage();
+            const QList<QFrame*> tiles = page->findChildren<QFrame*>(QRegularExpression("^palTile"));
+            ASSERT_EQ(tiles.size(), split == 3 ? 4 : split == 0 ? 1 : 2) << split;
+            for (QFrame* tile : tiles) {
+                const QImage shot = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QPoint at((shot.width() - camera.width()) / 2, (shot.height() - camera.height()) / 2);
+                EXPECT_EQ(shot.copy(QRect(at, camera.size())), camera) << split;
+            }
+        }
+    }
+    gSession.SkinModule.reset();
 }
 
 TEST_F(LinkSv4Test, OpensByNameFromTheShippedMenu) {

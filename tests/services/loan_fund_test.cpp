@@ -97,6 +97,17 @@ TEST_F(LoanFundTest, ApplicationSendsTheFormThenTheStoredApplicationShows) {
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lblPartnerTel"))->text(),
               QStringLiteral("컨설팅 문의 : 02-000-1111   고객센터 : 1588-0000"));
     Grab(*screen, "loan_fund_done");
+    // "서비스 신청이 완료되었으며, ..." reads as one line: each piece after the one before, on one
+    // baseline.
+    const QLabel* pieces[] = {screen->lblDesc1, screen->lblDesc2, screen->lblDesc3};
+    const auto baseline = [](const QLabel* l) { return l->y() + l->fontMetrics().ascent(); };
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(baseline(pieces[i]), baseline(pieces[0])) << i;
+        EXPECT_GT(pieces[i]->x(), pieces[i - 1]->geometry().right()) << i;
+        EXPECT_LE(pieces[i]->x(), pieces[i - 1]->geometry().right() + 8) << i;
+    }
+    EXPECT_LE(pieces[2]->x() + pieces[2]->fontMetrics().horizontalAdvance(pieces[2]->text()),
+              screen->pgcApply->width());
 
     // The confirmation goes back to the introduction; the application tab now shows what is stored.
     ClickOn(screen->btnComfirm);

@@ -132,6 +132,11 @@ protected:
 
 TEST_F(TaskSv5Test, RegionChoiceRefillsTheLevelsBelowAndTheChosenBranchIsSent) {
     auto screen = Show();
+    // It opens on the products page, and that page's tab shows chosen.
+    EXPECT_EQ(screen->pgcMain->ActivePageIndex(), 0);
+    EXPECT_TRUE(screen->btnMenu1->Downed());
+    EXPECT_EQ(screen->btnMenu1->Captions()->GetEnableFont()->Color(), clWhite);
+    EXPECT_FALSE(screen->btnMenu2->Downed());
     EXPECT_EQ(PickerText(screen->popJi), "서울");
     EXPECT_EQ(PickerText(screen->popSi), "서울 가구");
     EXPECT_EQ(PickerText(screen->popBank), "서울 가구 저축은행");

@@ -624,6 +624,11 @@ TEST_F(MainWindowTest, AMenuFileThatCannotBeReadSaysSo) {
         EXPECT_TRUE(main->MenuButtons().empty());
         EXPECT_EQ(dialogs.Messages().size(), 1u);
     }
+    // An empty list is a menu file without menus: nothing to say.
+    session.WriteFile("DATA/menuList.cfg", R"({"menulist":[]})");
+    dialogs.prompts.clear();
+    auto main = MakeMain();
+    EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 // Entries whose values are of the wrong kind, packed as the shipped file is: the file is damaged,
@@ -681,17 +686,14 @@ TEST_F(MainWindowTest, AMenuFileWithWronglyTypedEntriesSaysSo) {
         EXPECT_EQ(main->MenuButtons().size(), 1u);
         EXPECT_TRUE(dialogs.Messages().empty());
     }
-    std::ifstream shipped(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", std::ios::binary);
-    session.WriteFile("DATA/menuList.cfg", std::string(std::istreambuf_iterator<char>(shipped), {}));
-    dialogs.prompts.clear();
-    auto main = MakeMain();
-    EXPECT_FALSE(main->MenuButtons().empty());
-    EXPECT_TRUE(dialogs.Messages().empty());
-    // An empty list is a menu file without menus: nothing to say.
-    session.WriteFile("DATA/menuList.cfg", R"({"menulist":[]})");
-    dialogs.prompts.clear();
-    auto main = MakeMain();
-    EXPECT_TRUE(dialogs.Messages().empty());
+    {
+        std::ifstream shipped(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", std::ios::binary);
+        session.WriteFile("DATA/menuList.cfg", std::string(std::istreambuf_iterator<char>(shipped), {}));
+        dialogs.prompts.clear();
+        auto main = MakeMain();
+        EXPECT_FALSE(main->MenuButtons().empty());
+        EXPECT_TRUE(dialogs.Messages().empty());
+    }
 }
 
 } // namespace

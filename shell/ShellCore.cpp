@@ -69,9 +69,14 @@ void TShellCore::LoadMenuFile() {
         // A file cut short or emptied can still read as JSON; without its list it is no menu file,
         // and the user is told so rather than shown an empty menu area without a word. A missing
         // file is a program without menus.
-        const JsonValue* list = menu.Opt("menulist");
-        if (std::filesystem::exists(path) && (!list || !list->is_array()))
-            throw std::runtime_error("메뉴 파일을 읽을 수 없습니다.\n" + path);
+        // Entries of the wrong kind are a damaged file as much as a cut one: the window and the
+        // automation object take the entries as they are once they are in.
+        if (std::filesystem::exists(path)) {
+            if (const std::string fault = MenuFileFault(menu); !fault.empty()) {
+                Log("menu file " + path + ": " + fault);
+                throw std::runtime_error("메뉴 파일을 읽을 수 없습니다.\n" + path);
+            }
+        }
         StateValue.SetMenuFile(menu);
     } catch (const std::exception& e) {
         // The program runs on without menus; every menu call then says it is not initialised.

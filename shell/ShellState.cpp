@@ -45,7 +45,59 @@ bool IsHostName(const std::string& host) {
                        [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
 }
 
+std::string EntryFault(const JsonValue& item, const std::string& where, int depth);
+
+std::string ListFault(const JsonValue& list, const std::string& where, int depth) {
+    if (!list.is_array())
+        return where + " is not a list";
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::string fault = EntryFault(list[i], where + "[" + std::to_string(i) + "]", depth);
+            !fault.empty())
+            return fault;
+    return {};
+}
+
+std::string EntryFault(const JsonValue& item, const std::string& where, int depth) {
+    if (!item.is_object())
+        return where + " is not an entry";
+    const TJSONObject entry = TJSONObject::FromJson(item);
+    const JsonValue* id = entry.Opt("menuID");
+    if (!id)
+        return where + " has no menuID";
+    if (!id->is_string() && !id->is_number_integer())
+        return where + ".menuID is neither text nor an integer";
+    // Read as the entries' readers read them: a number, or a text that reads wholly as one.
+    for (const char* key : {"x", "y", "issub", "isplug"}) {
+        if (!entry.Has(key))
+            continue;
+        try {
+            (void)entry.GetInt(key);
+        } catch (const JSONException&) {
+            return where + "." + key + " is not an integer";
+        }
+    }
+    for (const char* key : {"img", "plugin", "isLgin", "log_code"}) {
+        const JsonValue* v = entry.Opt(key);
+        if (v && !v->is_string())
+            return where + "." + key + " is not text";
+    }
+    if (const JsonValue* sub = entry.Opt("submenu")) {
+        // Sub-entries have sub-entries of their own in no file the program has shipped.
+        if (depth > 0 && !sub->empty())
+            return where + ".submenu is nested too deep";
+        return ListFault(*sub, where + ".submenu", depth + 1);
+    }
+    return {};
+}
+
 } // namespace
+
+std::string MenuFileFault(const TJSONObject& menuFile) {
+    const JsonValue* list = menuFile.Opt("menulist");
+    if (!list)
+        return "there is no menulist";
+    return ListFault(*list, "menulist", 0);
+}
 
 TShellState::TShellState(IShellHost& host, TShellServices services)
     : Host(host), Services(std::move(services)) {}

@@ -62,6 +62,11 @@ struct TShellServices {
 // What runs after the next return to the home view.
 enum TPendingAction : int { paNone = 0, paOpenMenu = 1, paMyInfo = 2, paPaymentMenu = 3 };
 
+// Where a menu file holding "menulist" goes wrong, as "menulist[2].x is not an integer"; empty
+// when every entry, sub-entries included, is an object with a `menuID` and each of its keys holds
+// a value of its kind. The window and the automation object read entries without asking again.
+std::string MenuFileFault(const TJSONObject& menuFile);
+
 class TShellState {
 public:
     TShellState(IShellHost& host, TShellServices services);

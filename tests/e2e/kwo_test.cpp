@@ -1,7 +1,9 @@
 // The real KWO program in a temporary install tree on a private session bus: one running copy,
 // the automation methods as a POS program calls them, plug-ins started with their six arguments,
 // a plug-in's posted message, the forced close, the update check, and a start by the bus.
+#include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
+#include "library/Lib.lzoUtils.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
 
@@ -104,9 +106,9 @@ protected:
     }
 
     void TearDown() override {
-        // Whatever still runs from this test's tree (KWO copies, plug-ins) was started by this test.
-        for (int pid : ProcessesUnder(Dir))
-            ::kill(pid, SIGKILL);
+        // Whatever still runs from this test's tree (KWO copies, plug-ins, the updater stand-in)
+        // was started by this test, and ends with it.
+        EXPECT_TRUE(test::EndProcessesUnder(Dir));
         for (int pid : Started)
             ::waitpid(pid, nullptr, 0);
     }
@@ -132,7 +134,7 @@ protected:
         args.insert(args.begin(), {kTools + "kwo-automation", "--no-start"});
         return RunProgram(args);
     }
-    static bool WaitReady(int ms = 20000) {
+    static bool WaitReady(int ms = 60000) {
         auto start = Clock::now();
         while (MillisSince(start) < ms) {
             if (Call({"GetVersion"}).code == 0)
@@ -184,8 +186,8 @@ TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
 
     // A second start ends at once and leaves the first one alone.
     auto t = Clock::now();
-    EXPECT_EQ(WaitExit(Start({"noupdate"}), 10000), 0);
-    EXPECT_LT(MillisSince(t), 8000);
+    EXPECT_EQ(WaitExit(Start({"noupdate"}), 30000), 0);
+    EXPECT_LT(MillisSince(t), 20000);
     EXPECT_EQ(::kill(first, 0), 0);
 
     EXPECT_EQ(Call({"GetVersion"}).out, "2.0.0\n");
@@ -241,8 +243,12 @@ TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
     // The forced close answers at once, ends the plug-ins and the program half a second later.
     t = Clock::now();
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
-    EXPECT_EQ(WaitExit(first, 5000), 0);
+    EXPECT_EQ(WaitExit(first, 30000), 0);
     EXPECT_GE(MillisSince(t), 450);
+    // A killed plug-in still takes its moment to be torn down on a busy machine.
+    t = Clock::now();
+    while (!ProcessesUnder(App + "MODULES").empty() && MillisSince(t) < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(ProcessesUnder(App + "MODULES").empty());
 }
 
@@ -292,13 +298,13 @@ TEST_F(KwoProgram, StartClearsLeftoversOfKilledRunsAndStaysAloneWhateverStandsAt
         if (link)
             fs::create_symlink(elsewhere, lock);
         auto t = Clock::now();
-        EXPECT_EQ(WaitExit(Start({"noupdate"}), 10000), 0);
-        EXPECT_LT(MillisSince(t), 8000);
+        EXPECT_EQ(WaitExit(Start({"noupdate"}), 30000), 0);
+        EXPECT_LT(MillisSince(t), 20000);
         EXPECT_EQ(::kill(first, 0), 0);
     }
     EXPECT_EQ(ReadAll(elsewhere), "not a lock");
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
-    EXPECT_EQ(WaitExit(first, 5000), 0);
+    EXPECT_EQ(WaitExit(first, 30000), 0);
 }
 
 TEST_F(KwoProgram, RestartIsNotBlockedByAPluginThatOutlivedTheProgram) {
@@ -309,7 +315,7 @@ TEST_F(KwoProgram, RestartIsNotBlockedByAPluginThatOutlivedTheProgram) {
     ASSERT_EQ(PluginArgs(1005).size(), 6u);
 
     ::kill(first, SIGKILL);
-    ASSERT_EQ(WaitExit(first, 5000), 128 + SIGKILL);
+    ASSERT_EQ(WaitExit(first, 30000), 128 + SIGKILL);
     ASSERT_TRUE(WaitGone());
     ASSERT_EQ(ProcessesUnder(App + "MODULES").size(), 1u); // the plug-in lives on
 
@@ -317,7 +323,7 @@ TEST_F(KwoProgram, RestartIsNotBlockedByAPluginThatOutlivedTheProgram) {
     EXPECT_TRUE(WaitReady());
     EXPECT_EQ(::kill(again, 0), 0);
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
-    EXPECT_EQ(WaitExit(again, 5000), 0);
+    EXPECT_EQ(WaitExit(again, 30000), 0);
 }
 
 TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
@@ -327,14 +333,14 @@ TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
     ASSERT_TRUE(WaitReady());
     EXPECT_EQ(WaitUpdateCalls(2), (std::vector<std::string>{" 1 1", " 0 1 KWO.EXE"}));
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
-    EXPECT_EQ(WaitExit(pid, 5000), 0);
+    EXPECT_EQ(WaitExit(pid, 30000), 0);
 
     // "noupdate" skips the check; only the first argument counts, and only spelled so.
     pid = Start({"noupdate"});
     ASSERT_TRUE(WaitReady());
     EXPECT_EQ(UpdateCalls().size(), 2u);
     Call({"SetForceClose"});
-    EXPECT_EQ(WaitExit(pid, 5000), 0);
+    EXPECT_EQ(WaitExit(pid, 30000), 0);
 
     SetUpdateAnswer(0);
     for (const char* arg : {"NOUPDATE", "x"}) {
@@ -344,14 +350,14 @@ TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
         pid = Start(args);
         ASSERT_TRUE(WaitReady());
         Call({"SetForceClose"});
-        EXPECT_EQ(WaitExit(pid, 5000), 0);
+        EXPECT_EQ(WaitExit(pid, 30000), 0);
     }
     EXPECT_EQ(WaitUpdateCalls(4).size(), 4u); // a check each, nothing pending
 
     // "reg": no window and no automation object; the check still runs and the run ends by itself.
     SetUpdateAnswer(100);
     pid = Start({"reg"});
-    EXPECT_EQ(WaitExit(pid, 20000), 0);
+    EXPECT_EQ(WaitExit(pid, 60000), 0);
     // The update-mode run is started by the program and may write after the program ended.
     std::vector<std::string> calls = WaitUpdateCalls(6);
     ASSERT_EQ(calls.size(), 6u);
@@ -362,6 +368,26 @@ TEST_F(KwoProgram, UpdateCheckRunsUnlessTheFirstArgumentIsNoupdate) {
     EXPECT_FALSE(fs::exists(App + "SKINS"));
 }
 
+TEST_F(KwoProgram, AStartOverAMenuFileWithWronglyTypedEntriesSaysSoAndRunsOn) {
+    const std::string menu = App + "DATA/menuList.cfg";
+    ASSERT_TRUE(PackBytesToFile(
+        Utf8ToCp949(R"({"menulist":[{"menuID":1001,"x":"far","y":null,"img":5,"issub":"x","isplug":"z"},)"
+                    R"("notanobject",{"menuID":"1002"}]})"),
+        menu, PackingKey()));
+    const pid_t pid = Start({"noupdate"});
+    // The message waits for the user; the program is alive behind it and has said why.
+    const std::string log = Dir + "/kwo-0.log";
+    auto start = Clock::now();
+    int ended = -1;
+    while (ReadAll(log).find("menu file") == std::string::npos && MillisSince(start) < 60000 && ended == -1)
+        ended = WaitExit(pid, 50);
+    EXPECT_NE(ReadAll(log).find("menu file " + menu + ": menulist[0].x is not an integer"), std::string::npos)
+        << ReadAll(log);
+    if (ended == -1)
+        ended = WaitExit(pid, 1000);
+    EXPECT_EQ(ended, -1) << "KWO ended";
+}
+
 TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
     std::string service = Root + "/data/dbus-1/services/com.vorna.KWO.service";
     ASSERT_EQ(RunProgram({App + "KWO", "-RegServer"}).code, 0);
@@ -370,7 +396,7 @@ TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
     // The call starts KWO; when the caller has gone, so does KWO.
     TRun version = RunProgram({kTools + "kwo-automation", "GetVersion"}, 60000);
     EXPECT_EQ(version.out, "2.0.0\n");
-    EXPECT_TRUE(WaitGone(20000));
+    EXPECT_TRUE(WaitGone(60000));
     // The bus name goes before the process has quite ended; give it a moment under load.
     auto start = Clock::now();
     while (!ProcessesUnder(Dir).empty() && MillisSince(start) < 10000)

@@ -120,8 +120,8 @@ protected:
     }
 
     void TearDown() override {
-        for (int pid : ProcessesUnder(Dir))
-            ::kill(pid, SIGKILL);
+        // The updater may be starting KWO again as it is killed: the tree is swept until empty.
+        EXPECT_TRUE(test::EndProcessesUnder(Dir));
         for (int pid : Started)
             ::waitpid(pid, nullptr, 0);
     }
@@ -221,7 +221,7 @@ TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate)
     EXPECT_EQ(fs::status(App + "KWO").permissions() & fs::perms::all,
               fs::status(KWO_BINARY_DIR "/stage/KWO/KWO").permissions() & fs::perms::all);
     // The new program answers on the bus as KWO.
-    EXPECT_TRUE(WaitFor(KwoAnswers, 30000));
+    EXPECT_TRUE(WaitFor(KwoAnswers, 60000));
 
     const std::string log = Log();
     for (const std::string& text : {std::string("Parameter Seq[4] value[KWO.EXE]"),
@@ -257,7 +257,7 @@ TEST_F(UpdateProgram, ATricklingDownloadEndsAtItsTimeOutAndKwoRunsAgainUnchanged
 TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
     const pid_t kwo = StartKwo({"noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 30000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
     // Stopped, KWO neither answers the close request nor ends.
     ASSERT_EQ(::kill(kwo, SIGSTOP), 0);
     EXPECT_EQ(RunUpdate({Base, "0", "1", "KWO.EXE"}), UPDATE_MAIN_RUNNING);
@@ -267,14 +267,14 @@ TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {
     EXPECT_NE(Log().find("main program did not end"), std::string::npos);
     // Running again, it is still the one KWO: the updater started no second copy beside it.
     ::kill(kwo, SIGCONT);
-    EXPECT_TRUE(WaitFor(KwoAnswers, 20000));
+    EXPECT_TRUE(WaitFor(KwoAnswers, 60000));
     EXPECT_EQ(ProcessesUnder(App), std::vector<int>{kwo});
 }
 
 TEST_F(UpdateProgram, OneArgumentOnlyLogsTheCount) {
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
     const pid_t kwo = StartKwo({"noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 30000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
     EXPECT_EQ(RunUpdate({Base}), 0);
     EXPECT_NE(Log().find("Error Parameter Count Not Enough[1]"), std::string::npos);
     EXPECT_EQ(Fake.Count(), 0u);

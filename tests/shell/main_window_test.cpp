@@ -7,6 +7,7 @@
 #include "controls/vkPopupGrid.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/Lib.WebProtocol.h"
+#include "library/Lib.lzoUtils.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "shell/IWebView.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -627,6 +629,71 @@ TEST_F(MainWindowTest, AMenuFileThatCannotBeReadSaysSo) {
     dialogs.prompts.clear();
     auto main = MakeMain();
     EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// Entries whose values are of the wrong kind, packed as the shipped file is: the file is damaged,
+// the user is told so once, and the window runs on without menus.
+TEST_F(MainWindowTest, AMenuFileWithWronglyTypedEntriesSaysSo) {
+    const std::string path = (std::filesystem::path(session.AppDir()) / "DATA" / "menuList.cfg").string();
+    const char* damaged[] = {
+        R"({"menulist":[{"menuID":1001,"x":"far","y":null,"img":5,"issub":"x","isplug":"z"},"notanobject",{"menuID":"1002"}]})",
+        R"({"menulist":["notanobject"]})",
+        R"({"menulist":[{"menuID":"1001","x":"far"}]})",
+        R"({"menulist":[{"menuID":"1001","y":null}]})",
+        R"({"menulist":[{"menuID":"1001","x":1e300}]})",
+        R"({"menulist":[{"menuID":"1001","img":5}]})",
+        R"({"menulist":[{"menuID":"1001","img":["a"]}]})",
+        R"({"menulist":[{"menuID":"1001","issub":"x"}]})",
+        R"({"menulist":[{"menuID":"1001","isplug":"z"}]})",
+        R"({"menulist":[{"menuID":"1001","isplug":{}}]})",
+        R"({"menulist":[{"menuID":"1001","plugin":7}]})",
+        R"({"menulist":[{"menuID":"1001","isLgin":true}]})",
+        R"({"menulist":[{"menuID":"1001","log_code":10001}]})",
+        R"({"menulist":[{"x":24,"y":120}]})",
+        R"({"menulist":[{"menuID":null}]})",
+        R"({"menulist":[{"menuID":1.5}]})",
+        R"({"menulist":[{"menuID":{"a":1}}]})",
+        R"({"menulist":[{"menuID":"1010","issub":1,"submenu":"1011"}]})",
+        R"({"menulist":[{"menuID":"1010","issub":1,"submenu":[{"menuID":"1011","isplug":"one"}]}]})",
+        R"({"menulist":[{"menuID":"1010","issub":1,"submenu":[3]}]})",
+        R"({"menulist":[{"menuID":"1010","issub":1,"submenu":[{"menuID":"1011","submenu":[{"menuID":"1012"}]}]}]})",
+        R"({"menulist":{"0":{"menuID":"1001"}}})",
+        R"({"menulist":"1001"})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(PackBytesToFile(text, path, PackingKey()));
+        dialogs.prompts.clear();
+        auto main = MakeMain();
+        EXPECT_TRUE(main->MenuButtons().empty());
+        ASSERT_EQ(dialogs.Messages().size(), 1u);
+        EXPECT_EQ(dialogs.Messages()[0].rfind("메뉴 파일을 읽을 수 없습니다.", 0), 0u)
+            << dialogs.Messages()[0];
+        std::string list;
+        EXPECT_EQ(main->State().GetMenuList(list), ERR_NOT_INIT);
+    }
+    // Numbers written as text, and the kinds the shipped file uses, are no damage.
+    const char* sound[] = {
+        R"({"menulist":[{"menuID":"1001","x":"24","y":"120","issub":"0","isplug":"1"}]})",
+        R"({"menulist":[{"menuID":1001,"x":24,"y":120,"img":"b","issub":1,"submenu":[],"plugin":"","isplug":0,"isLgin":"1","log_code":""}]})",
+        R"({"menulist":[{"menuID":"1010","issub":1,"submenu":[{"menuID":"1011","x":0,"y":0,"img":"b","submenu":[]}]}]})",
+    };
+    for (const char* text : sound) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(PackBytesToFile(text, path, PackingKey()));
+        dialogs.prompts.clear();
+        auto main = MakeMain();
+        EXPECT_EQ(main->MenuButtons().size(), 1u);
+        EXPECT_TRUE(dialogs.Messages().empty());
+    }
+    {
+        std::ifstream shipped(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", std::ios::binary);
+        session.WriteFile("DATA/menuList.cfg", std::string(std::istreambuf_iterator<char>(shipped), {}));
+        dialogs.prompts.clear();
+        auto main = MakeMain();
+        EXPECT_FALSE(main->MenuButtons().empty());
+        EXPECT_TRUE(dialogs.Messages().empty());
+    }
 }
 
 } // namespace

@@ -6,11 +6,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -77,14 +76,44 @@ std::vector<int> ProcessesUnder(const std::string& dir) {
         std::error_code ec;
         const std::string exe =
             std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
-        std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-        const std::string stat{std::istreambuf_iterator<char>(statFile), {}};
-        if (!ec && stat.find(") Z ") == std::string::npos && exe.rfind(prefix, 0) == 0)
+        if (ec || exe.rfind(prefix, 0) != 0)
+            continue;
+        // Read with plain calls: a process that ends meanwhile makes the read fail (ESRCH), which
+        // a stream would throw.
+        char stat[512] = {};
+        ssize_t n = -1;
+        if (int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+            fd >= 0) {
+            n = ::read(fd, stat, sizeof stat - 1);
+            ::close(fd);
+        }
+        if (n > 0 &&
+            std::string_view(stat, static_cast<std::size_t>(n)).find(") Z ") == std::string_view::npos)
             pids.push_back(pid);
     }
     if (proc)
         ::closedir(proc);
     return pids;
+}
+
+bool EndProcessesUnder(const std::string& dir, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::vector<int> seen;
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < end) {
+        const std::vector<int> pids = ProcessesUnder(dir);
+        gone = pids.empty();
+        for (int pid : pids) {
+            ::kill(pid, SIGKILL);
+            seen.push_back(pid);
+        }
+        // Our own children stay as zombies until collected; anyone else's are collected by theirs.
+        for (int pid : seen)
+            ::waitpid(pid, nullptr, WNOHANG);
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return gone;
 }
 
 int WaitExit(int pid, int ms) {

@@ -17,6 +17,12 @@ TProgramRun RunProgram(const std::vector<std::string>& argv, int timeoutMs = 300
 // Process ids (zombies left out) whose program file lies under the folder `dir`.
 std::vector<int> ProcessesUnder(const std::string& dir);
 
+// Kills every process whose program file lies under `dir` and waits until none is left, collecting
+// those that are our children: what a test started from its own tree, and whatever those started
+// in turn, ends with the test even when it never said where it was. False when one still runs
+// after `ms`.
+bool EndProcessesUnder(const std::string& dir, int ms = 30000);
+
 // Exit code (128 + signal when killed) of our child `pid`, or -1 when it still runs after `ms`.
 int WaitExit(int pid, int ms);
 

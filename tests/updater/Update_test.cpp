@@ -10,6 +10,7 @@
 #include "platform/UpdateExitCodes.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/gui/FormTestApp.h"
 
 #include <QApplication>
@@ -111,11 +112,16 @@ protected:
     }
 
     void TearDown() override {
-        // Whatever stand-in KWO a run left behind ends with the test.
-        for (const auto& line : Lines())
-            if (line.rfind("start ", 0) == 0)
-                ::kill(std::stoi(line.substr(6)), SIGTERM);
+        ::unsetenv("FAKE_KWO_START_DELAY_MS");
+        EndStartedPrograms();
+        std::error_code ec;
+        fs::remove_all(Root, ec);
     }
+
+    // Whatever a run left behind (a stand-in KWO it restarted, the copier) ends with the test. They
+    // are found by their program files in the tree: a restarted KWO on a busy machine may not have
+    // said it started yet, and one left running would hold the test's output open.
+    void EndStartedPrograms() { EXPECT_TRUE(kwo::test::EndProcessesUnder(Root.string())); }
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
@@ -549,6 +555,22 @@ TEST_F(UpdateRun, ATricklingServerIsCutOffAtTheTimeOutWithNothingChanged) {
         EXPECT_EQ(Snapshot(Root / "KWO"), before);
     }
     EXPECT_NE(Log().find("request failed url[" + Base + "/real/b.pkg]"), std::string::npos);
+}
+
+TEST_F(UpdateRun, AKwoRestartedByAFailedRunEndsWithTheTestEvenBeforeItSaysItStarted) {
+    // The restarted stand-in takes its time to start, as any program may on a busy machine.
+    ::setenv("FAKE_KWO_START_DELAY_MS", "60000", 1);
+    const auto entries = ServeFiles("real/");
+    Fake.ReplyStatus("real/b.pkg", 404);
+    ServeList("real/", ListText({entries[1]}));
+    EXPECT_EQ(RunBinary({Base, "0", "1", "KWO"}), UPDATE_INSTALL_FAILED);
+    const std::string kwo = (Root / "KWO").string();
+    for (int i = 0; i < 500 && kwo::test::ProcessesUnder(kwo).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(kwo::test::ProcessesUnder(kwo).empty()) << "the failed run restarts KWO";
+    EXPECT_TRUE(Lines().empty());
+    EndStartedPrograms();
+    EXPECT_TRUE(kwo::test::ProcessesUnder(Root.string()).empty());
 }
 
 TEST_F(UpdateRun, FewerThanTwoArgumentsOnlyLogTheirCount) {

@@ -2,6 +2,7 @@
 // SetForceClose by ending after 500 ms as KWO does (plus FAKE_KWO_LINGER_MS, for a slow end), and
 // appends what happened to fakekwo.log in its own folder ("start <pid> <arguments>",
 // "SetForceClose", and at its end "end a.txt=<what a.txt in its folder held then>").
+// FAKE_KWO_START_DELAY_MS holds it back that long before anything, as a busy machine may.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QObject>
@@ -9,12 +10,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -48,6 +51,8 @@ public Q_SLOTS:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const char* delay = std::getenv("FAKE_KWO_START_DELAY_MS"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
     QCoreApplication app(argc, argv);
     gFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     gLog = gFolder + "/fakekwo.log";

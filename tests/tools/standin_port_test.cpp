@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
@@ -42,6 +43,14 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A client that waits as long as a busy machine may need.
+std::unique_ptr<httplib::Client> ClientOf(int port) {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_connection_timeout(30);
+    client->set_read_timeout(60);
+    return client;
 }
 
 bool Answers(int port) {
@@ -93,7 +102,8 @@ public:
         if (::posix_spawn(&Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             Pid = 0;
         posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 400 && Pid > 0 && !Answers(port); ++i)
+        // A sanitized build starts slowly on a busy machine.
+        for (int i = 0; i < 1200 && Pid > 0 && !Answers(port); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ~StandIn() {
@@ -167,9 +177,8 @@ TEST_F(StandInPort, ASecondServerOnTheSamePortIsRefusedWithAMessage) {
         EXPECT_EQ(second.out.find("listening"), std::string::npos) << second.out;
         if (first) {
             // The first one still has every connection.
-            httplib::Client client("127.0.0.1", port);
-            auto res =
-                client.Post("/TULK_COMM_999.jt", "reqdata=%7B%7D", "application/x-www-form-urlencoded");
+            auto res = ClientOf(port)->Post("/TULK_COMM_999.jt", "reqdata=%7B%7D",
+                                            "application/x-www-form-urlencoded");
             ASSERT_TRUE(res);
             EXPECT_EQ(res->status, 200);
         }
@@ -192,16 +201,16 @@ TEST_F(StandInPort, TheUpdateCheckFindsNoListAndNoUnknownRequestIsLogged) {
     {
         StandIn standIn(port, log);
         ASSERT_TRUE(Answers(port));
-        httplib::Client client("127.0.0.1", port);
+        auto client = ClientOf(port);
         for (const char* path :
              {"/TULK/real/update.jsn", "/TULK/real/update.jsn.sig", "/TULK/pilot/update.jsn"}) {
             SCOPED_TRACE(path);
-            auto res = client.Get(path);
+            auto res = client->Get(path);
             ASSERT_TRUE(res);
             EXPECT_EQ(res->status, 404);
         }
         // Something the stand-in truly does not serve is still named as such.
-        auto res = client.Get("/nothing/here.xyz");
+        auto res = client->Get("/nothing/here.xyz");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 404);
     }

@@ -7,6 +7,10 @@ target_compile_options(kwo_options INTERFACE -Wall -Wextra -Wno-unused-parameter
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(kwo_options INTERFACE -Wno-restrict)
 endif()
+if(KWO_WERROR)
+    # Qt, GTest and the other libraries come in as system headers, so only our own code counts.
+    target_compile_options(kwo_options INTERFACE -Werror)
+endif()
 target_compile_definitions(kwo_options INTERFACE QT_NO_KEYWORDS)
 if(KWO_SANITIZE)
     target_compile_options(kwo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -42,7 +46,8 @@ function(kwo_layer target)
     if(NOT sources)
         # A layer that has no units yet still gives its dependants a target to link.
         set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-        file(WRITE ${stub} "// no units yet\n")
+        # Written only when its text changes, so a new configure leaves the target up to date.
+        file(CONFIGURE OUTPUT ${stub} CONTENT "// no units yet\n")
         set(sources ${stub})
     endif()
     add_library(${target} STATIC ${sources})

@@ -30,6 +30,7 @@
 #include <QEventLoop>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <memory>
@@ -44,6 +45,19 @@ int RunProgram(int argc, char** argv) {
     const bool unregServer = HasAutomationSwitch(argc, argv, "unregserver");
     const bool automationStarted =
         HasAutomationSwitch(argc, argv, "automation") || HasAutomationSwitch(argc, argv, "embedding");
+
+    // Registering or unregistering touches only the bus's service file, so it is done whether or
+    // not another run holds the program; nothing else of a run starts for it.
+    if (regServer || unregServer) {
+        std::error_code ec;
+        const std::string exePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        std::string error;
+        const bool done = unregServer ? UnregisterAutomationServer(&error)
+                                      : RegisterAutomationServer(ec ? std::string() : exePath, &error);
+        if (!done)
+            std::fprintf(stderr, "KWO: %s\n", error.c_str());
+        return done ? 0 : 1;
+    }
 
     // A second start ends here, silently and before any window; the first one is not disturbed.
     auto mutex = std::make_unique<TSingleInstance>(ResourceString(IDS_PROGRAM_FILE));
@@ -94,25 +108,11 @@ int RunProgram(int argc, char** argv) {
         }
     } uninstall;
 
-    // The registration is refreshed at every start; only an explicit request reports a failure.
+    // The registration is refreshed at every start.
     std::string exePath = QCoreApplication::applicationFilePath().toStdString();
     std::string error;
-    if (unregServer) {
-        if (!UnregisterAutomationServer(&error)) {
-            std::fprintf(stderr, "KWO: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    if (!RegisterAutomationServer(exePath, &error)) {
-        if (regServer) {
-            std::fprintf(stderr, "KWO: %s\n", error.c_str());
-            return 1;
-        }
+    if (!RegisterAutomationServer(exePath, &error))
         TShellCore::Log("automation registration: " + error);
-    }
-    if (regServer)
-        return 0;
 
     QApplication::setApplicationDisplayName(QStringLiteral("TULK"));
     QApplication::setApplicationName(QStringLiteral("TULK"));

@@ -407,5 +407,25 @@ TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {
     EXPECT_FALSE(fs::exists(service));
 }
 
+// The service file is the bus's, not the running program's: (un)registering works beside a run and
+// leaves it running.
+TEST_F(KwoProgram, RegisteringAndUnregisteringWorkWhileKwoRuns) {
+    const std::string service = Root + "/data/dbus-1/services/com.vorna.KWO.service";
+    pid_t running = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+
+    fs::remove(service);
+    ASSERT_EQ(RunProgram({App + "KWO", "-regserver"}).code, 0);
+    EXPECT_NE(ReadAll(service).find("Exec=\"" + App + "KWO\" -Embedding"), std::string::npos);
+
+    ASSERT_EQ(RunProgram({App + "KWO", "/UnRegServer"}).code, 0);
+    EXPECT_FALSE(fs::exists(service));
+
+    EXPECT_EQ(::kill(running, 0), 0);
+    EXPECT_EQ(Call({"GetVersion"}).out, "2.0.0\n");
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(running, 10000), 0);
+}
+
 } // namespace
 } // namespace kwo

@@ -126,8 +126,9 @@ protected:
         main->show();
         // The user acts on a painted window: the start-up steps (the automatic login) have run.
         ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
-        if (awaitLogin)
+        if (awaitLogin) {
             ASSERT_TRUE(test::WaitForMainLoads(*main));
+        }
     }
     // The login page as btnLogin of the main window docks it.
     TLogin* OpenPage() {

@@ -33,15 +33,18 @@
 #include <cctype>
 #include <regex>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iconv.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 
 namespace {
 
@@ -224,9 +227,15 @@ int main(int argc, char** argv) {
     std::filesystem::path fixtures = std::filesystem::path(argv[0]).parent_path() / "standin";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--port" && i + 1 < argc)
-            port = std::atoi(argv[++i]);
-        else if (arg == "--fixtures" && i + 1 < argc)
+        if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || value < 1 || value > 65535) {
+                std::fprintf(stderr, "kwo-standin: no port number: %s\n", argv[i]);
+                return 2;
+            }
+            port = static_cast<int>(value);
+        } else if (arg == "--fixtures" && i + 1 < argc)
             fixtures = argv[++i];
         else {
             std::fprintf(stderr, "usage: kwo-standin [--port N] [--fixtures DIR]\n");
@@ -236,6 +245,14 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     gServer = &server;
+    // The library's own socket options share the port (SO_REUSEPORT): a second stand-in, or any
+    // server that shares it too, would then bind beside the first and the kernel would split the
+    // program's connections between them. Only the address is reused, so that a restart is not held
+    // up by the last run's closing connections, and a port in use is refused.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // A reply goes out as headers and body in two writes; without this the body waits for the
     // client's delayed acknowledgement (some 40 ms on a reused connection), which no real server
     // adds and which would stand in every measured start.
@@ -408,15 +425,35 @@ int main(int argc, char** argv) {
     };
     server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", WithWholeBody(fieldsPage));
-    server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
-        res.set_content("not found", "text/plain");
+    // The update check asks for the download list at every start. There is none here, which the
+    // updater takes as nothing to update; said once in plain words, not as an unknown request.
+    server.Get(R"(/(?:.*/)?update\.jsn(?:\.sig)?)", [](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s: no update list here, so no update\n", req.path.c_str());
+        res.status = 404;
+        res.set_content("no update list", "text/plain");
     });
+    // Called for every failing status too: a route that answered with one has said what it had to.
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            std::fprintf(stderr, "kwo-standin: no answer for %s %s\n", req.method.c_str(), req.path.c_str());
+            res.set_content("not found", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
 
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     if (!server.bind_to_port("127.0.0.1", port)) {
-        std::fprintf(stderr, "kwo-standin: cannot listen on 127.0.0.1:%d\n", port);
+        const int why = errno;
+        if (why == EADDRINUSE)
+            std::fprintf(stderr,
+                         "kwo-standin: port %d on 127.0.0.1 is already in use (another stand-in or another "
+                         "server); stop that one or give another port with --port\n",
+                         port);
+        else
+            std::fprintf(stderr, "kwo-standin: cannot listen on 127.0.0.1:%d: %s\n", port,
+                         std::strerror(why));
         return 1;
     }
     std::fprintf(stderr, "kwo-standin: listening on http://127.0.0.1:%d/ with %s\n", port, fixtures.c_str());

@@ -217,7 +217,7 @@ void TfMessage::keyPressEvent(QKeyEvent* Event) {
         (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         TvkImgButton* answer = btnShow1->isVisible() ? btnShow1 : btnconfirm1;
         for (TvkImgButton* b : {btnShow1, btnconfirm1, btnconfirm2})
-            if (b->isVisible() && b->hasFocus())
+            if (b->isVisible() && focusWidget() == b)
                 answer = b;
         Event->accept();
         answer->Click();

@@ -4,6 +4,7 @@
 #include "services/uTaskSv4.h"
 
 #include "controls/vkImgButton.h"
+#include "messaging/MessagingScreens.h"
 #include "shell/ShellState.h"
 #include "shell/uSubMenu.h"
 #include "tests/services/PartnerScreenTest.h"
@@ -77,6 +78,7 @@ TEST_F(MenuWaysInTest, EveryTileOfTheShippedMenuStartsSomething) {
     // A tile that starts nothing is one a merchant presses in vain: each shipped entry opens a
     // registered screen or chooser, or a plug-in the install tree carries; the back-office tile
     // opens the browser itself.
+    RegisterMessagingScreens();
     std::ifstream file(std::string(KWO_SOURCE_DIR) + "/shell/data/menuList.json");
     const TJSONArray entries =
         TJSONObject(std::string(std::istreambuf_iterator<char>(file), {})).GetJSONArray("menulist");

@@ -1,10 +1,12 @@
 #include "controls/vkForm.h"
 
+#include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <memory>
@@ -96,6 +98,19 @@ bool TvkForm::event(QEvent* Event) {
         HandleCurrentException();
     }
     return true;
+}
+
+void TvkForm::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && IsModal()) {
+        // The form's own close button, not one of a form it holds or opened.
+        for (auto* button : findChildren<TvkCustomButton*>(QStringLiteral("btnClose")))
+            if (GetParentForm(button) == this && button->isVisibleTo(this) && button->isEnabled()) {
+                Event->accept();
+                button->Click();
+                return;
+            }
+    }
+    TvkControl::keyPressEvent(Event);
 }
 
 void TvkForm::showEvent(QShowEvent* Event) {

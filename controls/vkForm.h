@@ -42,6 +42,8 @@ protected:
     // Runs when the form is shown, before OnShow (the screens apply the skin here).
     virtual void DoShow();
     bool event(QEvent* Event) override;
+    // Escape on a modal form does what its close button ("btnClose") would, when it has one shown.
+    void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 

@@ -7,6 +7,7 @@
 #include "library/Lib.Service.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,13 +61,25 @@ TfLMSMessage::TfLMSMessage(TWebProtocol* Web, std::string BaseUrl) : FWeb(Web), 
 
 void TfLMSMessage::DoShow() {
     ApplySkinModule(this);
+    CenterOnOwner(this);
     TvkForm::DoShow();
+}
+
+void TfLMSMessage::keyPressEvent(QKeyEvent* Event) {
+    // Enter, in the code field too, checks the code as the confirm button does.
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && btnconfirm->isVisible() &&
+        (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Event->accept();
+        btnconfirm->Click();
+        return;
+    }
+    TvkForm::keyPressEvent(Event);
 }
 
 void TfLMSMessage::Prepare(const std::string& Caption, const std::string& Text, const std::string& CompanyNo,
                            const std::string& SenderPhone, const std::string& RequestId, int Seconds) {
     labCaption->setText(QString::fromStdString(Caption));
-    labContent->setText(QString::fromStdString(Text));
+    SetContent(this, Panel1, labContent, QString::fromStdString(Text), {btnconfirm, pnAgree});
     FResult = 0;
     FSecondsLeft = Seconds;
     FCompNo = CompanyNo;

@@ -8,6 +8,7 @@
 #include <string>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -51,6 +52,7 @@ public:
 
 protected:
     void DoShow() override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     TWebProtocol* FWeb;

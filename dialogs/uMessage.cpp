@@ -6,8 +6,11 @@
 #include "library/Session.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 
 namespace kwo {
 
@@ -97,6 +100,89 @@ void ApplySkinModule(TvkForm* Form) {
             button->Captions()->GetEnableFont()->SetColor(dark);
 }
 
+namespace {
+// The content label's height in the design; the form grows by what the text needs beyond it.
+constexpr int kContentHeight = 73;
+
+// A run without a break opportunity (an address, a code) wider than the line gets a zero-width
+// space between its characters, so it wraps at the edge instead of running past it.
+QString BreakableText(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    auto flush = [&](qsizetype end) {
+        const QString run = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(run) <= width) {
+            out += run;
+            return;
+        }
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            out += run[i];
+            // Never between the two halves of a surrogate pair.
+            if (i + 1 < run.size() && !run[i].isHighSurrogate())
+                out += QChar(0x200B);
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].isSpace()) {
+            flush(i);
+            out += text[i];
+            start = i + 1;
+        }
+    flush(text.size());
+    return out;
+}
+} // namespace
+
+void SetContent(TvkForm* Form, QFrame* Panel, QLabel* Content, const QString& Text,
+                std::initializer_list<QWidget*> Below) {
+    Content->setText(BreakableText(Text, Content->font(), Content->width()));
+    int room = 0; // the tallest the form may grow to
+    if (QWidget* owner = OwnerWindow(Form))
+        room = owner->height();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().height();
+    const int fixed = Form->height() - Content->height(); // all but the text
+    const int need = std::max(kContentHeight, Content->heightForWidth(Content->width()));
+    const int height = room > 0 ? std::min(need, std::max(kContentHeight, room - fixed)) : need;
+    const int grow = height - Content->height();
+    Content->resize(Content->width(), height);
+    for (QWidget* w : Below)
+        w->move(w->x(), w->y() + grow);
+    Panel->resize(Panel->width(), Panel->height() + grow);
+    Form->resize(Form->width(), Form->height() + grow);
+}
+
+QWidget* OwnerWindow(const QWidget* Box) {
+    auto usable = [Box](QWidget* w) {
+        return w != nullptr && w->window() != Box && w->isVisible() ? w->window() : nullptr;
+    };
+    if (QWidget* modal = usable(QApplication::activeModalWidget()))
+        return modal;
+    if (QWidget* active = usable(QApplication::activeWindow()))
+        return active;
+    QWidget* largest = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == Box || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        if (!largest || w->width() * w->height() > largest->width() * largest->height())
+            largest = w;
+    }
+    return largest;
+}
+
+void CenterOnOwner(TvkForm* Form) {
+    QWidget* owner = OwnerWindow(Form);
+    if (owner == nullptr) {
+        Form->CenterOnScreen();
+        return;
+    }
+    QRect box(QPoint(), Form->size());
+    box.moveCenter(owner->frameGeometry().center());
+    Form->move(box.topLeft());
+}
+
 } // namespace MessageFrame
 
 using namespace MessageFrame;
@@ -122,12 +208,27 @@ TfMessage::TfMessage() {
 
 void TfMessage::DoShow() {
     ApplySkinModule(this);
+    CenterOnOwner(this);
     TvkForm::DoShow();
+}
+
+void TfMessage::keyPressEvent(QKeyEvent* Event) {
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+        (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        TvkImgButton* answer = btnShow1->isVisible() ? btnShow1 : btnconfirm1;
+        for (TvkImgButton* b : {btnShow1, btnconfirm1, btnconfirm2})
+            if (b->isVisible() && focusWidget() == b)
+                answer = b;
+        Event->accept();
+        answer->Click();
+        return;
+    }
+    TvkForm::keyPressEvent(Event);
 }
 
 void TfMessage::PrepareText(const std::string& Text) {
     labCaption->setText(QApplication::applicationDisplayName());
-    labContent->setText(QString::fromStdString(Text));
+    SetContent(this, Panel1, labContent, QString::fromStdString(Text), {btnShow1, btnconfirm1, btnconfirm2});
     btnShow1->SetModalResult(mrOk);
     btnClose->SetModalResult(mrOk);
     btnconfirm1->hide();
@@ -137,7 +238,7 @@ void TfMessage::PrepareText(const std::string& Text) {
 
 void TfMessage::Prepare(const std::string& Caption, const std::string& Text, int Buttons) {
     labCaption->setText(QString::fromStdString(Caption));
-    labContent->setText(QString::fromStdString(Text));
+    SetContent(this, Panel1, labContent, QString::fromStdString(Text), {btnShow1, btnconfirm1, btnconfirm2});
     // Ok is applied after yes and no after cancel, so with both flags they win.
     if (Buttons & mbYes) {
         btnconfirm1->Captions()->SetCaption("예");

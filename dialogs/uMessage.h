@@ -5,8 +5,12 @@
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 
+#include <initializer_list>
+
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QString;
 
 namespace kwo {
 
@@ -34,6 +38,8 @@ public:
 
 protected:
     void DoShow() override;
+    // Enter answers with the button that has the focus, else with the left (or only) button.
+    void keyPressEvent(QKeyEvent* Event) override;
 };
 
 // The parts the two message forms share: the frame, the title bar and the close button.
@@ -47,6 +53,16 @@ TvkImgButton* MakeButton(TvkForm* Form, QFrame* Panel, const char* Name, int Lef
 TvkImgButton* MakeCloseButton(TvkForm* Form, QFrame* Panel);
 // The skin module's texts and pictures onto the form's controls.
 void ApplySkinModule(TvkForm* Form);
+// Puts `Text` into the content label, wrapped within its width (a run too long for a line is broken
+// where it reaches the edge), and makes the label, the panel and the form as tall as the text needs,
+// the `Below` controls moved down with it; at most as tall as the window the box opens over.
+void SetContent(TvkForm* Form, QFrame* Panel, QLabel* Content, const QString& Text,
+                std::initializer_list<QWidget*> Below);
+// The window a message box opens over: the modal screen or the active window, else the largest
+// window of the program shown; nullptr when none is shown.
+QWidget* OwnerWindow(const QWidget* Box);
+// Centres the form on OwnerWindow (on the screen without one).
+void CenterOnOwner(TvkForm* Form);
 } // namespace MessageFrame
 
 } // namespace kwo

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPointer>
 #include <QVariant>
 #include <atomic>
+#include <vector>
 
 namespace kwo {
 
@@ -47,19 +49,60 @@ struct TCloseAndDelete {
     }
 };
 
+const QColor kBackdropGrey(115, 115, 115);
+constexpr int kBackdropAlpha = 200;
+
+// What the screen shows inside `area` (global coordinates) from `top` and the windows it stands
+// on: from the bottom of the owner chain up, each window, then the backdrops shown over it.
+QImage PictureUnder(QWidget* top, const QRect& area, const QWidget* self) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = top; w != nullptr; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        chain.insert(chain.begin(), w);
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(kBackdropGrey);
+    QPainter painter(&picture);
+    bool any = false;
+    for (QWidget* w : chain) {
+        if (!w->isVisible())
+            continue;
+        w->render(&painter, w->mapToGlobal(QPoint(0, 0)) - area.topLeft());
+        any = true;
+        for (auto* backdrop : w->findChildren<TFEmpty*>())
+            if (backdrop != self && backdrop->isVisible() && backdrop->parentWidget()->window() == w)
+                backdrop->render(&painter, backdrop->mapToGlobal(QPoint(0, 0)) - area.topLeft());
+    }
+    painter.end();
+    return any ? picture : QImage();
+}
+
 } // namespace
 
 TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("FEmpty"));
     new TBackdropCounter(this);
     setFixedSize(1024, 768);
-    FillBackground(this, QColor(115, 115, 115));
-    setWindowOpacity(200.0 / 255.0);
     setFocusPolicy(Qt::NoFocus);
     if (owner) {
         QWidget* top = owner->window();
         move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        FUnder = PictureUnder(top, QRect(pos(), size()), this);
     }
+    if (FUnder.isNull()) {
+        FillBackground(this, kBackdropGrey);
+        setWindowOpacity(kBackdropAlpha / 255.0);
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+}
+
+void TFEmpty::paintEvent(QPaintEvent* event) {
+    if (FUnder.isNull())
+        return QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.drawImage(0, 0, FUnder);
+    QColor veil = kBackdropGrey;
+    veil.setAlpha(kBackdropAlpha);
+    painter.fillRect(rect(), veil);
 }
 
 int LiveBackdropCount() {

@@ -2,6 +2,7 @@
 // The dimming backdrop behind the modal screens, and the one way every opener shows a screen over
 // it: backdrop first, then the screen modally; results are read only on modal result 1; the screen
 // is freed before the backdrop, also when making, filling or running the screen raises.
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -12,8 +13,18 @@ namespace kwo {
 class TFEmpty : public QWidget {
     Q_OBJECT
 public:
-    // Borderless, 1024x768, grey 115/115/115 at alpha 200 of 255, centred on `owner`.
+    // Borderless, 1024x768, grey 115/115/115 at alpha 200 of 255 over what lies under it, centred
+    // on `owner`.
     explicit TFEmpty(QWidget* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The owner's window and those under it as they looked when the backdrop was made. A window
+    // made translucent is shown opaque without a compositor, so the backdrop dims this picture
+    // itself; without an owner it falls back to the window's own opacity.
+    QImage FUnder;
 };
 
 // Runs `dialog` modally: QDialog::exec for a dialog, ShowModal for a kit form, otherwise an application-modal

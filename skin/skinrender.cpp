@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 #include <QtMath>
 #include <algorithm>
@@ -345,6 +346,193 @@ bool DrawScreenSample(QPainter& p, const ManifestEntry& e) {
     return true;
 }
 
+// The menu tiles' pictograms: one line drawing each in a 64-unit box, navy strokes with blue
+// accents, so the tiles read as one family and none is mistaken for another.
+void MenuPictogram(QPainter& p, const QRectF& box, const std::string& kind) {
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 64.0, box.height() / 64.0);
+    const QPen ink(kNavy, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen thin(kNavy, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(ink);
+    p.setBrush(Qt::NoBrush);
+    if (kind == "messages") {
+        // A speech bubble with three dots.
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(6, 8, 52, 36), 9, 9);
+        QPainterPath tail;
+        tail.moveTo(16, 40);
+        tail.lineTo(12, 56);
+        tail.lineTo(30, 42);
+        tail.closeSubpath();
+        p.setBrush(Qt::white);
+        p.drawPath(bubble.united(tail));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        for (int x : {20, 32, 44})
+            p.drawEllipse(QPointF(x, 26), 4, 4);
+    } else if (kind == "marketing") {
+        // A megaphone with its sound.
+        QPainterPath horn;
+        horn.moveTo(8, 24);
+        horn.lineTo(20, 24);
+        horn.lineTo(42, 10);
+        horn.lineTo(42, 50);
+        horn.lineTo(20, 36);
+        horn.lineTo(8, 36);
+        horn.closeSubpath();
+        p.setBrush(kBlue);
+        p.drawPath(horn);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(16, 38), QPointF(20, 54));
+        p.setPen(thin);
+        p.drawArc(QRectF(40, 18, 14, 24), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(40, 10, 22, 40), -55 * 16, 110 * 16);
+    } else if (kind == "fund") {
+        // A public building: a pediment on columns.
+        QPainterPath roof;
+        roof.moveTo(6, 22);
+        roof.lineTo(32, 6);
+        roof.lineTo(58, 22);
+        roof.closeSubpath();
+        p.setBrush(kBlue);
+        p.drawPath(roof);
+        p.drawLine(QPointF(6, 56), QPointF(58, 56));
+        p.drawLine(QPointF(10, 50), QPointF(54, 50));
+        for (int x : {14, 26, 38, 50})
+            p.drawLine(QPointF(x, 28), QPointF(x, 46));
+    } else if (kind == "partners") {
+        // A shop front under a striped awning.
+        p.drawRect(QRectF(12, 26, 40, 30));
+        p.setBrush(kBlue);
+        QPainterPath awning;
+        awning.moveTo(8, 24);
+        awning.lineTo(14, 8);
+        awning.lineTo(50, 8);
+        awning.lineTo(56, 24);
+        awning.closeSubpath();
+        p.drawPath(awning);
+        p.setPen(thin);
+        p.drawLine(QPointF(26, 9), QPointF(24, 23));
+        p.drawLine(QPointF(38, 9), QPointF(40, 23));
+        p.setPen(ink);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(28, 38, 10, 18));
+        p.drawRect(QRectF(16, 32, 8, 8));
+    } else if (kind == "sales") {
+        // A bar chart with a rising line.
+        p.drawLine(QPointF(8, 8), QPointF(8, 56));
+        p.drawLine(QPointF(8, 56), QPointF(58, 56));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(16, 40, 9, 12));
+        p.drawRect(QRectF(30, 30, 9, 22));
+        p.drawRect(QRectF(44, 20, 9, 32));
+        p.setPen(thin);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(14, 32), QPointF(28, 22), QPointF(38, 24), QPointF(54, 8)}));
+    } else if (kind == "loan") {
+        // A banknote and a coin.
+        p.drawRoundedRect(QRectF(4, 12, 46, 28), 4, 4);
+        p.drawEllipse(QPointF(27, 26), 7, 7);
+        p.setBrush(kBlue);
+        p.drawEllipse(QPointF(44, 42), 14, 14);
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(
+            QPolygonF({QPointF(37, 36), QPointF(40, 49), QPointF(44, 38), QPointF(48, 49), QPointF(51, 36)}));
+        p.drawLine(QPointF(36, 42), QPointF(52, 42));
+    } else if (kind == "alerts") {
+        // A phone with a bell in front of it.
+        p.drawRoundedRect(QRectF(8, 4, 28, 54), 5, 5);
+        p.drawLine(QPointF(18, 50), QPointF(26, 50));
+        QPainterPath bell;
+        bell.moveTo(34, 46);
+        bell.cubicTo(38, 42, 38, 36, 38, 30);
+        bell.cubicTo(38, 22, 44, 18, 47, 18);
+        bell.cubicTo(50, 18, 56, 22, 56, 30);
+        bell.cubicTo(56, 36, 56, 42, 60, 46);
+        bell.closeSubpath();
+        p.setBrush(kBlue);
+        p.drawPath(bell);
+        p.drawEllipse(QPointF(47, 51), 3, 3);
+    } else if (kind == "instalment") {
+        // A card cut into equal parts.
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(4, 12, 56, 38), 5, 5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kNavy);
+        p.drawRect(QRectF(6, 20, 52, 7));
+        p.setBrush(kBlue);
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(10 + i * 12, 35, 9, 8), 2, 2);
+    } else if (kind == "hair") {
+        // Open scissors.
+        p.setPen(ink);
+        p.drawLine(QPointF(24, 40), QPointF(46, 6));
+        p.drawLine(QPointF(40, 40), QPointF(18, 6));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(20, 48), 8, 8);
+        p.drawEllipse(QPointF(44, 48), 8, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawEllipse(QPointF(32, 22), 4, 4);
+    } else if (kind == "cctv") {
+        // A camera on a wall arm.
+        QPainterPath body;
+        body.moveTo(6, 18);
+        body.lineTo(46, 8);
+        body.lineTo(50, 26);
+        body.lineTo(10, 36);
+        body.closeSubpath();
+        p.setBrush(kBlue);
+        p.drawPath(body);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(50, 15), QPointF(58, 13));
+        p.drawLine(QPointF(30, 31), QPointF(32, 46));
+        p.drawLine(QPointF(32, 46), QPointF(50, 46));
+        p.drawLine(QPointF(50, 38), QPointF(50, 56));
+    } else if (kind == "plugin") {
+        // A puzzle piece: a program added to the menu.
+        QPainterPath piece;
+        piece.addRect(QRectF(10, 18, 36, 36));
+        piece.addEllipse(QPointF(28, 14), 7, 7);
+        piece.addEllipse(QPointF(50, 36), 7, 7);
+        p.setBrush(kBlue);
+        p.drawPath(piece.simplified());
+    } else if (kind == "office") {
+        // A desktop screen with a small chart on it.
+        p.drawRoundedRect(QRectF(6, 8, 52, 36), 3, 3);
+        p.drawLine(QPointF(32, 44), QPointF(32, 52));
+        p.drawLine(QPointF(20, 54), QPointF(44, 54));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(16, 28, 7, 10));
+        p.drawRect(QRectF(28, 22, 7, 16));
+        p.drawRect(QRectF(40, 16, 7, 22));
+    } else {
+        p.restore();
+        throw std::runtime_error("unknown menu pictogram " + kind);
+    }
+    p.restore();
+}
+
+// A menu tile: the pictogram on a round light field above the tile's title; the pressed tile is
+// filled blue with a white field, so the pictogram reads the same on both.
+void MenuTile(QPainter& p, const ManifestEntry& e, bool on, const std::string& kind, const QString& title) {
+    const QRect r(0, 0, e.Width, e.Height);
+    RoundedBox(p, r, on ? kBlue : QColor(Qt::white), on ? kBlueDark : kLine, 10);
+    const qreal d = std::min(e.Width * 0.46, e.Height * 0.48);
+    const QRectF field((e.Width - d) / 2, e.Height * 0.1, d, d);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(Qt::white) : QColor(0xE3, 0xED, 0xFB));
+    p.drawEllipse(field);
+    const qreal inset = d * 0.18;
+    MenuPictogram(p, field.adjusted(inset, inset, -inset, -inset), kind);
+    const int top = int(field.bottom()) + 4;
+    Title(p, QRect(4, top, e.Width - 8, e.Height - top - 6), title, on ? QColor(Qt::white) : kNavy, 15, true,
+          Qt::AlignCenter | Qt::TextWordWrap);
+}
+
 QImage Render(const ManifestEntry& e) {
     QImage img(e.Width, e.Height, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -511,17 +699,8 @@ QImage Render(const ManifestEntry& e) {
                 line.translate(0, need.height() + 14);
             }
         }
-    } else if (s == "menu" || s == "menu-on") {
-        const bool on = s == "menu-on";
-        RoundedBox(p, r, on ? kBlue : QColor(Qt::white), on ? kBlueDark : kLine, 10);
-        const qreal d = e.Width * 0.36;
-        p.setPen(Qt::NoPen);
-        p.setBrush(on ? QColor(Qt::white) : kPanel);
-        p.drawEllipse(QRectF((e.Width - d) / 2, e.Height * 0.16, d, d));
-        p.setBrush(on ? kBlueDark : kBlue);
-        p.drawEllipse(QRectF((e.Width - d * 0.4) / 2, e.Height * 0.16 + d * 0.3, d * 0.4, d * 0.4));
-        Title(p, QRect(4, int(e.Height * 0.62), e.Width - 8, int(e.Height * 0.3)), title,
-              on ? QColor(Qt::white) : kNavy, 15, true, Qt::AlignCenter | Qt::TextWordWrap);
+    } else if (s.rfind("menu:", 0) == 0 || s.rfind("menu-on:", 0) == 0) {
+        MenuTile(p, e, s.substr(0, s.find(':')) == "menu-on", s.substr(s.find(':') + 1), title);
     } else if (s == "choice") {
         RoundedBox(p, r, Qt::white, kLine, 8);
         p.fillRect(QRect(1, e.Height - 6, e.Width - 2, 5), kBlue);

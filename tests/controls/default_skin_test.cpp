@@ -3,11 +3,15 @@
 #include "tests/controls/KitTestApp.h"
 
 #include "controls/ResourceLib.h"
+#include "library/Lib.JSON.h"
 #include "skin/SkinManifest.h"
 
 #include <QImage>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <sstream>
 
 using namespace kwo;
 
@@ -68,5 +72,44 @@ TEST(DefaultSkin, AnIntroductionPageCarriesItsTextUnderItsTitle) {
             for (int x = 0; x < image.width(); ++x)
                 dark += qGray(image.pixel(x, y)) < 128;
         EXPECT_GT(dark, 500) << code << ": no text under the title";
+    }
+}
+
+TEST(DefaultSkin, EveryTileOfTheShippedMenuCarriesAPictogramOfItsOwn) {
+    // Each tile's picture above its title, normal and pressed: no two tiles may look alike there
+    // (they all once showed the same dot), and each carries a drawing, not an empty field.
+    kwo::test::KitApp();
+    auto module = TResourceModule::FromFile(kModule);
+    ASSERT_TRUE(module) << kModule;
+    std::ifstream file(std::string(KWO_SOURCE_DIR) + "/shell/data/menuList.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const TJSONArray menu = TJSONObject(text.str()).GetJSONArray("menulist");
+    ASSERT_GT(menu.Length(), 5);
+    for (const char* suffix : {"", "_on"}) {
+        std::map<std::string, QImage> pictures; // the part above the title, by tile
+        for (int i = 0; i < menu.Length(); ++i) {
+            const std::string code = menu.GetJSONObject(i).GetString("img") + suffix;
+            TPicture p;
+            ASSERT_TRUE(LoadSkinPicture(module.get(), code, &p)) << code;
+            const QImage tile = p.DrawImage().convertToFormat(QImage::Format_RGB32);
+            const QImage top = tile.copy(0, 0, tile.width(), tile.height() * 55 / 100);
+            int ink = 0; // navy strokes of the drawing
+            for (int y = 0; y < top.height(); ++y)
+                for (int x = 0; x < top.width(); ++x)
+                    ink += qGray(top.pixel(x, y)) < 110;
+            EXPECT_GT(ink, 150) << code << ": no pictogram";
+            pictures[code] = top;
+        }
+        for (auto a = pictures.begin(); a != pictures.end(); ++a)
+            for (auto b = std::next(a); b != pictures.end(); ++b) {
+                const int w = std::min(a->second.width(), b->second.width());
+                const int h = std::min(a->second.height(), b->second.height());
+                int differ = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        differ += a->second.pixel(x, y) != b->second.pixel(x, y);
+                EXPECT_GT(differ, 200) << a->first << " and " << b->first << " show the same picture";
+            }
     }
 }

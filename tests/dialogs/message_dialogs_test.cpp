@@ -11,10 +11,13 @@
 #include "library/Session.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace kwo;
 using namespace kwo::test;
@@ -151,6 +154,111 @@ TEST(MessageBox, IsReadableBeforeTheWindowOpenedTheSkinAndOpensItItself) {
     }
     gSession.SkinModule.reset();
     gSession.SkinsDir = savedDir;
+}
+
+namespace {
+// Sends a key as the keyboard does: to the widget with the focus, from where an unused key goes to
+// the form.
+void PressKey(TvkForm& form, Qt::Key key) {
+    QWidget* target = form.focusWidget() ? form.focusWidget() : &form;
+    QTest::keyClick(target, key);
+}
+
+// A window as the program's main window or a screen is, at a given place.
+std::unique_ptr<QWidget> OwnerAt(QRect geometry) {
+    auto owner = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    owner->setFixedSize(geometry.size());
+    owner->move(geometry.topLeft());
+    owner->show();
+    owner->activateWindow();
+    return owner;
+}
+} // namespace
+
+TEST(MessageBox, AnswersEnterWithItsDefaultButtonAndEscapeAsItsCloseButton) {
+    FormApp();
+    struct Case {
+        const char* name;
+        int flags; // 0: a text with one button
+        Qt::Key key;
+        bool focusRight; // the right button has the focus
+        int result;
+    } cases[] = {
+        {"text, Enter", 0, Qt::Key_Return, false, mrOk},
+        {"text, keypad Enter", 0, Qt::Key_Enter, false, mrOk},
+        {"text, Escape", 0, Qt::Key_Escape, false, mrOk},
+        {"question, Enter", mbYes | mbNo, Qt::Key_Return, false, mrYes},
+        {"question, Enter on the focused no", mbYes | mbNo, Qt::Key_Return, true, mrNo},
+        {"question, Escape", mbYes | mbNo, Qt::Key_Escape, false, mrNo},
+        {"ok and cancel, Escape", mbOk | mbCancel, Qt::Key_Escape, false, mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfMessage form;
+        if (c.flags == 0)
+            form.PrepareText("저장되었습니다.");
+        else
+            form.Prepare("TULK", "종료 하시겠습니까?", c.flags);
+        QTimer::singleShot(0, &form, [&] {
+            if (c.focusRight)
+                form.btnconfirm2->setFocus();
+            PressKey(form, c.key);
+            if (form.ModalResult() == mrNone)
+                form.SetModalResult(99); // the key did nothing: end the wait
+        });
+        EXPECT_EQ(form.ShowModal(), c.result);
+    }
+}
+
+TEST(MessageBox, OpensCentredOnTheWindowItIsShownOver) {
+    FormApp();
+    for (const QRect owned : {QRect(0, 0, 1024, 768), QRect(150, 90, 1024, 768), QRect(300, 200, 976, 708)}) {
+        SCOPED_TRACE(owned.x());
+        auto owner = OwnerAt(owned);
+        TfMessage form;
+        form.PrepareText("쿠폰 결제가 완료되었습니다.");
+        QRect box;
+        QTimer::singleShot(0, &form, [&] {
+            box = form.frameGeometry();
+            form.SetModalResult(mrOk);
+        });
+        form.ShowModal();
+        EXPECT_LE(std::abs(box.center().x() - owned.center().x()), 1) << box.x();
+        EXPECT_LE(std::abs(box.center().y() - owned.center().y()), 1) << box.y();
+        EXPECT_TRUE(owned.contains(box)) << box.x() << "," << box.y();
+    }
+}
+
+TEST(MessageBox, ALongServerTextWrapsInsideTheBoxAndPushesTheButtonsDown) {
+    FormApp();
+    auto owner = OwnerAt({0, 0, 1024, 768});
+    const QString address = QStringLiteral("https://example.com/") + QString(160, QLatin1Char('a'));
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"many words", QStringLiteral("서비스 이용 중 오류가 발생하였습니다. ").repeated(20)},
+        {"one run without a blank", address},
+        {"lines and a run", QStringLiteral("결제를 확인할 수 없습니다.\r\n") + address +
+                                QStringLiteral("\r\n다시 시도하여 주십시오.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfMessage form;
+        form.PrepareText(c.text.toStdString());
+        QLabel* content = form.labContent;
+        const QRect need = QFontMetrics(content->font())
+                               .boundingRect(QRect(0, 0, content->width(), 100000),
+                                             Qt::TextWordWrap | Qt::AlignHCenter, content->text());
+        EXPECT_EQ(form.width(), 976);
+        EXPECT_LE(need.width(), content->width()) << "the text runs past the box";
+        EXPECT_LE(need.height(), content->height()) << "the text is cut";
+        EXPECT_GE(form.btnShow1->y(), content->geometry().bottom()) << "the button covers the text";
+        EXPECT_LE(form.btnShow1->geometry().bottom(), form.Panel1->height());
+        EXPECT_LE(form.height(), owner->height());
+        // What the merchant reads is the text itself.
+        EXPECT_EQ(content->text().remove(QChar(0x200B)), c.text);
+    }
 }
 
 namespace {

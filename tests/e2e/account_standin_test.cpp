@@ -2,11 +2,15 @@
 // read by the screens' own reply readers, a success and a failure each, so that a user of the run
 // command can walk each screen and the fixtures never drift from what the program reads. It also
 // takes the messaging screens' largest bodies, as the service does.
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/crypto/Lib.Crypt.h"
+#include "messaging/uCouponModel.h"
 #include "messaging/uLMSCustomers.Model.h"
 #include "messaging/uLMSExcelAdd.Model.h"
 #include "messaging/uLMSSend.Model.h"
+#include "messaging/uProductList.h"
+#include "services/uLinkSv3.Model.h"
 #include "shell/uAddressSearch.Model.h"
 #include "shell/uAuthInfo.Model.h"
 #include "shell/uDropOut.Model.h"
@@ -153,6 +157,70 @@ TEST_F(StandIn, AnswersEveryAccountServiceWithASuccessAndAFailure) {
     // Every message the user sees came from a fixture; none is the reader's error.
     for (const std::string& m : dialogs.Messages())
         EXPECT_EQ(m.find("TJSONObject"), std::string::npos) << m;
+}
+
+TEST_F(StandIn, AnswersTheShopsWalkThroughWithASuccessAndAFailure) {
+    // The music purchase history, read as its screen reads it: two pages of rows, a failure
+    // filter that finds nothing.
+    TPagedOptions music;
+    music.NoObjIsEmpty = true;
+    const TPagedReply first = ReadPagedReply(
+        Send(kMusicHistoryService, MusicHistoryRequest("demo", "", "20260901", "20261215", 0)), music);
+    ASSERT_TRUE(first.ShowRows());
+    EXPECT_EQ(first.Rows.size(), 5u);
+    EXPECT_EQ(first.TotalPages, 2);
+    for (const TJSONObject& row : first.Rows)
+        EXPECT_EQ(MusicHistoryCells(row).size(), 11u);
+    EXPECT_EQ(
+        ReadPagedReply(Send(kMusicHistoryService, MusicHistoryRequest("demo", "", "20260901", "20261215", 1)),
+                       music)
+            .Rows.size(),
+        2u);
+    const TServiceReply none =
+        Send(kMusicHistoryService, MusicHistoryRequest("demo", "2", "20260901", "20261215", 0));
+    EXPECT_TRUE(ReadPagedReply(none, music).ShowNoData());
+
+    // Coupons: the list of two pages and a user whose list fails; a registration and a use that
+    // succeed and fail on the values the README names.
+    const TPagedReply coupons = ReadPagedReply(Send(kCouponListService, CouponListRequest("demo", 0)));
+    ASSERT_EQ(coupons.Rows.size(), 2u);
+    EXPECT_EQ(ReadCouponRow(coupons.Rows[0]).PageCount, 2);
+    const TPagedReply second = ReadPagedReply(Send(kCouponListService, CouponListRequest("demo", 1)));
+    ASSERT_EQ(second.Rows.size(), 1u);
+    const TCouponRow expired = ReadCouponRow(second.Rows[0]);
+    const TServiceReply refusedList = Send(kCouponListService, CouponListRequest("owner", 0));
+    EXPECT_FALSE(refusedList.Success());
+    EXPECT_FALSE(refusedList.Msg.empty());
+    EXPECT_TRUE(Send(kCouponRegisterService, CouponRegisterRequest("demo", "TK2026-0009-0001", "1234-5678"))
+                    .Success());
+    for (auto [number, pin] :
+         {std::pair{"0000-0000-0000", "1234-5678"}, std::pair{"TK2026-0009-0001", "0000-0000"}}) {
+        const TServiceReply refused =
+            Send(kCouponRegisterService, CouponRegisterRequest("demo", number, pin));
+        EXPECT_FALSE(refused.Success()) << number << " " << pin;
+        EXPECT_FALSE(refused.Msg.empty());
+    }
+    const TCouponPayment payment{"demo", "010-1234-5678", TCouponService::Package, "홍길동",
+                                 "demo@example.com"};
+    const TCouponRow usable = ReadCouponRow(coupons.Rows[0]);
+    EXPECT_TRUE(
+        Send(kCouponPayService, CouponPayRequest(payment, {usable.CouponNo, usable.CouponPinNo})).Success());
+    const TServiceReply refusedUse =
+        Send(kCouponPayService, CouponPayRequest(payment, {expired.CouponNo, expired.CouponPinNo}));
+    EXPECT_FALSE(refusedUse.Success());
+    EXPECT_FALSE(refusedUse.Msg.empty());
+
+    // The SMS alerts refuse a member of the sales service only through the affiliated service.
+    auto alertsAllowed = [&](const char* id, const char* password) {
+        const TLoginReply login = ReadLoginReply(
+            Send(kLoginService, BuildPageLoginRequest(id, password, "", "")), LoginSender::Page);
+        EXPECT_EQ(login.Outcome, TLoginReply::Succeeded) << id;
+        if (!login.UserInfo)
+            return true;
+        return MaySubscribeSalesAlerts(login.PbizYN.value_or(""), GetEscapedField(*login.UserInfo, "KLV_YN"));
+    };
+    EXPECT_TRUE(alertsAllowed("demo", "demo1234"));
+    EXPECT_FALSE(alertsAllowed("salesshop", "sales7me"));
 }
 
 TEST_F(StandIn, AnswersEverySignUpServiceWithASuccessAndAFailure) {

@@ -37,6 +37,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kMerchant[] = R"({"USER_ID":"shop1","COMPNO":"1234567890"})";
+// The menu of a deployment whose POS program starts plug-ins (the install tree ships none, and so
+// no plug-in entry in its menu): a screen and the three plug-ins.
+constexpr char kPluginMenu[] =
+    R"({"menulist":[)"
+    R"({"menuID":"1001","x":24,"y":120,"img":"btn_menu_1001","issub":0,"submenu":[],"plugin":"TfLMSService","isplug":0,"isLgin":"1","log_code":"10001"},)"
+    R"({"menuID":"1005","x":190,"y":120,"img":"btn_menu_1005","issub":0,"submenu":[],"plugin":"","isplug":1,"isLgin":"1","log_code":"10005"},)"
+    R"({"menuID":"1013","x":356,"y":120,"img":"btn_menu_1013","issub":0,"submenu":[],"plugin":"","isplug":1,"isLgin":"1","log_code":"10013"},)"
+    R"({"menuID":"1014","x":522,"y":120,"img":"btn_menu_1014","issub":0,"submenu":[],"plugin":"","isplug":1,"isLgin":"1","log_code":"10014"}]})";
 const std::string kTools = KWO_BINARY_DIR "/tools/";
 
 std::string ReadAll(const std::string& path) {
@@ -91,7 +99,7 @@ protected:
         fs::create_directories(App + "DATA");
         fs::create_directories(App + "MODULES");
         fs::copy_file(KWO_BINARY_DIR "/stage/KWO/KWO", App + "KWO");
-        fs::copy_file(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", App + "DATA/menuList.cfg");
+        ASSERT_TRUE(PackBytesToFile(kPluginMenu, App + "DATA/menuList.cfg", PackingKey()));
         for (int id : {1005, 1013, 1014})
             fs::copy_file(kTools + "kwo-plugin-standin", App + "MODULES/A" + std::to_string(id) + ".plu");
         // The updater stand-in: notes each call, answers the check with the code in update.answer.
@@ -199,7 +207,7 @@ TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
     std::vector<std::string> lines = Lines(list.out);
     ASSERT_EQ(lines.size(), 2u) << list.out;
     EXPECT_EQ(lines[0], "0 OK");
-    EXPECT_EQ(TJSONObject(lines[1]), TJSONObject(ReadAll(KWO_SOURCE_DIR "/shell/data/menuList.json")));
+    EXPECT_EQ(TJSONObject(lines[1]), TJSONObject(kPluginMenu));
 
     EXPECT_EQ(Call({"SeInitData", kMerchant, "1", "2"}).out, "0 OK\n");
     EXPECT_EQ(Call({"GetInitData"}).out, std::string("0 OK\n") + kMerchant + "\n");

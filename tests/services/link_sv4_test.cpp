@@ -12,6 +12,7 @@
 #include "messaging/uCctvSelect.h"
 #include "messaging/uCouponManager.h"
 #include "messaging/uCouponModel.h"
+#include "messaging/uCouponPay.h"
 #include "messaging/uProductList.h"
 #include "services/ServiceScreens.h"
 #include "services/uCCTVConfig.h"
@@ -554,6 +555,55 @@ TEST_F(LinkSv4Test, SplitDialogTilesKeepThePicturesShape) {
         }
     }
     gSession.SkinModule.reset();
+}
+
+// Escape, with the keys where the merchant left them, answers as the dialog's close button.
+template <class TDialog> bool EscapeCloses(TDialog& dialog, QWidget* focus) {
+    if (focus)
+        focus->setFocus();
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : static_cast<QWidget*>(&dialog),
+                    Qt::Key_Escape);
+    const bool closed = dialog.ModalResult() == dialog.btnClose->ModalResult();
+    if (!closed)
+        ClickOn(dialog.btnClose);
+    return closed;
+}
+
+TEST_F(LinkSv4Test, EveryDialogOfTheScreenClosesOnEscape) {
+    auto screen = Open();
+    {
+        SCOPED_TRACE("option detail");
+        ClickOn(screen->btnMenu[1]);
+        ClickOn(screen->btnPaymentList);
+        bool closed = false;
+        WhenShown<TCCTVOptionList>(
+            [&](TCCTVOptionList& d) { closed = EscapeCloses(d, static_cast<QWidget*>(d.sgSearchItem)); });
+        screen->sgSearchItem1SelectCell(0);
+        EXPECT_TRUE(closed);
+    }
+    {
+        SCOPED_TRACE("split dialog");
+        ClickOn(screen->btnMenu[2]);
+        bool closed = false;
+        WhenShown<TfCCTVSetting>([&](TfCCTVSetting& d) {
+            ClickOn(d.btnCCTVGbn[2]);
+            closed = EscapeCloses(d, nullptr);
+        });
+        ClickOn(screen->btnSettingSave);
+        EXPECT_TRUE(closed);
+        EXPECT_NE(TCCTVConfig::Instance().GetScreenType(), 2) << "Escape saved the choice";
+    }
+    {
+        SCOPED_TRACE("coupon manager, typing a coupon");
+        fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
+        bool closed = false;
+        WhenShown<TfCouponManager>([&](TfCouponManager& d) {
+            ClickOn(d.btnCouponAdd);
+            closed = EscapeCloses(d, static_cast<QWidget*>(d.edtCouponNo));
+        });
+        EXPECT_FALSE(PickCoupon(screen.get(), "shop01").has_value());
+        EXPECT_TRUE(closed);
+    }
 }
 
 TEST_F(LinkSv4Test, OpensByNameFromTheShippedMenu) {

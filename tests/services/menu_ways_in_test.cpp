@@ -4,11 +4,13 @@
 #include "services/uTaskSv4.h"
 
 #include "controls/vkImgButton.h"
+#include "messaging/MessagingScreens.h"
 #include "shell/ShellState.h"
 #include "shell/uSubMenu.h"
 #include "tests/services/PartnerScreenTest.h"
 #include "tests/shell/NullShellHost.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -69,6 +71,41 @@ TEST_F(MenuWaysInTest, EveryScreenIsReachableFromTheShippedMenu) {
                              "TFAdvertisingSv2", "TFAdvertisingSv3"}) {
         EXPECT_TRUE(reached.count(name)) << name;
         EXPECT_TRUE(IsScreenClassRegistered(name)) << name;
+    }
+}
+
+TEST_F(MenuWaysInTest, EveryTileOfTheShippedMenuStartsSomething) {
+    // A tile that starts nothing is one a merchant presses in vain: each shipped entry opens a
+    // registered screen or chooser, or a plug-in the install tree carries; the back-office tile
+    // opens the browser itself.
+    RegisterMessagingScreens();
+    std::ifstream file(std::string(KWO_SOURCE_DIR) + "/shell/data/menuList.json");
+    const TJSONArray entries =
+        TJSONObject(std::string(std::istreambuf_iterator<char>(file), {})).GetJSONArray("menulist");
+    const std::string modules = KWO_BINARY_DIR "/stage/KWO/MODULES/A";
+    for (int i = 0; i < entries.Length(); ++i) {
+        const TJSONObject entry = entries.GetJSONObject(i);
+        const std::string id = entry.GetString("menuID");
+        SCOPED_TRACE(id);
+        if (entry.OptString("issub") == "1") {
+            EXPECT_GT(entry.GetJSONArray("submenu").Length(), 0);
+            continue;
+        }
+        switch (entry.OptInt("isplug", -1)) {
+        case 0:
+        case 3:
+            EXPECT_TRUE(IsScreenClassRegistered(entry.GetString("plugin"))) << entry.GetString("plugin");
+            break;
+        case 1:
+            EXPECT_TRUE(std::filesystem::exists(modules + id + ".plu") ||
+                        std::filesystem::exists(modules + id + ".epu"))
+                << "a plug-in tile without its plug-in";
+            break;
+        case 2:
+            break; // the affiliated service's page
+        default:
+            EXPECT_EQ(id, "1022") << "a kind that runs nothing";
+        }
     }
 }
 

@@ -9,9 +9,11 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
+#include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,57 @@ TEST_F(ScreenRegistryTest, ScreenFailureFreesEverythingAndStopsAtTheOneCatchPoin
     dialogs.ExpectMessage("화면을 만들 수 없습니다.");
     QTimer::singleShot(0, &owner, [this] { OpenScreen(&owner, kProbeScreen, {}); });
     EXPECT_TRUE(test::WaitUntil([&] { return dialogs.Done(); }));
+}
+
+// What a window with opacity looks like without a compositor is its own painting, so the
+// backdrop must paint what lies under it, dimmed: the main window once, a screen with its own
+// backdrop over the main window twice outside the screen.
+TEST_F(ScreenRegistryTest, TheBackdropDimsWhatLiesUnderItWithoutACompositor) {
+    QWidget main(nullptr, Qt::FramelessWindowHint);
+    main.setFixedSize(1024, 768);
+    main.move(0, 0);
+    auto* left = new QWidget(&main);
+    left->setGeometry(0, 0, 512, 768);
+    FillBackground(left, QColor(200, 40, 40));
+    auto* right = new QWidget(&main);
+    right->setGeometry(512, 0, 512, 768);
+    FillBackground(right, QColor(40, 180, 60));
+    main.show();
+    TFEmpty overMain(&main);
+    overMain.show();
+    QWidget screen(&main, Qt::Window | Qt::FramelessWindowHint);
+    screen.setFixedSize(400, 300);
+    screen.move(312, 234);
+    FillBackground(&screen, QColor(30, 60, 220));
+    screen.show();
+    TFEmpty overScreen(&screen);
+    overScreen.show();
+
+    auto dim = [](QColor c) {
+        auto one = [](int v) { return (v * 55 + 115 * 200 + 127) / 255; };
+        return QColor(one(c.red()), one(c.green()), one(c.blue()));
+    };
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    const struct {
+        const char* where;
+        QPoint at;
+        QColor expected;
+    } cases[] = {
+        {"main window, left", {100, 100}, dim(dim(QColor(200, 40, 40)))},
+        {"main window, right", {900, 600}, dim(dim(QColor(40, 180, 60)))},
+        {"screen", {512, 384}, dim(QColor(30, 60, 220))},
+    };
+    const QImage shot = overScreen.grab().toImage();
+    for (const auto& c : cases) {
+        const QColor seen = shot.pixelColor(overScreen.mapFromGlobal(c.at));
+        EXPECT_TRUE(near(seen, c.expected))
+            << c.where << ": " << seen.name().toStdString() << " for " << c.expected.name().toStdString();
+    }
+    const QImage first = overMain.grab().toImage();
+    EXPECT_TRUE(near(first.pixelColor(overMain.mapFromGlobal(QPoint(100, 100))), dim(QColor(200, 40, 40))));
 }
 
 } // namespace

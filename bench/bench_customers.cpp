@@ -12,8 +12,8 @@
 //   --benchmark_report_aggregates_only=true   (compare the medians of each pair)
 #include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include <QApplication>
 #include <QTableWidget>

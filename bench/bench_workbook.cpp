@@ -14,9 +14,9 @@
 // child's) is given beside it.
 //
 // bench_workbook [--runs=N] [--rows=N]...
-#include "messaging/Workbook.h"
-#include "messaging/uLMSExcelAdd.Model.h"
-#include "tests/messaging/WorkbookFiles.h"
+#include "messaging/lms/uLMSExcelAdd.Model.h"
+#include "messaging/workbook/Workbook.h"
+#include "tests/messaging/workbook/WorkbookFiles.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>

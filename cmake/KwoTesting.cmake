@@ -1,6 +1,7 @@
 # kwo_add_tests(LABEL <unit|gui|e2e> [TIMEOUT s] [RESOURCE_LOCK name...] LINKS ...)
-# One test program per *_test.cpp in the calling folder; ctest runs each with its label and a
-# time-out so a hung test fails instead of stalling the run.
+# One test program per *_test.cpp in the calling folder and its feature sub-folders, named
+# <calling folder>_<file> so a test keeps its name whichever sub-folder holds it; ctest runs each
+# with its label and a time-out so a hung test fails instead of stalling the run.
 include_guard(GLOBAL)
 
 set(KWO_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
@@ -10,7 +11,8 @@ function(kwo_add_tests)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    # The feature folders of a layer's tests belong to the layer's folder.
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     foreach(f IN LISTS files)
         get_filename_component(stem ${f} NAME_WE)

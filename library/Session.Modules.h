@@ -66,7 +66,7 @@ std::string UpdaterPath();
 // The updater's arguments for its check mode (update URL, "1", "1").
 std::vector<std::string> UpdateCheckArguments();
 // The updater in check mode, waited for: true when it ends with 100 (files pending). KWO's start runs
-// the check beside its event loop instead (shell/UpdateCheck).
+// the check beside its event loop instead (shell/core/UpdateCheck).
 bool CheckForUpdate();
 // The updater in update mode for `moduleName` (the program to restart; may be empty); returns at once.
 void StartUpdater(const std::string& moduleName);

@@ -2,27 +2,25 @@
 """Fails when a layer includes a header of a layer above it.
 
 The layers, lowest first; a unit may include its own layer and those below. The updater sits
-beside the program's screens and may use only the foundation. Tools, tests and benchmarks sit on
-top and may include anything, and so does the program's entry (shell/main.cpp), which links every
-layer to register their screens.
+beside the program's screens and may use only the foundation. The program's entry (app/)
+sits on top of every layer. Tools, tests and benchmarks may include anything.
 """
 import pathlib
 import re
 import sys
 
-RANK = {"platform": 0, "library": 1, "controls": 2, "dialogs": 3, "shell": 4, "messaging": 5, "services": 6}
+RANK = {"platform": 0, "library": 1, "controls": 2, "dialogs": 3, "shell": 4, "messaging": 5, "services": 6,
+        "app": 7}
 ALLOWED = {layer: {l for l, r in RANK.items() if r <= rank} for layer, rank in RANK.items()}
 ALLOWED["updater"] = {"platform", "library", "updater"}
 ALLOWED["skin"] = {"platform", "library", "skin"}
-
-PROGRAM_ENTRIES = {"shell/main.cpp"}
 
 root = pathlib.Path(__file__).resolve().parent.parent
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 faults = []
 for layer, allowed in ALLOWED.items():
     for path in sorted((root / layer).rglob("*")):
-        if path.suffix not in (".h", ".cpp") or str(path.relative_to(root)) in PROGRAM_ENTRIES:
+        if path.suffix not in (".h", ".cpp"):
             continue
         for target in include.findall(path.read_text(encoding="utf-8")):
             top = target.split("/", 1)[0]

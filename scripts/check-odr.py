@@ -8,16 +8,16 @@ them from the sources instead: every class, struct and union defined at namespac
 in such a class) in a header or source file, keyed by its namespace and name. Classes in an
 anonymous namespace and classes local to a function have no linkage and are left out.
 
-The programs: KWO links the layers from platform to services, the updater the foundation and its
-own folder; the test, benchmark and tool programs link the layers and the test support, so each of
-their files is checked against all of those together.
+The programs: KWO links the layers from platform to services and its entry (app/), the updater
+the foundation and its own folder; the test, benchmark and tool programs link the layers and the
+test support, so each of their files is checked against all of those together.
 """
 import pathlib
 import re
 import sys
 
 LAYERS = ["platform", "library", "controls", "dialogs", "shell", "messaging", "services"]
-KWO = LAYERS
+KWO = LAYERS + ["app"]
 UPDATE = ["platform", "library", "updater"]
 SUPPORT = "tests/support"
 # What each folder's test programs link besides the test support (which brings the kit along).

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the shell's screens in the one screen registry (shell/ScreenIds.h names them). main()
+// Registers the shell's screens in the one screen registry (shell/core/ScreenIds.h names them). main()
 // calls it, and the messaging and service layers' own Register...Screens(), before the main window
 // is made.
 namespace kwo {

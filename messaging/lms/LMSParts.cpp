@@ -1,4 +1,4 @@
-#include "messaging/LMSParts.h"
+#include "messaging/lms/LMSParts.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"

@@ -2,7 +2,7 @@
 // The messaging screen and the dialogs it opens, with their arguments and results. The dialogs are
 // registered by RegisterMessagingScreens() and opened with OpenScreen over the backdrop; results
 // are read only when a dialog answers 1.
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "messaging/ULMSConfirm.h"
+#include "messaging/lms/ULMSConfirm.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"

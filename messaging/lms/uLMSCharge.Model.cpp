@@ -1,8 +1,8 @@
-#include "messaging/uLMSCharge.Model.h"
+#include "messaging/lms/uLMSCharge.Model.h"
 
 #include "library/Lib.StringUtils.h"
-#include "messaging/uPaymentBody.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/shop/uProductList.h"
 
 namespace kwo {
 

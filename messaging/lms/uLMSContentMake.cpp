@@ -1,14 +1,14 @@
-#include "messaging/uLMSContentMake.h"
+#include "messaging/lms/uLMSContentMake.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSSend.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>

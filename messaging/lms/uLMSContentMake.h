@@ -6,7 +6,7 @@
 // character the message cannot carry (no CP949 form, as an emoji) is left out of every change, and
 // the merchant is told.
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <QString>
 #include <string>

@@ -1,7 +1,7 @@
-#include "messaging/uLMSCustomMod.h"
+#include "messaging/lms/uLMSCustomMod.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"

@@ -2,7 +2,7 @@
 // "고객 관리": registers one customer in a group, or changes a customer's number and memo
 // (EditMode 1; the group then cannot change).
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <string>
 #include <vector>

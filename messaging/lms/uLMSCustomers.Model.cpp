@@ -1,4 +1,4 @@
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"

@@ -1,4 +1,4 @@
-#include "messaging/uLMSExcelAdd.Model.h"
+#include "messaging/lms/uLMSExcelAdd.Model.h"
 
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The customer import without a window: the customers a worksheet holds, row by row, and the one
 // request that registers them all in a group.
-#include "messaging/Workbook.h"
+#include "messaging/workbook/Workbook.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "messaging/uLMSExcelAdd.h"
+#include "messaging/lms/uLMSExcelAdd.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCustomers.Model.h"
-#include "messaging/uWaitSplash.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
+#include "messaging/lms/uWaitSplash.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"

@@ -2,8 +2,8 @@
 // "고객 관리" import: reads customers from a workbook and registers them all in one group with
 // one request.
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
-#include "messaging/uLMSExcelAdd.Model.h"
+#include "messaging/lms/LMSScreenIds.h"
+#include "messaging/lms/uLMSExcelAdd.Model.h"
 
 #include <future>
 #include <string>

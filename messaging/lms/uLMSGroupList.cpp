@@ -1,7 +1,7 @@
-#include "messaging/uLMSGroupList.h"
+#include "messaging/lms/uLMSGroupList.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSGroupMod.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSGroupMod.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"

@@ -3,8 +3,8 @@
 // chosen group.
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSScreenIds.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include <string>
 #include <vector>

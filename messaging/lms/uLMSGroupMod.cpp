@@ -1,7 +1,7 @@
-#include "messaging/uLMSGroupMod.h"
+#include "messaging/lms/uLMSGroupMod.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "그룹 관리": adds a customer group, or renames one (EditMode 1).
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <string>
 

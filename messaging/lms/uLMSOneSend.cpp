@@ -1,6 +1,6 @@
-#include "messaging/uLMSOneSend.h"
+#include "messaging/lms/uLMSOneSend.h"
 
-#include "messaging/LMSParts.h"
+#include "messaging/lms/LMSParts.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"

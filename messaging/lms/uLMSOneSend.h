@@ -2,7 +2,7 @@
 // "일회성 전송": numbers typed in by hand, which are not stored on the server.
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <string>
 #include <vector>

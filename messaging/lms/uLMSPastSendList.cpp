@@ -1,8 +1,8 @@
-#include "messaging/uLMSPastSendList.h"
+#include "messaging/lms/uLMSPastSendList.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSSend.Model.h"
-#include "messaging/uWaitSplash.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSSend.Model.h"
+#include "messaging/lms/uWaitSplash.h"
 
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"

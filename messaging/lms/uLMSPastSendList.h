@@ -3,7 +3,7 @@
 // from which one is taken back into the editor.
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <memory>
 #include <string>

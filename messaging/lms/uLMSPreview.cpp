@@ -1,7 +1,7 @@
-#include "messaging/uLMSPreview.h"
+#include "messaging/lms/uLMSPreview.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSSend.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"

@@ -2,7 +2,7 @@
 // "문자 보기": the message as it will look on a telephone (or, from the send history, as it was
 // sent), with the attached picture.
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <string>
 

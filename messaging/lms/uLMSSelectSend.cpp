@@ -1,8 +1,8 @@
-#include "messaging/uLMSSelectSend.h"
+#include "messaging/lms/uLMSSelectSend.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCustomMod.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSCustomMod.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"

@@ -2,7 +2,7 @@
 // "선택 전송": single customers picked group by group into a send list.
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/uLMSSend.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/crypto/Lib.Crypt.h"
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
 
 #include <algorithm>
 #include <climits>

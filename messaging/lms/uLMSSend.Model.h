@@ -7,7 +7,7 @@
 #include "library/Lib.Clock.h"
 #include "library/Lib.DateRange.h"
 #include "library/Lib.JSON.h"
-#include "messaging/uProductList.h"
+#include "messaging/shop/uProductList.h"
 
 #include <cstddef>
 #include <cstdint>

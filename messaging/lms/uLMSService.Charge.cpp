@@ -1,16 +1,16 @@
 // Tab 4 of the messaging screen: charging the message balance through the payment site, and the
 // three histories (messages sent, charge payments with their cancellation, the totals of each day
 // of a month). Requests and rows come from uLMSCharge.Model; this unit only shows them.
-#include "messaging/uLMSService.h"
+#include "messaging/lms/uLMSService.h"
 
-#include "messaging/LMSScreenIds.h"
+#include "messaging/lms/LMSScreenIds.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/uLMSCharge.Model.h"
-#include "messaging/uPaymentBody.h"
-#include "messaging/uPaymentMenu.h"
-#include "messaging/uPaymentWeb.h"
-#include "messaging/uProductList.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSCharge.Model.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/payment/uPaymentWeb.h"
+#include "messaging/shop/uPaymentMenu.h"
+#include "messaging/shop/uProductList.h"
 
 #include "controls/PagePanel.h"
 #include "controls/ResourceLib.h"

@@ -1,10 +1,10 @@
 // Tab 3 of the messaging screen: the merchant's customer groups and the customers in them.
-#include "messaging/uLMSService.h"
+#include "messaging/lms/uLMSService.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/LMSScreenIds.h"
-#include "messaging/Workbook.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/LMSScreenIds.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
+#include "messaging/workbook/Workbook.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"

@@ -1,11 +1,11 @@
 // The messaging screen's compose tab: the balance and unit costs, the sender number and its
 // verification, the message text, picture and type, immediate or reserved sending and the send.
 // The recipients' buttons and pickers are in uLMSService.cpp.
-#include "messaging/uLMSService.h"
+#include "messaging/lms/uLMSService.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/LMSScreenIds.h"
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/LMSScreenIds.h"
+#include "messaging/lms/uLMSSend.Model.h"
 
 #include "controls/vkDatePickers.h"
 #include "controls/vkFormBuilders.h"

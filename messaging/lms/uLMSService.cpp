@@ -1,8 +1,8 @@
-#include "messaging/uLMSService.h"
+#include "messaging/lms/uLMSService.h"
 
-#include "messaging/LMSParts.h"
-#include "messaging/LMSScreenIds.h"
-#include "messaging/uLMSCustomers.Model.h"
+#include "messaging/lms/LMSParts.h"
+#include "messaging/lms/LMSScreenIds.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkDatePickers.h"
@@ -12,7 +12,7 @@
 #include "library/IMessageDialogs.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
-#include "shell/uMain.h"
+#include "shell/mainwindow/uMain.h"
 
 #include <QLabel>
 #include <QLineEdit>

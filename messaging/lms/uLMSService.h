@@ -9,7 +9,7 @@
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
-#include "messaging/uProductList.h"
+#include "messaging/shop/uProductList.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "messaging/uWaitSplash.h"
+#include "messaging/lms/uWaitSplash.h"
 
 #include "controls/vkGraphics.h"
-#include "shell/FormParts.h"
+#include "shell/core/FormParts.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "messaging/uCouponManager.h"
+#include "messaging/payment/uCouponManager.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"

@@ -3,13 +3,13 @@
 // mode the coupon the user chose ("사용하기" closes it with modal result 1 and CouponNo/CouponPinNo
 // set). Openers use PickCoupon or PayByCoupon (uCouponPay.h), which open it through the screen
 // registry as kCouponManagerScreen.
-#include "messaging/uCouponModel.h"
+#include "messaging/payment/uCouponModel.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkScreen.h"
 #include "controls/vkTabs.PageControl.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <array>
 #include <string>

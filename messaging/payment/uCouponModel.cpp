@@ -1,4 +1,4 @@
-#include "messaging/uCouponModel.h"
+#include "messaging/payment/uCouponModel.h"
 
 #include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"

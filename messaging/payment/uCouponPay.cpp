@@ -1,6 +1,6 @@
-#include "messaging/uCouponPay.h"
+#include "messaging/payment/uCouponPay.h"
 
-#include "messaging/uCouponManager.h"
+#include "messaging/payment/uCouponManager.h"
 
 #include "library/Session.Service.h"
 

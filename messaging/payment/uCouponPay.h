@@ -12,7 +12,7 @@
 //     fill.BuyerEmail = email;
 //     if (auto coupon = PayByCoupon(this, fill))
 //         ShowResultPage(coupon->CouponNo, coupon->CouponPinNo);   // "쿠폰번호" / "Pin번호" rows
-#include "messaging/uCouponModel.h"
+#include "messaging/payment/uCouponModel.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "messaging/uPaymentBody.h"
+#include "messaging/payment/uPaymentBody.h"
 
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"

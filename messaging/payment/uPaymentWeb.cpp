@@ -1,6 +1,6 @@
-#include "messaging/uPaymentWeb.h"
+#include "messaging/payment/uPaymentWeb.h"
 
-#include "messaging/uPaymentBody.h"
+#include "messaging/payment/uPaymentBody.h"
 
 #include "controls/vkGraphics.h"
 #include "library/Lib.WebProtocol.h"

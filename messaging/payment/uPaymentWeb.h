@@ -11,7 +11,7 @@
 //                     PaymentPostData(TPaymentPage::Music, order)) == 1)
 //         ShowResultPage();
 #include "controls/vkForm.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <memory>
 #include <string>

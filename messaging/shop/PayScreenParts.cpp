@@ -1,4 +1,4 @@
-#include "messaging/PayScreenParts.h"
+#include "messaging/shop/PayScreenParts.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"

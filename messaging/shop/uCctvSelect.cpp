@@ -1,6 +1,6 @@
-#include "messaging/uCctvSelect.h"
+#include "messaging/shop/uCctvSelect.h"
 
-#include "messaging/PayScreenParts.h"
+#include "messaging/shop/PayScreenParts.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkForm.h"

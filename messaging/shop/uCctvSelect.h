@@ -9,7 +9,7 @@
 //     cctv->OnBuy = [this](const TCctvPurchase& p) { lblCCTVPayItemNm->setText(...); };
 //     cctv->SetProducts(&products);   // after each product-list reply
 //     cctv->ShowProduct(0);           // the first button's action
-#include "messaging/uProductList.h"
+#include "messaging/shop/uProductList.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"

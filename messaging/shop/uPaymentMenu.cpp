@@ -1,8 +1,8 @@
-#include "messaging/uPaymentMenu.h"
+#include "messaging/shop/uPaymentMenu.h"
 
-#include "messaging/PayScreenParts.h"
-#include "messaging/uCouponPay.h"
-#include "messaging/uPaymentWeb.h"
+#include "messaging/payment/uCouponPay.h"
+#include "messaging/payment/uPaymentWeb.h"
+#include "messaging/shop/PayScreenParts.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"

@@ -2,17 +2,17 @@
 // The paid-service shop: packages, single products (in-store music, the SMS sales alerts, message
 // charges, CCTV) and coupons. Every purchase ends in the web payment dialog or in a coupon payment,
 // then on the result page. The main window opens it from its payment button as kPaymentMenuScreen.
-#include "messaging/uCctvSelect.h"
-#include "messaging/uCouponModel.h"
-#include "messaging/uPaymentBody.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uCouponModel.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/shop/uCctvSelect.h"
+#include "messaging/shop/uProductList.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkScreen.h"
 #include "controls/vkTabs.PageControl.h"
-#include "shell/ScreenIds.h"
+#include "shell/core/ScreenIds.h"
 
 #include <array>
 #include <memory>

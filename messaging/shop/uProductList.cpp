@@ -1,4 +1,4 @@
-#include "messaging/uProductList.h"
+#include "messaging/shop/uProductList.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"

@@ -7,7 +7,7 @@
 #include "library/Lib.IniFiles.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
-#include "messaging/uPaymentBody.h"
+#include "messaging/payment/uPaymentBody.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "messaging/Workbook.h"
+#include "messaging/workbook/Workbook.h"
 
 #include <charconv>
 #include <climits>

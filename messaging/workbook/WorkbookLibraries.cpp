@@ -1,4 +1,4 @@
-#include "messaging/WorkbookLibraries.h"
+#include "messaging/workbook/WorkbookLibraries.h"
 
 #include "library/Lib.LazyLibrary.h"
 

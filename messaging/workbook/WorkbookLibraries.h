@@ -2,7 +2,7 @@
 // libzip and libfreexl, opened the first time a customer workbook is read rather than linked:
 // linked, they and the libcrypto libzip brings are loaded and bound at every start, for a file few
 // runs ever open. Only the headers are used at build time.
-#include "messaging/Workbook.h"
+#include "messaging/workbook/Workbook.h"
 
 #include <freexl.h>
 #include <zip.h>

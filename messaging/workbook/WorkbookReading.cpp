@@ -3,7 +3,7 @@
 // nothing cell by cell. Its address space is capped at what it had when forked plus the reader's
 // allowance, so a file that expands past every budget ends in failed allocations, in seconds, and
 // never in the program's memory.
-#include "messaging/Workbook.h"
+#include "messaging/workbook/Workbook.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,8 +1,8 @@
 // The .xls reader: a compound file holding a BIFF workbook, read with libfreexl. The library reads
 // past its buffers on some damaged files (its code-page conversion trusts lengths from the file),
 // so the program runs this reader only in the reading process (WorkbookReading.cpp).
-#include "messaging/Workbook.h"
-#include "messaging/WorkbookLibraries.h"
+#include "messaging/workbook/Workbook.h"
+#include "messaging/workbook/WorkbookLibraries.h"
 
 #include <sys/stat.h>
 

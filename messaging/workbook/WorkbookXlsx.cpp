@@ -4,8 +4,8 @@
 // where a package leaves them out. The sheet is read before the shared strings: a sheet past the
 // row limit is refused by its dimension or its rows before any string is read, and only the strings
 // the kept cells name are taken.
-#include "messaging/Workbook.h"
-#include "messaging/WorkbookLibraries.h"
+#include "messaging/workbook/Workbook.h"
+#include "messaging/workbook/WorkbookLibraries.h"
 
 #include <QByteArray>
 #include <QString>

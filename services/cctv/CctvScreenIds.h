@@ -1,6 +1,6 @@
 #pragma once
 // The CCTV screens with their arguments, registered by RegisterServiceScreens().
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <string>
 

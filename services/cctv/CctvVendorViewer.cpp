@@ -1,9 +1,9 @@
-#include "services/CctvVendorViewer.h"
+#include "services/cctv/CctvVendorViewer.h"
 
-#include "services/uCctvPlaceholderViewer.h"
+#include "services/cctv/uCctvPlaceholderViewer.h"
 
 #include "library/Lib.Debug.h"
-#include "shell/ShellCore.h"
+#include "shell/core/ShellCore.h"
 
 #include <QResizeEvent>
 #include <dlfcn.h>

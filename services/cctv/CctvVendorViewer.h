@@ -1,8 +1,8 @@
 #pragma once
 // The recorder vendor's viewer, loaded from the program's Dlls folder through the C interface of
-// services/kwo_cctv_viewer.h, hosted in a native child window the vendor draws into.
-#include "services/CctvViewer.h"
-#include "services/kwo_cctv_viewer.h"
+// services/cctv/kwo_cctv_viewer.h, hosted in a native child window the vendor draws into.
+#include "services/cctv/CctvViewer.h"
+#include "services/cctv/kwo_cctv_viewer.h"
 
 #include <QWidget>
 #include <string>

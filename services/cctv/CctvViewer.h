@@ -5,11 +5,11 @@
 // viewer's own work.
 //
 // Two kinds stand behind it: the recorder vendor's viewer, loaded from the program's Dlls folder
-// (services/CctvVendorViewer.h), and when none is installed a placeholder that draws the tiles and
-// what each one was asked to show (services/uCctvPlaceholderViewer.h). MakeCctvViewer picks one.
+// (services/cctv/CctvVendorViewer.h), and when none is installed a placeholder that draws the tiles and
+// what each one was asked to show (services/cctv/uCctvPlaceholderViewer.h). MakeCctvViewer picks one.
 //
 // Each operation answers whether the viewer accepted it; the page turns a refusal into a message
-// (TCctvViewControl in services/uCCTVView.Model.h) and stays usable.
+// (TCctvViewControl in services/cctv/uCCTVView.Model.h) and stays usable.
 #include <cstdint>
 #include <functional>
 #include <string>

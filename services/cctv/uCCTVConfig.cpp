@@ -1,6 +1,6 @@
-#include "services/uCCTVConfig.h"
+#include "services/cctv/uCCTVConfig.h"
 
-#include "messaging/uProductList.h"
+#include "messaging/shop/uProductList.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"

@@ -1,8 +1,8 @@
-#include "services/uCCTVOptionList.h"
+#include "services/cctv/uCCTVOptionList.h"
 
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/uLinkSv4.Model.h"
 
-#include "messaging/LMSParts.h"
+#include "messaging/lms/LMSParts.h"
 
 #include <QPainter>
 #include <QTableWidget>

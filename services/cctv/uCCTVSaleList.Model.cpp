@@ -1,4 +1,4 @@
-#include "services/uCCTVSaleList.Model.h"
+#include "services/cctv/uCCTVSaleList.Model.h"
 
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"

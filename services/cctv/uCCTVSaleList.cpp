@@ -1,11 +1,11 @@
-#include "services/uCCTVSaleList.h"
+#include "services/cctv/uCCTVSaleList.h"
 
 #include "controls/ResourceLib.h"
 #include "library/Lib.Clock.h"
 #include "library/Lib.DateRange.h"
 #include "library/Lib.PagedReply.h"
 #include "library/Session.Service.h"
-#include "shell/AccountInputs.h"
+#include "shell/account/AccountInputs.h"
 
 #include <QFrame>
 #include <QLabel>

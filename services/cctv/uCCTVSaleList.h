@@ -2,7 +2,7 @@
 // The card sales of one day, five a page, from which the merchant picks the sale whose few seconds
 // of recorded video the CCTV view page plays. A click on a row's "view" cell sets the results and
 // closes the dialog with 1.
-#include "services/uCCTVSaleList.Model.h"
+#include "services/cctv/uCCTVSaleList.Model.h"
 
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"
@@ -11,7 +11,7 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <memory>
 #include <optional>

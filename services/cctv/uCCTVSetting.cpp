@@ -1,6 +1,6 @@
-#include "services/uCCTVSetting.h"
+#include "services/cctv/uCCTVSetting.h"
 
-#include "services/uCCTVConfig.h"
+#include "services/cctv/uCCTVConfig.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"

@@ -1,6 +1,6 @@
-#include "services/uCCTVView.Model.h"
+#include "services/cctv/uCCTVView.Model.h"
 
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/uLinkSv4.Model.h"
 
 #include "library/Lib.DateRange.h"
 #include "library/Lib.Service.h"

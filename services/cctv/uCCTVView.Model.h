@@ -7,7 +7,7 @@
 //     TCctvViewControl viewer(*page.Viewer);
 //     ConnectRecorder(viewer, recorders[i], assignments, "", kDefaultLayout, liveDown);
 //     viewer.PlayRecorded(CctvUnixTime(start), CctvUnixTime(LocalNow()));
-#include "services/CctvViewer.h"
+#include "services/cctv/CctvViewer.h"
 
 #include "library/Lib.Clock.h"
 #include "library/Lib.JSON.h"

@@ -1,6 +1,6 @@
-#include "services/uCCTVViewPage.h"
+#include "services/cctv/uCCTVViewPage.h"
 
-#include "services/uCCTVSaleList.h"
+#include "services/cctv/uCCTVSaleList.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
@@ -8,8 +8,8 @@
 #include "library/Lib.DateRange.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "shell/AccountInputs.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <QFrame>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // around a card sale picked in the sale list. The page drives an ICctvViewer and keeps the
 // recorder list of its last preparation; the screen that holds it says where the assignments, the
 // screen split, the merchant's numbers and the usage log come from (TCctvViewHost).
-#include "services/CctvViewer.h"
-#include "services/uCCTVView.Model.h"
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/CctvViewer.h"
+#include "services/cctv/uCCTVView.Model.h"
+#include "services/cctv/uLinkSv4.Model.h"
 
 #include "controls/vkDatePickers.h"
 #include "controls/vkImgButton.h"

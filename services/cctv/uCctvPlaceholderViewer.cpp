@@ -1,6 +1,6 @@
-#include "services/uCctvPlaceholderViewer.h"
+#include "services/cctv/uCctvPlaceholderViewer.h"
 
-#include "services/uCCTVView.Model.h"
+#include "services/cctv/uCCTVView.Model.h"
 
 #include "controls/vkGraphics.h"
 

@@ -3,7 +3,7 @@
 // vendor's viewer speaks the recorders' protocol), so it draws what the page asked for: the tiles of
 // the split and in each the device, the channel and whether it plays live or recorded video (with
 // its time range), under a line that says video needs the vendor's viewer.
-#include "services/CctvViewer.h"
+#include "services/cctv/CctvViewer.h"
 
 #include <QWidget>
 #include <cstdint>

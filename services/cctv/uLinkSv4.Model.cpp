@@ -1,6 +1,6 @@
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/uLinkSv4.Model.h"
 
-#include "services/uCCTVConfig.h"
+#include "services/cctv/uCCTVConfig.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.DateRange.h"

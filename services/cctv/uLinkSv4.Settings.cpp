@@ -1,17 +1,17 @@
 // The settings tab of the CCTV screen: the recorders registered with the server and the per-POS
 // camera assignments kept in CCTV.ini.
-#include "services/uLinkSv4.h"
+#include "services/cctv/uLinkSv4.h"
 
-#include "messaging/PayScreenParts.h"
+#include "messaging/shop/PayScreenParts.h"
 
-#include "services/uCCTVConfig.h"
-#include "services/uCCTVSetting.h"
-#include "services/uLinkSv4.View.h"
+#include "services/cctv/uCCTVConfig.h"
+#include "services/cctv/uCCTVSetting.h"
+#include "services/cctv/uLinkSv4.View.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.Service.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/uEmptyForm.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

@@ -1,8 +1,8 @@
-#include "services/uLinkSv4.View.h"
+#include "services/cctv/uLinkSv4.View.h"
 
-#include "services/uCCTVConfig.h"
-#include "services/uCCTVViewPage.h"
-#include "services/uLinkSv4.h"
+#include "services/cctv/uCCTVConfig.h"
+#include "services/cctv/uCCTVViewPage.h"
+#include "services/cctv/uLinkSv4.h"
 
 namespace kwo {
 

@@ -3,8 +3,8 @@
 // packages and options with the purchase history (1), the recorders registered with the server and
 // the per-POS camera assignments of CCTV.ini (2), and viewing (3, its own unit uLinkSv4.View). The
 // menus open it by name over the backdrop.
-#include "services/CctvScreenIds.h"
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/CctvScreenIds.h"
+#include "services/cctv/uLinkSv4.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
@@ -15,7 +15,7 @@
 #include "library/Lib.IniFiles.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
-#include "messaging/uCouponModel.h"
+#include "messaging/payment/uCouponModel.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "services/uBcNoInterest.Model.h"
+#include "services/finance/uBcNoInterest.Model.h"
 
 #include "library/Lib.StringUtils.h"
 

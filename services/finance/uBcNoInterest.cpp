@@ -1,4 +1,4 @@
-#include "services/uBcNoInterest.h"
+#include "services/finance/uBcNoInterest.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
@@ -9,9 +9,9 @@
 #include "library/Session.Requests.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "services/PartnerParts.h"
-#include "services/uBcNoInterest.Model.h"
-#include "shell/uAddressSearchNew.h"
+#include "services/finance/uBcNoInterest.Model.h"
+#include "services/partners/PartnerParts.h"
+#include "shell/account/uAddressSearchNew.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // merchant's data, and the completion page.
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QLabel;
 class QLineEdit;

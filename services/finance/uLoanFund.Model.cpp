@@ -1,4 +1,4 @@
-#include "services/uLoanFund.Model.h"
+#include "services/finance/uLoanFund.Model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "services/uLoanFund.h"
+#include "services/finance/uLoanFund.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
@@ -9,8 +9,8 @@
 #include "library/Session.Requests.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "services/PartnerParts.h"
-#include "services/uLoanFund.Model.h"
+#include "services/finance/uLoanFund.Model.h"
+#include "services/partners/PartnerParts.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // consulting application (or, once applied, the stored application).
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
-#include "shell/AccountInputs.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,7 @@
-#include "services/uTaskSv5.Model.h"
+#include "services/finance/uTaskSv5.Model.h"
 
 #include "library/Lib.StringUtils.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "services/uTaskSv5.h"
+#include "services/finance/uTaskSv5.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
@@ -8,10 +8,10 @@
 #include "library/Session.Requests.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "services/PartnerPages.h"
-#include "services/PartnerParts.h"
-#include "services/uTaskSv5.Model.h"
-#include "shell/uAddressSearchNew.h"
+#include "services/finance/uTaskSv5.Model.h"
+#include "services/partners/PartnerPages.h"
+#include "services/partners/PartnerParts.h"
+#include "shell/account/uAddressSearchNew.h"
 
 #include <QFrame>
 #include <QLabel>

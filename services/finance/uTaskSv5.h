@@ -4,8 +4,8 @@
 // applications.
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
-#include "shell/AccountInputs.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <QPointer>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "services/GuidePopups.h"
+#include "services/guides/GuidePopups.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"

@@ -1,10 +1,10 @@
-#include "services/uAdvertisingSv2.h"
+#include "services/guides/uAdvertisingSv2.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
-#include "services/GuidePopups.h"
+#include "services/guides/GuidePopups.h"
 
 namespace kwo {
 

@@ -2,7 +2,7 @@
 // The point-service guide: one picture under the pop-up header, closed by the header's button or
 // by "확인".
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 namespace kwo {
 

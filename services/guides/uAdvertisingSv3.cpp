@@ -1,9 +1,9 @@
-#include "services/uAdvertisingSv3.h"
+#include "services/guides/uAdvertisingSv3.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
-#include "services/GuidePopups.h"
+#include "services/guides/GuidePopups.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 // The e-gift-certificate guide: a picture taller than the pop-up, scrolled inside its box under the
 // pop-up header; the header's button closes it.
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QLabel;
 class QScrollArea;

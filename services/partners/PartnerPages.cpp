@@ -1,8 +1,8 @@
-#include "services/PartnerPages.h"
+#include "services/partners/PartnerPages.h"
 
-#include "shell/IWebEngineModule.h"
-#include "shell/IWebView.h"
-#include "shell/WebBrowserWindows.h"
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
+#include "shell/web/WebBrowserWindows.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

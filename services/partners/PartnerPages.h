@@ -3,7 +3,7 @@
 // partner's address, the browser windows they open pages in, and a partner page inside a screen.
 // Partner addresses come from the settings and values from the merchant data; an address is only
 // ever shown when it is plain http or https.
-#include "shell/BrowserWindows.h"
+#include "shell/web/BrowserWindows.h"
 
 #include <QPointer>
 #include <QRect>

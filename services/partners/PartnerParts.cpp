@@ -1,7 +1,7 @@
-#include "services/PartnerParts.h"
+#include "services/partners/PartnerParts.h"
 
-#include "messaging/uPaymentBody.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/shop/uProductList.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkFormBuilders.h"
@@ -12,10 +12,10 @@
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/uIDSearch.Model.h"
-#include "shell/uMain.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/mainwindow/uMain.h"
 
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <QFontMetrics>
 #include <QLabel>

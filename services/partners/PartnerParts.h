@@ -6,12 +6,12 @@
 //     TMobileFields phone = MakeMobileFields(this, page, "", {160, 200});   // popPhoneNum1, edtPhoneNum2/3
 //     phone.Fill(merchant.GetString("ID_MOBILE"));                          // 3-3-4 or 3-4-4, else unchanged
 //     order.BuyerTel = phone.Text();                                        // "010-1234-5678"
-#include "messaging/uCouponModel.h"
-#include "messaging/uPaymentBody.h"
+#include "messaging/payment/uCouponModel.h"
+#include "messaging/payment/uPaymentBody.h"
 
 #include "controls/vkColor.h"
 #include "library/Lib.JSON.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <QPoint>
 #include <QRect>

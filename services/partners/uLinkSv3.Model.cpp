@@ -1,12 +1,12 @@
-#include "services/uLinkSv3.Model.h"
+#include "services/partners/uLinkSv3.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
-#include "messaging/uLMSCharge.Model.h"
-#include "messaging/uProductList.h"
-#include "shell/BrowserWindows.h"
+#include "messaging/lms/uLMSCharge.Model.h"
+#include "messaging/shop/uProductList.h"
+#include "shell/web/BrowserWindows.h"
 
 namespace kwo {
 

@@ -1,9 +1,9 @@
-#include "services/uLinkSv3.h"
+#include "services/partners/uLinkSv3.h"
 
-#include "messaging/uCouponPay.h"
-#include "messaging/uPaymentBody.h"
-#include "messaging/uPaymentWeb.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uCouponPay.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/payment/uPaymentWeb.h"
+#include "messaging/shop/uProductList.h"
 
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"

@@ -3,15 +3,15 @@
 // the purchase of a music product by web payment or coupon with its history, and the partner's web
 // player in a browser window of its own that outlives the screen. Opened from the menu by its class
 // name.
-#include "services/PartnerParts.h"
-#include "services/uLinkSv3.Model.h"
+#include "services/partners/PartnerParts.h"
+#include "services/partners/uLinkSv3.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
-#include "shell/IWebView.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/web/IWebView.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "services/uTaskSv3.Model.h"
+#include "services/partners/uTaskSv3.Model.h"
 
 #include "library/Lib.StringUtils.h"
 

@@ -2,12 +2,12 @@
 // The SMS alerts of card sales and expected deposits: the merchant picks an alert kind and one of
 // its products, pays by web payment or coupon, and follows up the latest application, the
 // application history and the alerts already sent. Opened from the menu by its class name.
-#include "services/PartnerParts.h"
-#include "services/uTaskSv3.Model.h"
+#include "services/partners/PartnerParts.h"
+#include "services/partners/uTaskSv3.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "services/uTaskSv4.h"
+#include "services/partners/uTaskSv4.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
-#include "shell/uMain.h"
+#include "shell/mainwindow/uMain.h"
 
 namespace kwo {
 

@@ -4,7 +4,7 @@
 // entry of the menu's sub-menu (Tags 3, 4, ...), showing the entry's picture. A choice stores its Tag
 // and closes with 1; the close button closes with 2.
 #include "controls/vkScreen.h"
-#include "shell/ScreenIds.h"
+#include "shell/core/ScreenIds.h"
 
 #include <string>
 #include <vector>

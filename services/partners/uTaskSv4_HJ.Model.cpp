@@ -1,10 +1,10 @@
-#include "services/uTaskSv4_HJ.Model.h"
+#include "services/partners/uTaskSv4_HJ.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/crypto/Lib.Crypt.h"
-#include "shell/BrowserWindows.h"
+#include "shell/web/BrowserWindows.h"
 
 #include <cctype>
 #include <charconv>

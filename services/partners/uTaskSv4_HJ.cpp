@@ -1,7 +1,7 @@
-#include "services/uTaskSv4_HJ.h"
+#include "services/partners/uTaskSv4_HJ.h"
 
-#include "messaging/uPaymentBody.h"
-#include "messaging/uPaymentWeb.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/payment/uPaymentWeb.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkImage.h"

@@ -3,12 +3,12 @@
 // the merchant's data, the product choice and the web payment), the purchases with the cancellation
 // of those that allow it, and the partner's web CRM in a browser window, logged on with the data the
 // service hands over. Opened from the menu by its class name.
-#include "services/PartnerParts.h"
-#include "services/uTaskSv4_HJ.Model.h"
+#include "services/partners/PartnerParts.h"
+#include "services/partners/uTaskSv4_HJ.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <array>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "services/uTaskSv4_MB.Model.h"
+#include "services/partners/uTaskSv4_MB.Model.h"
 
 #include "library/Lib.StringUtils.h"
 #include "library/Session.SettingsTable.h"
 #include "library/Session.h"
-#include "services/PartnerPages.h"
-#include "services/PartnerParts.h"
+#include "services/partners/PartnerPages.h"
+#include "services/partners/PartnerParts.h"
 
 #include <algorithm>
 

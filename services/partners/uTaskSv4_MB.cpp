@@ -1,10 +1,10 @@
-#include "services/uTaskSv4_MB.h"
+#include "services/partners/uTaskSv4_MB.h"
 
 #include "controls/vkImgButton.h"
 #include "library/Session.Requests.h"
 #include "library/Session.h"
-#include "services/PartnerPages.h"
-#include "services/PartnerParts.h"
+#include "services/partners/PartnerPages.h"
+#include "services/partners/PartnerParts.h"
 
 #include <QCoreApplication>
 

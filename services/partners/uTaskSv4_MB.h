@@ -2,8 +2,8 @@
 // The meat-wholesale partner: its introduction, member page (with the merchant's data in the
 // query), and event items shown inside the screen, and its site opened in a browser window.
 #include "controls/vkScreen.h"
-#include "services/uTaskSv4_MB.Model.h"
-#include "shell/ScreenRegistry.h"
+#include "services/partners/uTaskSv4_MB.Model.h"
+#include "shell/core/ScreenRegistry.h"
 
 namespace kwo {
 

@@ -1,11 +1,11 @@
-#include "services/uTaskSv4_PM.h"
+#include "services/partners/uTaskSv4_PM.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "services/PartnerPages.h"
-#include "services/PartnerParts.h"
-#include "shell/PartnerMall.h"
+#include "services/partners/PartnerPages.h"
+#include "services/partners/PartnerParts.h"
+#include "shell/web/PartnerMall.h"
 
 #include <QScreen>
 

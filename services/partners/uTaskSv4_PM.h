@@ -2,7 +2,7 @@
 // The partner food mall: the merchant's log-on text is fetched from the service and posted to the
 // mall's log-on page inside the screen, or in a browser window of 1024 x 768 or of the screen's size.
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <QPushButton>
 

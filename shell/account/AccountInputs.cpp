@@ -1,4 +1,4 @@
-#include "shell/AccountInputs.h"
+#include "shell/account/AccountInputs.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkGraphics.h"

@@ -4,8 +4,8 @@
 // birth-date inputs, and the radio pair. Each is made on its screen's parent at a given place with
 // the kit's builders, so every screen gets them alike.
 #include "controls/vkFormBuilders.h"
-#include "shell/PasswordStrength.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/PasswordStrength.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <QFrame>
 #include <QPoint>

@@ -1,9 +1,9 @@
-#include "shell/AccountPages.h"
+#include "shell/account/AccountPages.h"
 
-#include "shell/uIDSearch.h"
-#include "shell/uJoinMember.h"
-#include "shell/uMain.h"
-#include "shell/uPWSearch.h"
+#include "shell/account/uIDSearch.h"
+#include "shell/account/uJoinMember.h"
+#include "shell/account/uPWSearch.h"
+#include "shell/mainwindow/uMain.h"
 
 namespace kwo {
 

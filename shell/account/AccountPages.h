@@ -1,7 +1,7 @@
 #pragma once
 // The docked account pages the login page leads to: sign-up (3005), find ID (3006) and password
 // reset (3007).
-#include "shell/uLogin.h"
+#include "shell/mainwindow/uLogin.h"
 
 namespace kwo {
 

@@ -1,4 +1,4 @@
-#include "shell/AddressSearchBase.h"
+#include "shell/account/AddressSearchBase.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkFormBuilders.h"

@@ -3,9 +3,9 @@
 // button, the dark header over the results, the five-row grid with its page bar, the held reply
 // paged five rows at a time, and the chosen row handed to the opener.
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uAddressSearch.Model.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uAddressSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QFrame;
 class QLabel;

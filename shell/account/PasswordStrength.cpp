@@ -1,4 +1,4 @@
-#include "shell/PasswordStrength.h"
+#include "shell/account/PasswordStrength.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"

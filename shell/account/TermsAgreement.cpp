@@ -1,8 +1,8 @@
-#include "shell/TermsAgreement.h"
+#include "shell/account/TermsAgreement.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
-#include "shell/uJoinVelboBiz.Model.h"
+#include "shell/account/uJoinVelboBiz.Model.h"
 
 #include <QLabel>
 

@@ -3,7 +3,7 @@
 // dialog share: for the terms of use and for the collection and use of personal information, a
 // caption, an embedded browser showing the local terms page, a tick and "전문보기" (Tag 2001 / 2002);
 // under both, "동의 합니다." and "동의하지 않습니다.".
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "shell/UBankCNum.Model.h"
+#include "shell/account/UBankCNum.Model.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.StringUtils.h"

@@ -1,6 +1,6 @@
-#include "shell/UBankCNum.h"
+#include "shell/account/UBankCNum.h"
 
-#include "shell/AccountInputs.h"
+#include "shell/account/AccountInputs.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"

@@ -2,8 +2,8 @@
 // The deposit-reconciliation bank accounts of the affiliated sales-management service: the
 // member's merchants and the service's banks from the account host, the registered accounts, and
 // an input area to add, change or delete one.
-#include "shell/ScreenRegistry.h"
-#include "shell/UBankCNum.Model.h"
+#include "shell/account/UBankCNum.Model.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"

@@ -1,4 +1,4 @@
-#include "shell/uAddressSearch.Model.h"
+#include "shell/account/uAddressSearch.Model.h"
 
 #include "library/Lib.StringUtils.h"
 

@@ -1,4 +1,4 @@
-#include "shell/uAddressSearch.h"
+#include "shell/account/uAddressSearch.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"

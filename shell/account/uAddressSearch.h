@@ -1,7 +1,7 @@
 #pragma once
 // The sign-up's address search: by road name and building number, or by parcel-address
 // (neighbourhood) name. Answers 1 with the chosen postal code, address line and address type.
-#include "shell/AddressSearchBase.h"
+#include "shell/account/AddressSearchBase.h"
 
 namespace kwo {
 

@@ -1,9 +1,9 @@
-#include "shell/uAddressSearchNew.h"
+#include "shell/account/uAddressSearchNew.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
-#include "shell/AccountInputs.h"
+#include "shell/account/AccountInputs.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The address search within a province and district, by road name and building number or by
 // building name; used by my info, the loan application and the card offer. Answers 1 with the
 // chosen postal code and address line.
-#include "shell/AddressSearchBase.h"
+#include "shell/account/AddressSearchBase.h"
 
 namespace kwo {
 

@@ -1,4 +1,4 @@
-#include "shell/uAuthInfo.Model.h"
+#include "shell/account/uAuthInfo.Model.h"
 
 #include "library/Lib.Service.h"
 

@@ -3,7 +3,7 @@
 // and the flow from the code request through resends to the confirm, with the kept certification
 // record the resend and the confirm read their values from.
 #include "library/Lib.JSON.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "shell/uAuthInfo.h"
+#include "shell/account/uAuthInfo.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
@@ -7,7 +7,7 @@
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
-#include "shell/uComomWeb.h"
+#include "shell/web/uComomWeb.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 // sex and nationality; a code sent by text message, confirmed (or sent again) on the second page.
 // Answers 1 with the verified name, number and the confirm reply's record; 2 when closed.
 #include "controls/vkScreen.h"
-#include "shell/AccountInputs.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uAuthInfo.Model.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/account/uAuthInfo.Model.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QLabel;
 class QLineEdit;

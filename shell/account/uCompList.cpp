@@ -1,9 +1,9 @@
-#include "shell/uCompList.h"
+#include "shell/account/uCompList.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
-#include "shell/uJoinMember.Model.h"
+#include "shell/account/uJoinMember.Model.h"
 
 #include <QLabel>
 #include <QLineEdit>

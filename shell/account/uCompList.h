@@ -6,8 +6,8 @@
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "shell/uDropOut.Model.h"
+#include "shell/account/uDropOut.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/ShellState.h"
+#include "shell/core/ShellState.h"
 
 namespace kwo {
 

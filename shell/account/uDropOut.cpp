@@ -1,11 +1,11 @@
-#include "shell/uDropOut.h"
+#include "shell/account/uDropOut.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
-#include "shell/uDropOut.Model.h"
+#include "shell/account/uDropOut.Model.h"
 
 #include <QKeyEvent>
 #include <QLabel>

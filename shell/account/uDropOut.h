@@ -2,8 +2,8 @@
 // The withdrawal: the member writes a reason, confirms, and leaves the service. Answers 1 once the
 // server took the withdrawal, 2 otherwise.
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include "library/Lib.StringUtils.h"
 #include "library/Session.Service.h"

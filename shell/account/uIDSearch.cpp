@@ -1,4 +1,4 @@
-#include "shell/uIDSearch.h"
+#include "shell/account/uIDSearch.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
@@ -9,7 +9,7 @@
 #include "library/IMessageDialogs.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <QHeaderView>
 #include <QLabel>

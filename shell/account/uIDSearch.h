@@ -3,7 +3,7 @@
 // registered to a name and mobile number. Page 0 takes the input, page 1 lists the ids found and
 // leads to the login page or the password reset.
 #include "controls/vkForm.h"
-#include "shell/AccountInputs.h"
+#include "shell/account/AccountInputs.h"
 
 class QLineEdit;
 class QTableWidget;

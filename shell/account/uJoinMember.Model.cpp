@@ -1,4 +1,4 @@
-#include "shell/uJoinMember.Model.h"
+#include "shell/account/uJoinMember.Model.h"
 
 #include "library/Lib.StringUtils.h"
 

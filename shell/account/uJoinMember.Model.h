@@ -9,9 +9,9 @@
 // password and the identity-check record go only into the request bodies.
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
-#include "shell/PasswordStrength.h"
-#include "shell/ScreenIds.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/PasswordStrength.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "shell/uJoinMember.h"
+#include "shell/account/uJoinMember.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
@@ -10,13 +10,13 @@
 #include "library/Lib.Clock.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/ShellMessages.h"
-#include "shell/uAddressSearch.h"
-#include "shell/uAuthInfo.h"
-#include "shell/uComomWeb.h"
-#include "shell/uCompList.h"
-#include "shell/uEmptyForm.h"
-#include "shell/uJoinVelboBiz.Model.h"
+#include "shell/account/uAddressSearch.h"
+#include "shell/account/uAuthInfo.h"
+#include "shell/account/uCompList.h"
+#include "shell/account/uJoinVelboBiz.Model.h"
+#include "shell/core/ShellMessages.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/web/uComomWeb.h"
 
 #include <QEvent>
 #include <QLabel>

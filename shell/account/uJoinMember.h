@@ -3,10 +3,10 @@
 // password, merchant data, the sign-up, and the last page that hands the new ID and password to the
 // main window, which logs in with them. Its rules live in uJoinMember.Model.
 #include "controls/vkForm.h"
-#include "shell/AccountInputs.h"
-#include "shell/ScreenIds.h"
-#include "shell/TermsAgreement.h"
-#include "shell/uJoinMember.Model.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/account/TermsAgreement.h"
+#include "shell/account/uJoinMember.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/uJoinVelboBiz.Model.h"
+#include "shell/account/uJoinVelboBiz.Model.h"
 
 #include "library/Session.h"
 

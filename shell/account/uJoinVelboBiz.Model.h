@@ -7,8 +7,8 @@
 // The id and the password are kept as typed and escaped once, when a body is built, so a sign-up
 // sent again after a refusal carries the same bytes.
 #include "library/Lib.Service.h"
-#include "shell/ScreenIds.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "shell/uJoinVelboBiz.h"
+#include "shell/account/uJoinVelboBiz.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
-#include "shell/uComomWeb.h"
-#include "shell/uJoinVelboBiz.Model.h"
-#include "shell/uJoinVelboBizInput.h"
+#include "shell/account/uJoinVelboBiz.Model.h"
+#include "shell/account/uJoinVelboBizInput.h"
+#include "shell/web/uComomWeb.h"
 
 #include <QLabel>
 

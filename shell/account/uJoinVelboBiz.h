@@ -4,11 +4,11 @@
 // affiliated sales-management service: after the member agrees to its terms, the member check
 // finds the service's member number (or the member types it) and the sign-up is sent. Answers 1
 // after the agreement in mode "2" or a successful sign-up, 2 otherwise; opened through
-// kJoinVelboBizScreen (shell/ScreenIds.h).
+// kJoinVelboBizScreen (shell/core/ScreenIds.h).
 #include "controls/vkScreen.h"
-#include "shell/ScreenIds.h"
-#include "shell/TermsAgreement.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/TermsAgreement.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "shell/uJoinVelboBizInput.h"
+#include "shell/account/uJoinVelboBizInput.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "library/IMessageDialogs.h"
-#include "shell/uJoinVelboBiz.Model.h"
+#include "shell/account/uJoinVelboBiz.Model.h"
 
 #include <QLabel>
 #include <QLineEdit>

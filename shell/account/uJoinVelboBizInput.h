@@ -2,7 +2,7 @@
 // The affiliated service's customer number, typed by a member the service cannot find by its own
 // records (the terminal number printed on a sales slip). Answers 1 with the number; 2 when closed.
 #include "controls/vkScreen.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 class QLineEdit;
 

@@ -1,10 +1,10 @@
-#include "shell/uMyInfo.Model.h"
+#include "shell/account/uMyInfo.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
-#include "shell/uIDSearch.Model.h"
-#include "shell/uJoinMember.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/account/uJoinMember.Model.h"
 
 #include <algorithm>
 #include <cstdint>

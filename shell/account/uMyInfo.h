@@ -3,8 +3,8 @@
 // changes, the withdrawal, the affiliated service's sign-up and the bank accounts, and the paged
 // histories of payments, applications and payment cancellations. Answers 1 only after a
 // withdrawal.
-#include "shell/ScreenIds.h"
-#include "shell/uMyInfo.Model.h"
+#include "shell/account/uMyInfo.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include "controls/vkDatePickers.h"
 #include "controls/vkImgButton.h"

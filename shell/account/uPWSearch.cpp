@@ -1,4 +1,4 @@
-#include "shell/uPWSearch.h"
+#include "shell/account/uPWSearch.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
@@ -6,7 +6,7 @@
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.Service.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <QLabel>
 #include <QLineEdit>

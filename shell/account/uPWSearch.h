@@ -1,7 +1,7 @@
 #pragma once
 // Password reset: the docked page (account page 3007) that asks the server to send a new password
 // to the member's phone or e-mail.
-#include "shell/uIDSearch.h"
+#include "shell/account/uIDSearch.h"
 
 namespace kwo {
 

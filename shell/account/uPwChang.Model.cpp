@@ -1,8 +1,8 @@
-#include "shell/uPwChang.Model.h"
+#include "shell/account/uPwChang.Model.h"
 
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/uLoginPassword.h"
+#include "shell/mainwindow/uLoginPassword.h"
 
 namespace kwo {
 namespace {

@@ -5,8 +5,8 @@
 // The id and the passwords are kept as typed and escaped once, when the body is built, so a retry
 // after a failure sends the same bytes.
 #include "library/Lib.Service.h"
-#include "shell/PasswordStrength.h"
-#include "shell/uIDSearch.Model.h"
+#include "shell/account/PasswordStrength.h"
+#include "shell/account/uIDSearch.Model.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "shell/uPwChang.h"
+#include "shell/account/uPwChang.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
-#include "shell/AccountInputs.h"
-#include "shell/uLoginPassword.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/mainwindow/uLoginPassword.h"
 
 #include <QEvent>
 #include <QLabel>

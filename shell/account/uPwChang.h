@@ -3,8 +3,8 @@
 // new one, and the change sent to the server. Opened by the login page (when the login asks for a
 // change) and by my info; answers 1 after a change, 2 when closed.
 #include "controls/vkScreen.h"
-#include "shell/ScreenIds.h"
-#include "shell/uPwChang.Model.h"
+#include "shell/account/uPwChang.Model.h"
+#include "shell/core/ScreenIds.h"
 
 class QLineEdit;
 class QLabel;

@@ -1,6 +1,6 @@
-#include "shell/uAdviceRegistor.h"
+#include "shell/board/uAdviceRegistor.h"
 
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IFileChooser.h"

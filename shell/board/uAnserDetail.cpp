@@ -1,7 +1,7 @@
-#include "shell/uAnserDetail.h"
+#include "shell/board/uAnserDetail.h"
 
-#include "shell/uBoardParts.h"
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uBoardParts.h"
+#include "shell/board/uCommonDetail.Model.h"
 
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"

@@ -1,7 +1,7 @@
-#include "shell/uBoardParts.h"
+#include "shell/board/uBoardParts.h"
 
-#include "shell/ShellCore.h"
-#include "shell/ShellMessages.h"
+#include "shell/core/ShellCore.h"
+#include "shell/core/ShellMessages.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkGraphics.h"

@@ -2,8 +2,8 @@
 // What the notice board's item forms share: the dark header with its caption and close button,
 // the attachment link with the download to the place the user picks and its progress bar, and the
 // board a list button asks the main window for.
-#include "shell/ScreenIds.h"
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include <QRect>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"

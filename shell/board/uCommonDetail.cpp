@@ -1,10 +1,10 @@
-#include "shell/uCommonDetail.h"
+#include "shell/board/uCommonDetail.h"
 
-#include "shell/IWebView.h"
-#include "shell/uAdviceRegistor.h"
-#include "shell/uAnserDetail.h"
-#include "shell/uBoardParts.h"
-#include "shell/uEmptyForm.h"
+#include "shell/board/uAdviceRegistor.h"
+#include "shell/board/uAnserDetail.h"
+#include "shell/board/uBoardParts.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/web/IWebView.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkVCLUtils.h"

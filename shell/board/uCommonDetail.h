@@ -2,8 +2,8 @@
 // One item of the notice board: a notice (its text or content page) or one of the user's advice
 // posts, with its attachment, the items before and after it, and for the writer of a post the
 // modify, delete and answer buttons.
-#include "shell/ScreenIds.h"
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"

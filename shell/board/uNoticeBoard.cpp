@@ -1,7 +1,7 @@
-#include "shell/uNoticeBoard.h"
+#include "shell/board/uNoticeBoard.h"
 
-#include "shell/ScreenIds.h"
-#include "shell/uMain.h"
+#include "shell/core/ScreenIds.h"
+#include "shell/mainwindow/uMain.h"
 
 namespace kwo {
 

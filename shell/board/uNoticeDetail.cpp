@@ -1,9 +1,9 @@
-#include "shell/uNoticeDetail.h"
+#include "shell/board/uNoticeDetail.h"
 
-#include "shell/IWebView.h"
-#include "shell/uBoardParts.h"
-#include "shell/uCommonDetail.Model.h"
-#include "shell/uNoticeList.Model.h"
+#include "shell/board/uBoardParts.h"
+#include "shell/board/uCommonDetail.Model.h"
+#include "shell/board/uNoticeList.Model.h"
+#include "shell/web/IWebView.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The urgent notice the main window pops up at start: the notice's content page, with a box to
 // keep it shut for the rest of the day (recorded in Notitoday.ini beside the program).
-#include "shell/ScreenIds.h"
+#include "shell/core/ScreenIds.h"
 
 #include "controls/vkImgButton.h"
 #include "controls/vkScreen.h"

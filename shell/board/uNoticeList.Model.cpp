@@ -1,4 +1,4 @@
-#include "shell/uNoticeList.Model.h"
+#include "shell/board/uNoticeList.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.Service.h"

@@ -3,7 +3,7 @@
 // search field chosen by the picker, the title cut of the notice grid, and setting an urgent notice
 // aside for today in Notitoday.ini.
 #include "library/Lib.JSON.h"
-#include "shell/uNewsModel.h"
+#include "shell/mainwindow/uNewsModel.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "shell/uNoticeList.h"
+#include "shell/board/uNoticeList.h"
 
-#include "shell/uAdviceRegistor.h"
-#include "shell/uCommonDetail.h"
+#include "shell/board/uAdviceRegistor.h"
+#include "shell/board/uCommonDetail.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"

@@ -2,8 +2,8 @@
 // The notice board: the company's notices, searched by a period, a field and a keyword, and the
 // user's own one-to-one advice posts with the button that writes a new one. A row opens its
 // detail.
-#include "shell/ScreenIds.h"
-#include "shell/uNoticeList.Model.h"
+#include "shell/board/uNoticeList.Model.h"
+#include "shell/core/ScreenIds.h"
 
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"

@@ -1,8 +1,8 @@
-#include "shell/BackgroundRequests.h"
+#include "shell/core/BackgroundRequests.h"
 
 #include "library/Lib.WebProtocol.h"
-#include "shell/RequestWait.h"
-#include "shell/ShellCore.h"
+#include "shell/core/RequestWait.h"
+#include "shell/core/ShellCore.h"
 
 #include <QMetaObject>
 #include <atomic>

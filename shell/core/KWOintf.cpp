@@ -1,8 +1,8 @@
-#include "shell/KWOintf.h"
+#include "shell/core/KWOintf.h"
 
 #include "platform/FileRead.h"
 #include "platform/SafeSave.h"
-#include "shell/ShellState.h"
+#include "shell/core/ShellState.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -7,7 +7,7 @@
 // refused with an error code before anything else, and a caller's user is asked of the bus without
 // waiting on the main thread (the call is answered when the bus tells), so a lookup that fails or
 // is slow under load refuses only that one call.
-#include "shell/KWO_TLB.h"
+#include "shell/core/KWO_TLB.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

@@ -1,4 +1,4 @@
-#include "shell/KwoApplication.h"
+#include "shell/core/KwoApplication.h"
 
 #include "library/IMessageDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "shell/PlainMessageDialogs.h"
+#include "shell/core/PlainMessageDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

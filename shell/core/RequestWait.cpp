@@ -1,4 +1,4 @@
-#include "shell/RequestWait.h"
+#include "shell/core/RequestWait.h"
 
 #include <QApplication>
 #include <QCursor>

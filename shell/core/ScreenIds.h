@@ -4,7 +4,7 @@
 // the leading ones only ({"1", id}) without a warning. Their classes live in the shell or in a layer above
 // it; whichever builds one registers it under this id (RegisterScreen<TfClass>(kId)) from its
 // Register...Screens().
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <QPoint>
 #include <cstdint>

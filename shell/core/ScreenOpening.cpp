@@ -1,7 +1,7 @@
 // Opening registered screens over the backdrop. The name table itself (ScreenRegistry.cpp) draws
 // nothing, so the plain units that look names up build without widgets.
-#include "shell/ScreenRegistry.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/core/uEmptyForm.h"
 
 namespace kwo {
 

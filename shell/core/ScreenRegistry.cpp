@@ -1,4 +1,4 @@
-#include "shell/ScreenRegistry.h"
+#include "shell/core/ScreenRegistry.h"
 
 #include <algorithm>
 #include <cctype>

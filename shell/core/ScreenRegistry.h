@@ -7,7 +7,7 @@
 // A screen that takes data or gives results has a typed id: a struct of its arguments and one of its
 // results, so a misspelt field does not compile (no dynamic property names).
 //
-//     // declared where both opener and screen see it (shell/ScreenIds.h for the shell's own):
+//     // declared where both opener and screen see it (shell/core/ScreenIds.h for the shell's own):
 //     struct TNoticeDetailArgs { std::string Kind, NoticeId, FromMain; };
 //     inline constexpr TScreenId<TNoticeDetailArgs> kNoticeDetailScreen{"TfNoticeDetail"};
 //
@@ -82,7 +82,7 @@ void RegisterErased(const std::string& className, std::type_index args, std::typ
 // std::logic_error when it was registered with other types.
 bool FindErased(const std::string& className, std::type_index args, std::type_index result, TMakeErased& make,
                 TReadErased& read);
-// Opens it over the backdrop (shell/ScreenOpening.cpp, the registry's one unit that draws).
+// Opens it over the backdrop (shell/core/ScreenOpening.cpp, the registry's one unit that draws).
 int OpenErased(QWidget* owner, const std::string& className, std::type_index args, std::type_index result,
                const void* argsValue, void* resultValue);
 

@@ -1,12 +1,12 @@
-#include "shell/ShellCore.h"
+#include "shell/core/ShellCore.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Debug.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
 #include "platform/RegistryStore.h"
-#include "shell/KwoApplication.h"
-#include "shell/RequestWait.h"
+#include "shell/core/KwoApplication.h"
+#include "shell/core/RequestWait.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

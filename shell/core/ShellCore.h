@@ -2,9 +2,9 @@
 // What the main window owns besides its widgets: the shell state, the two window handles plug-ins
 // post to, the automation object on the session bus, and the two ways the program closes. The
 // window supplies the drawing through IShellHost and calls in here from its handlers.
-#include "shell/KWOintf.h"
-#include "shell/ShellState.h"
-#include "shell/WindowChannel.h"
+#include "shell/core/KWOintf.h"
+#include "shell/core/ShellState.h"
+#include "shell/core/WindowChannel.h"
 
 #include <QObject>
 #include <memory>

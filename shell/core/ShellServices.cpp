@@ -1,4 +1,4 @@
-#include "shell/ShellServices.h"
+#include "shell/core/ShellServices.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.WebProtocol.h"

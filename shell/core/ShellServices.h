@@ -1,6 +1,6 @@
 #pragma once
 // The library work the shell state asks for, bound to the real foundation units.
-#include "shell/ShellState.h"
+#include "shell/core/ShellState.h"
 
 namespace kwo {
 

@@ -1,12 +1,12 @@
-#include "shell/ShellState.h"
+#include "shell/core/ShellState.h"
 
 #include "library/Session.Service.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
 #include "library/Session.h"
-#include "shell/PartnerMall.h"
-#include "shell/ShellMessages.h"
+#include "shell/core/ShellMessages.h"
+#include "shell/web/PartnerMall.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,9 +9,9 @@
 #include "library/Lib.JSON.h"
 #include "library/Session.Modules.h"
 #include "platform/WindowMessages.h"
-#include "shell/BrowserWindows.h"
-#include "shell/KWO_TLB.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/core/KWO_TLB.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/web/BrowserWindows.h"
 
 #include <cstdint>
 #include <functional>

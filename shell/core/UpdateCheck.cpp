@@ -1,9 +1,9 @@
-#include "shell/UpdateCheck.h"
+#include "shell/core/UpdateCheck.h"
 
 #include "library/Session.Modules.h"
 #include "library/Session.h"
 #include "platform/UpdateExitCodes.h"
-#include "shell/ShellCore.h"
+#include "shell/core/ShellCore.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "shell/WindowChannel.h"
+#include "shell/core/WindowChannel.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "shell/uEmptyForm.h"
+#include "shell/core/uEmptyForm.h"
 
 #include "controls/vkForm.h"
 #include "controls/vkGraphics.h"

@@ -1,12 +1,12 @@
-#include "shell/uLogin.h"
+#include "shell/mainwindow/uLogin.h"
 
-#include "shell/ScreenIds.h"
+#include "shell/core/ScreenIds.h"
 
 #include "controls/vkFormBuilders.h"
-#include "shell/BackgroundRequests.h"
-#include "shell/ShellMessages.h"
-#include "shell/uLoginPassword.h"
-#include "shell/uMain.h"
+#include "shell/core/BackgroundRequests.h"
+#include "shell/core/ShellMessages.h"
+#include "shell/mainwindow/uLoginPassword.h"
+#include "shell/mainwindow/uMain.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"

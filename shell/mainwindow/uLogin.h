@@ -4,7 +4,7 @@
 // and taken over is uLoginModel's; this unit asks the user, opens the screens a reply calls for and
 // tells the main window where to go next.
 #include "controls/vkForm.h"
-#include "shell/uLoginModel.h"
+#include "shell/mainwindow/uLoginModel.h"
 
 #include <cstdint>
 #include <functional>

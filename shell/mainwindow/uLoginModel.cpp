@@ -1,7 +1,7 @@
-#include "shell/uLoginModel.h"
+#include "shell/mainwindow/uLoginModel.h"
 
-#include "shell/ShellState.h"
-#include "shell/uLoginPassword.h"
+#include "shell/core/ShellState.h"
+#include "shell/mainwindow/uLoginPassword.h"
 
 #include "library/IMessageDialogs.h"
 #include "library/Lib.WebProtocol.h"

@@ -1,4 +1,4 @@
-#include "shell/uLoginPassword.h"
+#include "shell/mainwindow/uLoginPassword.h"
 
 #include "library/Lib.OpenSsl.h"
 #include "library/crypto/Lib.Crypt.h"

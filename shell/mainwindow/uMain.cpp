@@ -1,6 +1,6 @@
-#include "shell/uMain.h"
+#include "shell/mainwindow/uMain.h"
 
-#include "shell/ScreenIds.h"
+#include "shell/core/ScreenIds.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImage.h"
@@ -13,14 +13,14 @@
 #include "library/Lib.JSON.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/KwoApplication.h"
-#include "shell/ScreenIds.h"
-#include "shell/uComomWeb.h"
-#include "shell/uEmptyForm.h"
-#include "shell/uLogin.h"
-#include "shell/uSetting.Model.h"
-#include "shell/uSetting.h"
-#include "shell/uSubMenu.h"
+#include "shell/core/KwoApplication.h"
+#include "shell/core/ScreenIds.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/mainwindow/uLogin.h"
+#include "shell/mainwindow/uSetting.Model.h"
+#include "shell/mainwindow/uSetting.h"
+#include "shell/mainwindow/uSubMenu.h"
+#include "shell/web/uComomWeb.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

@@ -11,8 +11,8 @@
 //   SetAccountPageFactory; a screen nobody supplied says "서비스 준비중 입니다.".
 #include "controls/vkForm.h"
 #include "platform/ResourceModule.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/ShellCore.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/core/ShellCore.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -78,7 +78,7 @@ public:
     bool TodayNoticesToCome() const { return TodayNoticesPending; }
 
     // --- screens and account pages ----------------------------------------------------------------
-    // Opens a screen of the one screen registry (shell/ScreenIds.h names the window's own) over the
+    // Opens a screen of the one screen registry (shell/core/ScreenIds.h names the window's own) over the
     // backdrop; a screen nobody registered says "서비스 준비중 입니다." and gives kScreenMissing.
     template <class TArgs, class TResult>
     int ShowScreen(const TScreenId<TArgs, TResult>& id, const std::type_identity_t<TArgs>& args = {},

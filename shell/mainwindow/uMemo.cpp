@@ -1,4 +1,4 @@
-#include "shell/uMemo.h"
+#include "shell/mainwindow/uMemo.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The memo book: short notes kept by date in DATA/memoData.db, shown a month at a time, five to a
 // page. Closing it with its close button answers 1, so the main window reloads its memo list.
-#include "shell/uMemoBook.h"
+#include "shell/mainwindow/uMemoBook.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkGraphics.h"

@@ -1,4 +1,4 @@
-#include "shell/uMemoBook.h"
+#include "shell/mainwindow/uMemoBook.h"
 
 #include "library/Lib.CP949.h"
 

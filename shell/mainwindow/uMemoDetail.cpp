@@ -1,7 +1,7 @@
-#include "shell/uMemoDetail.h"
+#include "shell/mainwindow/uMemoDetail.h"
 
 #include "controls/vkGraphics.h"
-#include "shell/ScreenIds.h"
+#include "shell/core/ScreenIds.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "shell/uNewsList.h"
+#include "shell/mainwindow/uNewsList.h"
 
-#include "shell/uComomWeb.h"
-#include "shell/uNewsModel.h"
+#include "shell/mainwindow/uNewsModel.h"
+#include "shell/web/uComomWeb.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"

@@ -4,7 +4,7 @@
 #include "controls/PagePanel.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkScreen.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/uNewsModel.h"
+#include "shell/mainwindow/uNewsModel.h"
 
 #include "library/Lib.Clock.h"
 #include "library/Lib.PagedReply.h"

@@ -1,4 +1,4 @@
-#include "shell/uSetting.Model.h"
+#include "shell/mainwindow/uSetting.Model.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "shell/uSetting.h"
+#include "shell/mainwindow/uSetting.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkPopupGrid.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/uSetting.Model.h"
+#include "shell/mainwindow/uSetting.Model.h"
 
 #include <QLabel>
 

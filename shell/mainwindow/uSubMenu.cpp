@@ -1,4 +1,4 @@
-#include "shell/uSubMenu.h"
+#include "shell/mainwindow/uSubMenu.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"

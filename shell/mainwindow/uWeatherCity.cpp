@@ -1,4 +1,4 @@
-#include "shell/uWeatherCity.h"
+#include "shell/mainwindow/uWeatherCity.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
@@ -10,11 +10,11 @@
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/ShellMessages.h"
-#include "shell/uEmptyForm.h"
-#include "shell/uMain.h"
-#include "shell/uWeatherConfig.h"
-#include "shell/uWeatherRules.h"
+#include "shell/core/ShellMessages.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/mainwindow/uMain.h"
+#include "shell/mainwindow/uWeatherConfig.h"
+#include "shell/mainwindow/uWeatherRules.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/uWeatherConfig.h"
+#include "shell/mainwindow/uWeatherConfig.h"
 
 #include "controls/vkFormBuilders.h"
 
@@ -10,12 +10,12 @@
 #include "library/Lib.Clock.h"
 #include "library/Lib.MemTable.h"
 #include "library/Session.h"
-#include "shell/ScreenIds.h"
-#include "shell/uEmptyForm.h"
-#include "shell/uMain.h"
-#include "shell/uMemoDetail.h"
-#include "shell/uWeatherCity.h"
-#include "shell/uWeatherRules.h"
+#include "shell/core/ScreenIds.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/mainwindow/uMain.h"
+#include "shell/mainwindow/uMemoDetail.h"
+#include "shell/mainwindow/uWeatherCity.h"
+#include "shell/mainwindow/uWeatherRules.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

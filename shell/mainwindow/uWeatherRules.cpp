@@ -1,4 +1,4 @@
-#include "shell/uWeatherRules.h"
+#include "shell/mainwindow/uWeatherRules.h"
 
 #include "library/Lib.Debug.h"
 #include "library/Lib.MemTable.h"

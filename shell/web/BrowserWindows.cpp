@@ -1,4 +1,4 @@
-#include "shell/BrowserWindows.h"
+#include "shell/web/BrowserWindows.h"
 
 #include <algorithm>
 #include <cctype>

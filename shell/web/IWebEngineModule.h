@@ -3,7 +3,7 @@
 // engine's libraries are large and most starts never show a page, so KWO does not link them: the
 // module is loaded on the first page and hands back this interface. Nothing here names the engine,
 // so the program's link line and headers stay free of it.
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/PartnerMall.h"
+#include "shell/web/PartnerMall.h"
 
 #include "library/Lib.WebProtocol.h"
 

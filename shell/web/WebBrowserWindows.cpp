@@ -1,7 +1,7 @@
-#include "shell/WebBrowserWindows.h"
+#include "shell/web/WebBrowserWindows.h"
 
-#include "shell/IWebEngineModule.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // stripped of bars as asked, and stays open after the call. Addresses that are not plain http(s)
 // are never opened, and no navigation inside the window reaches another program. The engine's
 // module is loaded with the first window; without it the window says so and the call gives false.
-#include "shell/BrowserWindows.h"
+#include "shell/web/BrowserWindows.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The screens' way to the web engine: the module is loaded on the first page and kept for the rest
 // of the run. Without it a page shows why, and the program goes on.
-#include "shell/IWebEngineModule.h"
-#include "shell/IWebView.h"
-#include "shell/ShellCore.h"
+#include "shell/core/ShellCore.h"
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "shell/uComomWeb.h"
+#include "shell/web/uComomWeb.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.Service.h"
-#include "shell/uNewsModel.h"
+#include "shell/mainwindow/uNewsModel.h"
 
 namespace kwo {
 

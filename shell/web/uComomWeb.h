@@ -2,7 +2,7 @@
 // The shared viewer: one news item fetched from the server (mode "1") or a page or local HTML file
 // under a caption (any other mode). The browser inside is made when the viewer is first shown.
 #include "controls/vkScreen.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <QLabel>
 #include <memory>

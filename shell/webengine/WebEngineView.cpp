@@ -1,6 +1,6 @@
 // The web engine module: the viewer's browser and the browser windows' pages. It is the only code
 // that includes the engine, and KWO loads it on the first page (see IWebEngineModule.h).
-#include "shell/IWebEngineModule.h"
+#include "shell/web/IWebEngineModule.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // KWO started against the service stand-in with a saved automatic login: it logs in by itself,
 // and a POS program then reads the merchant data over the bus.
 #include "library/Lib.JSON.h"
-#include "shell/uLoginModel.h"
+#include "shell/mainwindow/uLoginModel.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"

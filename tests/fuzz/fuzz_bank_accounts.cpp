@@ -1,6 +1,6 @@
 // The bank-account screen's replies, which the account host sends in the ANSI code page: the user
 // authentication's banks and merchants, then the account list read against them.
-#include "shell/UBankCNum.Model.h"
+#include "shell/account/UBankCNum.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // The notice and advice details: whatever a detail reply holds (missing or odd keys, neighbours,
 // attachments, answers), the detail reads it or raises the reader's message.
-#include "shell/uCommonDetail.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,8 +1,8 @@
 // The CCTV screen's replies: the recorder list with its enciphered passwords, as the list and the
 // viewer read it, the purchase history with its options, and the card-sale list.
-#include "services/uCCTVSaleList.Model.h"
-#include "services/uCCTVView.Model.h"
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/uCCTVSaleList.Model.h"
+#include "services/cctv/uCCTVView.Model.h"
+#include "services/cctv/uLinkSv4.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

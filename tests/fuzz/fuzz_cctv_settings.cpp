@@ -1,8 +1,8 @@
 // The CCTV settings file (DATA/CCTV.ini), whatever it holds: read, its split and every assignment
 // listed, the POS picker filled from them, then an assignment added and the first deleted, each
 // saved and read back.
-#include "services/uCCTVConfig.h"
-#include "services/uCCTVView.Model.h"
+#include "services/cctv/uCCTVConfig.h"
+#include "services/cctv/uCCTVView.Model.h"
 
 #include <cstddef>
 #include <cstdint>

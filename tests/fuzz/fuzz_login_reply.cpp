@@ -3,7 +3,7 @@
 // must build the merchant data.
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
-#include "shell/uLoginModel.h"
+#include "shell/mainwindow/uLoginModel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // holds (entries of any type, sub-menus of any depth, ids of any shape), taking it and looking its
 // menus up never faults.
 #include "library/Lib.JSON.h"
-#include "shell/ShellState.h"
-#include "tests/shell/NullShellHost.h"
+#include "shell/core/ShellState.h"
+#include "tests/shell/core/NullShellHost.h"
 
 #include <cstddef>
 #include <cstdint>

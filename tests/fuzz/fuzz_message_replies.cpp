@@ -1,8 +1,8 @@
 // The messaging screen's replies: the balance with its unit costs, the sender number's check and
 // code, the past messages, and the charge screen's send history, payments, daily totals and the
 // payment totals.
-#include "messaging/uLMSCharge.Model.h"
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/uLMSCharge.Model.h"
+#include "messaging/lms/uLMSSend.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // My info: the member object with the metadata it is shown against, and the rows of the three
 // histories as their grids show them.
-#include "shell/uMyInfo.Model.h"
+#include "shell/account/uMyInfo.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

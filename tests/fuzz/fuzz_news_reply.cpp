@@ -1,7 +1,7 @@
 // The news and notice lists read the server's rows: whatever the OBJ array holds (missing or odd
 // TOTPAGE, flags of any type), the page total and the notices to pop up are read without a fault.
 #include "library/Lib.JSON.h"
-#include "shell/uNewsModel.h"
+#include "shell/mainwindow/uNewsModel.h"
 
 #include <cstddef>
 #include <cstdint>

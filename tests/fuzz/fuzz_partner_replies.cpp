@@ -2,12 +2,12 @@
 // alerts sent, the latest application), the hair-salon CRM (status, products, purchases, its log-on
 // data), the in-store music's history, the consulting application, the instalment answer and the
 // operating-fund loans' choices, merchant and applications.
-#include "services/uBcNoInterest.Model.h"
-#include "services/uLinkSv3.Model.h"
-#include "services/uLoanFund.Model.h"
-#include "services/uTaskSv3.Model.h"
-#include "services/uTaskSv4_HJ.Model.h"
-#include "services/uTaskSv5.Model.h"
+#include "services/finance/uBcNoInterest.Model.h"
+#include "services/finance/uLoanFund.Model.h"
+#include "services/finance/uTaskSv5.Model.h"
+#include "services/partners/uLinkSv3.Model.h"
+#include "services/partners/uTaskSv3.Model.h"
+#include "services/partners/uTaskSv4_HJ.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

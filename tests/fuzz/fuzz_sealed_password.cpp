@@ -1,7 +1,7 @@
 // The saved password comes back from setting.cfg, which anyone with the user's files can edit: a
 // sealed text of any shape must open to the password or to nothing, never fault, and what we seal
 // must open again.
-#include "shell/uLoginPassword.h"
+#include "shell/mainwindow/uLoginPassword.h"
 
 #include <cstddef>
 #include <cstdint>

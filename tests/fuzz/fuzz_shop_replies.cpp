@@ -1,8 +1,8 @@
 // The paid-service shop's replies: the product lists with their package names, memo pieces and CCTV
 // options, the coupons, and the payment site's result address.
-#include "messaging/uCouponModel.h"
-#include "messaging/uPaymentBody.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uCouponModel.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/shop/uProductList.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

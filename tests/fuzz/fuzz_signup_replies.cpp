@@ -1,9 +1,9 @@
 // The account screens' lookups: the sign-up's merchant lookup, the identity check's three replies in
 // turn, the address search paged five rows a page, the districts, and the IDs found.
-#include "shell/uAddressSearch.Model.h"
-#include "shell/uAuthInfo.Model.h"
-#include "shell/uIDSearch.Model.h"
-#include "shell/uJoinMember.Model.h"
+#include "shell/account/uAddressSearch.Model.h"
+#include "shell/account/uAuthInfo.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/account/uJoinMember.Model.h"
 #include "tests/fuzz/FuzzReplies.h"
 
 #include <utility>

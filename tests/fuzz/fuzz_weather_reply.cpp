@@ -1,7 +1,7 @@
 // The weather server's reply fills the panel and the detail: whatever it holds, each reader either
 // gives its values or raises, and never faults.
 #include "library/Lib.JSON.h"
-#include "shell/uWeatherRules.h"
+#include "shell/mainwindow/uWeatherRules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // make it read unmapped memory (seed freexl_crash.xls) or free a pointer it made up (seed
 // freexl_free.xls). Those faults of the library are set aside
 // here, so that the fuzzer goes on to the faults of the readers themselves.
-#include "messaging/Workbook.h"
+#include "messaging/workbook/Workbook.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>

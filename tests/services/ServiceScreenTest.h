@@ -4,7 +4,7 @@
 // browser views that record the addresses they were asked to show.
 #include "library/Lib.Service.h"
 #include "library/Session.Requests.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 #include "tests/support/FakeService.h"
 
 #include <QLabel>

@@ -1,14 +1,14 @@
 // The shipped menu file reaches every partner screen of this layer: each is registered under the
 // name its entry gives, and an entry inside a sub-menu is offered by its chooser under the Tag that
 // picks it (its place in the sub-menu + 1).
-#include "services/uTaskSv4.h"
+#include "services/partners/uTaskSv4.h"
 
 #include "controls/vkImgButton.h"
 #include "messaging/MessagingScreens.h"
-#include "shell/ShellState.h"
-#include "shell/uSubMenu.h"
-#include "tests/services/PartnerScreenTest.h"
-#include "tests/shell/NullShellHost.h"
+#include "shell/core/ShellState.h"
+#include "shell/mainwindow/uSubMenu.h"
+#include "tests/services/partners/PartnerScreenTest.h"
+#include "tests/shell/core/NullShellHost.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,12 +1,12 @@
 // Tab 4 of the messaging screen without a window: the three history requests byte for byte with
 // their keys in the services' order, the pickers' codes, the history's phone format, the rows as the
 // grids show them and the payment totals.
-#include "messaging/uLMSCharge.Model.h"
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/uLMSCharge.Model.h"
+#include "messaging/lms/uLMSSend.Model.h"
 
 #include "library/Lib.JSON.h"
 
-#include "messaging/uCouponModel.h"
+#include "messaging/payment/uCouponModel.h"
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>

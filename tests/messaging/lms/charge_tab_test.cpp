@@ -2,15 +2,15 @@
 // payment site: the charge products, a charge paid through the payment page and its result page,
 // the send history over two pages with a sent message shown, the payment history with a
 // cancellation, an empty month of daily totals, and the day lists of the period pickers.
-#include "messaging/uLMSPreview.h"
-#include "messaging/uLMSService.h"
-#include "tests/messaging/LmsScreenTest.h"
+#include "messaging/lms/uLMSPreview.h"
+#include "messaging/lms/uLMSService.h"
+#include "tests/messaging/lms/LmsScreenTest.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.WebProtocol.h"
-#include "messaging/uLMSCharge.Model.h"
+#include "messaging/lms/uLMSCharge.Model.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 

@@ -1,7 +1,7 @@
 // The group and customer requests, reply rows, list formats and the pickers' choice without a
 // window; and the import's reading of the fixture workbooks and its one request.
-#include "messaging/uLMSCustomers.Model.h"
-#include "messaging/uLMSExcelAdd.Model.h"
+#include "messaging/lms/uLMSCustomers.Model.h"
+#include "messaging/lms/uLMSExcelAdd.Model.h"
 
 #include "library/Lib.CP949.h"
 

@@ -1,16 +1,16 @@
 // Tab 3 of the messaging screen on the offscreen platform against a real HTTP server: groups
 // added, renamed and deleted; customers added, changed, deleted and scrolled; the sample workbook
 // downloaded; and a workbook imported through the import dialog.
-#include "messaging/uLMSCustomMod.h"
-#include "messaging/uLMSExcelAdd.h"
-#include "messaging/uLMSGroupMod.h"
-#include "messaging/uLMSService.h"
-#include "messaging/uWaitSplash.h"
-#include "tests/messaging/LmsScreenTest.h"
+#include "messaging/lms/uLMSCustomMod.h"
+#include "messaging/lms/uLMSExcelAdd.h"
+#include "messaging/lms/uLMSGroupMod.h"
+#include "messaging/lms/uLMSService.h"
+#include "messaging/lms/uWaitSplash.h"
+#include "tests/messaging/lms/LmsScreenTest.h"
 
 #include "controls/vkTabs.PageControl.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/core/uEmptyForm.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,13 +3,13 @@
 // dialog (a wrong code, a time-out, an accepted code), recipients and message through the real
 // picker and editor, immediate, reserved and MMS sends byte for byte, the picture checks, and the
 // preview.
-#include "messaging/ULMSConfirm.h"
-#include "messaging/uLMSContentMake.h"
-#include "messaging/uLMSOneSend.h"
-#include "messaging/uLMSPreview.h"
-#include "messaging/uLMSSend.Model.h"
-#include "messaging/uLMSService.h"
-#include "tests/messaging/LmsScreenTest.h"
+#include "messaging/lms/ULMSConfirm.h"
+#include "messaging/lms/uLMSContentMake.h"
+#include "messaging/lms/uLMSOneSend.h"
+#include "messaging/lms/uLMSPreview.h"
+#include "messaging/lms/uLMSSend.Model.h"
+#include "messaging/lms/uLMSService.h"
+#include "tests/messaging/lms/LmsScreenTest.h"
 
 #include "controls/vkTabs.PageControl.h"
 #include "dialogs/uLMSMessage.h"

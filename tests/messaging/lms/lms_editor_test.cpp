@@ -2,11 +2,11 @@
 // server: the 1,000-byte limit held on every change (typed, pasted or set at once) without losing
 // what was written, characters a message cannot carry left out, a message taken back from the
 // list, the list's paging, its two-week period and the sample row.
-#include "messaging/uLMSContentMake.h"
-#include "messaging/uLMSPastSendList.h"
-#include "messaging/uLMSSend.Model.h"
-#include "messaging/uWaitSplash.h"
-#include "tests/messaging/LmsScreenTest.h"
+#include "messaging/lms/uLMSContentMake.h"
+#include "messaging/lms/uLMSPastSendList.h"
+#include "messaging/lms/uLMSSend.Model.h"
+#include "messaging/lms/uWaitSplash.h"
+#include "tests/messaging/lms/LmsScreenTest.h"
 
 #include "controls/PagePanel.h"
 #include "controls/ResourceLib.h"

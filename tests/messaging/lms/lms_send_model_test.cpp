@@ -1,9 +1,9 @@
 // The compose rules without a window: CP949 byte counting and the SMS/LMS/MMS switch, the send
 // body byte for byte, the reservation's start hour, the checks before a send, the picture checks,
 // the editor's limit and the past-message list's request and period.
-#include "messaging/uLMSSend.Model.h"
+#include "messaging/lms/uLMSSend.Model.h"
 
-#include "messaging/uLMSCharge.Model.h"
+#include "messaging/lms/uLMSCharge.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/crypto/Lib.Crypt.h"

@@ -1,15 +1,15 @@
 // The three recipient pickers on the offscreen platform against a real HTTP server, opened from
 // the messaging screen as a new choice and again with "수정", and what each hands over.
-#include "messaging/uLMSGroupList.h"
-#include "messaging/uLMSGroupMod.h"
-#include "messaging/uLMSOneSend.h"
-#include "messaging/uLMSSelectSend.h"
-#include "messaging/uLMSService.h"
-#include "tests/messaging/LmsScreenTest.h"
+#include "messaging/lms/uLMSGroupList.h"
+#include "messaging/lms/uLMSGroupMod.h"
+#include "messaging/lms/uLMSOneSend.h"
+#include "messaging/lms/uLMSSelectSend.h"
+#include "messaging/lms/uLMSService.h"
+#include "tests/messaging/lms/LmsScreenTest.h"
 
 #include "controls/vkTabs.PageControl.h"
 #include "library/IMessageDialogs.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/uEmptyForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

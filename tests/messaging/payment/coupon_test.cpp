@@ -1,16 +1,16 @@
 // Coupons against the fake service: the three requests byte for byte, the list's paging and its
 // empty and failing replies, registration with its checks and a server error, the picker handing
 // back the chosen coupon, and the coupon payment of every sender kind.
-#include "messaging/uCouponManager.h"
-#include "messaging/uCouponModel.h"
-#include "messaging/uCouponPay.h"
-#include "messaging/uPaymentBody.h"
+#include "messaging/payment/uCouponManager.h"
+#include "messaging/payment/uCouponModel.h"
+#include "messaging/payment/uCouponPay.h"
+#include "messaging/payment/uPaymentBody.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
 #include "messaging/MessagingScreens.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/core/uEmptyForm.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,7 +1,7 @@
 // The payment pages' bodies byte for byte, page by page, and the result address rule. Product and
 // buyer names are UTF-8; what the user typed goes in the ANSI code page, except on the hair-salon
 // page, which sends its own texts in UTF-8 and trimmed.
-#include "messaging/uPaymentBody.h"
+#include "messaging/payment/uPaymentBody.h"
 
 #include "library/Lib.CP949.h"
 

@@ -2,12 +2,12 @@
 // address closes it with the code's result, from the page or from its pop-up; a pop-up that closes
 // itself gives 2; the body and its header arrive exactly; an empty body is a GET; neither the result
 // scheme nor another unknown scheme ever reaches the desktop.
-#include "messaging/uPaymentBody.h"
-#include "messaging/uPaymentWeb.h"
+#include "messaging/payment/uPaymentBody.h"
+#include "messaging/payment/uPaymentWeb.h"
 
 #include "library/Lib.WebProtocol.h"
-#include "shell/IWebEngineModule.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"

@@ -2,14 +2,14 @@
 // a purchase of each kind through the scripted payment site (the body the page receives byte for
 // byte), a coupon payment, coupon registration, short and reordered CCTV lists, and the option
 // grid's total counted with the arrows.
-#include "messaging/uPaymentMenu.h"
+#include "messaging/shop/uPaymentMenu.h"
 
 #include "controls/ResourceLib.h"
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
-#include "messaging/uCouponManager.h"
-#include "shell/ScreenRegistry.h"
+#include "messaging/payment/uCouponManager.h"
+#include "shell/core/ScreenRegistry.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,7 +1,7 @@
 // The product list and the shop's rules without a window: the request bodies byte for byte, the
 // reply reading, the CCTV option grid's counting and total, the description file, the package grid's
 // name lines and memo pieces, the merchant mobile number and the checks before a payment.
-#include "messaging/uProductList.h"
+#include "messaging/shop/uProductList.h"
 
 #include "library/Lib.StringUtils.h"
 #include "tests/support/SessionFixture.h"

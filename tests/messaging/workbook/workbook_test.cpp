@@ -1,7 +1,7 @@
 // The workbook readers on real files: .xls and .xlsx fixtures written by
 // fixtures/make_workbooks.py, and damaged, encrypted and oversized files made here from them.
-#include "messaging/Workbook.h"
-#include "tests/messaging/WorkbookFiles.h"
+#include "messaging/workbook/Workbook.h"
+#include "tests/messaging/workbook/WorkbookFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A viewer that writes down every call the page makes, one line each ("AddDevice 1 DDV_2004ST_VEC_00
 // SN-1 ..."), so tests compare whole call sequences; a call can be scripted to fail.
-#include "services/CctvViewer.h"
+#include "services/cctv/CctvViewer.h"
 
 #include <QWidget>
 #include <set>

@@ -1,6 +1,6 @@
 // The CCTV settings file on real files: a file in the layout the program has always written read
 // back, assignments added and deleted with their numbering, and damaged or hand-edited files.
-#include "services/uCCTVConfig.h"
+#include "services/cctv/uCCTVConfig.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Session.h"

@@ -2,14 +2,14 @@
 // preparing the page, live play and stop, recorded video from the pickers' time, switching
 // recorders, one POS's cameras with assignments of two recorders, the whole screen, sale-linked
 // play-back through the real sale list dialog, and viewer refusals.
-#include "services/uCCTVSaleList.h"
-#include "services/uCCTVViewPage.h"
+#include "services/cctv/uCCTVSaleList.h"
+#include "services/cctv/uCCTVViewPage.h"
 
 #include "library/crypto/Lib.Crypt.h"
 #include "services/ServiceScreens.h"
-#include "shell/AccountInputs.h"
-#include "shell/ScreenRegistry.h"
-#include "tests/services/RecordingCctvViewer.h"
+#include "shell/account/AccountInputs.h"
+#include "shell/core/ScreenRegistry.h"
+#include "tests/services/cctv/RecordingCctvViewer.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,13 +1,13 @@
 // The viewer side of CCTV viewing without the page: the times, names and splits the viewer takes,
 // the connect sequence with assignments of two recorders, refusals turned into messages, the
 // placeholder's tiles, and the vendor library loader against a stand-in vendor library.
-#include "services/CctvVendorViewer.h"
-#include "services/uCCTVView.Model.h"
-#include "services/uCctvPlaceholderViewer.h"
+#include "services/cctv/CctvVendorViewer.h"
+#include "services/cctv/uCCTVView.Model.h"
+#include "services/cctv/uCctvPlaceholderViewer.h"
 
 #include "library/Lib.DateRange.h"
 #include "library/crypto/Lib.Crypt.h"
-#include "tests/services/RecordingCctvViewer.h"
+#include "tests/services/cctv/RecordingCctvViewer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/gui/FormTestApp.h"
 

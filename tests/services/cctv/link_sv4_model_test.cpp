@@ -1,15 +1,15 @@
 // The CCTV screen's rules as tables: request bodies byte for byte, the recorder password's cipher
 // against cipher texts made with OpenSSL's SEED, the grade, dates, and the input checks in order.
-#include "services/uLinkSv4.Model.h"
+#include "services/cctv/uLinkSv4.Model.h"
 
-#include "services/uCCTVSaleList.Model.h"
+#include "services/cctv/uCCTVSaleList.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Session.h"
 #include "tests/support/SessionFixture.h"
 
-#include "services/uLinkSv3.Model.h"
-#include "services/uTaskSv3.Model.h"
+#include "services/partners/uLinkSv3.Model.h"
+#include "services/partners/uTaskSv3.Model.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,6 @@
 /* A vendor viewer library for the loader's tests: it accepts every call (a device name "refuse"
  * is refused) and writes each one to a text the test reads through kwo_test_cctv_calls. */
-#include "services/kwo_cctv_viewer.h"
+#include "services/cctv/kwo_cctv_viewer.h"
 
 #include <inttypes.h>
 #include <stdio.h>

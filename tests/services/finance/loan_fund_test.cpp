@@ -1,13 +1,13 @@
 // The policy-fund screen against the fake service: the form filled from the merchant data, the
 // consulting application's checks and byte-exact body, the completion rows and SedaYN, the stored
 // application shown once applied, and a refusal keeping what was typed.
-#include "services/uLoanFund.Model.h"
-#include "services/uLoanFund.h"
+#include "services/finance/uLoanFund.Model.h"
+#include "services/finance/uLoanFund.h"
 
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkTabs.PageControl.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 
 #include <QLabel>
 

@@ -1,13 +1,13 @@
 // The interest-free instalment application against the fake service: the form filled from the
 // merchant data, the checks in order, the byte-exact body, the reply's message, the completion
 // page with today's date, a refusal keeping what was typed, and the address search's hand-over.
-#include "services/uBcNoInterest.Model.h"
-#include "services/uBcNoInterest.h"
+#include "services/finance/uBcNoInterest.Model.h"
+#include "services/finance/uBcNoInterest.h"
 
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
-#include "shell/uAddressSearchNew.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "shell/account/uAddressSearchNew.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 #include "tests/support/ReplyBuilders.h"
 #include "tests/support/TestClock.h"
 

@@ -1,15 +1,15 @@
 // The operating-fund loan screen against the fake service: the branch chosen by region level after
 // level, the consents, the application's checks and byte-exact body, a refusal keeping what was
 // typed, the applications list, and the consent window brought forward instead of opened twice.
-#include "services/uTaskSv5.Model.h"
-#include "services/uTaskSv5.h"
+#include "services/finance/uTaskSv5.Model.h"
+#include "services/finance/uTaskSv5.h"
 
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkTabs.PageControl.h"
 #include "library/TEncJSONObject.h"
-#include "shell/uEmptyForm.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "shell/core/uEmptyForm.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 #include "tests/support/ReplyBuilders.h"
 
 #include <QLineEdit>

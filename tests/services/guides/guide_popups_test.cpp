@@ -1,11 +1,11 @@
 // The two guide pop-ups opened by name as the menu opens them: their pictures from the skin, the
 // e-gift guide scrolling inside its box, and every close button ending the pop-up.
-#include "services/uAdvertisingSv2.h"
-#include "services/uAdvertisingSv3.h"
+#include "services/guides/uAdvertisingSv2.h"
+#include "services/guides/uAdvertisingSv3.h"
 
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The music service's model as tables: the partner sign-up form and its header lines byte for byte,
 // the partner addresses that may be opened, the history request and rows, and a product's period.
-#include "services/uLinkSv3.Model.h"
+#include "services/partners/uLinkSv3.Model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // posted in the screen with its exact form and header lines, its completion address setting
 // MusicYN, the product rows, a card and a coupon purchase with their exact bodies, the history with
 // its period check, and the player window that is brought back instead of opened twice.
-#include "services/uLinkSv3.h"
+#include "services/partners/uLinkSv3.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkDatePickers.h"
@@ -13,8 +13,8 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
-#include "messaging/uCouponManager.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uCouponManager.h"
+#include "messaging/shop/uProductList.h"
 #include "services/ServiceScreens.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"

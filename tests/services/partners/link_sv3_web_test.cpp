@@ -1,10 +1,10 @@
 // The music partner's sign-up page on the real engine against a loopback server: the screen posts
 // the form with its exact body and header lines as they arrive on the wire, and the partner's
 // completion page marks the merchant as a member.
-#include "services/uLinkSv3.h"
+#include "services/partners/uLinkSv3.h"
 
 #include "library/Session.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"

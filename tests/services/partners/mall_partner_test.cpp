@@ -1,10 +1,10 @@
 // The food-mall screen against the fake service: the log-on text fetched with the merchant's id and
 // posted to the mall page inside the screen, the two browser windows, and the failures that post
 // nothing.
-#include "services/uTaskSv4_PM.h"
+#include "services/partners/uTaskSv4_PM.h"
 
-#include "shell/PartnerMall.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "shell/web/PartnerMall.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 #include "tests/support/ReplyBuilders.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // The meat-wholesale partner screen: the merchant's telephone splits, the member page's query with
 // every value percent-encoded, the pages each tab shows inside the screen, the site's window, and
 // the usage codes.
-#include "services/uTaskSv4_MB.h"
+#include "services/partners/uTaskSv4_MB.h"
 
 #include "controls/vkImgButton.h"
 #include "library/TEncJSONObject.h"
 #include "platform/ResourceStrings.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 
 namespace kwo {
 namespace {

@@ -1,11 +1,11 @@
 // The partner pages on the real web engine against loopback pages: the mall's log-on post arrives
 // with exactly the body and type the mall reads, inside the screen.
-#include "services/uTaskSv4_PM.h"
+#include "services/partners/uTaskSv4_PM.h"
 
 #include "library/Session.h"
-#include "services/PartnerPages.h"
-#include "shell/IWebView.h"
-#include "shell/PartnerMall.h"
+#include "services/partners/PartnerPages.h"
+#include "shell/web/IWebView.h"
+#include "shell/web/PartnerMall.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/ReplyBuilders.h"

@@ -1,11 +1,11 @@
 // The stand-in's shipped fixtures for the partner screens read as the screens read them, and every
 // partner address the shipped settings name has a stand-in page, so a user of the run command can
 // walk each screen and the fixtures never drift from what the program reads.
-#include "services/uBcNoInterest.Model.h"
-#include "services/uTaskSv5.Model.h"
+#include "services/finance/uBcNoInterest.Model.h"
+#include "services/finance/uTaskSv5.Model.h"
 
 #include "library/Lib.JSON.h"
-#include "shell/PartnerMall.h"
+#include "shell/web/PartnerMall.h"
 
 #include <gtest/gtest.h>
 

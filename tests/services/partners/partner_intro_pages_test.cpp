@@ -1,12 +1,12 @@
 // The partner screens' introduction pages and guides in the default skin: each says what it is
 // about in words under its title, and a page shown under a tab carries that tab's name.
-#include "services/uBcNoInterest.h"
-#include "services/uLoanFund.h"
+#include "services/finance/uBcNoInterest.h"
+#include "services/finance/uLoanFund.h"
 
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "skin/SkinManifest.h"
-#include "tests/services/PartnerScreenTest.h"
+#include "tests/services/partners/PartnerScreenTest.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 // The partner pages' shared pieces: query values percent-encoded whatever they hold, partner
 // addresses filled from their settings without a value ever read as a placeholder, and an in-screen
 // page that refuses anything but http(s).
-#include "services/PartnerPages.h"
-#include "services/PartnerParts.h"
+#include "services/partners/PartnerPages.h"
+#include "services/partners/PartnerParts.h"
 
 #include "tests/support/gui/FormTestApp.h"
 

@@ -1,6 +1,6 @@
 // The SMS-alert model as tables: request bodies byte for byte, the eligibility rule (a failed
 // transfer is not "in use"), products of a kind, list rows and the latest application.
-#include "services/uTaskSv3.Model.h"
+#include "services/partners/uTaskSv3.Model.h"
 
 #include "tests/services/ServiceScreenTest.h"
 

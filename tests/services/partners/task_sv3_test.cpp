@@ -3,7 +3,7 @@
 // before paying in their order, a web payment and a coupon payment with their exact bodies and the
 // completion step, the result and history pages with paging, the two sent-alert lists, and the
 // screen opened by its menu name.
-#include "services/uTaskSv3.h"
+#include "services/partners/uTaskSv3.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkImgButton.h"
@@ -13,8 +13,8 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
-#include "messaging/uCouponManager.h"
-#include "messaging/uProductList.h"
+#include "messaging/payment/uCouponManager.h"
+#include "messaging/shop/uProductList.h"
 #include "services/ServiceScreens.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"

@@ -1,6 +1,6 @@
 // The hair-salon CRM model as tables: request bodies byte for byte, the status messages, the product
 // groups, history cells, the CRM data rule and the CRM log-on address whose Base64 holds "+" and "/".
-#include "services/uTaskSv4_HJ.Model.h"
+#include "services/partners/uTaskSv4_HJ.Model.h"
 
 #include "library/Lib.CP949.h"
 #include "library/crypto/Lib.Crypt.h"

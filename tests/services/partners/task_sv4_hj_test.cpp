@@ -2,7 +2,7 @@
 // products sorted into their grids and placed by their count, the status check, the merchant step,
 // the product choice and a payment with its exact body, the history with a cancellation, and the
 // partner CRM opened at its log-on address with the data's Base64 percent-encoded.
-#include "services/uTaskSv4_HJ.h"
+#include "services/partners/uTaskSv4_HJ.h"
 
 #include "controls/PagePanel.h"
 #include "controls/vkImgButton.h"
@@ -12,8 +12,8 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "services/ServiceScreens.h"
-#include "shell/IWebView.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/web/IWebView.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"

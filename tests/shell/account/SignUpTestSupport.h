@@ -3,7 +3,7 @@
 // grab shows the page) and records what it was asked to show, and the default skin.
 #include "controls/ResourceLib.h"
 #include "library/Session.h"
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 

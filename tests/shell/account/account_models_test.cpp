@@ -1,19 +1,19 @@
 // The account screens' rules without windows: the password strength routine and the change's
 // checks, the request bodies byte for byte, the reply readings, the identity check's flow and the
 // address paging, against a real HTTP server where a reply matters.
-#include "shell/PasswordStrength.h"
-#include "shell/ShellState.h"
-#include "shell/uAddressSearch.Model.h"
-#include "shell/uAuthInfo.Model.h"
-#include "shell/uDropOut.Model.h"
-#include "shell/uIDSearch.Model.h"
-#include "shell/uLoginPassword.h"
-#include "shell/uPwChang.Model.h"
+#include "shell/account/PasswordStrength.h"
+#include "shell/account/uAddressSearch.Model.h"
+#include "shell/account/uAuthInfo.Model.h"
+#include "shell/account/uDropOut.Model.h"
+#include "shell/account/uIDSearch.Model.h"
+#include "shell/account/uPwChang.Model.h"
+#include "shell/core/ShellState.h"
+#include "shell/mainwindow/uLoginPassword.h"
 
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "tests/shell/NullShellHost.h"
+#include "tests/shell/core/NullShellHost.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"

@@ -5,7 +5,7 @@
 #include "library/IMessageDialogs.h"
 #include "library/Lib.CP949.h"
 #include "library/Session.h"
-#include "shell/UBankCNum.h"
+#include "shell/account/UBankCNum.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"

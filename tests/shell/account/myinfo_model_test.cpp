@@ -3,10 +3,10 @@
 // the account requests, replies and checks.
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
-#include "shell/UBankCNum.Model.h"
-#include "shell/uMyInfo.Model.h"
+#include "shell/account/UBankCNum.Model.h"
+#include "shell/account/uMyInfo.Model.h"
 
-#include "shell/uNewsModel.h"
+#include "shell/mainwindow/uNewsModel.h"
 #include <climits>
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // reading rows and items, the title cut, Notitoday.ini, download addresses and the post's picture.
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
-#include "shell/uCommonDetail.Model.h"
-#include "shell/uNewsModel.h"
-#include "shell/uNoticeList.Model.h"
+#include "shell/board/uCommonDetail.Model.h"
+#include "shell/board/uNoticeList.Model.h"
+#include "shell/mainwindow/uNewsModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A shell host that does nothing, for tests of the shell state that need no window.
-#include "shell/ShellState.h"
+#include "shell/core/ShellState.h"
 
 namespace kwo::test {
 

@@ -1,9 +1,9 @@
 // coKWO on a private session bus: every method with its result codes as a POS program sees them,
 // the published interface against the shipped description, the forced close, failures as D-Bus
 // errors, the end of a bus-started run with its last caller, and the service file.
-#include "shell/KWOintf.h"
-#include "shell/ShellCore.h"
-#include "tests/shell/NullShellHost.h"
+#include "shell/core/KWOintf.h"
+#include "shell/core/ShellCore.h"
+#include "tests/shell/core/NullShellHost.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -211,7 +211,7 @@ TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000));
     QString live = pending.reply().arguments().value(0).toString();
 
-    QFile shipped(QStringLiteral(KWO_SOURCE_DIR "/shell/com.vorna.KWO.IcoKWO.xml"));
+    QFile shipped(QStringLiteral(KWO_SOURCE_DIR "/shell/core/com.vorna.KWO.IcoKWO.xml"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     auto methods = [](const QString& xml) {
         QXmlStreamReader reader(xml);

@@ -1,7 +1,7 @@
 // Qt's own texts in Korean: the program installs the system's Qt translations at start, so the
 // standard dialogs (the file dialogs among them) and the context menus speak Korean as the
 // program's screens do.
-#include "shell/KwoApplication.h"
+#include "shell/core/KwoApplication.h"
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/gui/FormTestApp.h"

@@ -1,10 +1,10 @@
 // The one screen registry: typed arguments reach the screen, results come back only on 1, names
 // nobody registered, registrations that end with their scope, and one catch point for the program
 // and the tests.
-#include "shell/KwoApplication.h"
-#include "shell/ScreenIds.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/uEmptyForm.h"
+#include "shell/core/KwoApplication.h"
+#include "shell/core/ScreenIds.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/core/uEmptyForm.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"

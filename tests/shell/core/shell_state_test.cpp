@@ -2,8 +2,8 @@
 // running check, the four kinds of menu entry with the deferred action, and the window messages.
 #include "library/Lib.WebProtocol.h"
 #include "library/Session.h"
-#include "shell/ShellMessages.h"
-#include "shell/ShellState.h"
+#include "shell/core/ShellMessages.h"
+#include "shell/core/ShellState.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"

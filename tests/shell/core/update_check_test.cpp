@@ -2,7 +2,7 @@
 // again in update mode for the program; other answers start nothing; a check that hangs is ended
 // at its limit and the program goes on. The updater here is a script that records each run.
 #include "library/Session.h"
-#include "shell/UpdateCheck.h"
+#include "shell/core/UpdateCheck.h"
 #include "tests/support/SessionFixture.h"
 
 #include <QCoreApplication>

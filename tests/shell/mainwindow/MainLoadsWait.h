@@ -1,8 +1,8 @@
 #pragma once
 // The main window's start-up loads run after its first paint and answer through the event loop:
 // tests that look at the filled panels wait for them first.
-#include "shell/uMain.h"
-#include "shell/uMainLoads.h"
+#include "shell/mainwindow/uMain.h"
+#include "shell/mainwindow/uMainLoads.h"
 
 #include <QTest>
 

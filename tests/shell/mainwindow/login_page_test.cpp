@@ -2,7 +2,7 @@
 // over loopback: what each reply does (messages, screens, where the window goes, what is taken
 // over), the service-terms re-agreement, the saved id and password across a restart, the window's
 // own login and logout, and the offer to join the affiliated service.
-#include "tests/shell/MainLoadsWait.h"
+#include "tests/shell/mainwindow/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
@@ -15,11 +15,11 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
-#include "shell/ScreenIds.h"
-#include "shell/uEmptyForm.h"
-#include "shell/uLogin.h"
-#include "shell/uLoginPassword.h"
-#include "shell/uMain.h"
+#include "shell/core/ScreenIds.h"
+#include "shell/core/uEmptyForm.h"
+#include "shell/mainwindow/uLogin.h"
+#include "shell/mainwindow/uLoginPassword.h"
+#include "shell/mainwindow/uMain.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "shell/uMemoDetail.h"
+#include "shell/mainwindow/uMemoDetail.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "shell/uMemoBook.h"
-#include "shell/uNewsModel.h"
-#include "shell/uWeatherRules.h"
+#include "shell/mainwindow/uMemoBook.h"
+#include "shell/mainwindow/uNewsModel.h"
+#include "shell/mainwindow/uWeatherRules.h"
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.MemTable.h"

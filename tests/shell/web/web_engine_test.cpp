@@ -3,10 +3,10 @@
 // hand an unknown scheme to the desktop; a browser window posts its form body; without the module a
 // page says why instead of failing.
 #include "library/Session.h"
-#include "shell/IWebEngineModule.h"
-#include "shell/IWebView.h"
-#include "shell/WebBrowserWindows.h"
-#include "shell/uComomWeb.h"
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
+#include "shell/web/WebBrowserWindows.h"
+#include "shell/web/uComomWeb.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"

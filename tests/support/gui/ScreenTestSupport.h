@@ -5,7 +5,7 @@
 //     WhenShown<TfMemo>([&](TfMemo& book) { ClickOn(book.btnClose); });
 //     EXPECT_EQ(OpenScreen(main, kMemoScreen), 1);     // the loop runs, the queued action answers
 //
-//     TScreenRegistration keep;                         // shell/ScreenRegistry.h
+//     TScreenRegistration keep;                         // shell/core/ScreenRegistry.h
 //     TScreenLog log;
 //     RegisterScreenClass("TfNoticeList", AnsweringScreen(log, 1));
 #include "controls/vkPopupGrid.h"

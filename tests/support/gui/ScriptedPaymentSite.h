@@ -9,7 +9,7 @@
 //     ... click the screen's pay button ...
 //     EXPECT_EQ(site.Pages.at(0).Url, fake.Url("TULK_KTMU_001.vt"));
 //     EXPECT_EQ(site.Pages.at(0).PostData, TWebProtocol::URLEncode(expectedBody));
-#include "shell/IWebView.h"
+#include "shell/web/IWebView.h"
 
 #include <QLabel>
 #include <QPointer>

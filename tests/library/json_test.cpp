@@ -71,10 +71,11 @@ TEST(JsonReader, AcceptsStrictAndLenientTexts) {
             got = std::string("(error) ") + e.what();
         }
         std::string expected = c.written;
-        if (expected == "(error)")
+        if (expected == "(error)") {
             EXPECT_EQ(got.rfind("(error)", 0), 0u) << c.text << " -> " << got;
-        else
+        } else {
             EXPECT_EQ(got, expected) << c.text;
+        }
     }
 }
 

@@ -203,8 +203,9 @@ TEST_F(ServiceCallTest, TheClientLetsGoOfTheReplyTextOnceRead) {
             return quiet;
         }());
         EXPECT_EQ(reply.Parsed, read);
-        if (read)
+        if (read) {
             EXPECT_EQ(reply.Json.GetJSONArray("OBJ").Length(), 2000);
+        }
         EXPECT_TRUE(web.ResponseText.empty()) << text.substr(0, 20);
         EXPECT_LT(web.ResponseText.capacity(), 1024u) << text.substr(0, 20);
     }

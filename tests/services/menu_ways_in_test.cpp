@@ -60,10 +60,11 @@ TEST_F(MenuWaysInTest, EveryScreenIsReachableFromTheShippedMenu) {
                 continue; // the chooser does not offer it
             chooser->show();
             ClickOn(b);
-            if (auto* partner = dynamic_cast<TfTaskSv4*>(chooser.get()))
+            if (auto* partner = dynamic_cast<TfTaskSv4*>(chooser.get())) {
                 EXPECT_EQ(partner->Result().SelectedTag, j + 1);
-            else
+            } else {
                 EXPECT_EQ(static_cast<TfSubMenu*>(chooser.get())->SelectedTag, j + 1);
+            }
             reached.insert(choice.GetString("plugin"));
         }
     }

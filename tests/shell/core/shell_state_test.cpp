@@ -344,10 +344,11 @@ TEST_F(ShellStateTest, DirectRunPageFollowsThePasswordCycleAnswer) {
         std::size_t shown = Dialogs.Messages().size();
         State.OpenMenu(Entry("1023"));
         EXPECT_EQ(Host.calls, c.host.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.host});
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(Dialogs.Messages().back(), c.message);
-        else
+        } else {
             EXPECT_EQ(Dialogs.Messages().size(), shown);
+        }
         EXPECT_TRUE(Browser.opened.empty());
     }
     cycle = 0;

@@ -3,6 +3,7 @@
 #include "messaging/payment/uCouponPay.h"
 #include "messaging/payment/uPaymentBody.h"
 #include "messaging/payment/uPaymentWeb.h"
+#include "messaging/shop/PayScreenParts.h"
 #include "messaging/shop/uProductList.h"
 
 #include "controls/PagePanel.h"
@@ -397,14 +398,10 @@ void TFLinkSv3::LoadProducts(const std::string& trCode) {
         const std::string listPrice = p.GetString("SEL_PROD_PRICE");
         const int discount = p.GetInt("DISCOUNT_RATE");
         lblItemTitle[n]->setText(QStr(p.GetString("SEL_PKGNAM")));
-        lblItemTitle[n]->adjustSize();
         lblStikeAmt[n]->setText(QStr("(" + FormatAmount(listPrice) + "원"));
-        lblStikeAmt[n]->adjustSize();
-        lblStikeAmt[n]->move(lblItemTitle[n]->x() + lblItemTitle[n]->width() + 10, lblStikeAmt[n]->y());
         lblItemDesc[n]->setText(QStr(", " + std::to_string(discount) + "% 할인)"));
-        lblItemDesc[n]->adjustSize();
-        lblItemDesc[n]->move(lblStikeAmt[n]->x() + lblStikeAmt[n]->width() + 3, lblItemDesc[n]->y());
         lblItemAmt[n]->setText(QStr(FormatAmount(p.GetString("SEL_PKG_PRICE")) + "원"));
+        PlacePriceLine(lblItemTitle[n], lblStikeAmt[n], lblItemDesc[n], lblItemAmt[n], 10);
         palItem[n]->show();
     }
 }

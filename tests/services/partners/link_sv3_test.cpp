@@ -114,7 +114,12 @@ TEST_F(LinkSv3Test, ProductRowsThenACardPaymentLeftUnpaid) {
     EXPECT_EQ(test::TextOf(s->lblItemDesc[1]), ", 22% 할인)");
     EXPECT_EQ(test::TextOf(s->lblItemAmt[1]), "42,000원");
     EXPECT_EQ(s->lblStikeAmt[1]->x(), s->lblItemTitle[1]->x() + s->lblItemTitle[1]->width() + 10);
-    EXPECT_EQ(s->lblItemDesc[1]->x(), s->lblStikeAmt[1]->x() + s->lblStikeAmt[1]->width() + 3);
+    // "(54,000원" and ", 22% 할인)" meet with no blank between, and the row's texts stand on one
+    // baseline.
+    EXPECT_EQ(s->lblItemDesc[1]->x(), s->lblStikeAmt[1]->x() + s->lblStikeAmt[1]->width());
+    const auto baseline = [](QLabel* l) { return l->y() + l->fontMetrics().ascent(); };
+    for (QLabel* l : {s->lblStikeAmt[1], s->lblItemDesc[1], s->lblItemAmt[1]})
+        EXPECT_EQ(baseline(l), baseline(s->lblItemTitle[1])) << test::TextOf(l);
 
     ClickOn(s->btnItemSelect[1]);
     EXPECT_EQ(s->pcgPayment->ActivePageIndex(), TFLinkSv3::stNotice);

@@ -110,7 +110,6 @@ std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& pa
     deadline.start(250);
     wait.show();
     wait.raise();
-    pump();
     if (!reading.Pump())
         loop.exec();
     if (reading.Cancelled())

@@ -26,8 +26,8 @@ EWorkbookError EWorkbookError::Of(TReason reason) {
 }
 
 TWorksheet::TWorksheet(int columns, int lastRow, std::vector<TSpan> spans, std::string text)
-    : Columns(columns), Last(lastRow), MaxTextBytes(text.size()), TextBytes(text.size()),
-      Cells(std::move(spans)), Texts(std::move(text)) {
+    : Columns(columns), Last(lastRow), MaxTextBytes(text.size()), Cells(std::move(spans)),
+      Texts(std::move(text)) {
     if (columns < 1 || lastRow < 0 || Cells.size() % static_cast<std::size_t>(columns) != 0 ||
         Cells.size() / static_cast<std::size_t>(columns) > static_cast<std::size_t>(lastRow))
         throw EWorkbookError::Of(EWorkbookError::TReason::Damaged);
@@ -53,8 +53,8 @@ void TWorksheet::SetCell(int row, int column, std::string_view text) {
         Last = row;
     if (column > Columns)
         return;
-    TextBytes += text.size();
-    if (TextBytes > MaxTextBytes || Texts.size() + text.size() > UINT32_MAX)
+    // Every text is appended, an overwritten cell's too: the buffer's size is what the sheet holds.
+    if (Texts.size() + text.size() > MaxTextBytes || Texts.size() + text.size() > UINT32_MAX)
         throw EWorkbookError::Of(EWorkbookError::TReason::TooLarge);
     const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(Columns) +
                            static_cast<std::size_t>(column - 1);
@@ -89,28 +89,6 @@ std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes) {
     if (in.bad())
         throw EWorkbookError::Of(EWorkbookError::TReason::NotFound);
     return bytes;
-}
-
-bool IsEncryptedPackageFile(const std::string& path) {
-    static constexpr char16_t kName[] = u"EncryptedPackage";
-    std::string pattern;
-    for (char16_t c : std::u16string_view(kName)) {
-        pattern.push_back(static_cast<char>(c & 0xFF));
-        pattern.push_back(static_cast<char>(c >> 8));
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string window;
-    char chunk[65536];
-    while (in) {
-        in.read(chunk, sizeof chunk);
-        window.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (window.find(pattern) != std::string::npos)
-            return true;
-        // What could begin the name at the end of this piece is kept for the next.
-        if (window.size() >= pattern.size())
-            window.erase(0, window.size() - (pattern.size() - 1));
-    }
-    return false;
 }
 
 TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits) {

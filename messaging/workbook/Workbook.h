@@ -85,7 +85,6 @@ private:
     int Columns = 0;
     int Last = 0;
     std::size_t MaxTextBytes = 0;
-    std::size_t TextBytes = 0;
     std::vector<TSpan> Cells; // row by row, Columns a row, as far as the last row kept
     std::string Texts;
 };
@@ -178,9 +177,5 @@ std::string NumberCellText(double value);
 
 // Reads a whole file of at most `maxBytes` bytes; raises EWorkbookError (NotFound, TooLarge).
 std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes);
-
-// Whether the file at `path` is a compound file holding an enciphered package (an .xlsx saved with
-// a password), read in pieces.
-bool IsEncryptedPackageFile(const std::string& path);
 
 } // namespace kwo

@@ -7,10 +7,35 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <fstream>
 
 namespace kwo {
 
 namespace {
+
+// Whether the file at `path` is a compound file holding an enciphered package (an .xlsx saved with
+// a password), read in pieces.
+bool IsEncryptedPackageFile(const std::string& path) {
+    static constexpr char16_t kName[] = u"EncryptedPackage";
+    std::string pattern;
+    for (char16_t c : std::u16string_view(kName)) {
+        pattern.push_back(static_cast<char>(c & 0xFF));
+        pattern.push_back(static_cast<char>(c >> 8));
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string window;
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        window.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (window.find(pattern) != std::string::npos)
+            return true;
+        // What could begin the name at the end of this piece is kept for the next.
+        if (window.size() >= pattern.size())
+            window.erase(0, window.size() - (pattern.size() - 1));
+    }
+    return false;
+}
 
 using TReason = EWorkbookError::TReason;
 

@@ -514,8 +514,6 @@ private:
         while (item < count && xml.NextStart()) {
             if (xml.Name() != u"si")
                 continue;
-            if (item >= limits.MaxSharedStrings)
-                Fail(TReason::TooLarge);
             if (!named[item]) {
                 xml.Skip();
             } else {

@@ -39,17 +39,9 @@ void TfTaskSv4_PM::DoShow() {
 }
 
 void TfTaskSv4_PM::LoadMallData() {
-    ServiceOptions options;
-    options.msg = ServiceOptions::Msg::ShowUnlessE000;
-    const std::string userId = ReadMerchant(PosData).GetString("USER_ID");
-    TServiceReply reply = CallService(kPosMallService, PosMallRequest(userId), options);
-    if (!reply.Success() || !reply.HasObj())
+    std::optional<std::string> data = FetchMallData(ReadMerchant(PosData).GetString("USER_ID"));
+    if (!data)
         return;
-    std::optional<std::string> data = MallDataOf(reply);
-    if (!data) {
-        ShowMessageBox("TULK_POSMALL_001 사용자정보 수신오류.!");
-        return;
-    }
     MallData = *data;
     PostToMallPage(MallData);
 }

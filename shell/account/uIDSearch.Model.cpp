@@ -2,6 +2,7 @@
 
 #include "library/Lib.StringUtils.h"
 #include "library/Session.Service.h"
+#include "shell/account/uJoinMember.Model.h"
 
 namespace kwo {
 
@@ -19,12 +20,8 @@ std::optional<TPhoneParts> SplitFixedPhone(const std::string& digits) {
 }
 
 std::array<std::string, 3> SplitMerchantMobile(const std::string& digits, const TJSONObject& meta) {
-    std::array<std::string, 3> parts;
-    SplitPhoneNumber(meta, digits, parts[0], parts[1], parts[2]);
-    if (parts[0].empty())
-        if (const auto fixed = SplitFixedPhone(digits))
-            parts = {fixed->Prefix, fixed->Middle, fixed->Last};
-    return parts;
+    const TPhoneParts parts = SplitVerifiedPhone(meta, digits);
+    return {parts.Prefix, parts.Middle, parts.Last};
 }
 
 std::string CheckIdSearch(const std::string& name, const TPhoneParts& phone) {

@@ -339,16 +339,10 @@ void TShellState::OpenBackOffice() {
 
 void TShellState::OpenPartnerMall() {
     ServiceOptions options;
-    options.msg = ServiceOptions::Msg::ShowUnlessE000;
     options.failureText = "POSMALL 고객정보 조회 통신에 실패하였습니다.";
-    TServiceReply reply = CallService(kPosMallService, PosMallRequest(gSession.LoginId), options);
-    if (!reply.Success() || !reply.HasObj())
+    const std::optional<std::string> mallData = FetchMallData(gSession.LoginId, options);
+    if (!mallData)
         return;
-    const std::optional<std::string> mallData = MallDataOf(reply);
-    if (!mallData) {
-        ShowMessageBox("TULK_POSMALL_001 사용자정보 수신오류.!");
-        return;
-    }
     // The same post the mall screen sends: the sealed text as it came, percent-encoded for the form.
     std::string url = ResourceString(IDS_URL_MALL_LOGIN);
     if (Services.Browser && IsOpenableWebAddress(url))

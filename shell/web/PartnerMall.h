@@ -17,6 +17,10 @@ std::string PosMallRequest(const std::string& userId);
 // holds no such text.
 std::optional<std::string> MallDataOf(const TServiceReply& reply);
 
+// Asks the service for the merchant's mall data (messages shown unless E000, as `options` set the
+// rest); nullopt when there is none, after the user was told of a reply without it.
+std::optional<std::string> FetchMallData(const std::string& userId, ServiceOptions options = {});
+
 // The form post: "reqdata=" and the mall data, percent-encoded with "&" kept, as the mall expects it.
 std::string MallPostText(const std::string& mallData);
 

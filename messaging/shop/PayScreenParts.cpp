@@ -46,25 +46,33 @@ void PlaceSentence(const std::array<QLabel*, 3>& labels, int width, int top) {
     }
 }
 
-void PlacePriceLine(QLabel* title, QLabel* listPrice, QLabel* discount, QLabel* price, int titleGap) {
+void PlaceOnOneLine(const std::vector<std::pair<QLabel*, int>>& pieces, QPoint start) {
     // A label as tall as its font draws its text from its top: its baseline is its top plus the
     // ascent, whatever its size.
-    const auto putOn = [](QLabel* label, int baseline) {
-        const QFontMetrics fm(label->font());
-        label->setGeometry(label->x(), baseline - fm.ascent(), label->width(), fm.height());
-    };
+    const int baseline = start.y() + QFontMetrics(pieces.front().first->font()).ascent();
+    int x = start.x();
+    bool first = true;
+    for (const auto& [piece, gap] : pieces) {
+        if (piece->isHidden())
+            continue;
+        x += first ? 0 : gap;
+        first = false;
+        piece->adjustSize();
+        const QFontMetrics fm(piece->font());
+        piece->setGeometry(x, baseline - fm.ascent(), piece->width(), fm.height());
+        x += piece->width();
+    }
+}
+
+void PlacePriceLine(QLabel* title, QLabel* listPrice, QLabel* discount, QLabel* price, int titleGap) {
     const QRect box = title->geometry();
-    title->adjustSize();
-    const QFontMetrics fm(title->font());
-    const int baseline = box.y() + (box.height() - fm.height()) / 2 + fm.ascent();
-    putOn(title, baseline);
-    listPrice->adjustSize();
-    listPrice->move(title->x() + title->width() + titleGap, listPrice->y());
-    putOn(listPrice, baseline);
-    discount->adjustSize();
-    discount->move(listPrice->x() + listPrice->width(), discount->y());
-    putOn(discount, baseline);
-    putOn(price, baseline);
+    const QFontMetrics titleFont(title->font());
+    const int top = box.y() + (box.height() - titleFont.height()) / 2;
+    PlaceOnOneLine({{title, 0}, {listPrice, titleGap}, {discount, 0}}, QPoint(box.x(), top));
+    // The price keeps its horizontal place.
+    const QFontMetrics priceFont(price->font());
+    price->setGeometry(price->x(), top + titleFont.ascent() - priceFont.ascent(), price->width(),
+                       priceFont.height());
 }
 
 } // namespace kwo

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
+class QPoint;
 class QRect;
 class QWidget;
 
@@ -27,6 +30,10 @@ void SetCaptionColour(TvkImgButton* button, TColor colour, int height = -14);
 // "결제가" "완료" "되었습니다.": each label 4 pixels after the one before, the whole centred in
 // `width` at `top`.
 void PlaceSentence(const std::array<QLabel*, 3>& labels, int width, int top);
+// A sentence told in pieces of their own sizes and colours, read as one line: each shown piece
+// follows the one before its gap after it (a word space, or none inside a word), all on the first
+// piece's baseline, from `start`.
+void PlaceOnOneLine(const std::vector<std::pair<QLabel*, int>>& pieces, QPoint start);
 // A product row's "<title>  (<list price>, <discount>)" and its price, read as one line: the list
 // price follows the title `titleGap` pixels after it, the discount goes on the list price's
 // parenthesis without a gap, and every piece sits on the baseline of the title centred in the box

@@ -9,6 +9,7 @@
 #include "library/Session.Requests.h"
 #include "library/Session.Service.h"
 #include "library/Session.h"
+#include "messaging/shop/PayScreenParts.h"
 #include "services/finance/uLoanFund.Model.h"
 #include "services/partners/PartnerParts.h"
 
@@ -38,25 +39,6 @@ TvkImage* Picture(TComponent* owner, QWidget* page, const char* name, const char
 QLabel* StepTitle(QWidget* page, const char* name, const QString& text) {
     return MakeColorLabel(page, QString::fromLatin1(name), QRect(60, 16, 600, 30), 17, true, kTitleColour,
                           text);
-}
-
-// A sentence told in pieces of their own sizes and colours, read as one line: each piece follows
-// the one before its gap after it (a word space, or none inside a word), all on the first piece's
-// baseline, from `start`.
-void PlaceOnOneLine(const std::vector<std::pair<QLabel*, int>>& pieces, QPoint start) {
-    const int baseline = start.y() + QFontMetrics(pieces.front().first->font()).ascent();
-    int x = start.x();
-    bool first = true;
-    for (const auto& [piece, gap] : pieces) {
-        if (piece->isHidden())
-            continue;
-        x += first ? 0 : gap;
-        first = false;
-        piece->adjustSize();
-        const QFontMetrics fm(piece->font());
-        piece->setGeometry(x, baseline - fm.ascent(), piece->width(), fm.height());
-        x += piece->width();
-    }
 }
 
 std::string TextOf(const QLineEdit* edit) {

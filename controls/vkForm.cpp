@@ -101,6 +101,14 @@ bool TvkForm::event(QEvent* Event) {
 }
 
 void TvkForm::keyPressEvent(QKeyEvent* Event) {
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+        (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (TvkCustomButton* button = DefaultButton()) {
+            Event->accept();
+            button->Click();
+            return;
+        }
+    }
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && IsModal()) {
         // The form's own close button, not one of a form it holds or opened.
         for (auto* button : findChildren<TvkCustomButton*>(QStringLiteral("btnClose")))

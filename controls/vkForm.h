@@ -13,6 +13,8 @@ class QEventLoop;
 
 namespace kwo {
 
+class TvkCustomButton;
+
 class TvkForm : public TvkControl {
 public:
     explicit TvkForm(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
@@ -42,8 +44,11 @@ protected:
     // Runs when the form is shown, before OnShow (the screens apply the skin here).
     virtual void DoShow();
     bool event(QEvent* Event) override;
-    // Escape on a modal form does what its close button ("btnClose") would, when it has one shown.
+    // Escape on a modal form does what its close button ("btnClose") would, when it has one shown;
+    // Enter (the keypad's too) clicks DefaultButton when there is one.
     void keyPressEvent(QKeyEvent* Event) override;
+    // The button Enter answers with; nullptr (the default) leaves Enter to the focused control.
+    virtual TvkCustomButton* DefaultButton() { return nullptr; }
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 

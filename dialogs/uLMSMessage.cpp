@@ -7,7 +7,6 @@
 #include "library/Lib.Service.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -56,7 +55,6 @@ TfLMSMessage::TfLMSMessage(TWebProtocol* Web, std::string BaseUrl) : FWeb(Web), 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    CenterOnScreen();
 }
 
 void TfLMSMessage::DoShow() {
@@ -65,15 +63,9 @@ void TfLMSMessage::DoShow() {
     TvkForm::DoShow();
 }
 
-void TfLMSMessage::keyPressEvent(QKeyEvent* Event) {
+TvkCustomButton* TfLMSMessage::DefaultButton() {
     // Enter, in the code field too, checks the code as the confirm button does.
-    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && btnconfirm->isVisible() &&
-        (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        Event->accept();
-        btnconfirm->Click();
-        return;
-    }
-    TvkForm::keyPressEvent(Event);
+    return btnconfirm->isVisible() ? btnconfirm : nullptr;
 }
 
 void TfLMSMessage::Prepare(const std::string& Caption, const std::string& Text, const std::string& CompanyNo,

@@ -8,7 +8,6 @@
 #include <string>
 
 class QFrame;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -52,7 +51,7 @@ public:
 
 protected:
     void DoShow() override;
-    void keyPressEvent(QKeyEvent* Event) override;
+    TvkCustomButton* DefaultButton() override;
 
 private:
     TWebProtocol* FWeb;

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -203,7 +202,6 @@ TfMessage::TfMessage() {
     btnconfirm2 = MakeButton(this, Panel1, "btnconfirm2", 482, "취소", mrCancel, "bt_b_n");
     btnconfirm2->hide();
     btnClose = MakeCloseButton(this, Panel1);
-    CenterOnScreen();
 }
 
 void TfMessage::DoShow() {
@@ -212,18 +210,12 @@ void TfMessage::DoShow() {
     TvkForm::DoShow();
 }
 
-void TfMessage::keyPressEvent(QKeyEvent* Event) {
-    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
-        (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        TvkImgButton* answer = btnShow1->isVisible() ? btnShow1 : btnconfirm1;
-        for (TvkImgButton* b : {btnShow1, btnconfirm1, btnconfirm2})
-            if (b->isVisible() && focusWidget() == b)
-                answer = b;
-        Event->accept();
-        answer->Click();
-        return;
-    }
-    TvkForm::keyPressEvent(Event);
+TvkCustomButton* TfMessage::DefaultButton() {
+    TvkImgButton* answer = btnShow1->isVisible() ? btnShow1 : btnconfirm1;
+    for (TvkImgButton* b : {btnShow1, btnconfirm1, btnconfirm2})
+        if (b->isVisible() && focusWidget() == b)
+            answer = b;
+    return answer;
 }
 
 void TfMessage::PrepareText(const std::string& Text) {

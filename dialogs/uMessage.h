@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 class QFrame;
-class QKeyEvent;
 class QLabel;
 class QString;
 
@@ -39,7 +38,7 @@ public:
 protected:
     void DoShow() override;
     // Enter answers with the button that has the focus, else with the left (or only) button.
-    void keyPressEvent(QKeyEvent* Event) override;
+    TvkCustomButton* DefaultButton() override;
 };
 
 // The parts the two message forms share: the frame, the title bar and the close button.

@@ -91,6 +91,10 @@ TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
         FillBackground(this, kBackdropGrey);
         setWindowOpacity(kBackdropAlpha / 255.0);
     } else {
+        // The picture under never changes while the backdrop shows: dimmed once, here.
+        QColor veil = kBackdropGrey;
+        veil.setAlpha(kBackdropAlpha);
+        QPainter(&FUnder).fillRect(FUnder.rect(), veil);
         setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
 }
@@ -98,11 +102,7 @@ TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
 void TFEmpty::paintEvent(QPaintEvent* event) {
     if (FUnder.isNull())
         return QWidget::paintEvent(event);
-    QPainter painter(this);
-    painter.drawImage(0, 0, FUnder);
-    QColor veil = kBackdropGrey;
-    veil.setAlpha(kBackdropAlpha);
-    painter.fillRect(rect(), veil);
+    QPainter(this).drawImage(0, 0, FUnder);
 }
 
 int LiveBackdropCount() {

@@ -134,19 +134,21 @@ bool SafeSaveCopy(const std::string& source, const std::string& path) {
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::string bytes;
+    // Streamed into the save's own temporary file; a failed read leaves no copy (the file object
+    // removes its temporary file).
+    TSafeSaveFile copy(path);
     char buffer[65536];
     ssize_t n = 0;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0)
-            bytes.append(buffer, static_cast<std::size_t>(n));
+            copy.Write(std::string_view(buffer, static_cast<std::size_t>(n)));
     const int saved = errno;
     ::close(fd);
     if (n < 0) {
         errno = saved;
         return false;
     }
-    return SafeSave(path, bytes);
+    return copy.Commit();
 }
 
 bool IsSaveTemporaryName(std::string_view name, pid_t* pid) {

@@ -46,14 +46,17 @@ int RunProgram(int argc, char** argv) {
     const bool automationStarted =
         HasAutomationSwitch(argc, argv, "automation") || HasAutomationSwitch(argc, argv, "embedding");
 
+    // The program file the bus is to start, as the kernel names it.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string exePath = ec ? std::string() : self.string();
+
     // Registering or unregistering touches only the bus's service file, so it is done whether or
     // not another run holds the program; nothing else of a run starts for it.
     if (regServer || unregServer) {
-        std::error_code ec;
-        const std::string exePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
         std::string error;
-        const bool done = unregServer ? UnregisterAutomationServer(&error)
-                                      : RegisterAutomationServer(ec ? std::string() : exePath, &error);
+        const bool done =
+            unregServer ? UnregisterAutomationServer(&error) : RegisterAutomationServer(exePath, &error);
         if (!done)
             std::fprintf(stderr, "KWO: %s\n", error.c_str());
         return done ? 0 : 1;
@@ -109,7 +112,6 @@ int RunProgram(int argc, char** argv) {
     } uninstall;
 
     // The registration is refreshed at every start.
-    std::string exePath = QCoreApplication::applicationFilePath().toStdString();
     std::string error;
     if (!RegisterAutomationServer(exePath, &error))
         TShellCore::Log("automation registration: " + error);

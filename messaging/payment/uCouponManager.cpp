@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <algorithm>
-
 namespace kwo {
 
 namespace {
@@ -193,7 +191,7 @@ void TfCouponManager::LoadPage(int page) {
         lblUseDate[size_t(i)]->setText(QString::fromStdString(UseDateCaption(row)));
         palCoupon[size_t(i)]->show();
     }
-    PagePanel->SetTotalPage(Rows.empty() ? 1 : std::max(1, Rows.back().PageCount));
+    PagePanel->SetTotalPage(Rows.empty() ? 1 : Rows.back().PageCount);
 }
 
 void TfCouponManager::btnCouponUse1Click(TObject* Sender) {

@@ -426,10 +426,10 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
             Text(card, QStringLiteral("lblAlertDesc%1_%2").arg(i + 1).arg(l + 1),
                  QRect(16, 50 + int(l) * 22, 260, 20), 12, false, Q(descs[size_t(i)][l]), kGrey);
         // Each kind shows the message it sends, on a phone, from the skin.
-        imgAlertSample[size_t(i)] = new TvkImage(this, card);
-        imgAlertSample[size_t(i)]->SetName("imgAlertSample" + std::to_string(i + 1));
-        imgAlertSample[size_t(i)]->Picture()->SetImageCode("sms_sample0" + std::to_string(i + 1));
-        imgAlertSample[size_t(i)]->SetBounds(16, 130, 258, 210);
+        auto* sample = new TvkImage(this, card);
+        sample->SetName("imgAlertSample" + std::to_string(i + 1));
+        sample->Picture()->SetImageCode("sms_sample0" + std::to_string(i + 1));
+        sample->SetBounds(16, 130, 258, 210);
     }
     btnItem[0]->SetDowned(true);
     btnApply1 = MakePictureButton(this, alerts, "btnApply1", QRect(396, 400, 120, 35), "BT_M_P_120",

@@ -102,8 +102,7 @@ public:
     std::array<QLabel*, 7> lblItemDesc{};
     std::array<QLabel*, 7> lblItemAmt{};
     TvkImgButton* btnPayment1 = nullptr;
-    std::array<TvkImgButton*, 3> btnItem{};    // the alert kinds
-    std::array<TvkImage*, 3> imgAlertSample{}; // what each kind sends, drawn on a phone
+    std::array<TvkImgButton*, 3> btnItem{}; // the alert kinds
     TvkImgButton* btnApply1 = nullptr;
     TPayer Lms;
     std::array<TvkImgButton*, 12> btnLmsPayItem{};

@@ -1,6 +1,6 @@
 #pragma once
 // What the reply readers' fuzz targets share: the reply read as the screens read it, message boxes
-// that only count, and the input cut into several replies for readers that take more than one.
+// that say nothing, and the input cut into several replies for readers that take more than one.
 #include "library/IMessageDialogs.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"

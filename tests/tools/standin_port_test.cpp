@@ -31,6 +31,7 @@ namespace kwo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::EndProcessesUnder;
 using test::FreePort;
 using test::ProcessesUnder;
 using test::RunProgram;
@@ -127,8 +128,7 @@ protected:
     }
     void TearDown() override {
         // Whatever still runs from this test's folder was started by this test.
-        for (int pid : ProcessesUnder(Dir))
-            ::kill(pid, SIGKILL);
+        EXPECT_TRUE(EndProcessesUnder(Dir));
         fs::remove_all(Dir);
     }
 

@@ -15,6 +15,8 @@
 // bench_startup [--runs=N] [--memory-runs=N] [--idle-seconds=S] [--kwo=PATH]...
 //   --kwo may be given several times (for instance an older build beside this one); without it the
 //   staged KWO of this build is measured.
+#include "bench/BenchStats.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
@@ -46,6 +48,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using kwo::bench::LoadAverage;
+using kwo::bench::Quantile;
+using kwo::bench::Spread;
 using Clock = std::chrono::steady_clock;
 
 // --- the bare program -----------------------------------------------------------------------------
@@ -217,24 +222,6 @@ struct TProgram {
     std::vector<double> PssMb, RssMb;
 };
 
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    double pos = q * static_cast<double>(v.size() - 1);
-    auto i = static_cast<std::size_t>(pos);
-    double frac = pos - static_cast<double>(i);
-    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
-}
-
-std::string Spread(const std::vector<double>& v) {
-    char text[160];
-    std::snprintf(text, sizeof text, "median %8.1f  p25 %8.1f  p75 %8.1f  min %8.1f  max %8.1f  n %zu",
-                  Quantile(v, 0.5), Quantile(v, 0.25), Quantile(v, 0.75), Quantile(v, 0), Quantile(v, 1),
-                  v.size());
-    return text;
-}
-
 // PSS and RSS of a process in MB.
 bool ReadMemory(pid_t pid, double* pssMb, double* rssMb) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -250,13 +237,6 @@ bool ReadMemory(pid_t pid, double* pssMb, double* rssMb) {
             f.ignore(1 << 20, '\n');
     }
     return pss && rss;
-}
-
-std::string LoadAverage() {
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 fs::path gRuntime;

@@ -14,6 +14,7 @@
 // child's) is given beside it.
 //
 // bench_workbook [--runs=N] [--rows=N]...
+#include "bench/BenchStats.h"
 #include "messaging/lms/uLMSExcelAdd.Model.h"
 #include "messaging/workbook/Workbook.h"
 #include "tests/messaging/workbook/WorkbookFiles.h"
@@ -40,25 +41,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kwo::bench::LoadAverage;
+using kwo::bench::Quantile;
+using kwo::bench::Spread;
 using Clock = std::chrono::steady_clock;
-
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    double pos = q * static_cast<double>(v.size() - 1);
-    auto i = static_cast<std::size_t>(pos);
-    double frac = pos - static_cast<double>(i);
-    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
-}
-
-std::string Spread(const std::vector<double>& v) {
-    char text[160];
-    std::snprintf(text, sizeof text, "median %8.1f  p25 %8.1f  p75 %8.1f  min %8.1f  max %8.1f  n %zu",
-                  Quantile(v, 0.5), Quantile(v, 0.25), Quantile(v, 0.75), Quantile(v, 0), Quantile(v, 1),
-                  v.size());
-    return text;
-}
 
 struct TRun {
     double Ms = 0;
@@ -162,20 +148,6 @@ bool KwoImport(const std::string& path, std::size_t& customers) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
         return false;
     }
-}
-
-std::string LoadAverage() {
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    char text[64] = {};
-    if (f) {
-        if (!std::fgets(text, sizeof text, f))
-            text[0] = '\0';
-        std::fclose(f);
-    }
-    std::string s(text);
-    while (!s.empty() && (s.back() == '\n'))
-        s.pop_back();
-    return s;
 }
 
 } // namespace

@@ -4,14 +4,14 @@
 // both to the end).
 //
 // KWO's side is what the import dialog does short of its window: read the first sheet of the file
-// (in the reading child, as the program does) and turn its rows into customers. Every run is a
+// (in the reader program, as the program does) and turn its rows into customers. Every run is a
 // process of its own, forked from this one, so its peak memory is its own: the figure is the peak
-// resident set (of the run and of the reading child it waited for, whichever is larger) less that
-// of a run that does nothing. The anchor and KWO are run in turn (anchor, KWO, anchor, ...), so a
+// resident set (of the run and of the reader it waited for, whichever is larger) less that of a
+// run that does nothing. The anchor and KWO are run in turn (anchor, KWO, anchor, ...), so a
 // busy machine weighs on each alike.
 //
 // Wall time suffers most from a busy machine; the CPU time of each run (its own and its reading
-// child's) is given beside it.
+// reader's) is given beside it.
 //
 // bench_workbook [--runs=N] [--rows=N]...
 #include "bench/BenchStats.h"
@@ -174,9 +174,8 @@ int main(int argc, char** argv) {
     const fs::path dir = tmpl;
     std::printf("load average before: %s\n", LoadAverage().c_str());
 
-    // The program opens the readers' libraries and code-page converters when the import dialog
-    // shows, before any file is picked; each run here starts after that, as a reading does.
-    kwo::PrepareWorkbookReaders();
+    // The reader program of this build, unless one is named.
+    ::setenv("KWO_WORKBOOK_READER", KWO_WORKBOOK_READER, 0);
     const TRun idle = Measure([] { return true; });
     int failed = 0;
     for (const std::uint32_t rows : sizes) {

@@ -49,22 +49,8 @@ TfLMSExcelAdd::TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExc
     btnExcelAdd->OnClick = [this](TObject*) { btnExcelAddClick(); };
 }
 
-TfLMSExcelAdd::~TfLMSExcelAdd() {
-    if (ReadersPrepared.valid())
-        ReadersPrepared.wait();
-}
-
 void TfLMSExcelAdd::DoShow() {
     TvkScreen::DoShow();
-    // The workbook readers' libraries and converters load while the user picks a file, not after.
-    if (!ReadersPrepared.valid())
-        ReadersPrepared = std::async(std::launch::async, [] {
-            try {
-                PrepareWorkbookReaders();
-            } catch (const EWorkbookError&) {
-                // Said when a workbook is read.
-            }
-        });
     LoadGroups();
 }
 

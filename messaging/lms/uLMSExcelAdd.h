@@ -5,7 +5,6 @@
 #include "messaging/lms/LMSScreenIds.h"
 #include "messaging/lms/uLMSExcelAdd.Model.h"
 
-#include <future>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@ class TvkPopupGrid;
 class TfLMSExcelAdd : public TvkScreen {
 public:
     TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExcelAddArgs& args = {});
-    ~TfLMSExcelAdd() override;
 
     std::string UserID;
     // Parallel to popGroupList's items.
@@ -43,9 +41,6 @@ public:
 
 protected:
     void DoShow() override;
-
-private:
-    std::future<void> ReadersPrepared;
 };
 
 } // namespace kwo

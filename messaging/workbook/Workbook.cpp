@@ -19,6 +19,8 @@ EWorkbookError EWorkbookError::Of(TReason reason) {
         return {reason, "엑셀 파일이 손상되어 읽을 수 없습니다."};
     case TReason::Encrypted:
         return {reason, "암호가 설정된 엑셀 파일은 읽을 수 없습니다. 암호를 해제한 후 다시 선택해 주십시오."};
+    case TReason::NotInstalled:
+        return {reason, "엑셀 파일을 읽는 구성 요소가 설치되어 있지 않습니다."};
     case TReason::TooLarge:
         break;
     }

@@ -15,7 +15,7 @@ namespace kwo {
 // Why a workbook could not be read; what() is the text the user sees.
 class EWorkbookError : public std::runtime_error {
 public:
-    enum class TReason { NotFound, NotWorkbook, Damaged, Encrypted, TooLarge };
+    enum class TReason { NotFound, NotWorkbook, Damaged, Encrypted, TooLarge, NotInstalled };
     EWorkbookError(TReason reason, const std::string& text) : std::runtime_error(text), Reason(reason) {}
     // The error with the user's text for `reason`.
     static EWorkbookError Of(TReason reason);
@@ -107,15 +107,21 @@ std::unique_ptr<IWorkbookReader> MakeXlsReader();
 std::unique_ptr<IWorkbookReader> MakeXlsxReader();
 
 // Reads the first worksheet of `path` in this process with the reader its bytes call for; raises
-// EWorkbookError. libfreexl trusts lengths it reads from the file: the program calls this only in
-// the reading process below, where a fault of the library ends that process and nothing else.
+// EWorkbookError. libfreexl trusts lengths it reads from the file: only the reader program calls
+// this (see TWorkbookReading), where a fault of the library ends that process and nothing else.
 TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {});
 
 // A reading of a workbook in a process of its own, its address space capped: whatever a hostile or
 // damaged file makes the readers do stays there, and the caller goes on (painting, answering,
 // offering to cancel) while it runs. Destroying the reading ends the process.
+//
+// The process is the reader program (kReaderProgram, beside the running executable, or where
+// KWO_WORKBOOK_READER names it), started afresh: a fork of the program would start with whatever
+// lock another of its threads held at that moment, and wait on it for good.
 class TWorkbookReading {
 public:
+    static constexpr const char* kReaderProgram = "kwo-workbook-reader";
+
     TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits = {});
     ~TWorkbookReading();
     TWorkbookReading(const TWorkbookReading&) = delete;
@@ -133,10 +139,12 @@ public:
     // The sheet read; raises EWorkbookError. Call once the reading is over.
     TWorksheet Result();
 
+    // The reader program's entry: reads the workbook its arguments name and writes the answer to
+    // its standard output. Returns its exit code.
+    static int ReaderMain(int argc, char** argv);
+
 private:
     void Finish(bool kill);
-    [[noreturn]] static void RunReader(int fd, const std::string& path, int columns,
-                                       const TWorkbookLimits& limits, std::size_t addressSpace);
 
     // The answer's head: status (0, or 1 + the reason of the refusal), last row, spans, text bytes.
     struct THead {
@@ -165,11 +173,6 @@ private:
 // Reads the first worksheet of `path` in a reading process and waits for it; raises
 // EWorkbookError.
 TWorksheet ReadFirstWorksheet(const std::string& path, int columns, const TWorkbookLimits& limits = {});
-
-// Opens the libraries the readers use, and the code-page converters libfreexl asks for, in this
-// process: a child of a threaded program must not load libraries. Raises EWorkbookError when a
-// library is missing.
-void PrepareWorkbookReaders();
 
 // A number cell's text: a whole number as plain digits (no ".0", no exponent, so a telephone
 // number stored as a number reads as its digits), any other number in its shortest exact form.

@@ -2,14 +2,12 @@
 
 #include "library/Lib.LazyLibrary.h"
 
-#include <iconv.h>
-
 namespace kwo {
 
 namespace {
 
 EWorkbookError NoReader() {
-    return {EWorkbookError::TReason::Damaged, "엑셀 파일을 읽는 구성 요소가 설치되어 있지 않습니다."};
+    return EWorkbookError::Of(EWorkbookError::TReason::NotInstalled);
 }
 
 TZipApi LoadZip() {
@@ -58,25 +56,6 @@ const TFreeXlApi& FreeXl() {
     if (!api.Loaded)
         throw NoReader();
     return api;
-}
-
-void PrepareWorkbookReaders() {
-    Zip();
-    FreeXl();
-    // libfreexl turns each text from the workbook's code page into UTF-8 with iconv, whose
-    // converters are libraries opened on first use. Opened here and kept open, they are already in
-    // every reading process, which then loads nothing.
-    static const bool converters = [] {
-        static constexpr const char* kCodePages[] = {
-            "ASCII",  "CP437",  "CP720",  "CP737",  "CP775",  "CP850",    "CP852",  "CP855",  "CP857",
-            "CP858",  "CP860",  "CP861",  "CP862",  "CP863",  "CP864",    "CP865",  "CP866",  "CP869",
-            "CP874",  "CP932",  "CP936",  "CP949",  "CP950",  "UTF-16LE", "CP1250", "CP1251", "CP1252",
-            "CP1253", "CP1254", "CP1255", "CP1256", "CP1257", "CP1258",   "CP1361"};
-        for (const char* page : kCodePages)
-            (void)::iconv_open("UTF-8", page); // never closed: closing could unload the converter
-        return true;
-    }();
-    (void)converters;
 }
 
 } // namespace kwo

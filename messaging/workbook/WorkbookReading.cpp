@@ -1,26 +1,20 @@
-// The reading process: a fork of the program that reads one workbook and sends the sheet back
-// through a pipe as the sheet's own two buffers (the spans, then the texts), so the program copies
-// nothing cell by cell. Its address space is capped at what it had when forked plus the reader's
-// allowance, so a file that expands past every budget ends in failed allocations, in seconds, and
-// never in the program's memory.
+// A workbook read by the reader program: the sheet comes back through a pipe as its own two
+// buffers (the spans, then the texts), so the program copies nothing cell by cell, and whatever
+// the reading takes or does stays in the reader's process.
 #include "messaging/workbook/Workbook.h"
+
+#include "library/Session.h"
+#include "platform/Processes.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <new>
-
-// Set by the sanitizers and fuzzing harnesses of test builds; absent in the program.
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+#include <cstdlib>
 
 namespace kwo {
 
@@ -34,85 +28,36 @@ long long NowMs() {
         .count();
 }
 
-// The address space this process has mapped now; 0 when it cannot be told.
-std::size_t AddressSpaceNow() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return 0;
-    unsigned long long pages = 0;
-    const bool read = std::fscanf(f, "%llu", &pages) == 1;
-    std::fclose(f);
-    return read ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
-void WriteAll(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
+std::string ReaderProgramPath() {
+    const char* named = std::getenv("KWO_WORKBOOK_READER");
+    if (named && *named)
+        return named;
+    return ProgramFolderOfThisProcess() + TWorkbookReading::kReaderProgram;
 }
 
 } // namespace
 
-void TWorkbookReading::RunReader(int fd, const std::string& path, int columns, const TWorkbookLimits& limits,
-                                 std::size_t addressSpace) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // A fault ends this process and nothing else: no crash handler of the program's runs here.
-    if (__sanitizer_set_death_callback)
-        __sanitizer_set_death_callback(nullptr);
-    for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-        std::signal(fatal, SIG_DFL);
-    if (addressSpace > 0) {
-        const rlim_t cap = addressSpace + limits.MaxReaderMemoryBytes;
-        const rlimit limit{cap, cap};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
-    THead head;
-    try {
-        const TWorksheet sheet = ReadFirstWorksheetHere(path, columns, limits);
-        head.LastRow = static_cast<std::uint32_t>(sheet.LastRow());
-        head.Spans = static_cast<std::uint32_t>(sheet.Spans().size());
-        head.TextBytes = static_cast<std::uint32_t>(sheet.Text().size());
-        WriteAll(fd, &head, sizeof head);
-        WriteAll(fd, sheet.Spans().data(), sheet.Spans().size() * sizeof(TWorksheet::TSpan));
-        WriteAll(fd, sheet.Text().data(), sheet.Text().size());
-        ::_exit(0);
-    } catch (const EWorkbookError& e) {
-        head.Status = 1 + static_cast<std::uint32_t>(e.Reason);
-    } catch (const std::bad_alloc&) {
-        head.Status = 1 + static_cast<std::uint32_t>(TReason::TooLarge);
-    } catch (...) {
-        head.Status = 1 + static_cast<std::uint32_t>(TReason::Damaged);
-    }
-    WriteAll(fd, &head, sizeof head);
-    ::_exit(0);
-}
-
 TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits)
     : Columns(columns), Limits(limits) {
-    // Everything the reader needs is loaded before the fork: the child loads nothing.
-    PrepareWorkbookReaders();
-    const std::size_t addressSpace = AddressSpaceNow();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw EWorkbookError::Of(TReason::Damaged);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw EWorkbookError::Of(TReason::Damaged);
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        RunReader(fds[1], path, columns, limits, addressSpace);
-    }
+    const std::vector<std::string> arguments = {kReaderProgram,
+                                                std::to_string(::getpid()),
+                                                std::to_string(columns),
+                                                std::to_string(limits.MaxFileBytes),
+                                                std::to_string(limits.MaxPartBytes),
+                                                std::to_string(limits.MaxRows),
+                                                std::to_string(limits.MaxTextBytes),
+                                                std::to_string(limits.MaxSharedStrings),
+                                                std::to_string(limits.MaxReaderMemoryBytes),
+                                                path};
+    const int child = SpawnProcess(ReaderProgramPath(), arguments, false, fds[1]);
     ::close(fds[1]);
+    if (child <= 0) {
+        ::close(fds[0]);
+        throw EWorkbookError::Of(TReason::NotInstalled);
+    }
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     Child = child;
     Pipe = fds[0];
@@ -215,7 +160,7 @@ TWorksheet TWorkbookReading::Result() {
         Wait();
     if (Got >= sizeof Head && Head.Status != 0 && !Killed) {
         const std::uint32_t reason = Head.Status - 1;
-        if (reason > static_cast<std::uint32_t>(TReason::TooLarge))
+        if (reason > static_cast<std::uint32_t>(TReason::NotInstalled))
             throw EWorkbookError::Of(TReason::Damaged);
         throw EWorkbookError::Of(static_cast<TReason>(reason));
     }

@@ -1,6 +1,6 @@
 // The .xls reader: a compound file holding a BIFF workbook, read with libfreexl. The library reads
 // past its buffers on some damaged files (its code-page conversion trusts lengths from the file),
-// so the program runs this reader only in the reading process (WorkbookReading.cpp).
+// so only the reader program runs it (kwo-workbook-reader), never the program itself.
 #include "messaging/workbook/Workbook.h"
 #include "messaging/workbook/WorkbookLibraries.h"
 

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace kwo {
 namespace {
@@ -293,6 +297,48 @@ TEST_F(WorkbookTest, ACancelledReadingEndsItsProcess) {
         EXPECT_FALSE(reading.Pump());
     }
     EXPECT_EQ(children(), before);
+}
+
+TEST_F(WorkbookTest, ReadingsStartedWhileAnotherThreadIsBusyEndInTime) {
+    // The program reads while its other threads allocate, load code-page converters and libraries:
+    // whatever lock one of them holds when a reading starts must not hold up the reader.
+    std::atomic<bool> stop{false};
+    std::thread busy([&stop] {
+        static constexpr const char* kPages[] = {"CP949", "CP1252", "CP932", "UTF-16LE", "CP850"};
+        for (std::size_t i = 0; !stop.load(); ++i) {
+            std::vector<std::string> strings;
+            for (std::size_t n = 0; n < 64; ++n)
+                strings.emplace_back(16 + (n * 37 + i) % 4000, 'x');
+            if (const iconv_t cd = ::iconv_open("UTF-8", kPages[i % std::size(kPages)]);
+                cd != reinterpret_cast<iconv_t>(-1))
+                ::iconv_close(cd);
+        }
+    });
+    TWorkbookLimits prompt;
+    prompt.MaxReadingMs = 30000;
+    int read = 0;
+    for (int i = 0; i < 24; ++i) {
+        const std::string file = std::string("customers.") + (i % 2 ? "xlsx" : "xls");
+        try {
+            read += ReadFirstWorksheet(Fixture(file), 6, prompt).Cell(3, 2) == "이영희";
+        } catch (const EWorkbookError& e) {
+            ADD_FAILURE() << file << " (reading " << i << "): " << e.what();
+        }
+    }
+    stop = true;
+    busy.join();
+    EXPECT_EQ(read, 24);
+}
+
+TEST_F(WorkbookTest, WithoutTheReaderProgramTheUserIsToldAPartIsMissing) {
+    const char* installed = std::getenv("KWO_WORKBOOK_READER");
+    const std::string reader = installed ? installed : "";
+    ::setenv("KWO_WORKBOOK_READER", (Dir / "absent-reader").c_str(), 1);
+    const TReason reason = FailureOf(Fixture("customers.xls"));
+    ::setenv("KWO_WORKBOOK_READER", reader.c_str(), 1);
+    EXPECT_EQ(reason, TReason::NotInstalled);
+    EXPECT_STREQ(EWorkbookError::Of(reason).what(), "엑셀 파일을 읽는 구성 요소가 설치되어 있지 않습니다.");
+    EXPECT_EQ(ReadFirstWorksheet(Fixture("customers.xls"), 6).Cell(3, 2), "이영희");
 }
 
 TEST_F(WorkbookTest, AnXlsSavedWithAPasswordIsRefusedAsSuch) {

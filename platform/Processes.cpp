@@ -113,7 +113,8 @@ void SetProcessSystem(IProcessSystem* system) {
     gProcessSystem = system;
 }
 
-int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap, int outputFd) {
+int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap, int outputFd,
+                 int inputFd) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv)
@@ -124,6 +125,8 @@ int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, 
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
+    if (inputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
     if (outputFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     // Whatever a library opened without O_CLOEXEC still stays with us.

@@ -40,9 +40,10 @@ void SetProcessSystem(IProcessSystem* system);
 // Starts `path` with exactly `argv` as its argument vector (argv[0] included, as given). The child
 // gets our environment, default signal handling and no descriptor beyond 0, 1 and 2.
 // `reap`: a background waiter collects the child when it ends (for programs we never wait for);
-// without it the caller must call WaitProcess. `outputFd`, when given, becomes the child's standard
-// output. Returns the process id, or 0 when not started.
-int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap, int outputFd = -1);
+// without it the caller must call WaitProcess. `inputFd` and `outputFd`, when given, become the
+// child's standard input and output. Returns the process id, or 0 when not started.
+int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap, int outputFd = -1,
+                 int inputFd = -1);
 
 // Waits for a child started without `reap`; its exit code, 128 + signal when a signal ended it,
 // or -1 when it cannot be waited for.

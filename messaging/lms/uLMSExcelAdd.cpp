@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ TfLMSExcelAdd::TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExc
 
 void TfLMSExcelAdd::DoShow() {
     TvkScreen::DoShow();
+    // The reader loads while the user picks a file, not after.
+    Standby.Start();
     LoadGroups();
 }
 
@@ -73,8 +76,9 @@ namespace {
 
 // Reads the workbook in the reading process while the window goes on painting, under a wait box
 // whose "취소" ends the reading; nullopt when the user cancelled.
-std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path) {
-    TWorkbookReading reading(path, 6);
+std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path,
+                                           TWorkbookReaderStandby& standby) {
+    TWorkbookReading reading(path, 6, {}, &standby);
     QEventLoop loop;
     QSocketNotifier ready(reading.Fd(), QSocketNotifier::Read);
     TfWaitSplash wait(owner);
@@ -106,9 +110,11 @@ std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& pa
 } // namespace
 
 void TfLMSExcelAdd::ReadWorkbook(const std::string& path) {
+    // The next file the user picks finds a reader waiting too.
+    const auto restart = qScopeGuard([this] { Standby.Start(); });
     TExcelReading reading;
     try {
-        std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path);
+        std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path, Standby);
         if (!sheet)
             return; // cancelled: the earlier reading stays, and nothing is said
         reading = ReadExcelCustomers(*sheet);

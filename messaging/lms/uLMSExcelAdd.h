@@ -4,6 +4,7 @@
 #include "controls/vkScreen.h"
 #include "messaging/lms/LMSScreenIds.h"
 #include "messaging/lms/uLMSExcelAdd.Model.h"
+#include "messaging/workbook/Workbook.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
 
 protected:
     void DoShow() override;
+
+private:
+    // A reader waiting for the workbook the user picks.
+    TWorkbookReaderStandby Standby;
 };
 
 } // namespace kwo

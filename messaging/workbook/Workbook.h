@@ -111,18 +111,45 @@ std::unique_ptr<IWorkbookReader> MakeXlsxReader();
 // this (see TWorkbookReading), where a fault of the library ends that process and nothing else.
 TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {});
 
+// A reader program started ahead of the workbook it will read, loaded and waiting, so that the
+// reading does not wait for the program to load: the import dialog keeps one while it is open. A
+// reading takes it over; one nobody took ends with this object.
+class TWorkbookReaderStandby {
+public:
+    TWorkbookReaderStandby() = default;
+    ~TWorkbookReaderStandby() { Stop(); }
+    TWorkbookReaderStandby(const TWorkbookReaderStandby&) = delete;
+    TWorkbookReaderStandby& operator=(const TWorkbookReaderStandby&) = delete;
+
+    // Starts a reader unless one is waiting. When none can be started, readings start their own.
+    void Start();
+    // Ends the waiting reader, if any.
+    void Stop();
+    bool Waiting() const { return Child > 0; }
+
+private:
+    friend class TWorkbookReading;
+    // Whether the reader is still waiting; one that ended (killed from outside) is let go.
+    bool Alive();
+    int Child = -1;
+    int Channel = -1;
+};
+
 // A reading of a workbook in a process of its own, its address space capped: whatever a hostile or
 // damaged file makes the readers do stays there, and the caller goes on (painting, answering,
 // offering to cancel) while it runs. Destroying the reading ends the process.
 //
 // The process is the reader program (kReaderProgram, beside the running executable, or where
-// KWO_WORKBOOK_READER names it), started afresh: a fork of the program would start with whatever
-// lock another of its threads held at that moment, and wait on it for good.
+// KWO_WORKBOOK_READER names it), started afresh or taken from `standby`: a fork of the program
+// would start with whatever lock another of its threads held at that moment, and wait on it for
+// good. The request (the limits and the file) and the answer cross one socket, the reader's
+// standard input and output.
 class TWorkbookReading {
 public:
     static constexpr const char* kReaderProgram = "kwo-workbook-reader";
 
-    TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits = {});
+    TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits = {},
+                     TWorkbookReaderStandby* standby = nullptr);
     ~TWorkbookReading();
     TWorkbookReading(const TWorkbookReading&) = delete;
     TWorkbookReading& operator=(const TWorkbookReading&) = delete;
@@ -139,11 +166,14 @@ public:
     // The sheet read; raises EWorkbookError. Call once the reading is over.
     TWorksheet Result();
 
-    // The reader program's entry: reads the workbook its arguments name and writes the answer to
-    // its standard output. Returns its exit code.
+    // The reader program's entry: loads the readers, reads the request from its standard input,
+    // the workbook it names, and writes the answer to its standard output. Returns its exit code.
     static int ReaderMain(int argc, char** argv);
 
 private:
+    friend class TWorkbookReaderStandby;
+    // Starts the reader program; false when it cannot be started.
+    static bool StartReader(int& child, int& channel);
     void Finish(bool kill);
 
     // The answer's head: status (0, or 1 + the reason of the refusal), last row, spans, text bytes.

@@ -1,4 +1,4 @@
-// A workbook read by the reader program: the sheet comes back through a pipe as its own two
+// A workbook read by the reader program: the sheet comes back through a socket as its own two
 // buffers (the spans, then the texts), so the program copies nothing cell by cell, and whatever
 // the reading takes or does stays in the reader's process.
 #include "messaging/workbook/Workbook.h"
@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace kwo {
 
@@ -37,30 +39,105 @@ std::string ReaderProgramPath() {
 
 } // namespace
 
-TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits)
-    : Columns(columns), Limits(limits) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw EWorkbookError::Of(TReason::Damaged);
-    const std::vector<std::string> arguments = {kReaderProgram,
-                                                std::to_string(::getpid()),
-                                                std::to_string(columns),
-                                                std::to_string(limits.MaxFileBytes),
-                                                std::to_string(limits.MaxPartBytes),
-                                                std::to_string(limits.MaxRows),
-                                                std::to_string(limits.MaxTextBytes),
-                                                std::to_string(limits.MaxSharedStrings),
-                                                std::to_string(limits.MaxReaderMemoryBytes),
-                                                path};
-    const int child = SpawnProcess(ReaderProgramPath(), arguments, false, fds[1]);
-    ::close(fds[1]);
-    if (child <= 0) {
-        ::close(fds[0]);
-        throw EWorkbookError::Of(TReason::NotInstalled);
+bool TWorkbookReading::StartReader(int& child, int& channel) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    const int pid = SpawnProcess(ReaderProgramPath(), {kReaderProgram, std::to_string(::getpid())}, false,
+                                 ends[1], ends[1]);
+    ::close(ends[1]);
+    if (pid <= 0) {
+        ::close(ends[0]);
+        return false;
     }
-    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    Child = child;
-    Pipe = fds[0];
+    child = pid;
+    channel = ends[0];
+    return true;
+}
+
+bool TWorkbookReaderStandby::Alive() {
+    if (Child <= 0)
+        return false;
+    if (::waitpid(Child, nullptr, WNOHANG) == 0)
+        return true;
+    ::close(Channel);
+    Child = Channel = -1;
+    return false;
+}
+
+void TWorkbookReaderStandby::Start() {
+    if (!Alive() && !TWorkbookReading::StartReader(Child, Channel))
+        Child = Channel = -1;
+}
+
+void TWorkbookReaderStandby::Stop() {
+    if (Child <= 0)
+        return;
+    // A reader whose request never comes ends by itself when its socket closes.
+    ::close(Channel);
+    ::kill(Child, SIGKILL);
+    while (::waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    Child = Channel = -1;
+}
+
+namespace {
+
+// The request: its length, then the columns, the limits and the file, each ended by a NUL.
+std::string ReaderRequest(const std::string& path, int columns, const TWorkbookLimits& limits) {
+    std::string fields;
+    for (const std::string& field :
+         {std::to_string(columns), std::to_string(limits.MaxFileBytes), std::to_string(limits.MaxPartBytes),
+          std::to_string(limits.MaxRows), std::to_string(limits.MaxTextBytes),
+          std::to_string(limits.MaxSharedStrings), std::to_string(limits.MaxReaderMemoryBytes), path}) {
+        fields += field;
+        fields.push_back('\0');
+    }
+    const auto length = static_cast<std::uint32_t>(fields.size());
+    return std::string(reinterpret_cast<const char*>(&length), sizeof length) + fields;
+}
+
+// Sends the whole request; false when the reader is gone. Never raises SIGPIPE.
+bool SendAll(int channel, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(channel, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits,
+                                   TWorkbookReaderStandby* standby)
+    : Columns(columns), Limits(limits) {
+    const std::string request = ReaderRequest(path, columns, limits);
+    if (standby && standby->Alive()) {
+        Child = std::exchange(standby->Child, -1);
+        Pipe = std::exchange(standby->Channel, -1);
+        if (!SendAll(Pipe, request)) {
+            // The waiting reader has just gone: this reading starts its own.
+            ::close(Pipe);
+            ::kill(Child, SIGKILL);
+            while (::waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            Child = Pipe = -1;
+        }
+    }
+    if (Child <= 0) {
+        if (!StartReader(Child, Pipe))
+            throw EWorkbookError::Of(TReason::NotInstalled);
+        if (!SendAll(Pipe, request)) {
+            Finish(true);
+            throw EWorkbookError::Of(TReason::Damaged);
+        }
+    }
+    ::fcntl(Pipe, F_SETFL, ::fcntl(Pipe, F_GETFL) | O_NONBLOCK);
     DeadlineMs = NowMs() + limits.MaxReadingMs;
 }
 

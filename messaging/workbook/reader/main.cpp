@@ -1,10 +1,12 @@
-// The workbook reader program: reads one customer workbook for KWO, in a process of its own
-// started for that file. Its address space is capped at what it has when it starts plus the
+// The workbook reader program: reads one customer workbook for KWO, in a process of its own that
+// reads nothing else. Its address space is capped at what it has when the request comes plus the
 // reader's allowance, so a file that expands past every budget ends in failed allocations, in
 // seconds, and never in the program's memory.
 #include "messaging/workbook/Workbook.h"
+#include "messaging/workbook/WorkbookLibraries.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,9 +14,11 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace kwo {
 
@@ -46,31 +50,85 @@ void WriteAll(int fd, const void* data, std::size_t size) {
     }
 }
 
-// The arguments after the program's name: the parent's process id, the columns, the limits, the
-// file (as TWorkbookReading passes them).
-constexpr int kReaderArguments = 9;
+// Reads exactly `size` bytes; false at an early end.
+bool ReadAll(int fd, void* data, std::size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
-template <typename T>
-bool ParseNumber(const char* text, T& value) {
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+template <typename T> bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+struct TRequest {
+    int Columns = 0;
+    TWorkbookLimits Limits;
+    std::string Path;
+};
+
+// The request from the program: its length, then the columns, the limits and the file, each ended
+// by a NUL. False when it does not come whole (the program let the reader go) or does not parse.
+bool ReadRequest(int fd, TRequest& request) {
+    std::uint32_t length = 0;
+    if (!ReadAll(fd, &length, sizeof length) || length == 0 || length > 65536)
+        return false;
+    std::string bytes(length, '\0');
+    if (!ReadAll(fd, bytes.data(), bytes.size()) || bytes.back() != '\0')
+        return false;
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find('\0', at);
+        fields.push_back(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    TWorkbookLimits& limits = request.Limits;
+    if (fields.size() != 8 || !ParseNumber(fields[0], request.Columns) ||
+        !ParseNumber(fields[1], limits.MaxFileBytes) || !ParseNumber(fields[2], limits.MaxPartBytes) ||
+        !ParseNumber(fields[3], limits.MaxRows) || !ParseNumber(fields[4], limits.MaxTextBytes) ||
+        !ParseNumber(fields[5], limits.MaxSharedStrings) ||
+        !ParseNumber(fields[6], limits.MaxReaderMemoryBytes) || fields[7].empty())
+        return false;
+    request.Path = fields[7];
+    return true;
+}
+
+// Loads what a reading uses before the request comes, so a reader started ahead waits ready: the
+// libraries, and the code-page converters libfreexl opens for most workbooks (UTF-16 for the
+// texts of every recent .xls, CP949 for older Korean ones).
+void LoadReaders() {
+    try {
+        (void)FreeXl();
+    } catch (const EWorkbookError&) {
+        // Said when an .xls is read.
+    }
+    try {
+        (void)Zip();
+    } catch (const EWorkbookError&) {
+        // Said when an .xlsx is read.
+    }
+    for (const char* page : {"UTF-16LE", "CP949"})
+        (void)::iconv_open("UTF-8", page); // kept open: closing could unload the converter
 }
 
 } // namespace
 
 int TWorkbookReading::ReaderMain(int argc, char** argv) {
     long long parent = 0;
-    int columns = 0;
-    TWorkbookLimits limits;
-    if (argc != 1 + kReaderArguments || !ParseNumber(argv[1], parent) || !ParseNumber(argv[2], columns) ||
-        !ParseNumber(argv[3], limits.MaxFileBytes) || !ParseNumber(argv[4], limits.MaxPartBytes) ||
-        !ParseNumber(argv[5], limits.MaxRows) || !ParseNumber(argv[6], limits.MaxTextBytes) ||
-        !ParseNumber(argv[7], limits.MaxSharedStrings) || !ParseNumber(argv[8], limits.MaxReaderMemoryBytes)) {
-        std::fprintf(stderr, "usage: %s <parent pid> <columns> <limits...> <workbook>\n", kReaderProgram);
+    if (argc != 2 || !ParseNumber(std::string(argv[1]), parent)) {
+        std::fprintf(stderr, "usage: %s <parent pid>, the request on standard input\n", kReaderProgram);
         return 2;
     }
-    const std::string path = argv[9];
     // The reading is of no use once the program that asked for it has gone.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != static_cast<pid_t>(parent))
@@ -80,6 +138,13 @@ int TWorkbookReading::ReaderMain(int argc, char** argv) {
     if (out < 0)
         return 1;
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    LoadReaders();
+    TRequest request;
+    if (!ReadRequest(STDIN_FILENO, request))
+        return 0;
+    const std::string& path = request.Path;
+    const int columns = request.Columns;
+    const TWorkbookLimits& limits = request.Limits;
     if (const std::size_t addressSpace = AddressSpaceNow(); addressSpace > 0) {
         const rlim_t cap = addressSpace + limits.MaxReaderMemoryBytes;
         const rlimit limit{cap, cap};

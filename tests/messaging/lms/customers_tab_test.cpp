@@ -26,6 +26,8 @@
 #include <fstream>
 
 #include <functional>
+#include <set>
+#include <string>
 
 namespace kwo {
 namespace {
@@ -430,9 +432,13 @@ protected:
     }
 };
 
-std::string ChildProcesses() {
+// The processes this thread started that are still there.
+std::set<std::string> ChildProcesses() {
     std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::set<std::string> pids;
+    for (std::string pid; in >> pid;)
+        pids.insert(pid);
+    return pids;
 }
 
 TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAndCancels) {
@@ -441,7 +447,6 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     files.ExpectOpen(WorkbookFixture("customers.xls"));
     ClickOn(dialog.btnExcelSearch);
     ASSERT_EQ(dialog.Customers.size(), 4u);
-    const std::string childrenBefore = ChildProcesses();
 
     // A file that never comes (a named pipe nobody writes): the reading waits until cancelled.
     const std::string stuck = session.AppDir() + "stuck.xlsx";
@@ -451,7 +456,7 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     int ticks = 0;
     int paintsWhileWaiting = 0;
     bool boxHeldInputBack = false;
-    bool readerRan = false;
+    std::set<std::string> reading;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++ticks;
@@ -459,7 +464,7 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
         if (ticks < 5)
             return;
         paintsWhileWaiting = counter.Paints;
-        readerRan = ChildProcesses() != childrenBefore;
+        reading = ChildProcesses();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = dynamic_cast<TfWaitSplash*>(top); box && box->isVisible() && box->btnCancel) {
                 boxHeldInputBack = box->windowModality() == Qt::ApplicationModal;
@@ -475,9 +480,12 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     EXPECT_GE(ticks, 5);
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_TRUE(boxHeldInputBack);
-    EXPECT_TRUE(readerRan);
-    // Cancelled: the reading process is gone, nothing is said and the earlier reading stays.
-    EXPECT_EQ(ChildProcesses(), childrenBefore);
+    ASSERT_EQ(reading.size(), 1u);
+    // Cancelled: the reading process is gone (another waits for the next file), nothing is said and
+    // the earlier reading stays.
+    const std::set<std::string> after = ChildProcesses();
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.count(*reading.begin()), 0u);
     EXPECT_EQ(dialog.Customers.size(), 4u);
     EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));
     EXPECT_TRUE(dialogs.Done());

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -339,6 +341,56 @@ TEST_F(WorkbookTest, WithoutTheReaderProgramTheUserIsToldAPartIsMissing) {
     EXPECT_EQ(reason, TReason::NotInstalled);
     EXPECT_STREQ(EWorkbookError::Of(reason).what(), "엑셀 파일을 읽는 구성 요소가 설치되어 있지 않습니다.");
     EXPECT_EQ(ReadFirstWorksheet(Fixture("customers.xls"), 6).Cell(3, 2), "이영희");
+}
+
+TEST_F(WorkbookTest, AReaderStartedAheadReadsTheNextWorkbookAndEndsWhenNotTaken) {
+    const auto children = [] {
+        std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = children();
+    TWorkbookReaderStandby standby;
+    standby.Start();
+    ASSERT_TRUE(standby.Waiting());
+    const std::string waiting = children();
+    EXPECT_NE(waiting, before);
+    standby.Start(); // one is waiting already: no second
+    EXPECT_EQ(children(), waiting);
+    {
+        TWorkbookReading reading(Fixture("customers.xlsx"), 6, {}, &standby);
+        EXPECT_FALSE(standby.Waiting());
+        reading.Wait();
+        EXPECT_EQ(reading.Result().Cell(3, 2), "이영희");
+    }
+    EXPECT_EQ(children(), before);
+
+    // One that ended while waiting: the reading starts its own.
+    standby.Start();
+    const int waiter = std::stoi(children());
+    ASSERT_EQ(::kill(waiter, SIGKILL), 0);
+    const auto ended = [waiter] {
+        std::ifstream stat("/proc/" + std::to_string(waiter) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        return state == "Z";
+    };
+    for (int i = 0; i < 500 && !ended(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(ended());
+    {
+        TWorkbookReading reading(Fixture("customers.xls"), 6, {}, &standby);
+        reading.Wait();
+        EXPECT_EQ(reading.Result().Cell(3, 2), "이영희");
+    }
+    EXPECT_EQ(children(), before);
+
+    // One nobody takes ends with its holder.
+    {
+        TWorkbookReaderStandby unused;
+        unused.Start();
+        EXPECT_NE(children(), before);
+    }
+    EXPECT_EQ(children(), before);
 }
 
 TEST_F(WorkbookTest, AnXlsSavedWithAPasswordIsRefusedAsSuch) {

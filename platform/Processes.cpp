@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -113,22 +114,35 @@ void SetProcessSystem(IProcessSystem* system) {
     gProcessSystem = system;
 }
 
-int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap, int outputFd,
-                 int inputFd) {
+int SpawnProcess(const std::string& path, const std::vector<std::string>& argv,
+                 const TSpawnOptions& options) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& own : options.Environment)
+            replaced = replaced || std::string_view(own).substr(0, own.find('=') + 1) == name;
+        if (!replaced)
+            env.push_back(*e);
+    }
+    for (const std::string& own : options.Environment)
+        env.push_back(const_cast<char*>(own.c_str()));
+    env.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
-    if (inputFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
-    if (outputFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    if (options.InputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.InputFd, STDIN_FILENO);
+    if (options.OutputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.OutputFd, STDOUT_FILENO);
     // Whatever a library opened without O_CLOEXEC still stays with us.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none, all;
@@ -139,12 +153,12 @@ int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, 
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+    int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0 || pid <= 0)
         return 0;
-    if (reap) {
+    if (options.Reap) {
         // One small waiter per child: it collects exactly this pid, so it never takes an exit
         // status someone else (Qt's process class, RunProcess) is waiting for.
         std::thread([pid] {

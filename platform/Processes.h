@@ -37,13 +37,24 @@ IProcessSystem& ProcessSystem();
 // Installs `system` (not owned); nullptr goes back to the real one.
 void SetProcessSystem(IProcessSystem* system);
 
+struct TSpawnOptions {
+    // A background waiter collects the child when it ends (for programs we never wait for);
+    // without it the caller must call WaitProcess.
+    bool Reap = false;
+    // When given, the child's standard input and output.
+    int InputFd = -1;
+    int OutputFd = -1;
+    // "NAME=value" entries set for the child over our environment.
+    std::vector<std::string> Environment;
+};
+
 // Starts `path` with exactly `argv` as its argument vector (argv[0] included, as given). The child
-// gets our environment, default signal handling and no descriptor beyond 0, 1 and 2.
-// `reap`: a background waiter collects the child when it ends (for programs we never wait for);
-// without it the caller must call WaitProcess. `inputFd` and `outputFd`, when given, become the
-// child's standard input and output. Returns the process id, or 0 when not started.
-int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap, int outputFd = -1,
-                 int inputFd = -1);
+// gets our environment, default signal handling and no descriptor beyond 0, 1 and 2. Returns the
+// process id, or 0 when not started.
+int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, const TSpawnOptions& options);
+inline int SpawnProcess(const std::string& path, const std::vector<std::string>& argv, bool reap) {
+    return SpawnProcess(path, argv, TSpawnOptions{reap, -1, -1, {}});
+}
 
 // Waits for a child started without `reap`; its exit code, 128 + signal when a signal ended it,
 // or -1 when it cannot be waited for.

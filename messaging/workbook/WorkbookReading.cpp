@@ -43,8 +43,15 @@ bool TWorkbookReading::StartReader(int& child, int& channel) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    const int pid = SpawnProcess(ReaderProgramPath(), {kReaderProgram, std::to_string(::getpid())}, false,
-                                 ends[1], ends[1]);
+    TSpawnOptions options;
+    options.InputFd = options.OutputFd = ends[1];
+    // A reading allocates tens of megabytes in small pieces, and faulting in its heap a page at a
+    // time took as long as the reading itself: the reader's heap asks for huge pages.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    options.Environment = {std::string("GLIBC_TUNABLES=") +
+                           (tunables && *tunables ? tunables + std::string(":") : "") +
+                           "glibc.malloc.hugetlb=1"};
+    const int pid = SpawnProcess(ReaderProgramPath(), {kReaderProgram, std::to_string(::getpid())}, options);
     ::close(ends[1]);
     if (pid <= 0) {
         ::close(ends[0]);

@@ -117,6 +117,38 @@ TEST_F(ProcessesTest, ChildInheritsNoDescriptorOfOurs) {
     EXPECT_LE(seen.size(), 4u);
 }
 
+TEST_F(ProcessesTest, StandardInputOutputAndEnvironmentAsAsked) {
+    // Our own value of a name is replaced, not doubled; others pass through.
+    ::setenv("KWO_SPAWN_TEST", "ours", 1);
+    ::setenv("KWO_SPAWN_KEPT", "kept", 1);
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    kwo::TSpawnOptions options;
+    options.InputFd = in[0];
+    options.OutputFd = out[1];
+    options.Environment = {"KWO_SPAWN_TEST=theirs"};
+    const int pid = kwo::SpawnProcess(
+        "/bin/sh",
+        {"sh", "-c",
+         "read line; env | grep -c '^KWO_SPAWN_TEST='; echo \"$line $KWO_SPAWN_TEST $KWO_SPAWN_KEPT\""},
+        options);
+    ::close(in[0]);
+    ::close(out[1]);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::write(in[1], "asked\n", 6), 6);
+    ::close(in[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    EXPECT_EQ(kwo::WaitProcess(pid), 0);
+    EXPECT_EQ(said, "1\nasked theirs kept\n");
+    ::unsetenv("KWO_SPAWN_TEST");
+    ::unsetenv("KWO_SPAWN_KEPT");
+}
+
 // A process table of our making: two processes of ours, one of another user's.
 class FakeProcesses final : public kwo::IProcessSystem {
 public:

@@ -19,12 +19,40 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts what it can; a character that cannot be converted (or a broken sequence) is
-    // skipped by `badLength(in)` bytes and replaced by `replacement`.
-    template <typename BadLength>
-    std::string Run(std::string_view input, std::string_view replacement, BadLength badLength) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    // skipped by `badLength(in)` bytes and replaced by `replacement`. `unitLength(in)` is how many
+    // bytes the character at the start of `in` (not ASCII) takes at least.
+    //
+    // ASCII is the same in both encodings and most of what crosses here (keys, digits, markup): it
+    // is copied as it is, and only the runs between go through iconv, which takes each byte
+    // through two conversions.
+    template <typename BadLength, typename UnitLength>
+    std::string Run(std::string_view input, std::string_view replacement, BadLength badLength,
+                    UnitLength unitLength) {
         std::string out;
-        out.reserve(input.size() * 2 + 4);
+        out.reserve(input.size() + input.size() / 2 + 4);
+        std::size_t pos = 0;
+        while (pos < input.size()) {
+            std::size_t end = pos;
+            while (end < input.size() && static_cast<unsigned char>(input[end]) < 0x80)
+                ++end;
+            out.append(input.data() + pos, end - pos);
+            if (end == input.size())
+                break;
+            std::size_t stop = end;
+            while (stop < input.size() && static_cast<unsigned char>(input[stop]) >= 0x80)
+                stop += std::max<std::size_t>(1, unitLength(input.substr(stop)));
+            stop = std::min(stop, input.size());
+            Convert(input.substr(end, stop - end), replacement, badLength, out);
+            pos = stop;
+        }
+        return out;
+    }
+
+private:
+    template <typename BadLength>
+    void Convert(std::string_view input, std::string_view replacement, BadLength badLength,
+                 std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(input.data());
         std::size_t inLeft = input.size();
         char buffer[4096];
@@ -55,10 +83,8 @@ public:
         std::size_t dstLeft = sizeof buffer;
         iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
         out.append(buffer, dst - buffer);
-        return out;
     }
 
-private:
     iconv_t cd_;
 };
 
@@ -78,14 +104,17 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 
 std::string Utf8ToCp949(std::string_view utf8) {
     thread_local Converter conv("CP949", "UTF-8");
-    return conv.Run(utf8, "?", Utf8SequenceLength);
+    // Every byte of a UTF-8 character past ASCII is 0x80 or above: a run of them is whole.
+    return conv.Run(utf8, "?", Utf8SequenceLength, [](std::string_view) -> std::size_t { return 1; });
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
     thread_local Converter conv("UTF-8", "CP949");
-    return conv.Run(cp949, "\xEF\xBF\xBD", [](std::string_view s) -> std::size_t {
+    // A lead byte takes its trail byte with it, which may be an ASCII letter.
+    const auto pairLength = [](std::string_view s) -> std::size_t {
         return IsCp949LeadByte(static_cast<unsigned char>(s[0])) && s.size() >= 2 ? 2 : 1;
-    });
+    };
+    return conv.Run(cp949, "\xEF\xBF\xBD", pairLength, pairLength);
 }
 
 std::string DropNonCp949(std::string_view utf8) {

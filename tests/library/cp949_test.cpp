@@ -20,6 +20,18 @@ TEST(Cp949, KnownBytes) {
     EXPECT_EQ(Utf8ToCp949("똠").size(), 2u);
 }
 
+TEST(Cp949, PairsWhoseTrailByteIsAnAsciiLetterStayWhole) {
+    // The extension's pairs end in letters: "갂" is 81 41 ("A"), "똠" 8C 63 ("c").
+    const std::string cp = "{\"N\":\"\x81\x41\x8C\x63\",\"M\":\"x\x8C\x63\x41\"}";
+    EXPECT_EQ(Cp949ToUtf8(cp), "{\"N\":\"갂똠\",\"M\":\"x똠A\"}");
+    EXPECT_EQ(Utf8ToCp949("{\"N\":\"갂똠\",\"M\":\"x똠A\"}"), cp);
+    // A lead byte whose trail is no trail byte at all goes with it, as one bad character.
+    EXPECT_EQ(Cp949ToUtf8("a\x81\x20"
+                          "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
 TEST(Cp949, BadInputIsReplacedNotFatal) {
     EXPECT_EQ(Utf8ToCp949("a\xF0\x9F\x98\x80"
                           "b"),
@@ -28,6 +40,8 @@ TEST(Cp949, BadInputIsReplacedNotFatal) {
     EXPECT_EQ(Utf8ToCp949("a\xC3"), "a?");            // truncated UTF-8
     // An illegal pair at the very end, which the decoder reports after consuming it.
     EXPECT_EQ(Cp949ToUtf8("a\xA2\xE8"), "a\xEF\xBF\xBD");
+    // ... and one amid the text takes nothing after it along.
+    EXPECT_EQ(Cp949ToUtf8("[\xA2\xE8]"), "[\xEF\xBF\xBD]");
 }
 
 TEST(Cp949, CutsNeverSplitACharacter) {

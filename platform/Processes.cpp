@@ -158,16 +158,19 @@ int SpawnProcess(const std::string& path, const std::vector<std::string>& argv,
     posix_spawnattr_destroy(&attr);
     if (rc != 0 || pid <= 0)
         return 0;
-    if (options.Reap) {
-        // One small waiter per child: it collects exactly this pid, so it never takes an exit
-        // status someone else (Qt's process class, RunProcess) is waiting for.
-        std::thread([pid] {
-            int st = 0;
-            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    if (options.Reap)
+        ReapInBackground(pid);
     return pid;
+}
+
+void ReapInBackground(int pid) {
+    // One small waiter per child: it collects exactly this pid, so it never takes an exit status
+    // someone else (Qt's process class, RunProcess) is waiting for.
+    std::thread([pid] {
+        int st = 0;
+        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 int WaitProcess(int pid) {

@@ -56,6 +56,9 @@ inline int SpawnProcess(const std::string& path, const std::vector<std::string>&
     return SpawnProcess(path, argv, TSpawnOptions{reap, -1, -1, {}});
 }
 
+// Collects a child started without `reap` in the background, once it ends.
+void ReapInBackground(int pid);
+
 // Waits for a child started without `reap`; its exit code, 128 + signal when a signal ended it,
 // or -1 when it cannot be waited for.
 int WaitProcess(int pid);

@@ -174,6 +174,8 @@ private:
     friend class TWorkbookReaderStandby;
     // Starts the reader program; false when it cannot be started.
     static bool StartReader(int& child, int& channel);
+    // Whether everything the reader announced has come.
+    bool AnswerWhole() const;
     void Finish(bool kill);
 
     // The answer's head: status (0, or 1 + the reason of the refusal), last row, spans, text bytes.

@@ -227,13 +227,24 @@ void TWorkbookReading::Cancel() {
         Finish(true);
 }
 
+bool TWorkbookReading::AnswerWhole() const {
+    return Got >= sizeof Head && Got == sizeof Head + Spans.size() * sizeof(TWorksheet::TSpan) + Text.size();
+}
+
 void TWorkbookReading::Finish(bool kill) {
     ::close(Pipe);
     Pipe = -1;
     if (kill)
         ::kill(Child, SIGKILL);
     Killed = kill;
-    while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+    if (!kill && AnswerWhole() && ::waitpid(Child, &Status, WNOHANG) != Child) {
+        // The whole answer is in and the reader is on its way out: its teardown (a millisecond or
+        // two of unmapping) is not waited for, and its end counts as a clean one.
+        ReapInBackground(Child);
+        Status = 0;
+    } else {
+        while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+        }
     }
     Child = -1;
     Done = true;
@@ -248,9 +259,7 @@ TWorksheet TWorkbookReading::Result() {
             throw EWorkbookError::Of(TReason::Damaged);
         throw EWorkbookError::Of(static_cast<TReason>(reason));
     }
-    const std::size_t expected = sizeof Head + Spans.size() * sizeof(TWorksheet::TSpan) + Text.size();
-    if (WasCancelled || Killed || Damaged || Got != expected || !WIFEXITED(Status) ||
-        WEXITSTATUS(Status) != 0)
+    if (WasCancelled || Killed || Damaged || !AnswerWhole() || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
         throw EWorkbookError::Of(TReason::Damaged);
     return TWorksheet(Columns, static_cast<int>(Head.LastRow), std::move(Spans), std::move(Text));
 }

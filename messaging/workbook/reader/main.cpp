@@ -9,6 +9,7 @@
 #include <iconv.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,13 @@ void WriteAll(int fd, const void* data, std::size_t size) {
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
+}
+
+// The answer is out: the program sees its end now, not once this process has been taken down,
+// and nothing is left to clean up.
+[[noreturn]] void Answered(int out) {
+    ::shutdown(out, SHUT_WR);
+    ::_exit(0);
 }
 
 // Reads exactly `size` bytes; false at an early end.
@@ -159,7 +167,7 @@ int TWorkbookReading::ReaderMain(int argc, char** argv) {
         WriteAll(out, &head, sizeof head);
         WriteAll(out, sheet.Spans().data(), sheet.Spans().size() * sizeof(TWorksheet::TSpan));
         WriteAll(out, sheet.Text().data(), sheet.Text().size());
-        return 0;
+        Answered(out);
     } catch (const EWorkbookError& e) {
         head.Status = 1 + static_cast<std::uint32_t>(e.Reason);
     } catch (const std::bad_alloc&) {
@@ -168,7 +176,7 @@ int TWorkbookReading::ReaderMain(int argc, char** argv) {
         head.Status = 1 + static_cast<std::uint32_t>(TReason::Damaged);
     }
     WriteAll(out, &head, sizeof head);
-    return 0;
+    Answered(out);
 }
 
 } // namespace kwo

@@ -25,9 +25,11 @@
 
 #include <fstream>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace kwo {
 namespace {
@@ -447,6 +449,13 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     files.ExpectOpen(WorkbookFixture("customers.xls"));
     ClickOn(dialog.btnExcelSearch);
     ASSERT_EQ(dialog.Customers.size(), 4u);
+    // The reader that read it is collected as it goes; one waits for the next file.
+    std::set<std::string> waiting = ChildProcesses();
+    for (int i = 0; i < 1000 && waiting.size() != 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waiting = ChildProcesses();
+    }
+    ASSERT_EQ(waiting.size(), 1u);
 
     // A file that never comes (a named pipe nobody writes): the reading waits until cancelled.
     const std::string stuck = session.AppDir() + "stuck.xlsx";
@@ -480,12 +489,13 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     EXPECT_GE(ticks, 5);
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_TRUE(boxHeldInputBack);
-    ASSERT_EQ(reading.size(), 1u);
+    // The waiting reader took the file.
+    EXPECT_EQ(reading, waiting);
     // Cancelled: the reading process is gone (another waits for the next file), nothing is said and
     // the earlier reading stays.
     const std::set<std::string> after = ChildProcesses();
     EXPECT_EQ(after.size(), 1u);
-    EXPECT_EQ(after.count(*reading.begin()), 0u);
+    EXPECT_EQ(after.count(*waiting.begin()), 0u);
     EXPECT_EQ(dialog.Customers.size(), 4u);
     EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));
     EXPECT_TRUE(dialogs.Done());

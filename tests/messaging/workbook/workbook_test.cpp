@@ -72,6 +72,20 @@ protected:
         return TReason::NotFound;
     }
 
+    // The processes this thread started that are still there.
+    static std::string Children() {
+        std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Children() once they are `expected`, waiting up to ten seconds: a reader that has answered
+    // is collected in the background as it goes.
+    static std::string ChildrenOnceSettled(const std::string& expected = "") {
+        for (int i = 0; i < 1000 && Children() != expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Children();
+    }
+
     fs::path Dir;
 };
 
@@ -279,11 +293,8 @@ TEST_F(WorkbookTest, ACancelledReadingEndsItsProcess) {
     // A reader stuck on a file that never comes (a named pipe nobody writes).
     const std::string path = (Dir / "stuck.xls").string();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    const auto children = [] {
-        std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string before = children();
+    const auto children = Children;
+    const std::string before = ChildrenOnceSettled();
     {
         TWorkbookReading reading(path, 6);
         EXPECT_FALSE(reading.Pump());
@@ -344,11 +355,8 @@ TEST_F(WorkbookTest, WithoutTheReaderProgramTheUserIsToldAPartIsMissing) {
 }
 
 TEST_F(WorkbookTest, AReaderStartedAheadReadsTheNextWorkbookAndEndsWhenNotTaken) {
-    const auto children = [] {
-        std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string before = children();
+    const auto children = Children;
+    const std::string before = ChildrenOnceSettled();
     TWorkbookReaderStandby standby;
     standby.Start();
     ASSERT_TRUE(standby.Waiting());
@@ -362,7 +370,7 @@ TEST_F(WorkbookTest, AReaderStartedAheadReadsTheNextWorkbookAndEndsWhenNotTaken)
         reading.Wait();
         EXPECT_EQ(reading.Result().Cell(3, 2), "이영희");
     }
-    EXPECT_EQ(children(), before);
+    EXPECT_EQ(ChildrenOnceSettled(before), before);
 
     // One that ended while waiting: the reading starts its own.
     standby.Start();
@@ -382,7 +390,7 @@ TEST_F(WorkbookTest, AReaderStartedAheadReadsTheNextWorkbookAndEndsWhenNotTaken)
         reading.Wait();
         EXPECT_EQ(reading.Result().Cell(3, 2), "이영희");
     }
-    EXPECT_EQ(children(), before);
+    EXPECT_EQ(ChildrenOnceSettled(before), before);
 
     // One nobody takes ends with its holder.
     {

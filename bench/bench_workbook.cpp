@@ -35,7 +35,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,11 @@ struct TRun {
     bool Ok = false;
 };
 
+std::string ChildrenOfThisThread() {
+    std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Runs `prepare`, then `work`, in a forked process; the time of `work` is taken inside, the peak
 // and the CPU time (of both) from wait4.
 TRun Measure(const std::function<bool()>& work, const std::function<void()>& prepare = {}) {
@@ -69,6 +76,10 @@ TRun Measure(const std::function<bool()>& work, const std::function<void()>& pre
         const auto start = Clock::now();
         const bool ok = work();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // A reader that has answered is collected in the background: its time and memory count
+        // once it has been.
+        while (!ChildrenOfThisThread().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const double answer[2] = {ms, ok ? 1.0 : 0.0};
         (void)!::write(fds[1], answer, sizeof answer);
         ::_exit(0);

@@ -27,6 +27,50 @@ EWorkbookError EWorkbookError::Of(TReason reason) {
     return {TReason::TooLarge, "엑셀 파일이 너무 큽니다. 파일을 나누어 등록해 주십시오."};
 }
 
+namespace {
+
+template <typename T> bool ParseNumber(std::string_view text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+} // namespace
+
+std::string TWorkbookReading::EncodeRequest(const TRequest& request) {
+    const TWorkbookLimits& limits = request.Limits;
+    std::string bytes;
+    for (const std::string& field :
+         {std::to_string(request.Columns), std::to_string(limits.MaxFileBytes),
+          std::to_string(limits.MaxPartBytes), std::to_string(limits.MaxRows),
+          std::to_string(limits.MaxTextBytes), std::to_string(limits.MaxSharedStrings),
+          std::to_string(limits.MaxReaderMemoryBytes), request.Path}) {
+        bytes += field;
+        bytes.push_back('\0');
+    }
+    return bytes;
+}
+
+bool TWorkbookReading::DecodeRequest(std::string_view bytes, TRequest& request) {
+    if (bytes.empty() || bytes.back() != '\0')
+        return false;
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find('\0', at);
+        fields.push_back(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    TWorkbookLimits& limits = request.Limits;
+    if (fields.size() != 8 || !ParseNumber(fields[0], request.Columns) ||
+        !ParseNumber(fields[1], limits.MaxFileBytes) || !ParseNumber(fields[2], limits.MaxPartBytes) ||
+        !ParseNumber(fields[3], limits.MaxRows) || !ParseNumber(fields[4], limits.MaxTextBytes) ||
+        !ParseNumber(fields[5], limits.MaxSharedStrings) ||
+        !ParseNumber(fields[6], limits.MaxReaderMemoryBytes) || fields[7].empty())
+        return false;
+    request.Path = std::string(fields[7]);
+    return true;
+}
+
 TWorksheet::TWorksheet(int columns, int lastRow, std::vector<TSpan> spans, std::string text)
     : Columns(columns), Last(lastRow), MaxTextBytes(text.size()), Cells(std::move(spans)),
       Texts(std::move(text)) {

@@ -170,10 +170,23 @@ public:
     // the workbook it names, and writes the answer to its standard output. Returns its exit code.
     static int ReaderMain(int argc, char** argv);
 
+    // The request the program sends the reader: the columns, the limits and the file, each ended
+    // by a NUL (its length goes before it on the socket).
+    struct TRequest {
+        int Columns = 0;
+        TWorkbookLimits Limits;
+        std::string Path;
+    };
+    static std::string EncodeRequest(const TRequest& request);
+    // False when `bytes` is not a whole request.
+    static bool DecodeRequest(std::string_view bytes, TRequest& request);
+
 private:
     friend class TWorkbookReaderStandby;
     // Starts the reader program; false when it cannot be started.
     static bool StartReader(int& child, int& channel);
+    // Kills a reader and collects it; -1 both afterwards.
+    static void EndReader(int& child, int& channel);
     // Whether everything the reader announced has come.
     bool AnswerWhole() const;
     void Finish(bool kill);
@@ -194,7 +207,8 @@ private:
     bool Killed = false;
     bool WasCancelled = false;
     bool Damaged = false;
-    int Status = 0;
+    // The reader's exit code (128 + the signal that ended it), as WaitProcess gives it.
+    int ExitCode = 0;
     long long DeadlineMs = 0;
     THead Head;
     std::size_t Got = 0;

@@ -77,32 +77,19 @@ void TWorkbookReaderStandby::Start() {
         Child = Channel = -1;
 }
 
+void TWorkbookReading::EndReader(int& child, int& channel) {
+    ::close(channel);
+    ::kill(child, SIGKILL);
+    WaitProcess(child);
+    child = channel = -1;
+}
+
 void TWorkbookReaderStandby::Stop() {
-    if (Child <= 0)
-        return;
-    // A reader whose request never comes ends by itself when its socket closes.
-    ::close(Channel);
-    ::kill(Child, SIGKILL);
-    while (::waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    Child = Channel = -1;
+    if (Child > 0)
+        TWorkbookReading::EndReader(Child, Channel);
 }
 
 namespace {
-
-// The request: its length, then the columns, the limits and the file, each ended by a NUL.
-std::string ReaderRequest(const std::string& path, int columns, const TWorkbookLimits& limits) {
-    std::string fields;
-    for (const std::string& field :
-         {std::to_string(columns), std::to_string(limits.MaxFileBytes), std::to_string(limits.MaxPartBytes),
-          std::to_string(limits.MaxRows), std::to_string(limits.MaxTextBytes),
-          std::to_string(limits.MaxSharedStrings), std::to_string(limits.MaxReaderMemoryBytes), path}) {
-        fields += field;
-        fields.push_back('\0');
-    }
-    const auto length = static_cast<std::uint32_t>(fields.size());
-    return std::string(reinterpret_cast<const char*>(&length), sizeof length) + fields;
-}
 
 // Sends the whole request; false when the reader is gone. Never raises SIGPIPE.
 bool SendAll(int channel, const std::string& bytes) {
@@ -123,17 +110,16 @@ bool SendAll(int channel, const std::string& bytes) {
 TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits,
                                    TWorkbookReaderStandby* standby)
     : Columns(columns), Limits(limits) {
-    const std::string request = ReaderRequest(path, columns, limits);
+    const std::string fields = EncodeRequest({columns, limits, path});
+    const auto length = static_cast<std::uint32_t>(fields.size());
+    const std::string request = std::string(reinterpret_cast<const char*>(&length), sizeof length) + fields;
     if (standby && standby->Alive()) {
-        Child = std::exchange(standby->Child, -1);
-        Pipe = std::exchange(standby->Channel, -1);
-        if (!SendAll(Pipe, request)) {
+        if (SendAll(standby->Channel, request)) {
+            Child = std::exchange(standby->Child, -1);
+            Pipe = std::exchange(standby->Channel, -1);
+        } else {
             // The waiting reader has just gone: this reading starts its own.
-            ::close(Pipe);
-            ::kill(Child, SIGKILL);
-            while (::waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            Child = Pipe = -1;
+            standby->Stop();
         }
     }
     if (Child <= 0) {
@@ -232,22 +218,23 @@ bool TWorkbookReading::AnswerWhole() const {
 }
 
 void TWorkbookReading::Finish(bool kill) {
+    Killed = kill;
+    Done = true;
+    if (kill) {
+        EndReader(Child, Pipe);
+        return;
+    }
     ::close(Pipe);
     Pipe = -1;
-    if (kill)
-        ::kill(Child, SIGKILL);
-    Killed = kill;
-    if (!kill && AnswerWhole() && ::waitpid(Child, &Status, WNOHANG) != Child) {
+    if (AnswerWhole()) {
         // The whole answer is in and the reader is on its way out: its teardown (a millisecond or
         // two of unmapping) is not waited for, and its end counts as a clean one.
         ReapInBackground(Child);
-        Status = 0;
+        ExitCode = 0;
     } else {
-        while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-        }
+        ExitCode = WaitProcess(Child);
     }
     Child = -1;
-    Done = true;
 }
 
 TWorksheet TWorkbookReading::Result() {
@@ -259,7 +246,7 @@ TWorksheet TWorkbookReading::Result() {
             throw EWorkbookError::Of(TReason::Damaged);
         throw EWorkbookError::Of(static_cast<TReason>(reason));
     }
-    if (WasCancelled || Killed || Damaged || !AnswerWhole() || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+    if (WasCancelled || Killed || Damaged || !AnswerWhole() || ExitCode != 0)
         throw EWorkbookError::Of(TReason::Damaged);
     return TWorksheet(Columns, static_cast<int>(Head.LastRow), std::move(Spans), std::move(Text));
 }

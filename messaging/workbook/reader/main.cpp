@@ -4,6 +4,7 @@
 // seconds, and never in the program's memory.
 #include "messaging/workbook/Workbook.h"
 #include "messaging/workbook/WorkbookLibraries.h"
+#include "platform/FileRead.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -17,9 +18,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace kwo {
 
@@ -29,13 +31,11 @@ using TReason = EWorkbookError::TReason;
 
 // The address space this process has mapped now; 0 when it cannot be told.
 std::size_t AddressSpaceNow() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return 0;
+    const std::optional<std::string> statm = ReadFileBytes("/proc/self/statm");
     unsigned long long pages = 0;
-    const bool read = std::fscanf(f, "%llu", &pages) == 1;
-    std::fclose(f);
-    return read ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+    if (!statm || std::from_chars(statm->data(), statm->data() + statm->size(), pages).ec != std::errc())
+        return 0;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 void WriteAll(int fd, const void* data, std::size_t size) {
@@ -73,42 +73,14 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     return true;
 }
 
-template <typename T> bool ParseNumber(const std::string& text, T& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
-struct TRequest {
-    int Columns = 0;
-    TWorkbookLimits Limits;
-    std::string Path;
-};
-
-// The request from the program: its length, then the columns, the limits and the file, each ended
-// by a NUL. False when it does not come whole (the program let the reader go) or does not parse.
-bool ReadRequest(int fd, TRequest& request) {
+// The request from the program: its length, then its bytes. False when it does not come whole
+// (the program let the reader go) or does not parse.
+bool ReadRequest(int fd, TWorkbookReading::TRequest& request) {
     std::uint32_t length = 0;
     if (!ReadAll(fd, &length, sizeof length) || length == 0 || length > 65536)
         return false;
     std::string bytes(length, '\0');
-    if (!ReadAll(fd, bytes.data(), bytes.size()) || bytes.back() != '\0')
-        return false;
-    std::vector<std::string> fields;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = bytes.find('\0', at);
-        fields.push_back(bytes.substr(at, end - at));
-        at = end + 1;
-    }
-    TWorkbookLimits& limits = request.Limits;
-    if (fields.size() != 8 || !ParseNumber(fields[0], request.Columns) ||
-        !ParseNumber(fields[1], limits.MaxFileBytes) || !ParseNumber(fields[2], limits.MaxPartBytes) ||
-        !ParseNumber(fields[3], limits.MaxRows) || !ParseNumber(fields[4], limits.MaxTextBytes) ||
-        !ParseNumber(fields[5], limits.MaxSharedStrings) ||
-        !ParseNumber(fields[6], limits.MaxReaderMemoryBytes) || fields[7].empty())
-        return false;
-    request.Path = fields[7];
-    return true;
+    return ReadAll(fd, bytes.data(), bytes.size()) && TWorkbookReading::DecodeRequest(bytes, request);
 }
 
 // Loads what a reading uses before the request comes, so a reader started ahead waits ready: the
@@ -132,8 +104,9 @@ void LoadReaders() {
 } // namespace
 
 int TWorkbookReading::ReaderMain(int argc, char** argv) {
-    long long parent = 0;
-    if (argc != 2 || !ParseNumber(std::string(argv[1]), parent)) {
+    char* end = nullptr;
+    const long long parent = argc == 2 ? std::strtoll(argv[1], &end, 10) : 0;
+    if (argc != 2 || end == argv[1] || *end != '\0') {
         std::fprintf(stderr, "usage: %s <parent pid>, the request on standard input\n", kReaderProgram);
         return 2;
     }

@@ -10,6 +10,7 @@
 //
 // bench_customers --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //   --benchmark_report_aggregates_only=true   (compare the medians of each pair)
+#include "bench/LoopbackServer.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
 #include "messaging/lms/LMSParts.h"
@@ -59,39 +60,17 @@ const std::string& ReplyOf(int customers) {
     return it->second;
 }
 
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(1000000);
-        server_.Post(".*", [](const httplib::Request& req, httplib::Response& res) {
-            const int customers = std::atoi(req.path.c_str() + 1); // "/<customers>/<service>"
-            res.set_content(ReplyOf(customers), "application/json; charset=utf-8");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    int Port() const { return port_; }
-    // The service path names the group's size, so one server answers every size.
-    std::string Base(int customers) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + std::to_string(customers) + "/";
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-LoopbackServer& Server() {
-    static LoopbackServer server;
+kwo::bench::LoopbackServer& Server() {
+    static kwo::bench::LoopbackServer server([](const httplib::Request& req, httplib::Response& res) {
+        const int customers = std::atoi(req.path.c_str() + 1); // "/<customers>/<service>"
+        res.set_content(ReplyOf(customers), "application/json; charset=utf-8");
+    });
     return server;
+}
+
+// The service path names the group's size, so one server answers every size.
+std::string Base(int customers) {
+    return Server().Origin() + "/" + std::to_string(customers) + "/";
 }
 
 // The heap this thread holds through operator new: the loopback server's own allocations, on its
@@ -164,7 +143,7 @@ void KwoPick(kwo::TWebProtocol& web, const std::string& base, int customers,
 
 void BM_PickerKwo(benchmark::State& state) {
     const int customers = static_cast<int>(state.range(0));
-    const std::string base = Server().Base(customers);
+    const std::string base = Base(customers);
     kwo::TWebProtocol web;
     for (auto _ : state) {
         kwo::TGroupSelection selection;

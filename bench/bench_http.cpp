@@ -2,48 +2,28 @@
 // over a bare libcurl request on a kept connection, both against the same loopback server.
 // Compare the medians: run a Release build with --benchmark_repetitions=30
 // --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true.
+#include "bench/LoopbackServer.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.WebProtocol.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <httplib.h>
 
 #include <string>
-#include <thread>
 
 namespace {
 
 const std::string kReply = R"({"RESULT":"SUCCESS","ERRCODE":"","MSG":"","OBJ":[{"SEQ":"1","TITLE":"공지"}]})";
 
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(1000000);
-        server_.Post(".*", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kReply, "application/json; charset=utf-8");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/TULK_NOTI_001.jt"; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-LoopbackServer& Server() {
-    static LoopbackServer server;
+kwo::bench::LoopbackServer& Server() {
+    static kwo::bench::LoopbackServer server([](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kReply, "application/json; charset=utf-8");
+    });
     return server;
+}
+
+std::string ServiceUrl() {
+    return Server().Origin() + "/TULK_NOTI_001.jt";
 }
 
 const std::string& Body() {
@@ -57,7 +37,7 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 void BM_BareCurl(benchmark::State& state) {
-    const std::string url = Server().Url();
+    const std::string url = ServiceUrl();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURL* h = curl_easy_init();
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
@@ -79,7 +59,7 @@ void BM_BareCurl(benchmark::State& state) {
 BENCHMARK(BM_BareCurl)->UseRealTime();
 
 void BM_WebProtocol(benchmark::State& state) {
-    const std::string url = Server().Url();
+    const std::string url = ServiceUrl();
     kwo::TWebProtocol web;
     for (auto _ : state) {
         if (!web.Request(url, "POST", Body()) || web.ResponseText != kReply)

@@ -1,9 +1,9 @@
 // The login reply decides what the session takes over: whatever the server sends, reading it must
 // end in one outcome (the JSON reader's raise included) with nothing half-applied, and a success
 // must build the merchant data.
-#include "library/IMessageDialogs.h"
 #include "library/Lib.Service.h"
 #include "shell/mainwindow/uLoginModel.h"
+#include "tests/fuzz/FuzzReplies.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,25 +11,10 @@
 #include <exception>
 #include <string>
 
-namespace {
-
-class QuietDialogs final : public kwo::IMessageDialogs {
-public:
-    void ShowMessageBox(const std::string&) override {}
-    int AskMessageBox(const std::string&, const std::string&, int) override { return 0; }
-    int ShowCertificationDialog(const std::string&, const std::string&, const std::string&,
-                                const std::string&, const std::string&, int) override {
-        return 0;
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    static QuietDialogs dialogs;
-    kwo::SetMessageDialogs(&dialogs);
+    kwo::fuzz::BeQuiet();
     const auto sender = (data[0] & 1) ? kwo::LoginSender::Page : kwo::LoginSender::Main;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {

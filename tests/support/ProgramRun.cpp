@@ -1,5 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -105,11 +107,15 @@ bool EndProcessesUnder(const std::string& dir, int ms) {
         gone = pids.empty();
         for (int pid : pids) {
             ::kill(pid, SIGKILL);
-            seen.push_back(pid);
+            if (std::find(seen.begin(), seen.end(), pid) == seen.end())
+                seen.push_back(pid);
         }
         // Our own children stay as zombies until collected; anyone else's are collected by theirs.
-        for (int pid : seen)
-            ::waitpid(pid, nullptr, WNOHANG);
+        // A collected one is forgotten, so an id the system hands out again is never waited for.
+        std::erase_if(seen, [](int pid) {
+            const int r = ::waitpid(pid, nullptr, WNOHANG);
+            return r == pid || (r < 0 && errno == ECHILD);
+        });
         if (!gone)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

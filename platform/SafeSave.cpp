@@ -139,9 +139,10 @@ bool SafeSaveCopy(const std::string& source, const std::string& path) {
     TSafeSaveFile copy(path);
     char buffer[65536];
     ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            copy.Write(std::string_view(buffer, static_cast<std::size_t>(n)));
+    // Once the copy cannot be written the rest of the source is not read: Commit() fails either way.
+    while (copy.IsOpen() && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0 && !copy.Write(std::string_view(buffer, static_cast<std::size_t>(n))))
+            break;
     const int saved = errno;
     ::close(fd);
     if (n < 0) {

@@ -15,6 +15,9 @@ namespace kwo {
 
 namespace MessageFrame {
 
+// The content label's height in the design; the form grows by what the text needs beyond it.
+constexpr int kContentHeight = 73;
+
 QFrame* MakePanel(TvkForm* Form) {
     auto* panel = new QFrame(Form);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -47,7 +50,7 @@ QLabel* MakeCaption(QFrame* Panel) {
 QLabel* MakeContent(QFrame* Panel) {
     auto* label = new QLabel(Panel);
     label->setObjectName(QStringLiteral("labContent"));
-    label->setGeometry(16, 88, 945, 73);
+    label->setGeometry(16, 88, 945, kContentHeight);
     label->setFont(FormFont(16, false));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
@@ -100,8 +103,6 @@ void ApplySkinModule(TvkForm* Form) {
 }
 
 namespace {
-// The content label's height in the design; the form grows by what the text needs beyond it.
-constexpr int kContentHeight = 73;
 
 // A run without a break opportunity (an address, a code) wider than the line gets a zero-width
 // space between its characters, so it wraps at the edge instead of running past it.

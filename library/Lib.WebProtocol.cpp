@@ -406,26 +406,27 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
         bool fresh = false;
         int chunk = 0, soFar = 0, total = 0;
     };
+    // The transfer's thread is joined before this returns, so the relay lives here.
     const TProgressEvent handler = OnProgress;
-    auto relay = std::make_shared<TRelay>();
+    TRelay relay;
     if (handler)
-        twin.OnProgress = [relay](int chunk, int soFar, int total) {
-            std::lock_guard lock(relay->m);
-            relay->fresh = true;
-            relay->chunk += chunk;
-            relay->soFar = soFar;
-            relay->total = total;
+        twin.OnProgress = [&relay](int chunk, int soFar, int total) {
+            std::lock_guard lock(relay.m);
+            relay.fresh = true;
+            relay.chunk += chunk;
+            relay.soFar = soFar;
+            relay.total = total;
         };
     auto pump = [&handler, &relay] {
         int chunk = 0, soFar = 0, total = 0;
         {
-            std::lock_guard lock(relay->m);
-            if (!relay->fresh)
+            std::lock_guard lock(relay.m);
+            if (!relay.fresh)
                 return;
-            relay->fresh = false;
-            std::swap(chunk, relay->chunk);
-            soFar = relay->soFar;
-            total = relay->total;
+            relay.fresh = false;
+            std::swap(chunk, relay.chunk);
+            soFar = relay.soFar;
+            total = relay.total;
         }
         handler(chunk, soFar, total);
     };

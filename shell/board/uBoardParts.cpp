@@ -87,12 +87,11 @@ bool SaveAttachment(const std::string& page, const TAttachment& file, QProgressB
                      [progress](long long done, long long total) {
                          if (!progress)
                              return;
+                         // Called from the request's wait, which keeps the window painting.
                          if (total > 0) {
                              progress->setRange(0, 1000);
                              progress->setValue(int(done * 1000 / total));
                          }
-                         // The bar moves while the download holds the thread; input waits.
-                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                      });
     if (progress)
         progress->hide();

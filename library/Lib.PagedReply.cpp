@@ -10,6 +10,11 @@ int PageCountAfter(int lastPage) {
     return static_cast<int>(std::clamp<long long>(static_cast<long long>(lastPage) + 1, 1, INT_MAX));
 }
 
+std::string RowNumberAfter(std::int64_t rowIndex) {
+    return rowIndex >= 0 ? std::to_string(static_cast<std::uint64_t>(rowIndex) + 1)
+                         : std::to_string(rowIndex + 1);
+}
+
 int PageTotalOf(const std::vector<TJSONObject>& rows, const std::string& totalKey) {
     if (rows.empty())
         return 1;

@@ -9,6 +9,7 @@
 #include "library/Lib.JSON.h"
 #include "library/Lib.Service.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct TPagedOptions {
 TPagedReply ReadPagedReply(const TServiceReply& reply, const TPagedOptions& options = {});
 // A page count from the last page's index (TOTPAGE): the index + 1, at least 1 and at most INT_MAX.
 int PageCountAfter(int lastPage);
+// The number shown for a row from its index (ROWNUM): the index + 1, never wrapping.
+std::string RowNumberAfter(std::int64_t rowIndex);
 // The page count of rows: the last row's TOTPAGE + 1, at least 1 (also without rows).
 int PageTotalOf(const std::vector<TJSONObject>& rows, const std::string& totalKey = "TOTPAGE");
 

@@ -1,5 +1,6 @@
 #include "messaging/lms/uLMSCharge.Model.h"
 
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.StringUtils.h"
 #include "messaging/payment/uPaymentBody.h"
 #include "messaging/shop/uProductList.h"
@@ -21,7 +22,7 @@ std::string Cut(const std::string& text, std::size_t from, std::size_t count) {
 }
 
 std::string RowNumber(const TJSONObject& row) {
-    return std::to_string(row.GetInt("ROWNUM") + 1LL);
+    return RowNumberAfter(row.GetInt("ROWNUM"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "messaging/lms/uLMSSend.Model.h"
 
 #include "library/Lib.CP949.h"
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/crypto/Lib.Crypt.h"
@@ -380,7 +381,7 @@ std::string PastSendPeriodRefusal(const TYmd& from, const TYmd& to) {
 
 TPastMessage ReadPastMessage(const TJSONObject& row) {
     TPastMessage m;
-    m.Number = std::to_string(row.GetInt("ROWNUM") + 1LL);
+    m.Number = RowNumberAfter(row.GetInt("ROWNUM"));
     m.SentAt = FormatDateDots(row.GetString("SND_DT")) + " " + FormatTimeColons(row.GetString("SND_TM"));
     m.Type = row.GetString("MSG_GB");
     m.Message = row.GetString("SND_MSG");

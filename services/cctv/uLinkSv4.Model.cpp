@@ -4,6 +4,7 @@
 
 #include "library/Lib.CP949.h"
 #include "library/Lib.DateRange.h"
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
@@ -62,7 +63,7 @@ std::string PurchaseDateText(const std::string& authDate) {
 
 TPurchaseRow PurchaseRowOf(const TJSONObject& purchase) {
     TPurchaseRow row;
-    row.Number = std::to_string(purchase.GetInt("ROWNUM") + 1LL);
+    row.Number = RowNumberAfter(purchase.GetInt("ROWNUM"));
     row.Date = PurchaseDateText(purchase.GetString("AUTHDATE"));
     row.Name = purchase.GetString("SEL_PKGNAM");
     row.Amount = FormatAmount(purchase.GetString("AMT")) + "원";
@@ -126,7 +127,7 @@ std::string RecorderDeleteRequest(const std::string& userId, const std::string& 
 
 TRecorderRow RecorderRowOf(const TJSONObject& recorder) {
     TRecorderRow row;
-    row.Number = std::to_string(recorder.GetInt("ROWNUM") + 1LL);
+    row.Number = RowNumberAfter(recorder.GetInt("ROWNUM"));
     auto text = [&](const char* key) { return TrimText(recorder.GetString(key)); };
     auto optional = [&](const char* key) { return recorder.Has(key) ? text(key) : std::string(); };
     row.Fields.No = text("CCTV_NO");

@@ -1,6 +1,7 @@
 #include "services/partners/uLinkSv3.Model.h"
 
 #include "library/Lib.CP949.h"
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Lib.WebProtocol.h"
@@ -85,7 +86,7 @@ std::string Won(const TJSONObject& row, const char* key) {
 
 std::vector<std::string> MusicHistoryCells(const TJSONObject& row) {
     row.GetString("TOTPAGE");
-    return {std::to_string(row.GetInt("ROWNUM") + 1LL),
+    return {RowNumberAfter(row.GetInt("ROWNUM")),
             TwoLines(row.GetString("OID"), 8),
             row.GetString("SEL_PKGNAM"),
             TwoLines(FormatDateDots(row.GetString("USE_START_DATE")) + "~" +

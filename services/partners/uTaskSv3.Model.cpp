@@ -1,5 +1,6 @@
 #include "services/partners/uTaskSv3.Model.h"
 
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.StringUtils.h"
 
 namespace kwo {
@@ -56,7 +57,7 @@ TPagedReply ReadAlertList(const TServiceReply& reply) {
 
 namespace {
 std::string RowNumber(const TJSONObject& row) {
-    return std::to_string(row.GetInt("ROWNUM") + 1LL);
+    return RowNumberAfter(row.GetInt("ROWNUM"));
 }
 std::string Won(const TJSONObject& row, const std::string& key) {
     return FormatAmount(row.GetString(key)) + "원";

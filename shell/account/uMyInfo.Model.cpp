@@ -1,6 +1,7 @@
 #include "shell/account/uMyInfo.Model.h"
 
 #include "library/Lib.CP949.h"
+#include "library/Lib.PagedReply.h"
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "shell/account/uIDSearch.Model.h"
@@ -30,9 +31,7 @@ std::string RowDate(const std::string& text) {
 }
 
 std::string RowNumber(const TJSONObject& row) {
-    // The last row number a server may send still counts on, unwrapped.
-    const std::int64_t number = row.GetInt64("ROWNUM");
-    return number >= 0 ? std::to_string(static_cast<std::uint64_t>(number) + 1) : std::to_string(number + 1);
+    return RowNumberAfter(row.GetInt64("ROWNUM"));
 }
 
 std::string Amount(const TJSONObject& row) {

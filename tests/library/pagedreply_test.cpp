@@ -93,6 +93,13 @@ TEST(PagedReply, PageCountsHoldAtTheEdgeOfAnInt) {
         EXPECT_EQ(PageCountAfter(last), count) << last;
     TServiceReply reply = ReadServiceReply(R"({"RESULT":"SUCCESS","OBJ":[{"TOTPAGE":2147483647}]})");
     EXPECT_EQ(ReadPagedReply(reply).TotalPages, INT_MAX);
+    const std::pair<std::int64_t, const char*> numbers[] = {{-1, "0"},
+                                                            {0, "1"},
+                                                            {INT_MAX, "2147483648"},
+                                                            {INT64_MAX, "9223372036854775808"},
+                                                            {INT64_MIN, "-9223372036854775807"}};
+    for (const auto& [index, shown] : numbers)
+        EXPECT_EQ(RowNumberAfter(index), shown) << index;
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -52,8 +51,6 @@ TfLMSExcelAdd::TfLMSExcelAdd(TComponent* AOwner, QWidget* AParent, const TLMSExc
 
 void TfLMSExcelAdd::DoShow() {
     TvkScreen::DoShow();
-    // The reader loads while the user picks a file, not after.
-    Standby.Start();
     LoadGroups();
 }
 
@@ -67,6 +64,8 @@ void TfLMSExcelAdd::LoadGroups() {
 }
 
 void TfLMSExcelAdd::btnExcelSearchClick() {
+    // The reader loads while the user picks a file, not after.
+    Standby.Start();
     const std::string path = ChooseFileToOpen("엑셀 파일", "Excel File (*.xlsx *.xls)");
     if (!path.empty())
         ReadWorkbook(path);
@@ -110,8 +109,6 @@ std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& pa
 } // namespace
 
 void TfLMSExcelAdd::ReadWorkbook(const std::string& path) {
-    // The next file the user picks finds a reader waiting too.
-    const auto restart = qScopeGuard([this] { Standby.Start(); });
     TExcelReading reading;
     try {
         std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path, Standby);

@@ -44,7 +44,7 @@ protected:
     void DoShow() override;
 
 private:
-    // A reader waiting for the workbook the user picks.
+    // A reader loading while the user picks a workbook, and waiting for it.
     TWorkbookReaderStandby Standby;
 };
 

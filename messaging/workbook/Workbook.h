@@ -112,8 +112,8 @@ std::unique_ptr<IWorkbookReader> MakeXlsxReader();
 TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {});
 
 // A reader program started ahead of the workbook it will read, loaded and waiting, so that the
-// reading does not wait for the program to load: the import dialog keeps one while it is open. A
-// reading takes it over; one nobody took ends with this object.
+// reading does not wait for the program to load: the import dialog starts one as the user goes to
+// pick a file. A reading takes it over; one nobody took ends with this object.
 class TWorkbookReaderStandby {
 public:
     TWorkbookReaderStandby() = default;

@@ -449,13 +449,10 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     files.ExpectOpen(WorkbookFixture("customers.xls"));
     ClickOn(dialog.btnExcelSearch);
     ASSERT_EQ(dialog.Customers.size(), 4u);
-    // The reader that read it is collected as it goes; one waits for the next file.
-    std::set<std::string> waiting = ChildProcesses();
-    for (int i = 0; i < 1000 && waiting.size() != 1; ++i) {
+    // The reader that read it is collected as it goes.
+    for (int i = 0; i < 1000 && !ChildProcesses().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        waiting = ChildProcesses();
-    }
-    ASSERT_EQ(waiting.size(), 1u);
+    ASSERT_TRUE(ChildProcesses().empty());
 
     // A file that never comes (a named pipe nobody writes): the reading waits until cancelled.
     const std::string stuck = session.AppDir() + "stuck.xlsx";
@@ -489,13 +486,10 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     EXPECT_GE(ticks, 5);
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_TRUE(boxHeldInputBack);
-    // The waiting reader took the file.
-    EXPECT_EQ(reading, waiting);
-    // Cancelled: the reading process is gone (another waits for the next file), nothing is said and
-    // the earlier reading stays.
-    const std::set<std::string> after = ChildProcesses();
-    EXPECT_EQ(after.size(), 1u);
-    EXPECT_EQ(after.count(*waiting.begin()), 0u);
+    // The reader started as the file was picked took it.
+    EXPECT_EQ(reading.size(), 1u);
+    // Cancelled: the reading process is gone, nothing is said and the earlier reading stays.
+    EXPECT_TRUE(ChildProcesses().empty());
     EXPECT_EQ(dialog.Customers.size(), 4u);
     EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));
     EXPECT_TRUE(dialogs.Done());

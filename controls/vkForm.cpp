@@ -84,6 +84,20 @@ void TvkForm::CenterOnScreen() {
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
+void TvkForm::CenterOn(const QWidget* owner) {
+    if (owner)
+        CenterOnWindowOf(this, owner);
+    else
+        CenterOnScreen();
+}
+
+void CenterOnWindowOf(QWidget* widget, const QWidget* owner) {
+    // A window as large as the owner's lies exactly over it.
+    QRect box(QPoint(), widget->size());
+    box.moveCenter(owner->window()->frameGeometry().center());
+    widget->move(box.topLeft());
+}
+
 void TvkForm::DoShow() {
     if (OnShow)
         OnShow(this);

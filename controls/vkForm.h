@@ -15,6 +15,9 @@ namespace kwo {
 
 class TvkCustomButton;
 
+// Moves `widget` to the middle of the window `owner` belongs to.
+void CenterOnWindowOf(QWidget* widget, const QWidget* owner);
+
 class TvkForm : public TvkControl {
 public:
     explicit TvkForm(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
@@ -36,6 +39,8 @@ public:
 
     // Centres the form on the screen's work area.
     void CenterOnScreen();
+    // Centres the form on the window `owner` belongs to; on the screen without an owner.
+    void CenterOn(const QWidget* owner);
 
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;

@@ -18,7 +18,7 @@ TvkScreen::TvkScreen(TComponent* AOwner, QWidget* AParent, const char* name, QSi
     setFixedSize(size);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#%1 { border: 1px solid #c9ced6; }").arg(QString::fromLatin1(name)));
-    CenterOnOwner();
+    CenterOn(parentWidget());
 }
 
 void TvkScreen::MakeHeader(const QString& caption, const THeader& header) {
@@ -36,15 +36,6 @@ void TvkScreen::MakeHeader(const QString& caption, const THeader& header) {
         if (!IsModal())
             hide();
     };
-}
-
-void TvkScreen::CenterOnOwner() {
-    if (QWidget* owner = parentWidget()) {
-        QWidget* top = owner->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
 }
 
 HMODULE TvkScreen::SkinModule() const {

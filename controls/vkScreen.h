@@ -48,9 +48,6 @@ public:
     // (shown modelessly, it hides the screen).
     void MakeHeader(const QString& caption, const THeader& header);
     void MakeHeader(const QString& caption) { MakeHeader(caption, THeader{}); }
-
-    // Moves the screen to the middle of its owner's window (of the screen without an owner).
-    void CenterOnOwner();
     // The skin module the screen takes its pictures, texts and colours from: the session's, unless
     // a screen knows another.
     virtual HMODULE SkinModule() const;

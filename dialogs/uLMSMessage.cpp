@@ -59,7 +59,7 @@ TfLMSMessage::TfLMSMessage(TWebProtocol* Web, std::string BaseUrl) : FWeb(Web), 
 
 void TfLMSMessage::DoShow() {
     ApplySkinModule(this);
-    CenterOnOwner(this);
+    CenterOn(OwnerWindow(this));
     TvkForm::DoShow();
 }
 

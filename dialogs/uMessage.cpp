@@ -172,17 +172,6 @@ QWidget* OwnerWindow(const QWidget* Box) {
     return largest;
 }
 
-void CenterOnOwner(TvkForm* Form) {
-    QWidget* owner = OwnerWindow(Form);
-    if (owner == nullptr) {
-        Form->CenterOnScreen();
-        return;
-    }
-    QRect box(QPoint(), Form->size());
-    box.moveCenter(owner->frameGeometry().center());
-    Form->move(box.topLeft());
-}
-
 } // namespace MessageFrame
 
 using namespace MessageFrame;
@@ -207,7 +196,7 @@ TfMessage::TfMessage() {
 
 void TfMessage::DoShow() {
     ApplySkinModule(this);
-    CenterOnOwner(this);
+    CenterOn(OwnerWindow(this));
     TvkForm::DoShow();
 }
 

@@ -60,8 +60,6 @@ void SetContent(TvkForm* Form, QFrame* Panel, QLabel* Content, const QString& Te
 // The window a message box opens over: the modal screen or the active window, else the largest
 // window of the program shown; nullptr when none is shown.
 QWidget* OwnerWindow(const QWidget* Box);
-// Centres the form on OwnerWindow (on the screen without one).
-void CenterOnOwner(TvkForm* Form);
 } // namespace MessageFrame
 
 } // namespace kwo

@@ -1,5 +1,6 @@
 #include "messaging/lms/uWaitSplash.h"
 
+#include "controls/vkForm.h"
 #include "controls/vkGraphics.h"
 #include "shell/core/FormParts.h"
 
@@ -20,10 +21,8 @@ TfWaitSplash::TfWaitSplash(QWidget* AParent) : QWidget(AParent, Qt::Tool | Qt::F
     QLabel* busy = MakeFormLabel(this, QStringLiteral("lblBusy"), QRect(0, 46, 300, 28), 13, false,
                                  QStringLiteral("처리중 입니다."));
     busy->setAlignment(Qt::AlignCenter);
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    if (AParent)
+        CenterOnWindowOf(this, AParent);
 }
 
 void TfWaitSplash::ShowNow() {

@@ -25,12 +25,7 @@ TfPayMain::TfPayMain(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, APa
         popup->hide();
     }
 
-    if (AParent) {
-        QWidget* top = AParent->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else {
-        CenterOnScreen();
-    }
+    CenterOn(AParent);
 }
 
 // The browsers hold widgets of the form: they go while it is whole.

@@ -83,9 +83,8 @@ TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     setFixedSize(1024, 768);
     setFocusPolicy(Qt::NoFocus);
     if (owner) {
-        QWidget* top = owner->window();
-        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-        FUnder = PictureUnder(top, QRect(pos(), size()), this);
+        CenterOnWindowOf(this, owner);
+        FUnder = PictureUnder(owner->window(), QRect(pos(), size()), this);
     }
     if (FUnder.isNull()) {
         FillBackground(this, kBackdropGrey);

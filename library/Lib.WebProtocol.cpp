@@ -339,6 +339,16 @@ void TWebProtocol::CloseHandles() {
         t->Cancel();
 }
 
+void TWebProtocol::Abort() {
+    {
+        std::lock_guard lock(mutex_);
+        aborted_ = true;
+        if (twin_)
+            twin_->Abort();
+    }
+    CloseHandles();
+}
+
 bool TWebProtocol::IsConnected() const {
     std::lock_guard lock(mutex_);
     return connection_ != nullptr;
@@ -446,7 +456,7 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
                 if (handler)
                     pump();
             },
-            [&twin] { twin.CloseHandles(); });
+            [&twin] { twin.Abort(); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -488,6 +498,10 @@ bool TWebProtocol::RequestInPlace(const std::string& url, const std::string& met
     std::shared_ptr<Transfer> t;
     {
         std::lock_guard lock(mutex_);
+        if (aborted_) {
+            FailureReason = "the request was broken off";
+            return false;
+        }
         if (!connection_) {
             auto c = std::make_shared<Connection>();
             if (!c->Valid()) {

@@ -72,7 +72,8 @@ private:
 // the transfer to run on a thread of its own and returns once it has ended, keeping its own thread
 // going meanwhile (painting, the automation object's callers) and calling `progress` there now and
 // then so progress reports reach widgets on their own thread. When it has to give up early (the
-// application ends), it calls `cancel` until the transfer ends, and still returns only then.
+// application ends), it calls `cancel`, which breaks the transfer off even if it has not begun,
+// and still returns only once the transfer has ended.
 class IRequestWaiter {
 public:
     virtual ~IRequestWaiter() = default;
@@ -125,6 +126,9 @@ public:
     // Drops the connection and breaks off a transfer under way (also from within OnProgress or from
     // another thread); the next request connects anew.
     void CloseHandles();
+    // Breaks off the request under way and refuses every later one: for a client being let go
+    // while another thread may still be starting its request.
+    void Abort();
 
     // True only for a 2xx status whose whole body arrived. "GET" in any letter case sends a GET,
     // anything else a POST. PostData goes out unchanged; FileName, when set, receives the body (a
@@ -150,6 +154,7 @@ private:
              const std::string& fileName);
 
     mutable std::mutex mutex_;               // guards the two pointers below against CloseHandles
+    bool aborted_ = false;                   // under mutex_: set by Abort
     std::shared_ptr<Connection> connection_; // the "internet handle and connection"
     std::shared_ptr<Transfer> transfer_;     // the request under way
     bool waiting_ = false;                   // a request waits through the request waiter

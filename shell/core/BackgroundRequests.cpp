@@ -6,7 +6,6 @@
 
 #include <QMetaObject>
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -17,7 +16,6 @@ struct TBackgroundRequests::TJob {
     TWebProtocol Web;
     std::thread Thread;
     std::atomic<bool> Cancelled{false};
-    std::atomic<bool> Finished{false};
     TAnswer Answer;
     TOnAnswer OnAnswer;
 };
@@ -30,11 +28,8 @@ TBackgroundRequests::~TBackgroundRequests() {
     for (const auto& job : Jobs)
         job->Cancelled = true;
     for (const auto& job : Jobs) {
-        // The request may not have begun when it was first broken off: keep breaking it off.
-        while (!job->Finished) {
-            job->Web.CloseHandles();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // Broken off even if it has not begun yet.
+        job->Web.Abort();
         job->Thread.join();
     }
 }
@@ -49,7 +44,6 @@ void TBackgroundRequests::Post(std::string url, std::string body, int timeoutMs,
             job->Answer.Ok = job->Web.Request(url, "POST", body);
             job->Answer.Text = std::move(job->Web.ResponseText);
         }
-        job->Finished = true;
         // Dropped unseen when the owner is gone by then; the owner waits for this thread first.
         // An answer may log in or show a page: not under a screen that waits for its server.
         QMetaObject::invokeMethod(

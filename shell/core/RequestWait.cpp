@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace kwo {
@@ -95,10 +94,8 @@ void TWindowRequestWaiter::Wait(const std::function<void()>& transfer, const std
     // Leaves early only when the application is ending: the transfer is broken off then, and
     // waited for, since it works on the caller's objects.
     loop.exec();
-    while (!done) {
+    if (!done)
         cancel();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     worker.join();
 }
 

@@ -371,6 +371,23 @@ TEST_F(WebProtocolTest, CloseHandlesFromAnotherThreadBreaksOffAWaitingRequest) {
     EXPECT_TRUE(web.Request(fake.Url("fast.jt"), "POST"));
 }
 
+TEST_F(WebProtocolTest, AnAbortedClientBreaksOffItsRequestAndStartsNoOther) {
+    fake.ReplyDelayed("slow.jt", 10s, "{}");
+    fake.Reply("fast.jt", "ok");
+    web.SetTimeout(20000);
+    std::thread aborter([&] {
+        fake.WaitFor("slow.jt", 1);
+        web.Abort();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(web.Request(fake.Url("slow.jt"), "POST"));
+    aborter.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // Refused before it is sent: a request that had not begun when the client was let go.
+    EXPECT_FALSE(web.Request(fake.Url("fast.jt"), "POST"));
+    EXPECT_EQ(fake.Count("fast.jt"), 0u);
+}
+
 // A waiter as the window's: the transfer on a thread of its own, this thread pumping progress and
 // serving its own events (here: `During`, once) until the transfer has ended.
 struct PumpingWaiter : kwo::IRequestWaiter {

@@ -16,6 +16,9 @@ packages=(
   dbus dbus-bin xvfb xauth python3 python3-pefile
   libxcb-damage0-dev qt6-base-private-dev
   clang libclang-rt-14-dev clang-format
+  # The sanitizers name a report's frames through llvm-symbolizer; without it a leak or fault shows
+  # bare addresses, and leak suppressions that name a function match nothing.
+  llvm
 )
 
 missing=()

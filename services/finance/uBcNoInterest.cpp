@@ -49,7 +49,6 @@ TfBcNoInterest::TfBcNoInterest(TComponent* AOwner, QWidget* AParent)
     btnMenu2 =
         MakeMenuTab(this, this, "btnMenu2", QRect(264, 62, 240, 40), "무이자할부 서비스 신청하기", 1, 1002);
     for (TvkImgButton* tab : {btnMenu1, btnMenu2}) {
-        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
     }
 

@@ -88,7 +88,6 @@ TfTaskSv5::TfTaskSv5(TComponent* AOwner, QWidget* AParent)
     btnMenu2 = MakeMenuTab(this, this, "btnMenu2", QRect(204, 62, 180, 40), "상품신청", 1, 1002);
     btnMenu3 = MakeMenuTab(this, this, "btnMenu3", QRect(384, 62, 180, 40), "신청정보조회", 1, 1003);
     for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3}) {
-        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
     }
 
@@ -119,7 +118,6 @@ void TfTaskSv5::BuildProductsPage(QWidget* page) {
                 kProduct2);
     pgcApply->HideAllTabs();
     for (TvkImgButton* tab : {btnBankCmd1, btnBankCmd2}) {
-        tab->SetAutoSize(false);
         // The chosen tab's caption is white so it reads on the tab's dark picture.
         tab->OnClick = [this, tab](TObject*) {
             pgcApply->SetActivePageIndex(tab->Tag() == 2001 ? 0 : 1);

@@ -59,7 +59,9 @@ QLabel* MakeText(QWidget* parent, const QString& name, const QRect& at, int pixe
 
 TvkImgButton* MakeMenuTab(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
                           const std::string& caption, int group, int tag) {
-    TvkImgButton* button = MakePictureButton(owner, parent, name, at, "tab_off", caption, -14, clBlack);
+    // The tab keeps the width the screen gives it (the tab picture stretches), so a longer caption
+    // has room on both sides.
+    TvkImgButton* button = MakeFixedPictureButton(owner, parent, name, at, "tab_off", caption, -14, clBlack);
     button->ButtonImg()->SetImgDownedCode("tab_on");
     button->SetGroupIndex(group);
     button->SetTag(tag);

@@ -44,7 +44,8 @@ inline QString QStr(const std::string& text) {
 QLabel* MakeText(QWidget* parent, const QString& name, const QRect& at, int pixels, bool bold,
                  const QString& text = {});
 
-// A menu tab of a screen: a picture button of radio group `group`, its caption black until chosen.
+// A menu tab of a screen `at.width()` wide: a picture button of radio group `group` (-1: a button
+// apart, never left down), its caption black until chosen.
 TvkImgButton* MakeMenuTab(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
                           const std::string& caption, int group, int tag);
 // A screen's row of menu tabs under its header (Tags 1001, 1002, ...), each click handed to `click`

@@ -54,8 +54,9 @@ TfTaskSv4_HJ::TfTaskSv4_HJ(TComponent* AOwner, QWidget* AParent)
         MakeMenuTabs(this, this, {"서비스 소개", "서비스 신청", "신청/결제 내역", "헤어짱 실행"}, grMenu,
                      [this](int tag) { btnMenu1Click(tag); });
     std::copy(menus.begin(), menus.end(), btnMenu.begin());
-    // The CRM is started, not chosen: its button stands alone.
-    btnMenu[3]->SetGroupIndex(0);
+    // The CRM is started, not chosen: its button belongs to no group, so it is never left down
+    // beside the page that shows.
+    btnMenu[3]->SetGroupIndex(-1);
     pgcMain = MakePages(this, this, "pgcMain", QRect(24, 112, 912, 556));
     TvkTabSheet* intro = MakeSheet(this, pgcMain, "tsIntro");
     TvkTabSheet* apply = MakeSheet(this, pgcMain, "tsApply");

@@ -21,11 +21,11 @@ TfTaskSv4_MB::TfTaskSv4_MB(TComponent* AOwner, QWidget* AParent)
     btnMenu1 = MakeMenuTab(this, this, "btnMenu1", QRect(29, 62, 180, 40), "미트박스 소개", 1, 1001);
     btnMenu2 = MakeMenuTab(this, this, "btnMenu2", QRect(209, 62, 180, 40), "회원가입/구매내역", 1, 1002);
     btnMenu3 = MakeMenuTab(this, this, "btnMenu3", QRect(389, 62, 180, 40), "이벤트상품", 1, 1003);
-    // The site in a window of its own: a button apart from the three pages.
-    btnMenu4 = MakeMenuTab(this, this, "btnMenu4", QRect(751, 62, 180, 40), "미트박스바로가기", 0, 1004);
+    // The site in a window of its own: a button apart from the three pages, in no group, so it is
+    // never left down once the window is open.
+    btnMenu4 = MakeMenuTab(this, this, "btnMenu4", QRect(751, 62, 180, 40), "미트박스바로가기", -1, 1004);
     btnMenu4->ButtonImg()->SetImgEnabledCode("BT_M_N_180");
     for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4}) {
-        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
     }
 
@@ -45,7 +45,6 @@ void TfTaskSv4_MB::btnMenu1Click(TvkImgButton* sender) {
     // The chosen page's caption is white on its dark tab; the site button stays apart from them.
     if (sender != btnMenu4)
         MarkChosenCaption({btnMenu1, btnMenu2, btnMenu3, btnMenu4}, sender);
-    btnMenu4->SetDowned(false);
     switch (sender->Tag()) {
     case 1001:
     case 1002:

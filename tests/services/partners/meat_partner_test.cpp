@@ -91,6 +91,10 @@ TEST_F(MeatPartnerTest, TabsShowThePartnerPagesWithTheMerchantInTheMemberQuery) 
     EXPECT_EQ(browser.Windows[0].Url, fake.Url("pos/tulkCookieCheck.do?_type=pos"));
     EXPECT_EQ(QSize(browser.Windows[0].Width, browser.Windows[0].Height), QSize(1024, 768));
     EXPECT_FALSE(browser.Windows[0].Post);
+    // The site button is not left down beside the page that shows.
+    EXPECT_FALSE(screen.btnMenu4->Downed());
+    EXPECT_NE(screen.btnMenu4->StatePicture(), screen.btnMenu4->ButtonImg()->GetImgDowned());
+    EXPECT_TRUE(screen.btnMenu3->Downed());
 
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 4));
     EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"32001", "32002", "32003", "32004"}));

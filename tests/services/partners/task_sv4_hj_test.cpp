@@ -171,6 +171,10 @@ TEST_F(TaskSv4HJTest, TheCrmOpensAtItsLogOnAddress) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("WebWindow"))
             w->close();
+    // The CRM was started, not chosen: the introduction's tab alone shows chosen.
+    EXPECT_TRUE(s->btnMenu[0]->Downed());
+    EXPECT_FALSE(s->btnMenu[3]->Downed());
+    EXPECT_NE(s->btnMenu[3]->StatePicture(), s->btnMenu[3]->ButtonImg()->GetImgDowned());
 
     fake.Reply(kHairCrmDataService, test::SuccessReply("None  "));
     dialogs.ExpectMessage("결제 후 이용 바랍니다.");

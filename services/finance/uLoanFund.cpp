@@ -59,7 +59,6 @@ TfLoanFund::TfLoanFund(TComponent* AOwner, QWidget* AParent)
     btnMenu3 = MakeMenuTab(this, this, "btnMenu3", QRect(424, 62, 200, 40), "자금 지원 성공사례", 1, 1003);
     btnMenu4 = MakeMenuTab(this, this, "btnMenu4", QRect(624, 62, 200, 40), "컨설팅 서비스 신청", 1, 1004);
     for (TvkImgButton* tab : {btnMenu1, btnMenu2, btnMenu3, btnMenu4}) {
-        tab->SetAutoSize(false);
         tab->OnClick = [this, tab](TObject*) { btnMenu1Click(tab); };
     }
 
@@ -74,13 +73,8 @@ TfLoanFund::TfLoanFund(TComponent* AOwner, QWidget* AParent)
 
     btnExample1 = MakeMenuTab(this, stories, "btnExample1", QRect(24, 10, 150, 40), "성공사례 1", 2, 3001);
     btnExample2 = MakeMenuTab(this, stories, "btnExample2", QRect(174, 10, 150, 40), "성공사례 2", 2, 3002);
-    for (TvkImgButton* tab : {btnExample1, btnExample2}) {
-        tab->SetAutoSize(false);
-        tab->OnClick = [this, tab](TObject*) {
-            pgcExample->SetActivePageIndex(tab->Name() == "btnExample1" ? 0 : 1);
-            MarkChosenCaption({btnExample1, btnExample2}, tab);
-        };
-    }
+    for (TvkImgButton* tab : {btnExample1, btnExample2})
+        tab->OnClick = [this, tab](TObject*) { btnExample1Click(tab); };
     pgcExample = new TvkPageControl(this, stories);
     pgcExample->SetName("pgcExample");
     pgcExample->SetBounds(0, 56, 960, 520);
@@ -170,6 +164,12 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
     };
 }
 
+void TfLoanFund::btnExample1Click(TvkImgButton* sender) {
+    pgcExample->SetActivePageIndex(sender->Name() == "btnExample1" ? 0 : 1);
+    sender->SetDowned(true);
+    MarkChosenCaption({btnExample1, btnExample2}, sender);
+}
+
 void TfLoanFund::PlaceDoneSentence() {
     // "서비스 신청이 완료되었으며, ...": a space before "완료", none after it.
     PlaceOnOneLine({{lblDesc1, 0}, {lblDesc2, 5}, {lblDesc3, 1}}, QPoint(200, 76));
@@ -178,7 +178,8 @@ void TfLoanFund::PlaceDoneSentence() {
 void TfLoanFund::DoShow() {
     TvkScreen::DoShow();
     pgcMain->SetActivePageIndex(0);
-    pgcExample->SetActivePageIndex(0);
+    // The first story shows with its tab chosen, as a click on it would leave it.
+    btnExample1Click(btnExample1);
     pgcApply->SetActivePageIndex(0);
     btnMenu1Click(btnMenu1);
     btnMenu1->SetDowned(true);

@@ -52,6 +52,8 @@ public:
     TvkImgButton* btnComfirm = nullptr;
 
     void btnMenu1Click(TvkImgButton* sender);
+    // Either story tab: its story shown, the tab down with its caption white.
+    void btnExample1Click(TvkImgButton* sender);
     void btnApplyClick();
 
 protected:

@@ -66,8 +66,17 @@ TEST_F(LoanFundTest, ApplicationSendsTheFormThenTheStoredApplicationShows) {
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), 0);
     ClickOn(screen->btnMenu3);
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), 2);
+    // The story shown has its tab chosen: down, its caption white.
+    const auto chosen = [](TvkImgButton* b) {
+        return b->Downed() && b->Captions()->GetEnableFont()->Color() == clWhite;
+    };
+    EXPECT_EQ(screen->pgcExample->ActivePageIndex(), 0);
+    EXPECT_TRUE(chosen(screen->btnExample1));
+    EXPECT_FALSE(chosen(screen->btnExample2));
     ClickOn(screen->btnExample2);
     EXPECT_EQ(screen->pgcExample->ActivePageIndex(), 1);
+    EXPECT_TRUE(chosen(screen->btnExample2));
+    EXPECT_FALSE(chosen(screen->btnExample1));
     ClickOn(screen->btnMenu4);
     ASSERT_EQ(screen->pgcMain->ActivePageIndex(), 3);
     EXPECT_EQ(screen->pgcApply->ActivePageIndex(), 0);

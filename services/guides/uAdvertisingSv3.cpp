@@ -24,8 +24,10 @@ TFAdvertisingSv3::TFAdvertisingSv3(TComponent* AOwner, QWidget* AParent)
     sbGuide = new QScrollArea(this);
     sbGuide->setObjectName(QStringLiteral("sbGuide"));
     sbGuide->setGeometry(12, 70, 953, 616);
-    sbGuide->setFrameShape(QFrame::NoFrame);
-    sbGuide->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    // The box has an edge of its own: the guide's frame runs on below the box until it is scrolled
+    // there, and the box's edge is what closes the view at its foot.
+    sbGuide->setStyleSheet(
+        QStringLiteral("QScrollArea#sbGuide { background: white; border: 1px solid #c9ced6; }"));
     // The thumb is the darker part of the bar, as on the kit's lists: the style's own light thumb
     // on a darker groove read as a thumb at the bottom while the guide showed its top.
     sbGuide->verticalScrollBar()->setStyleSheet(

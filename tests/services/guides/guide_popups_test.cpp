@@ -60,5 +60,23 @@ TEST_F(GuidePopupsTest, GiftGuideScrollsInsideItsBoxFromTheTop) {
     EXPECT_EQ(OpenScreenByName(nullptr, "TFAdvertisingSv3"), 2);
 }
 
+// The guide's frame runs on below the box until it is scrolled there; the box's own edge closes the
+// view at its foot, so the guide never looks cut off.
+TEST_F(GuidePopupsTest, GiftGuideBoxIsClosedAtItsFoot) {
+    WhenShown<TFAdvertisingSv3>([](TFAdvertisingSv3& guide) {
+        const QImage shot = guide.grab().toImage();
+        const QRect box = guide.sbGuide->geometry();
+        for (int row : {box.top(), box.bottom()}) {
+            SCOPED_TRACE(row);
+            int edge = 0;
+            for (int x = box.left(); x <= box.right(); ++x)
+                edge += qGray(shot.pixel(x, row)) < 225 ? 1 : 0;
+            EXPECT_GT(edge, box.width() * 9 / 10);
+        }
+        ClickOn(guide.btnClose);
+    });
+    EXPECT_EQ(OpenScreenByName(nullptr, "TFAdvertisingSv3"), 2);
+}
+
 } // namespace
 } // namespace kwo

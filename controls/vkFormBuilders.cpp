@@ -3,6 +3,8 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkProperty.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -167,6 +169,18 @@ TListGrid MakeListGrid(QWidget* parent, const QString& name, const QRect& place,
     auto* painter = new TListCellPainter(style, grid);
     grid->setItemDelegate(painter);
     return {grid, painter};
+}
+
+void DrawWholeLine(QPainter& painter, const QRect& area, Qt::Alignment align, const QString& text,
+                   int smallestPixels) {
+    QFont font = painter.font();
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > smallestPixels && QFontMetrics(font).horizontalAdvance(text) > area.width())
+        font.setPixelSize(--pixels);
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(area, align | Qt::TextSingleLine, text);
+    painter.restore();
 }
 
 void FillListGrid(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows) {

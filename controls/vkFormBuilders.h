@@ -116,6 +116,12 @@ struct TGridTitle {
 };
 QWidget* MakeGridHeader(QWidget* parent, const QString& name, const QRect& place,
                         const std::vector<TGridTitle>& titles);
+// Draws `text` on one line in `area`, placed by `align`: in the painter's font when it fits, else in
+// the largest smaller size that does, down to `smallestPixels` (a longer text is then clipped at
+// the area's edge). For a value read as one piece, an order number, which a break or an ellipsis
+// would misquote.
+void DrawWholeLine(QPainter& painter, const QRect& area, Qt::Alignment align, const QString& text,
+                   int smallestPixels = 9);
 // Replaces the grid's rows with `rows` (one text per column).
 void FillListGrid(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows);
 

@@ -87,7 +87,7 @@ std::string Won(const TJSONObject& row, const char* key) {
 std::vector<std::string> MusicHistoryCells(const TJSONObject& row) {
     row.GetString("TOTPAGE");
     return {RowNumberAfter(row.GetInt("ROWNUM")),
-            TwoLines(row.GetString("OID"), 8),
+            row.GetString("OID"),
             row.GetString("SEL_PKGNAM"),
             TwoLines(FormatDateDots(row.GetString("USE_START_DATE")) + "~" +
                          FormatDateDots(row.GetString("USE_END_DATE")),
@@ -98,7 +98,7 @@ std::vector<std::string> MusicHistoryCells(const TJSONObject& row) {
             AuthDateTimeText(row.GetString("AUTHDATE"), row.GetString("AUTHTIME")),
             row.GetString("PAYMETHOD_NM"),
             row.GetString("APPROVE_NM"),
-            TwoLines(row.GetString("AUTHCODE"), 8)};
+            row.GetString("AUTHCODE")};
 }
 
 std::string MusicServicePeriod(const TYmd& today, int saleQry) {

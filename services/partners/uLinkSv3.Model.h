@@ -35,8 +35,9 @@ std::string MusicTradeGbn(const std::string& caption);
 // "TULK_KTMU_003.jt": USER_ID, TRADE_GBN, START_DATE, END_DATE, SZ "5", CURRPAGE.
 std::string MusicHistoryRequest(const std::string& userId, const std::string& tradeGbn,
                                 const std::string& startDate, const std::string& endDate, int page);
-// The eleven cells of a history row; the two-line cells hold a line break. Raises the JSON reader's
-// not-found error for a missing key.
+// The eleven cells of a history row; the two-line cells (the period, the date and time) hold a line
+// break, the order and approval numbers none. Raises the JSON reader's not-found error for a
+// missing key.
 std::vector<std::string> MusicHistoryCells(const TJSONObject& row);
 // AUTHDATE (yymmdd as "yy.mm.dd"; another length as it came), a line break, AUTHTIME as h:m:s.
 std::string AuthDateTimeText(const std::string& authDate, const std::string& authTime);

@@ -9,6 +9,7 @@
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"
 #include "controls/vkDatePickers.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
@@ -246,7 +247,8 @@ void TFLinkSv3::BuildHistory(QWidget* page) {
     btnSearch =
         MakePictureButton(this, page, "btnSearch", QRect(690, 4, 80, 30), "BT_M_P_120", "조회", -13, clWhite);
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
-    const std::vector<int> widths = {38, 89, 166, 92, 69, 60, 75, 80, 71, 70, 82};
+    // The order number has the width to show it whole, taken from the product name's room.
+    const std::vector<int> widths = {38, 118, 137, 92, 69, 60, 75, 80, 71, 70, 82};
     MakeHeadings(page, QStringLiteral("lblHistoryHead"), QPoint(0, 44), 32, widths,
                  {"NO", "주문번호", "상품명", "제공기간", "공급가액", "부가세", "합계금액", "거래일자",
                   "거래유형", "거래구분", "승인번호"});
@@ -255,19 +257,23 @@ void TFLinkSv3::BuildHistory(QWidget* page) {
     style.Alignments.assign(widths.size(), Qt::AlignCenter);
     sgSearchItem1 =
         MakeListGrid(page, QStringLiteral("sgSearchItem1"), QRect(0, 76, 892, 230), widths, 45, style, 12);
-    // The order number, the period, the date and time and the approval number take two lines: the
-    // first from its own left edge, the rest 19 pixels lower.
-    sgSearchItem1.Painter->CustomCell = [font = sgSearchItem1->font()](QPainter& p, const QRect& cell,
-                                                                       const QModelIndex& index) {
+    // The period and the date and time take two lines: the first from its own left edge, the rest
+    // 19 pixels lower. The order and approval numbers are read as one piece: one line, whole.
+    sgSearchItem1.Painter->CustomCell = [font = sgSearchItem1->font(), top = style.TextTop](
+                                            QPainter& p, const QRect& cell, const QModelIndex& index) {
+        const int column = index.column();
+        p.setPen(Qt::black);
+        p.setFont(font);
+        if (column == 1 || column == 10) {
+            DrawWholeLine(p, cell.adjusted(3, top, -3, 0), Qt::AlignHCenter | Qt::AlignTop,
+                          index.data().toString());
+            return true;
+        }
         const QStringList lines = index.data().toString().split(QLatin1Char('\n'));
         if (lines.size() < 2)
             return false;
-        const int column = index.column();
-        const int left = column == 7 ? 10 : column == 3 ? 5 : 3;
-        const int top = column == 1 || column == 10 ? 3 : 4;
-        p.setPen(Qt::black);
-        p.setFont(font);
-        p.drawText(QRect(cell.left() + left, cell.top() + top, cell.width() - left, 19),
+        const int left = column == 7 ? 10 : 5;
+        p.drawText(QRect(cell.left() + left, cell.top() + 4, cell.width() - left, 19),
                    Qt::AlignLeft | Qt::AlignTop, lines[0]);
         p.drawText(
             QRect(cell.left() + (column == 3 ? left + 2 : left), cell.top() + 23, cell.width() - left, 19),

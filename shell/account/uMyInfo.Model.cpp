@@ -214,15 +214,15 @@ std::string BuildHistoryRequest(THistory history, const std::string& userId, con
 std::vector<THistoryColumn> HistoryColumns(THistory history) {
     switch (history) {
     case THistory::Payments:
-        return {{"NO", 40},           {"결제일", 100},     {"주문번호", 100}, {"서비스명", 100},
+        return {{"NO", 40},           {"결제일", 100},     {"주문번호", 120}, {"서비스명", 100},
                 {"상품명", 130},      {"수량", 50},        {"결제금액", 100}, {"거래유형", 90},
-                {"이용 시작일", 124}, {"이용 종료일", 124}};
+                {"이용 시작일", 114}, {"이용 종료일", 114}};
     case THistory::Applications:
         return {{"NO", 60},      {"신청일", 160}, {"서비스명", 220},
                 {"상품명", 278}, {"수량", 80},    {"처리현황", 160}};
     case THistory::Cancellations:
-        return {{"NO", 40},      {"거래일", 110}, {"취소일", 110},   {"주문번호", 100}, {"서비스명", 120},
-                {"상품명", 160}, {"수량", 50},    {"결제금액", 139}, {"거래유형", 129}};
+        return {{"NO", 40},      {"거래일", 110}, {"취소일", 110},   {"주문번호", 120}, {"서비스명", 120},
+                {"상품명", 160}, {"수량", 50},    {"결제금액", 129}, {"거래유형", 119}};
     }
     return {};
 }
@@ -266,7 +266,8 @@ std::vector<std::string> HistoryCells(THistory history, const TJSONObject& row) 
 
 THistoryCellLayout HistoryCellLayout(THistory history, int column) {
     constexpr THistoryCellLayout dateTime{10, 6, 12, 4, false};
-    constexpr THistoryCellLayout order{8, 5, 5, 4, false};
+    // The order number is read as one piece: never broken over two lines.
+    constexpr THistoryCellLayout order{0, 0, 0, 4, false, true};
     switch (history) {
     case THistory::Payments:
         if (column == 1)

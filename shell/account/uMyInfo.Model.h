@@ -113,6 +113,7 @@ struct THistoryCellLayout {
     int Left1 = 0, Left2 = 0;
     int Top1 = 4;         // the first line's distance from the top
     bool Package = false; // a text that fits the first line is drawn once, 12 pixels down
+    bool Whole = false;   // one centred line never cut (an order number): smaller type when it must
 };
 THistoryCellLayout HistoryCellLayout(THistory history, int column);
 // The two lines of a cell broken after `firstLineBytes` CP949 bytes (one byte later when that byte

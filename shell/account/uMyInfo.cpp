@@ -58,11 +58,16 @@ void SetText(QLabel* label, const std::string& text) {
     label->setText(QString::fromStdString(text));
 }
 
-// The history grids draw on white in black; the date, order number and package columns on two lines.
+// The history grids draw on white in black; the date and package columns on two lines, the order
+// number whole on one.
 void DrawHistoryCell(QPainter& painter, const QRect& cell, const QString& text, THistory kind, int column) {
     painter.fillRect(cell, Qt::white);
     painter.setPen(Qt::black);
     const THistoryCellLayout layout = HistoryCellLayout(kind, column);
+    if (layout.Whole) {
+        DrawWholeLine(painter, cell.adjusted(3, 0, -3, 0), Qt::AlignCenter, text);
+        return;
+    }
     if (layout.FirstLineBytes == 0) {
         painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
         return;

@@ -61,18 +61,18 @@ TEST(LinkSv3Model, HistoryRequestAndRows) {
         R"("SALE_PROD_VAT":"4200","AMT":"46200","AUTHDATE":"261214","AUTHTIME":"093015",)"
         R"("PAYMETHOD_NM":"신용카드","APPROVE_NM":"승인","AUTHCODE":"A1234567890"})");
     EXPECT_EQ(MusicHistoryCells(row),
-              (std::vector<std::string>{"1", "KT202612\n1400001", "매장음악 3개월", "2026.12.14\n~2027.03.14",
+              (std::vector<std::string>{"1", "KT2026121400001", "매장음악 3개월", "2026.12.14\n~2027.03.14",
                                         "42,000원", "4,200원", "46,200원", "26.12.14\n09:30:15", "신용카드",
-                                        "승인", "A1234567\n890"}));
+                                        "승인", "A1234567890"}));
     EXPECT_EQ(AuthDateTimeText("20261214", "093015"), "20261214\n09:30:15");
-    // Eight bytes of the ANSI text a line, nine when the eighth begins a Korean letter.
-    EXPECT_EQ(MusicHistoryCells(
-                  TJSONObject(std::string(R"({"TOTPAGE":"0","ROWNUM":"0","OID":"a가나다라마",)") +
-                              R"("SEL_PKGNAM":"","USE_START_DATE":"","USE_END_DATE":"",)"
-                              R"("SALE_PROD_AMT":"0","SALE_PROD_VAT":"0","AMT":"0","AUTHDATE":"",)"
-                              R"("AUTHTIME":"","PAYMETHOD_NM":"","APPROVE_NM":"","AUTHCODE":"가나다라마"})"))
-                  .at(1),
-              "a가나다라\n마");
+    // The order and approval numbers are never broken, whatever their letters.
+    const std::vector<std::string> odd = MusicHistoryCells(
+        TJSONObject(std::string(R"({"TOTPAGE":"0","ROWNUM":"0","OID":"a가나다라마",)") +
+                    R"("SEL_PKGNAM":"","USE_START_DATE":"","USE_END_DATE":"",)"
+                    R"("SALE_PROD_AMT":"0","SALE_PROD_VAT":"0","AMT":"0","AUTHDATE":"",)"
+                    R"("AUTHTIME":"","PAYMETHOD_NM":"","APPROVE_NM":"","AUTHCODE":"가나다라마"})"));
+    EXPECT_EQ(odd.at(1), "a가나다라마");
+    EXPECT_EQ(odd.at(10), "가나다라마");
     EXPECT_THROW(MusicHistoryCells(TJSONObject(R"({"ROWNUM":"0"})")), JSONException);
 }
 

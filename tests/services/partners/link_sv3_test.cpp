@@ -222,6 +222,15 @@ TEST_F(LinkSv3Test, HistoryChecksThePeriodThenPages) {
     EXPECT_EQ(LastUsageCode(fake), "30822");
     ASSERT_EQ(s->sgSearchItem1->rowCount(), 2);
     EXPECT_EQ(s->sgSearchItem1->item(0, 7)->text(), QStringLiteral("26.12.14\n09:30:15"));
+    // The order and approval numbers show whole: one line, clear of the cell's sides.
+    for (int column : {1, 10}) {
+        SCOPED_TRACE(column);
+        const QRect ink = test::CellInk(s->sgSearchItem1, 0, column);
+        EXPECT_GT(ink.width(), 40);
+        EXPECT_LT(ink.height(), 18);
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_LT(ink.right(), s->sgSearchItem1->columnWidth(column) - 1);
+    }
     EXPECT_EQ(s->PagePanel->TotalPage(), 3);
     EXPECT_FALSE(s->palNoData->isVisible());
 

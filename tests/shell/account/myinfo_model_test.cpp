@@ -201,6 +201,13 @@ TEST(MyInfoModel, HistoryCellsAndTheirBreaks) {
     EXPECT_TRUE(HistoryCellLayout(THistory::Cancellations, 5).Package);
     EXPECT_EQ(HistoryCellLayout(THistory::Applications, 1).Left1, 24);
     EXPECT_EQ(HistoryCellLayout(THistory::Payments, 0).FirstLineBytes, 0);
+    // The order number is one piece: one line, never broken.
+    for (const auto& [history, column] :
+         {std::pair{THistory::Payments, 2}, std::pair{THistory::Cancellations, 3}}) {
+        EXPECT_TRUE(HistoryCellLayout(history, column).Whole);
+        EXPECT_EQ(HistoryCellLayout(history, column).FirstLineBytes, 0);
+    }
+    EXPECT_FALSE(HistoryCellLayout(THistory::Payments, 1).Whole);
 }
 
 // ---- bank accounts ---------------------------------------------------------------------------------

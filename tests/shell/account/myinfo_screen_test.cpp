@@ -308,6 +308,21 @@ TEST_F(MyInfoTest, PaymentHistoryPagesThroughTheServer) {
     EXPECT_EQ(fake.Last("TULK_COMM_012.jt").Json()["CANCEL_GBN"], "C");
     EXPECT_EQ(screen->History[2].Grid->item(0, 2)->text(), QStringLiteral("2026.12.0210:10:10"));
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+
+    // The order number shows whole in both lists: one line, clear of the cell's sides.
+    const auto orderNumberWhole = [](QTableWidget* grid, int column) {
+        ASSERT_TRUE(grid->isVisible());
+        ASSERT_GT(grid->rowCount(), 0);
+        EXPECT_EQ(grid->item(0, column)->text().size(), 14);
+        const QRect ink = test::CellInk(grid, 0, column);
+        EXPECT_GT(ink.width(), 60);
+        EXPECT_LT(ink.height(), 18);
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_LT(ink.right(), grid->columnWidth(column) - 1);
+    };
+    orderNumberWhole(screen->History[2].Grid, 3);
+    ClickOn(screen->btnMenu2);
+    orderNumberWhole(h.Grid, 2);
 }
 
 TEST_F(MyInfoTest, HistoryRefusesAReversedPeriodAndShowsEmptyLists) {

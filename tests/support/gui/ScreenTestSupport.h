@@ -14,8 +14,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRect>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -60,6 +63,20 @@ QPointer<QTimer> WhenShown(std::function<void(T&)> action,
 inline bool WaitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
     return QTest::qWaitFor(condition, int(deadline.count()));
+}
+
+// Where a list grid drew dark ink (a text's strokes) in cell (row, column), in the cell's own
+// coordinates; empty when nothing dark was drawn. Its height tells one line from two, and ink at a
+// side of the cell a text cut by the cell's edge.
+inline QRect CellInk(QTableWidget* grid, int row, int column) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QImage shot = grid->viewport()->grab(cell).toImage();
+    QRect ink;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 // Chooses `text` in a picker as the user does: the list opens and the row is taken.

@@ -1,6 +1,7 @@
 #include "platform/Processes.h"
 #include "platform/FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -173,6 +174,18 @@ void ReapInBackground(int pid) {
     }).detach();
 }
 
+namespace {
+
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
 int WaitProcess(int pid) {
     if (pid <= 0)
         return -1;
@@ -182,11 +195,29 @@ int WaitProcess(int pid) {
     }
     if (r != pid)
         return -1;
-    if (WIFEXITED(st))
-        return WEXITSTATUS(st);
-    if (WIFSIGNALED(st))
-        return 128 + WTERMSIG(st);
-    return -1;
+    return ExitCodeOf(st);
+}
+
+std::optional<int> WaitProcessFor(int pid, int waitMs) {
+    if (pid <= 0)
+        return -1;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    // A child that is ending is collected within a few polls; the pause grows for one that is not.
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        int st = 0;
+        const pid_t r = ::waitpid(pid, &st, WNOHANG);
+        if (r == pid)
+            return ExitCodeOf(st);
+        if (r < 0 && errno != EINTR)
+            return -1;
+        const auto now = Clock::now();
+        if (r == 0 && now >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
 }
 
 std::string ProcessExeNameOf(int pid) {

@@ -62,6 +62,9 @@ void ReapInBackground(int pid);
 // Waits for a child started without `reap`; its exit code, 128 + signal when a signal ended it,
 // or -1 when it cannot be waited for.
 int WaitProcess(int pid);
+// The same, waiting at most `waitMs`: nullopt when the child has not ended by then (it is still
+// the caller's to collect).
+std::optional<int> WaitProcessFor(int pid, int waitMs);
 
 // Executable base name of a process; empty when there is no such process.
 std::string ProcessExeNameOf(int pid);

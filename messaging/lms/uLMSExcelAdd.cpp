@@ -74,13 +74,16 @@ void TfLMSExcelAdd::btnExcelSearchClick() {
 namespace {
 
 // Reads the workbook in the reading process while the window goes on painting, under a wait box
-// whose "취소" ends the reading; nullopt when the user cancelled.
-std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path,
+// whose "취소" ends the reading; nullopt when the reading was cancelled. The wait also ends when
+// the program is told to quit (every event loop returns then): that is a cancel too, so the window
+// thread never sits waiting for a reader.
+std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path, const TWorkbookLimits& limits,
                                            TWorkbookReaderStandby& standby) {
-    TWorkbookReading reading(path, 6, {}, &standby);
+    TWorkbookReading reading(path, 6, limits, &standby);
     QEventLoop loop;
     QSocketNotifier ready(reading.Fd(), QSocketNotifier::Read);
     TfWaitSplash wait(owner);
+    bool over = false;
     wait.AllowCancel([&] {
         ready.setEnabled(false);
         reading.Cancel();
@@ -88,6 +91,7 @@ std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& pa
     });
     const auto pump = [&] {
         if (!reading.Cancelled() && reading.Pump()) {
+            over = true;
             ready.setEnabled(false);
             loop.quit();
         }
@@ -99,8 +103,11 @@ std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& pa
     deadline.start(250);
     wait.show();
     wait.raise();
-    if (!reading.Pump())
+    over = reading.Pump();
+    if (!over)
         loop.exec();
+    if (!over)
+        reading.Cancel();
     if (reading.Cancelled())
         return std::nullopt;
     return reading.Result();
@@ -111,7 +118,7 @@ std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& pa
 void TfLMSExcelAdd::ReadWorkbook(const std::string& path) {
     TExcelReading reading;
     try {
-        std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path, Standby);
+        std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path, ReadingLimits, Standby);
         if (!sheet)
             return; // cancelled: the earlier reading stays, and nothing is said
         reading = ReadExcelCustomers(*sheet);

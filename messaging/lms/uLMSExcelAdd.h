@@ -27,6 +27,9 @@ public:
     // leaves the earlier reading as it was.
     std::vector<TExcelCustomer> Customers;
 
+    // What a workbook may hold and how long its reading may take.
+    TWorkbookLimits ReadingLimits;
+
     QLabel* lblNote = nullptr;
     TvkPopupGrid* popGroupList = nullptr;
     QLineEdit* edtFileNm = nullptr;

@@ -1,9 +1,12 @@
 #include "messaging/workbook/Workbook.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -21,6 +24,8 @@ EWorkbookError EWorkbookError::Of(TReason reason) {
         return {reason, "암호가 설정된 엑셀 파일은 읽을 수 없습니다. 암호를 해제한 후 다시 선택해 주십시오."};
     case TReason::NotInstalled:
         return {reason, "엑셀 파일을 읽는 구성 요소가 설치되어 있지 않습니다."};
+    case TReason::TimedOut:
+        return {reason, "엑셀 파일을 읽는 시간이 너무 오래 걸립니다. 파일을 나누어 등록해 주십시오."};
     case TReason::TooLarge:
         break;
     }
@@ -137,44 +142,116 @@ std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes) {
     return bytes;
 }
 
-TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits) {
-    std::string head(8, '\0');
+void ReadFirstWorksheetHere(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet) {
+    std::array<char, 8> head{};
+    std::size_t got = 0;
     {
         std::ifstream in(path, std::ios::binary);
         if (!in)
             throw EWorkbookError::Of(EWorkbookError::TReason::NotFound);
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
+        got = static_cast<std::size_t>(in.gcount());
     }
-    std::unique_ptr<IWorkbookReader> reader;
-    switch (DetectWorkbookFormat(head)) {
+    switch (DetectWorkbookFormat(std::string_view(head.data(), got))) {
     case TWorkbookFormat::Xls:
-        reader = MakeXlsReader();
-        break;
+        return XlsReader().ReadFirstSheet(path, limits, sheet);
     case TWorkbookFormat::Xlsx:
-        reader = MakeXlsxReader();
-        break;
+        return XlsxReader().ReadFirstSheet(path, limits, sheet);
     case TWorkbookFormat::Unknown:
-        throw EWorkbookError::Of(EWorkbookError::TReason::NotWorkbook);
+        break;
     }
-    return reader->ReadFirstSheet(path, columns, limits);
+    throw EWorkbookError::Of(EWorkbookError::TReason::NotWorkbook);
 }
 
-std::string NumberCellText(double value) {
+std::string_view NumberCellText(double value, std::span<char, kNumberCellChars> buffer) {
     if (!std::isfinite(value))
         return value != value ? "NaN" : (value < 0 ? "-INF" : "INF");
     if (value == 0)
         return "0";
-    char buffer[400];
     const double magnitude = std::fabs(value);
     // Fixed notation for everything a cell of digits can hold; the exponent form only for the
     // tiny and the huge, where digits would run to hundreds of places.
     const auto format =
         magnitude >= 1e-6 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::general;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
     if (result.ec != std::errc())
         return {};
-    return std::string(buffer, result.ptr);
+    return std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+}
+
+std::string NumberCellText(double value) {
+    std::array<char, kNumberCellChars> buffer;
+    return std::string(NumberCellText(value, buffer));
+}
+
+TWorkbookAnswer::TWorkbookAnswer(int columns, const TWorkbookLimits& limits) : Columns(columns), Limits(limits) {}
+
+std::size_t TWorkbookAnswer::Expected() const {
+    return sizeof Head + Spans.size() * sizeof(TWorksheet::TSpan) + Text.size();
+}
+
+std::span<char> TWorkbookAnswer::Room() {
+    const std::size_t spanBytes = Spans.size() * sizeof(TWorksheet::TSpan);
+    if (Got < sizeof Head)
+        return {reinterpret_cast<char*>(&Head) + Got, sizeof Head - Got};
+    if (Got < sizeof Head + spanBytes)
+        return {reinterpret_cast<char*>(Spans.data()) + (Got - sizeof Head), sizeof Head + spanBytes - Got};
+    if (Got < Expected())
+        return {Text.data() + (Got - sizeof Head - spanBytes), Expected() - Got};
+    return Spare;
+}
+
+void TWorkbookAnswer::Took(std::size_t count) {
+    if (Broken || count == 0)
+        return;
+    if (Got >= sizeof Head && Got >= Expected()) {
+        // Bytes past the end: whatever the reader meant, this is not the answer it announced.
+        Broken = true;
+        return;
+    }
+    Got += count;
+    if (Got == sizeof Head)
+        CheckHead();
+}
+
+void TWorkbookAnswer::Feed(std::string_view bytes) {
+    while (!bytes.empty() && !Broken) {
+        const std::span<char> room = Room();
+        const std::size_t count = std::min(room.size(), bytes.size());
+        std::memcpy(room.data(), bytes.data(), count);
+        Took(count);
+        bytes.remove_prefix(count);
+    }
+}
+
+void TWorkbookAnswer::CheckHead() {
+    if (Head.Status != 0) {
+        // A refusal is its head alone, with one of the reasons a reader gives.
+        Broken = Head.Status - 1 > static_cast<std::uint32_t>(EWorkbookError::TReason::NotInstalled) ||
+                 Head.LastRow != 0 || Head.Spans != 0 || Head.TextBytes != 0;
+        return;
+    }
+    // What the reader announces is held to the same budget it read under.
+    const auto rows = static_cast<std::uint32_t>(Limits.LastAllowedRow());
+    if (Columns < 1 || Head.LastRow > rows || Head.Spans % static_cast<std::uint32_t>(Columns) != 0 ||
+        Head.Spans / static_cast<std::uint32_t>(Columns) > Head.LastRow || Head.TextBytes > Limits.MaxTextBytes) {
+        Broken = true;
+        return;
+    }
+    Spans.resize(Head.Spans);
+    Text.resize(Head.TextBytes);
+}
+
+bool TWorkbookAnswer::Whole() const {
+    return !Broken && Got >= sizeof Head && Got == Expected();
+}
+
+TWorksheet TWorkbookAnswer::Sheet() {
+    if (!Whole())
+        throw EWorkbookError::Of(EWorkbookError::TReason::Damaged);
+    if (Head.Status != 0)
+        throw EWorkbookError::Of(static_cast<EWorkbookError::TReason>(Head.Status - 1));
+    return TWorksheet(Columns, static_cast<int>(Head.LastRow), std::move(Spans), std::move(Text));
 }
 
 } // namespace kwo

@@ -4,7 +4,7 @@
 // has its reader behind one small interface. A reader takes what it needs into memory and lets go
 // of the file before it returns, whether the reading worked or not.
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,7 +15,8 @@ namespace kwo {
 // Why a workbook could not be read; what() is the text the user sees.
 class EWorkbookError : public std::runtime_error {
 public:
-    enum class TReason { NotFound, NotWorkbook, Damaged, Encrypted, TooLarge, NotInstalled };
+    // The reader program sends these as they are numbered: new reasons go at the end.
+    enum class TReason { NotFound, NotWorkbook, Damaged, Encrypted, TooLarge, NotInstalled, TimedOut };
     EWorkbookError(TReason reason, const std::string& text) : std::runtime_error(text), Reason(reason) {}
     // The error with the user's text for `reason`.
     static EWorkbookError Of(TReason reason);
@@ -89,13 +90,15 @@ private:
     std::string Texts;
 };
 
-// A reader of one workbook format.
+// A reader of one workbook format. The sheet it fills is the caller's, so that nothing it holds
+// is lost when a fault in a library ends the reading by a jump out of it; the readers themselves
+// hold nothing between readings.
 class IWorkbookReader {
 public:
     virtual ~IWorkbookReader() = default;
-    // Reads columns 1..`columns` of the first worksheet of `path`; raises EWorkbookError.
-    virtual TWorksheet ReadFirstSheet(const std::string& path, int columns,
-                                      const TWorkbookLimits& limits) = 0;
+    // Reads the first worksheet of `path` into `sheet` (made with the columns to keep and the text
+    // budget); raises EWorkbookError.
+    virtual void ReadFirstSheet(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet) = 0;
 };
 
 enum class TWorkbookFormat { Unknown, Xls, Xlsx };
@@ -103,13 +106,68 @@ enum class TWorkbookFormat { Unknown, Xls, Xlsx };
 // The format the first bytes of a file announce.
 TWorkbookFormat DetectWorkbookFormat(std::string_view head);
 
-std::unique_ptr<IWorkbookReader> MakeXlsReader();
-std::unique_ptr<IWorkbookReader> MakeXlsxReader();
+IWorkbookReader& XlsReader();
+IWorkbookReader& XlsxReader();
 
 // Reads the first worksheet of `path` in this process with the reader its bytes call for; raises
 // EWorkbookError. libfreexl trusts lengths it reads from the file: only the reader program calls
 // this (see TWorkbookReading), where a fault of the library ends that process and nothing else.
-TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {});
+void ReadFirstWorksheetHere(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet);
+inline TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {}) {
+    TWorksheet sheet(columns, limits.MaxTextBytes);
+    ReadFirstWorksheetHere(path, limits, sheet);
+    return sheet;
+}
+
+// The reader program's answer as it comes over the socket: a head, then the spans, then the
+// texts, taken straight into the buffers the sheet is made of. The answer is outside input: what
+// the head announces is held to the reading's limits before anything is set out for it, a refusal
+// carries nothing after its head, and a byte past the end spoils the whole answer.
+class TWorkbookAnswer {
+public:
+    struct THead {
+        // 0 for a sheet, else 1 + the reason the reader refused the workbook.
+        std::uint32_t Status = 0;
+        std::uint32_t LastRow = 0;
+        std::uint32_t Spans = 0;
+        std::uint32_t TextBytes = 0;
+        // The reader's peak resident memory, in KiB.
+        std::uint32_t PeakKb = 0;
+    };
+
+    TWorkbookAnswer(int columns, const TWorkbookLimits& limits);
+
+    // Where the next bytes go: the rest of what the head announced, or, once all of it has come, a
+    // spare room whose filling spoils the answer.
+    std::span<char> Room();
+    // `count` bytes were put at the start of Room().
+    void Took(std::size_t count);
+    // Puts `bytes` in through Room() and Took().
+    void Feed(std::string_view bytes);
+
+    // Everything the head announced has come, and nothing after it.
+    bool Whole() const;
+    // The answer broke its own rules (a head past the limits or out of step, bytes past its end).
+    bool Spoiled() const { return Broken; }
+    // The reader's peak as it reported it; 0 before the head has come.
+    std::uint32_t ReaderPeakKb() const { return Got >= sizeof(THead) ? Head.PeakKb : 0; }
+    // The sheet of a whole answer; raises EWorkbookError: the reason the reader gave, or Damaged for
+    // an answer spoiled, cut off or whose spans do not fit its text.
+    TWorksheet Sheet();
+
+private:
+    std::size_t Expected() const;
+    void CheckHead();
+
+    int Columns;
+    TWorkbookLimits Limits;
+    THead Head;
+    std::size_t Got = 0;
+    bool Broken = false;
+    std::vector<TWorksheet::TSpan> Spans;
+    std::string Text;
+    char Spare[256];
+};
 
 // A reader program started ahead of the workbook it will read, loaded and waiting, so that the
 // reading does not wait for the program to load: the import dialog starts one as the user goes to
@@ -162,9 +220,13 @@ public:
     void Wait();
     // Ends the reading; Result() then raises.
     void Cancel();
-    bool Cancelled() const { return WasCancelled; }
-    // The sheet read; raises EWorkbookError. Call once the reading is over.
+    bool Cancelled() const { return End == TEnd::Cancelled; }
+    // The sheet read; raises EWorkbookError: the reason the reader gave, TimedOut past the
+    // deadline, TooLarge when the system killed the reader (for memory), Damaged for anything
+    // else that is not a whole answer. Call once the reading is over.
     TWorksheet Result();
+    // The reader's peak resident memory as it reported it, in KiB; 0 without an answer.
+    std::uint32_t ReaderPeakKb() const { return Answer.ReaderPeakKb(); }
 
     // The reader program's entry: loads the readers, reads the request from its standard input,
     // the workbook it names, and writes the answer to its standard output. Returns its exit code.
@@ -183,37 +245,30 @@ public:
 
 private:
     friend class TWorkbookReaderStandby;
+    // How a reading ended.
+    enum class TEnd {
+        Reading,
+        Answered,  // a whole answer, then the end of the socket
+        Spoiled,   // an answer that broke its rules, or a socket that failed
+        CutOff,    // the socket's end before the whole answer: the reader ended, or was ended
+        Cancelled, // by the caller
+        TimedOut,  // past the deadline
+    };
     // Starts the reader program; false when it cannot be started.
     static bool StartReader(int& child, int& channel);
     // Kills a reader and collects it; -1 both afterwards.
     static void EndReader(int& child, int& channel);
-    // Whether everything the reader announced has come.
-    bool AnswerWhole() const;
-    void Finish(bool kill);
-
-    // The answer's head: status (0, or 1 + the reason of the refusal), last row, spans, text bytes.
-    struct THead {
-        std::uint32_t Status = 0;
-        std::uint32_t LastRow = 0;
-        std::uint32_t Spans = 0;
-        std::uint32_t TextBytes = 0;
-    };
+    void Finish(TEnd end);
 
     int Columns;
     TWorkbookLimits Limits;
     int Child = -1;
     int Pipe = -1;
-    bool Done = false;
-    bool Killed = false;
-    bool WasCancelled = false;
-    bool Damaged = false;
-    // The reader's exit code (128 + the signal that ended it), as WaitProcess gives it.
-    int ExitCode = 0;
+    TEnd End = TEnd::Reading;
+    // Whether the reader that cut its answer off ended by a SIGKILL nobody here sent.
+    bool KilledFromOutside = false;
     long long DeadlineMs = 0;
-    THead Head;
-    std::size_t Got = 0;
-    std::vector<TWorksheet::TSpan> Spans;
-    std::string Text;
+    TWorkbookAnswer Answer;
 };
 
 // Reads the first worksheet of `path` in a reading process and waits for it; raises
@@ -223,6 +278,10 @@ TWorksheet ReadFirstWorksheet(const std::string& path, int columns, const TWorkb
 // A number cell's text: a whole number as plain digits (no ".0", no exponent, so a telephone
 // number stored as a number reads as its digits), any other number in its shortest exact form.
 std::string NumberCellText(double value);
+// The same written into `buffer`, allocating nothing: the .xls reader formats numbers between
+// calls into libfreexl, and a fault there must find nothing of its own to lose.
+inline constexpr std::size_t kNumberCellChars = 400;
+std::string_view NumberCellText(double value, std::span<char, kNumberCellChars> buffer);
 
 // Reads a whole file of at most `maxBytes` bytes; raises EWorkbookError (NotFound, TooLarge).
 std::string ReadWorkbookFile(const std::string& path, std::size_t maxBytes);

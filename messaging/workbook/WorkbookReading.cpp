@@ -16,6 +16,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace kwo {
@@ -77,10 +79,25 @@ void TWorkbookReaderStandby::Start() {
         Child = Channel = -1;
 }
 
+namespace {
+
+// How long a killed reader is waited for. SIGKILL ends it at once, unless the system holds it in
+// the middle of a read (a file on a hung network share): such a one is left to the background
+// reaper rather than waited for on the window thread.
+constexpr int kKilledReaderWaitMs = 2000;
+
+// Kills a reader and collects it, within kKilledReaderWaitMs.
+void KillAndCollect(int child) {
+    ::kill(child, SIGKILL);
+    if (!WaitProcessFor(child, kKilledReaderWaitMs))
+        ReapInBackground(child);
+}
+
+} // namespace
+
 void TWorkbookReading::EndReader(int& child, int& channel) {
     ::close(channel);
-    ::kill(child, SIGKILL);
-    WaitProcess(child);
+    KillAndCollect(child);
     child = channel = -1;
 }
 
@@ -109,7 +126,7 @@ bool SendAll(int channel, const std::string& bytes) {
 
 TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits,
                                    TWorkbookReaderStandby* standby)
-    : Columns(columns), Limits(limits) {
+    : Columns(columns), Limits(limits), Answer(columns, limits) {
     const std::string fields = EncodeRequest({columns, limits, path});
     const auto length = static_cast<std::uint32_t>(fields.size());
     const std::string request = std::string(reinterpret_cast<const char*>(&length), sizeof length) + fields;
@@ -126,7 +143,7 @@ TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const T
         if (!StartReader(Child, Pipe))
             throw EWorkbookError::Of(TReason::NotInstalled);
         if (!SendAll(Pipe, request)) {
-            Finish(true);
+            Finish(TEnd::Spoiled);
             throw EWorkbookError::Of(TReason::Damaged);
         }
     }
@@ -135,63 +152,36 @@ TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const T
 }
 
 TWorkbookReading::~TWorkbookReading() {
-    if (!Done)
-        Finish(true);
+    if (End == TEnd::Reading)
+        Finish(TEnd::Cancelled);
 }
 
 bool TWorkbookReading::Pump() {
-    if (Done)
+    if (End != TEnd::Reading)
         return true;
     if (NowMs() >= DeadlineMs) {
-        Finish(true);
+        Finish(TEnd::TimedOut);
         return true;
     }
     for (;;) {
-        char* into = nullptr;
-        std::size_t want = 0;
-        char spare[4096];
-        if (Got < sizeof Head) {
-            into = reinterpret_cast<char*>(&Head) + Got;
-            want = sizeof Head - Got;
-        } else if (const std::size_t spanBytes = Spans.size() * sizeof(TWorksheet::TSpan);
-                   Got < sizeof Head + spanBytes) {
-            into = reinterpret_cast<char*>(Spans.data()) + (Got - sizeof Head);
-            want = sizeof Head + spanBytes - Got;
-        } else if (Got < sizeof Head + spanBytes + Text.size()) {
-            into = Text.data() + (Got - sizeof Head - spanBytes);
-            want = sizeof Head + spanBytes + Text.size() - Got;
-        } else {
-            // Nothing more is expected: the end of the pipe comes next.
-            into = spare;
-            want = sizeof spare;
-        }
-        const ssize_t n = ::read(Pipe, into, want);
+        const std::span<char> room = Answer.Room();
+        const ssize_t n = ::read(Pipe, room.data(), room.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return false;
-        if (n <= 0) {
-            Finish(false);
+        if (n < 0) {
+            Finish(TEnd::Spoiled);
             return true;
         }
-        if (into == spare) {
-            Damaged = true;
-            Finish(true);
+        if (n == 0) {
+            Finish(Answer.Whole() ? TEnd::Answered : TEnd::CutOff);
             return true;
         }
-        Got += static_cast<std::size_t>(n);
-        if (Got == sizeof Head && Head.Status == 0) {
-            // What the reader announces is held to the same budget it read under.
-            const auto rows = static_cast<std::size_t>(Limits.LastAllowedRow());
-            if (Head.LastRow > rows || Columns < 1 || Head.Spans % static_cast<std::uint32_t>(Columns) != 0 ||
-                Head.Spans / static_cast<std::uint32_t>(Columns) > rows ||
-                Head.TextBytes > Limits.MaxTextBytes) {
-                Damaged = true;
-                Finish(true);
-                return true;
-            }
-            Spans.resize(Head.Spans);
-            Text.resize(Head.TextBytes);
+        Answer.Took(static_cast<std::size_t>(n));
+        if (Answer.Spoiled()) {
+            Finish(TEnd::Spoiled);
+            return true;
         }
     }
 }
@@ -201,54 +191,70 @@ void TWorkbookReading::Wait() {
         pollfd ready{Pipe, POLLIN, 0};
         const long long left = DeadlineMs - NowMs();
         if (::poll(&ready, 1, static_cast<int>(left > 0 ? left : 0)) < 0 && errno != EINTR) {
-            Finish(true);
+            Finish(TEnd::Spoiled);
             return;
         }
     }
 }
 
 void TWorkbookReading::Cancel() {
-    WasCancelled = true;
-    if (!Done)
-        Finish(true);
+    if (End == TEnd::Reading)
+        Finish(TEnd::Cancelled);
 }
 
-bool TWorkbookReading::AnswerWhole() const {
-    return Got >= sizeof Head && Got == sizeof Head + Spans.size() * sizeof(TWorksheet::TSpan) + Text.size();
-}
+namespace {
 
-void TWorkbookReading::Finish(bool kill) {
-    Killed = kill;
-    Done = true;
-    if (kill) {
-        EndReader(Child, Pipe);
-        return;
-    }
+// How long a reader whose socket has closed before its whole answer is given to be seen ended by
+// itself. One that died closes its socket only a moment before it can be collected, and its end
+// tells why it died; one that closed its socket and lives on is hostile and killed.
+constexpr int kCutOffReaderWaitMs = 50;
+
+} // namespace
+
+void TWorkbookReading::Finish(TEnd end) {
+    End = end;
     ::close(Pipe);
     Pipe = -1;
-    if (AnswerWhole()) {
-        // The whole answer is in and the reader is on its way out: its teardown (a millisecond or
-        // two of unmapping) is not waited for, and its end counts as a clean one.
+    switch (end) {
+    case TEnd::Answered:
+        // The whole answer is in: the reader has nothing left to do here. It is ended rather than
+        // trusted to end, and its teardown (a millisecond or two of unmapping) is not waited for.
+        ::kill(Child, SIGKILL);
         ReapInBackground(Child);
-        ExitCode = 0;
-    } else {
-        ExitCode = WaitProcess(Child);
+        break;
+    case TEnd::CutOff:
+        if (const std::optional<int> code = WaitProcessFor(Child, kCutOffReaderWaitMs))
+            // SIGKILL from outside: the system ended the reader for the memory it took.
+            KilledFromOutside = *code == 128 + SIGKILL;
+        else
+            KillAndCollect(Child);
+        break;
+    case TEnd::Reading:
+    case TEnd::Spoiled:
+    case TEnd::Cancelled:
+    case TEnd::TimedOut:
+        KillAndCollect(Child);
+        break;
     }
     Child = -1;
 }
 
 TWorksheet TWorkbookReading::Result() {
-    if (!Done)
+    if (End == TEnd::Reading)
         Wait();
-    if (Got >= sizeof Head && Head.Status != 0 && !Killed) {
-        const std::uint32_t reason = Head.Status - 1;
-        if (reason > static_cast<std::uint32_t>(TReason::NotInstalled))
-            throw EWorkbookError::Of(TReason::Damaged);
-        throw EWorkbookError::Of(static_cast<TReason>(reason));
+    switch (End) {
+    case TEnd::Answered:
+        return Answer.Sheet();
+    case TEnd::TimedOut:
+        throw EWorkbookError::Of(TReason::TimedOut);
+    case TEnd::CutOff:
+        throw EWorkbookError::Of(KilledFromOutside ? TReason::TooLarge : TReason::Damaged);
+    case TEnd::Reading:
+    case TEnd::Spoiled:
+    case TEnd::Cancelled:
+        break;
     }
-    if (WasCancelled || Killed || Damaged || !AnswerWhole() || ExitCode != 0)
-        throw EWorkbookError::Of(TReason::Damaged);
-    return TWorksheet(Columns, static_cast<int>(Head.LastRow), std::move(Spans), std::move(Text));
+    throw EWorkbookError::Of(TReason::Damaged);
 }
 
 TWorksheet ReadFirstWorksheet(const std::string& path, int columns, const TWorkbookLimits& limits) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <charconv>
 #include <fstream>
 
@@ -68,7 +69,7 @@ TReason ReasonOf(int code) {
 
 class TXlsReader final : public IWorkbookReader {
 public:
-    TWorksheet ReadFirstSheet(const std::string& path, int columns, const TWorkbookLimits& limits) override {
+    void ReadFirstSheet(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet) override {
         struct stat file {};
         if (::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
             static_cast<unsigned long long>(file.st_size) > limits.MaxFileBytes)
@@ -104,9 +105,8 @@ public:
         if (const int measured = xl.WorksheetDimensions(xls.Handle, &rows, &cols); measured != FREEXL_OK)
             throw EWorkbookError::Of(ReasonOf(measured));
 
-        TWorksheet sheet(columns, limits.MaxTextBytes);
-        std::string number;
-        char digits[32];
+        // Nothing of this frame's own is on the heap while the library runs (see IWorkbookReader).
+        std::array<char, kNumberCellChars> number;
         for (unsigned row = 0; row < rows; ++row) {
             for (unsigned short col = 0; col < cols; ++col) {
                 FreeXL_CellValue cell{};
@@ -115,13 +115,14 @@ public:
                 std::string_view text;
                 switch (cell.type) {
                 case FREEXL_CELL_INT: {
-                    const auto end = std::to_chars(digits, digits + sizeof digits, cell.value.int_value).ptr;
-                    text = std::string_view(digits, static_cast<std::size_t>(end - digits));
+                    const auto end = std::to_chars(number.data(), number.data() + number.size(),
+                                                   cell.value.int_value)
+                                         .ptr;
+                    text = std::string_view(number.data(), static_cast<std::size_t>(end - number.data()));
                     break;
                 }
                 case FREEXL_CELL_DOUBLE:
-                    number = NumberCellText(cell.value.double_value);
-                    text = number;
+                    text = NumberCellText(cell.value.double_value, number);
                     break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
@@ -141,14 +142,14 @@ public:
                 sheet.SetCell(static_cast<int>(row) + 1, col + 1, text);
             }
         }
-        return sheet;
     }
 };
 
 } // namespace
 
-std::unique_ptr<IWorkbookReader> MakeXlsReader() {
-    return std::make_unique<TXlsReader>();
+IWorkbookReader& XlsReader() {
+    static TXlsReader reader;
+    return reader;
 }
 
 } // namespace kwo

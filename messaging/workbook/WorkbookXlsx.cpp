@@ -345,7 +345,8 @@ std::string NumberText(const QString& stored) {
 
 class TXlsxReader final : public IWorkbookReader {
 public:
-    TWorksheet ReadFirstSheet(const std::string& path, int columns, const TWorkbookLimits& limits) override {
+    void ReadFirstSheet(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet) override {
+        const int columns = sheet.ColumnCount();
         const std::string bytes = ReadWorkbookFile(path, limits.MaxFileBytes);
         TZipPackage zip(bytes, limits.MaxPartBytes);
 
@@ -373,11 +374,10 @@ public:
         if (!sheetData)
             Fail(TReason::Damaged);
 
-        TWorksheet sheet(columns, limits.MaxTextBytes);
         TSharedCells shared;
         ReadSheet(TPartReader(std::move(sheetData)), sheet, shared, columns, limits);
         if (shared.MaxIndex < 0)
-            return sheet;
+            return;
 
         const std::string stringsPart =
             TargetOfType(relationships, folder, u"/sharedStrings").value_or(folder + "sharedStrings.xml");
@@ -385,7 +385,6 @@ public:
         if (!strings)
             Fail(TReason::Damaged);
         ResolveSharedStrings(TPartReader(std::move(strings)), sheet, shared, columns, limits);
-        return sheet;
     }
 
 private:
@@ -542,8 +541,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IWorkbookReader> MakeXlsxReader() {
-    return std::make_unique<TXlsxReader>();
+IWorkbookReader& XlsxReader() {
+    static TXlsxReader reader;
+    return reader;
 }
 
 } // namespace kwo

@@ -51,6 +51,13 @@ void WriteAll(int fd, const void* data, std::size_t size) {
     }
 }
 
+// This process's peak resident memory, in KiB, for the answer: the program's figures count the
+// reader's share of a reading too.
+std::uint32_t PeakKb() {
+    rusage usage{};
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? static_cast<std::uint32_t>(usage.ru_maxrss) : 0;
+}
+
 // The answer is out: the program sees its end now, not once this process has been taken down,
 // and nothing is left to clean up.
 [[noreturn]] void Answered(int out) {
@@ -131,12 +138,13 @@ int TWorkbookReading::ReaderMain(int argc, char** argv) {
         const rlimit limit{cap, cap};
         ::setrlimit(RLIMIT_AS, &limit);
     }
-    THead head;
+    TWorkbookAnswer::THead head;
     try {
         const TWorksheet sheet = ReadFirstWorksheetHere(path, columns, limits);
         head.LastRow = static_cast<std::uint32_t>(sheet.LastRow());
         head.Spans = static_cast<std::uint32_t>(sheet.Spans().size());
         head.TextBytes = static_cast<std::uint32_t>(sheet.Text().size());
+        head.PeakKb = PeakKb();
         WriteAll(out, &head, sizeof head);
         WriteAll(out, sheet.Spans().data(), sheet.Spans().size() * sizeof(TWorksheet::TSpan));
         WriteAll(out, sheet.Text().data(), sheet.Text().size());
@@ -148,6 +156,7 @@ int TWorkbookReading::ReaderMain(int argc, char** argv) {
     } catch (...) {
         head.Status = 1 + static_cast<std::uint32_t>(TReason::Damaged);
     }
+    head.PeakKb = PeakKb();
     WriteAll(out, &head, sizeof head);
     Answered(out);
 }

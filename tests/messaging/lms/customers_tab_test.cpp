@@ -26,6 +26,8 @@
 #include <fstream>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -495,6 +497,164 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     EXPECT_TRUE(dialogs.Done());
     EXPECT_TRUE(files.Done());
     dialog.removeEventFilter(&counter);
+}
+
+// The fake reader (tests/messaging/workbook/fake_workbook_reader.cpp) in place of the real one while
+// it lives, playing `answer` and ending as `then` says.
+class TFakeReader {
+public:
+    TFakeReader(const std::string& folder, const std::string& answer, const std::string& then)
+        : Installed(std::getenv("KWO_WORKBOOK_READER")), PidFile(folder + "fake-reader.pid") {
+        const std::string answerFile = folder + "fake-reader.answer";
+        std::ofstream(answerFile, std::ios::binary) << answer;
+        std::remove(PidFile.c_str());
+        const char* fake = std::getenv("KWO_FAKE_WORKBOOK_READER");
+        EXPECT_NE(fake, nullptr);
+        ::setenv("KWO_WORKBOOK_READER", fake ? fake : "", 1);
+        ::setenv("KWO_FAKE_READER_ANSWER", answerFile.c_str(), 1);
+        ::setenv("KWO_FAKE_READER_THEN", then.c_str(), 1);
+        ::setenv("KWO_FAKE_READER_PID", PidFile.c_str(), 1);
+    }
+    ~TFakeReader() {
+        ::setenv("KWO_WORKBOOK_READER", Installed.c_str(), 1);
+        for (const char* name : {"KWO_FAKE_READER_ANSWER", "KWO_FAKE_READER_THEN", "KWO_FAKE_READER_PID"})
+            ::unsetenv(name);
+    }
+    // The fake's process id, once it has started.
+    int Pid() const {
+        int pid = 0;
+        std::ifstream(PidFile) >> pid;
+        return pid;
+    }
+
+private:
+    std::string Installed;
+    std::string PidFile;
+};
+
+// An answer as a reader sends it: the head, the spans, the texts.
+std::string AnswerBytes(const TWorkbookAnswer::THead& head, const std::vector<TWorksheet::TSpan>& spans,
+                        const std::string& text) {
+    std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+    bytes.append(reinterpret_cast<const char*>(spans.data()), spans.size() * sizeof(TWorksheet::TSpan));
+    return bytes + text;
+}
+
+// A whole answer: the heading and one customer, 010-1111-2222, in the first column.
+std::string OneCustomerAnswer(std::uint32_t phoneLength = 11) {
+    std::vector<TWorksheet::TSpan> spans(12);
+    spans[0] = {0, 15};
+    spans[6] = {15, phoneLength};
+    return AnswerBytes({0, 2, 12, 26, 1024}, spans, "휴대폰번호01011112222");
+}
+
+// The processes this thread started that are still there once readers that answered have been
+// collected in the background, waiting up to ten seconds.
+std::set<std::string> ChildProcessesOnceSettled() {
+    for (int i = 0; i < 1000 && !ChildProcesses().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ChildProcesses();
+}
+
+TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeepsTheEarlierReading) {
+    TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
+    dialog.show();
+    files.ExpectOpen(WorkbookFixture("customers.xls"));
+    ClickOn(dialog.btnExcelSearch);
+    ASSERT_EQ(dialog.Customers.size(), 4u);
+    ASSERT_TRUE(ChildProcessesOnceSettled().empty());
+
+    const std::string damaged = "엑셀 파일이 손상되어 읽을 수 없습니다.";
+    const TWorkbookLimits limits;
+    const std::string whole = OneCustomerAnswer();
+    const struct {
+        const char* what;
+        std::string answer;
+        const char* then;
+        std::string message;
+        int deadlineMs = 120000;
+    } cases[] = {
+        {"more rows than a sheet may hold", AnswerBytes({0, 100002, 0, 0, 0}, {}, ""), "exit", damaged},
+        {"more text than the budget", AnswerBytes({0, 2, 12, std::uint32_t(limits.MaxTextBytes + 1), 0}, {}, ""),
+         "stall", damaged},
+        {"spans not whole rows", AnswerBytes({0, 2, 7, 0, 0}, {}, ""), "stall", damaged},
+        {"more rows of spans than rows", AnswerBytes({0, 1, 12, 0, 0}, {}, ""), "stall", damaged},
+        {"bytes after the answer", whole + "x", "exit", damaged},
+        {"bytes after a refusal", AnswerBytes({2, 0, 0, 0, 0}, {}, "x"), "exit", damaged},
+        {"a refusal that announces cells", AnswerBytes({3, 2, 12, 26, 0}, {}, ""), "exit", damaged},
+        {"a status no reader sends", AnswerBytes({99, 0, 0, 0, 0}, {}, ""), "exit", damaged},
+        {"the program's own reason", AnswerBytes({1 + 6, 0, 0, 0, 0}, {}, ""), "exit", damaged},
+        {"a span past the text", OneCustomerAnswer(12), "exit", damaged},
+        {"an answer cut off", whole.substr(0, whole.size() - 3), "exit", damaged},
+        {"a head cut off", whole.substr(0, 7), "exit", damaged},
+        {"nothing at all", "", "exit", damaged},
+        {"closes its socket halfway and stays", whole.substr(0, 30), "close-and-stay", damaged},
+        {"dies halfway", whole.substr(0, 30), "crash", damaged},
+        {"stalls halfway", whole.substr(0, 30), "stall",
+         "엑셀 파일을 읽는 시간이 너무 오래 걸립니다. 파일을 나누어 등록해 주십시오.", 300},
+        {"killed for memory halfway", whole.substr(0, 30), "killed",
+         "엑셀 파일이 너무 큽니다. 파일을 나누어 등록해 주십시오."},
+        {"refuses the file", AnswerBytes({1 + 4, 0, 0, 0, 0}, {}, ""), "exit",
+         "엑셀 파일이 너무 큽니다. 파일을 나누어 등록해 주십시오."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFakeReader fake(session.AppDir(), c.answer, c.then);
+        dialog.ReadingLimits.MaxReadingMs = c.deadlineMs;
+        files.ExpectOpen(WorkbookFixture("customers.xlsx"));
+        dialogs.ExpectMessage(c.message);
+        ClickOn(dialog.btnExcelSearch);
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_GT(fake.Pid(), 0);
+        EXPECT_EQ(dialog.Customers.size(), 4u);
+        EXPECT_EQ(dialog.lblCustomer->text(), QStringLiteral("4 명"));
+        EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));
+        EXPECT_TRUE(ChildProcessesOnceSettled().empty());
+    }
+
+    // A whole answer from a reader that then lives on: the answer is taken, the reader ended.
+    {
+        TFakeReader fake(session.AppDir(), whole, "linger");
+        dialog.ReadingLimits = {};
+        files.ExpectOpen(WorkbookFixture("customers.xlsx"));
+        ClickOn(dialog.btnExcelSearch);
+        EXPECT_GT(fake.Pid(), 0);
+        ASSERT_EQ(dialog.Customers.size(), 1u);
+        EXPECT_EQ(dialog.Customers[0].phone, "01011112222");
+        EXPECT_TRUE(ChildProcessesOnceSettled().empty());
+    }
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(files.Done());
+}
+
+TEST_F(CustomersTabTest, QuittingWhileAWorkbookIsReadCancelsTheReadingAtOnce) {
+    TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
+    dialog.show();
+    files.ExpectOpen(WorkbookFixture("customers.xls"));
+    ClickOn(dialog.btnExcelSearch);
+    ASSERT_EQ(dialog.Customers.size(), 4u);
+    ASSERT_TRUE(ChildProcessesOnceSettled().empty());
+    {
+        // A reader that never answers, and the program told to quit (as when the POS program ends
+        // a run it started) while the wait box shows.
+        TFakeReader fake(session.AppDir(), "", "stall");
+        dialog.ReadingLimits.MaxReadingMs = 30000;
+        auto watcher = WhenShown<TfWaitSplash>([](TfWaitSplash&) { QCoreApplication::exit(0); });
+        files.ExpectOpen(WorkbookFixture("customers.xlsx"));
+        ClickOn(dialog.btnExcelSearch);
+        delete watcher;
+        EXPECT_GT(fake.Pid(), 0);
+    }
+    // Cancelled: nothing said, the reader killed and collected before the call returned, the
+    // earlier reading kept.
+    EXPECT_TRUE(ChildProcesses().empty());
+    EXPECT_EQ(dialog.Customers.size(), 4u);
+    EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(files.Done());
+    // The quit is the program's last word: the next event loop of this test program runs again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(CustomersTabTest, TheShippedMenuFileOpensTheScreenByItsName) {

@@ -312,6 +312,20 @@ TEST_F(WorkbookTest, ACancelledReadingEndsItsProcess) {
     EXPECT_EQ(children(), before);
 }
 
+TEST_F(WorkbookTest, AReadingPastItsDeadlineIsSaidToTakeTooLongNotToBeDamaged) {
+    // A reader stuck on a file that never comes (a named pipe nobody writes).
+    const std::string path = (Dir / "stuck.xls").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string before = ChildrenOnceSettled();
+    TWorkbookLimits limits;
+    limits.MaxReadingMs = 200;
+    EXPECT_EQ(FailureOf(path, limits), TReason::TimedOut);
+    EXPECT_STREQ(EWorkbookError::Of(TReason::TimedOut).what(),
+                 "엑셀 파일을 읽는 시간이 너무 오래 걸립니다. 파일을 나누어 등록해 주십시오.");
+    // The reader was ended and collected before the reading gave up.
+    EXPECT_EQ(Children(), before);
+}
+
 TEST_F(WorkbookTest, ReadingsStartedWhileAnotherThreadIsBusyEndInTime) {
     // The program reads while its other threads allocate, load code-page converters and libraries:
     // whatever lock one of them holds when a reading starts must not hold up the reader.

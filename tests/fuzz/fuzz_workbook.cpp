@@ -28,10 +28,11 @@
 extern "C" const char* __asan_default_suppressions() {
     return "interceptor_via_lib:libfreexl.so\n";
 }
-// An input libfreexl faults on is left by a jump out of the library, the .xls reader's own small
-// object with it.
+// An input libfreexl faults on is left by a jump out of the library: what the library holds is
+// lost with it (matched by the library's file, which needs no symbolizer). The readers hold
+// nothing of their own on that road: the sheet is this function's.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfreexl.so\nleak:kwo::MakeXlsReader\n";
+    return "leak:libfreexl.so\n";
 }
 
 namespace {
@@ -106,10 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.MaxTextBytes = 4u << 20;
     limits.MaxSharedStrings = 100000;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    kwo::TWorksheet sheet(6, limits.MaxTextBytes);
     if (sigsetjmp(gLibraryFault, 1) == 0) {
         gReading = 1;
         try {
-            const kwo::TWorksheet sheet = kwo::ReadFirstWorksheetHere(path, 6, limits);
+            kwo::ReadFirstWorksheetHere(path, limits, sheet);
             std::size_t bytes = 0;
             for (int row = 1; row <= sheet.LastRow(); ++row)
                 for (int column = 1; column <= 6; ++column)

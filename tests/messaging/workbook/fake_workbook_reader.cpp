@@ -10,6 +10,7 @@
 //   killed         ends by SIGKILL, as the system ends a process for the memory it took
 //   crash          ends by SIGSEGV
 // Its process id goes to the file KWO_FAKE_READER_PID when that is named.
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +59,8 @@ std::string Env(const char* name) {
 } // namespace
 
 int main() {
+    // Whatever a test leaves behind ends with the test program.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (const std::string pidFile = Env("KWO_FAKE_READER_PID"); !pidFile.empty())
         std::ofstream(pidFile) << ::getpid() << '\n';
     std::uint32_t length = 0;

@@ -5,11 +5,12 @@
 //
 // KWO's side is what the import dialog does short of its window: read the first sheet of the file
 // (in the reader program, started and loaded before the file is picked, as the dialog does) and
-// turn its rows into customers. Every run is a
-// process of its own, forked from this one, so its peak memory is its own: the figure is the peak
-// resident set (of the run and of the reader it waited for, whichever is larger) less that of a
-// run that does nothing. The anchor and KWO are run in turn (anchor, KWO, anchor, ...), so a
-// busy machine weighs on each alike.
+// turn its rows into customers. Every run is a process of its own, forked from this one, so its
+// peak memory is its own. Both of KWO's processes hold the sheet at once, so its figure is the sum
+// of the two: the run's own peak resident set less that of a run that does nothing (taken anew for
+// each book size, as a forked run starts with what this process holds), and the reader's peak (it
+// reports it in its answer) less that of a reader that read a book of a heading alone. The anchor
+// and KWO are run in turn (anchor, KWO, anchor, ...), so a busy machine weighs on each alike.
 //
 // Wall time suffers most from a busy machine; the CPU time of each run (its own and its reader's,
 // the reader's loading included) is given beside it.
@@ -52,18 +53,23 @@ using Clock = std::chrono::steady_clock;
 
 struct TRun {
     double Ms = 0;
-    double CpuMs = 0;  // user and system time of the run and of the children it waited for
-    double PeakKb = 0; // resident peak of the run or of a child it waited for
+    double CpuMs = 0;        // user and system time of the run and of the children it waited for
+    double PeakKb = 0;       // resident peak of the run itself
+    double ReaderPeakKb = 0; // resident peak of the reader, as it reported it
     bool Ok = false;
 };
+
+// The reader's peak of the reading the run made last, sent back with the run's own figures.
+double gReaderPeakKb = 0;
 
 std::string ChildrenOfThisThread() {
     std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs `prepare`, then `work`, in a forked process; the time of `work` is taken inside, the peak
-// and the CPU time (of both) from wait4.
+// Runs `prepare`, then `work`, in a forked process; the time of `work` and the peak of the process
+// are taken inside, the CPU time (of both, and of the children they waited for) from wait4, whose
+// peak would be the larger of the run and its reader's, not their sum.
 TRun Measure(const std::function<bool()>& work, const std::function<void()>& prepare = {}) {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -80,12 +86,14 @@ TRun Measure(const std::function<bool()>& work, const std::function<void()>& pre
         // once it has been.
         while (!ChildrenOfThisThread().empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const double answer[2] = {ms, ok ? 1.0 : 0.0};
+        rusage self{};
+        ::getrusage(RUSAGE_SELF, &self);
+        const double answer[4] = {ms, ok ? 1.0 : 0.0, static_cast<double>(self.ru_maxrss), gReaderPeakKb};
         (void)!::write(fds[1], answer, sizeof answer);
         ::_exit(0);
     }
     ::close(fds[1]);
-    double answer[2] = {0, 0};
+    double answer[4] = {0, 0, 0, 0};
     const bool got = ::read(fds[0], answer, sizeof answer) == sizeof answer;
     ::close(fds[0]);
     int status = 0;
@@ -94,7 +102,8 @@ TRun Measure(const std::function<bool()>& work, const std::function<void()>& pre
     TRun run;
     run.Ms = answer[0];
     run.Ok = got && answer[1] == 1.0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.PeakKb = static_cast<double>(usage.ru_maxrss);
+    run.PeakKb = answer[2];
+    run.ReaderPeakKb = answer[3];
     run.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return run;
@@ -159,6 +168,7 @@ bool KwoImport(const std::string& path, kwo::TWorkbookReaderStandby& standby, st
     try {
         kwo::TWorkbookReading sheet(path, 6, {}, &standby);
         sheet.Wait();
+        gReaderPeakKb = sheet.ReaderPeakKb();
         const kwo::TExcelReading reading = kwo::ReadExcelCustomers(sheet.Result());
         customers = reading.Customers.size();
         return reading.Complete;
@@ -194,7 +204,12 @@ int main(int argc, char** argv) {
 
     // The reader program of this build, unless one is named.
     ::setenv("KWO_WORKBOOK_READER", KWO_WORKBOOK_READER, 0);
-    const TRun idle = Measure([] { return true; });
+    // A book of a heading alone in each format: what a reader holds for reading next to nothing.
+    const kwo::testing::TBookSpec empty = kwo::testing::CustomerBook(0);
+    const std::string emptyXls = (dir / "heading.xls").string();
+    const std::string emptyXlsx = (dir / "heading.xlsx").string();
+    kwo::testing::WriteXls(emptyXls, empty);
+    kwo::testing::WriteXlsx(emptyXlsx, empty);
     int failed = 0;
     for (const std::uint32_t rows : sizes) {
         // A heading and rows - 1 customers: the sheet holds `rows` rows.
@@ -203,28 +218,38 @@ int main(int argc, char** argv) {
         const std::string xlsx = (dir / ("customers" + std::to_string(rows) + ".xlsx")).string();
         kwo::testing::WriteXls(xls, spec);
         kwo::testing::WriteXlsx(xlsx, spec);
+        // What a run that does nothing holds, with this size's books made.
+        const TRun idle = Measure([] { return true; });
 
         struct TCase {
             const char* Label;
             std::string Path;
+            std::string EmptyPath;
             const char* AnchorLabel;
             std::function<bool()> Anchor;
         };
         const TCase cases[] = {
-            {".xls", xls, "libfreexl alone",
+            {".xls", xls, emptyXls, "libfreexl alone",
              [xls] {
                  std::size_t cells = 0;
                  return FreeXlAlone(xls, cells) && cells > 0;
              }},
-            {".xlsx", xlsx, "libzip + bare XML pass",
+            {".xlsx", xlsx, emptyXlsx, "libzip + bare XML pass",
              [xlsx] {
                  std::size_t tokens = 0;
                  return ZipAndXmlPass(xlsx, tokens) && tokens > 0;
              }},
         };
         for (const auto& c : cases) {
-            std::vector<double> anchorMs, kwoMs, anchorCpu, kwoCpu, anchorMb, kwoMb;
+            std::vector<double> anchorMs, kwoMs, anchorCpu, kwoCpu, anchorMb, kwoMb, programMb, readerMb;
             const std::string path = c.Path;
+            // What a reader holds that read a heading alone.
+            const TRun idleReader = Measure([&c] {
+                kwo::TWorkbookReaderStandby standby;
+                std::size_t customers = 0;
+                return KwoImport(c.EmptyPath, standby, customers) && customers == 0;
+            });
+            failed += !idleReader.Ok;
             for (int i = 0; i < runs; ++i) {
                 const TRun a = Measure(c.Anchor);
                 kwo::TWorkbookReaderStandby standby;
@@ -245,7 +270,9 @@ int main(int argc, char** argv) {
                 anchorCpu.push_back(a.CpuMs);
                 kwoCpu.push_back(k.CpuMs);
                 anchorMb.push_back((a.PeakKb - idle.PeakKb) / 1024);
-                kwoMb.push_back((k.PeakKb - idle.PeakKb) / 1024);
+                programMb.push_back((k.PeakKb - idle.PeakKb) / 1024);
+                readerMb.push_back((k.ReaderPeakKb - idleReader.ReaderPeakKb) / 1024);
+                kwoMb.push_back(programMb.back() + readerMb.back());
             }
             std::printf("\n%s, %u rows (%.1f MB file)\n", c.Label, rows,
                         static_cast<double>(fs::file_size(c.Path)) / 1e6);
@@ -254,11 +281,15 @@ int main(int argc, char** argv) {
             std::printf("  %-24s CPU, ms:       %s\n", c.AnchorLabel, Spread(anchorCpu).c_str());
             std::printf("  %-24s CPU, ms:       %s\n", "KWO import", Spread(kwoCpu).c_str());
             std::printf("  %-24s peak RSS+, MB: %s\n", c.AnchorLabel, Spread(anchorMb).c_str());
-            std::printf("  %-24s peak RSS+, MB: %s\n", "KWO import", Spread(kwoMb).c_str());
-            std::printf("  ratio to the anchor (medians): time %.2fx, CPU %.2fx, memory %.2fx\n",
+            std::printf("  %-24s peak RSS+, MB: %s\n", "KWO import: program", Spread(programMb).c_str());
+            std::printf("  %-24s peak RSS+, MB: %s\n", "KWO import: reader", Spread(readerMb).c_str());
+            std::printf("  %-24s peak RSS+, MB: %s\n", "KWO import: both", Spread(kwoMb).c_str());
+            const double anchorMedianMb = std::max(0.1, Quantile(anchorMb, 0.5));
+            std::printf("  ratio to the anchor (medians): time %.2fx, CPU %.2fx, memory %.2fx "
+                        "(program %.2fx + reader %.2fx)\n",
                         Quantile(kwoMs, 0.5) / Quantile(anchorMs, 0.5),
-                        Quantile(kwoCpu, 0.5) / Quantile(anchorCpu, 0.5),
-                        Quantile(kwoMb, 0.5) / std::max(0.1, Quantile(anchorMb, 0.5)));
+                        Quantile(kwoCpu, 0.5) / Quantile(anchorCpu, 0.5), Quantile(kwoMb, 0.5) / anchorMedianMb,
+                        Quantile(programMb, 0.5) / anchorMedianMb, Quantile(readerMb, 0.5) / anchorMedianMb);
             std::fflush(stdout);
         }
     }

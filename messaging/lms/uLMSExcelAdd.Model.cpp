@@ -13,38 +13,48 @@ std::string SexCode(std::string_view word) {
     return {};
 }
 
-TExcelReading ReadExcelCustomers(const TWorksheet& sheet) {
+TExcelCustomer TExcelCustomers::operator[](std::size_t i) const {
+    const int row = static_cast<int>(i) + 2;
+    TExcelCustomer customer;
+    customer.phone = Sheet.Cell(row, 1);
+    customer.name = Sheet.Cell(row, 2);
+    customer.jumin = Sheet.Cell(row, 3);
+    customer.coupon = Sheet.Cell(row, 4);
+    customer.sexal = SexCode(Sheet.Cell(row, 5));
+    customer.memo = Sheet.Cell(row, 6);
+    return customer;
+}
+
+TExcelReading ReadExcelCustomers(TWorksheet sheet) {
     TExcelReading reading;
     const int last = sheet.LastRow();
-    reading.Customers.reserve(static_cast<std::size_t>(last > 1 ? last - 1 : 0));
     for (int row = 2; row <= last; ++row) {
-        TExcelCustomer customer;
-        customer.phone = sheet.Cell(row, 1);
-        const char* fault = customer.phone.empty()         ? kMissingRequiredText
-                            : !IsAllDigits(customer.phone) ? kDigitsOnlyText
-                                                           : nullptr;
+        const std::string_view phone = sheet.Cell(row, 1);
+        const char* fault = phone.empty()                        ? kMissingRequiredText
+                            : !IsAllDigits(phone) ? kDigitsOnlyText
+                                                                 : nullptr;
         if (fault) {
-            reading.Customers.clear();
             reading.FaultyRow = row;
             reading.Message = std::string(fault) + " (엑셀 " + std::to_string(row) + "행)";
             return reading;
         }
-        customer.name = sheet.Cell(row, 2);
-        customer.jumin = sheet.Cell(row, 3);
-        customer.coupon = sheet.Cell(row, 4);
-        customer.sexal = SexCode(sheet.Cell(row, 5));
-        customer.memo = sheet.Cell(row, 6);
-        reading.Customers.push_back(std::move(customer));
     }
     reading.Complete = true;
     reading.Count = last > 0 ? last - 1 : 0;
+    reading.Customers = TExcelCustomers(std::move(sheet));
     return reading;
 }
 
-std::string ExcelUploadRequest(const std::string& userId, const std::string& groupNo,
-                               const std::vector<TExcelCustomer>& customers) {
+namespace {
+
+// The request of `count` customers, the i-th given by `customer(i)`: each is formatted as it is
+// taken, so only the request's text grows.
+template <typename TCustomerAt>
+std::string UploadRequest(const std::string& userId, const std::string& groupNo, std::size_t count,
+                          const TCustomerAt& customer) {
     std::string list;
-    for (const auto& c : customers) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TExcelCustomer c = customer(i);
         if (!list.empty())
             list += ",";
         list += FormatRequest(
@@ -53,6 +63,18 @@ std::string ExcelUploadRequest(const std::string& userId, const std::string& gro
              ReqArg::Ansi(c.sexal), c.memo, groupNo});
     }
     return FormatRequest(R"({"USER_ID":"%s","USER_LIST":[%s]})", {userId, ReqArg::Json(list)});
+}
+
+} // namespace
+
+std::string ExcelUploadRequest(const std::string& userId, const std::string& groupNo,
+                               const std::vector<TExcelCustomer>& customers) {
+    return UploadRequest(userId, groupNo, customers.size(), [&](std::size_t i) { return customers[i]; });
+}
+
+std::string ExcelUploadRequest(const std::string& userId, const std::string& groupNo,
+                               const TExcelCustomers& customers) {
+    return UploadRequest(userId, groupNo, customers.size(), [&](std::size_t i) { return customers[i]; });
 }
 
 } // namespace kwo

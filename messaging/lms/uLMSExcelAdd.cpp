@@ -121,7 +121,7 @@ void TfLMSExcelAdd::ReadWorkbook(const std::string& path) {
         std::optional<TWorksheet> sheet = ReadWhileWaiting(this, path, ReadingLimits, Standby);
         if (!sheet)
             return; // cancelled: the earlier reading stays, and nothing is said
-        reading = ReadExcelCustomers(*sheet);
+        reading = ReadExcelCustomers(std::move(*sheet));
     } catch (const EWorkbookError& e) {
         // The workbook is already released; the earlier reading stays.
         ShowMessageBox(e.what());

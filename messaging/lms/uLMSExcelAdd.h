@@ -25,7 +25,7 @@ public:
     std::vector<std::string> GroupNumbers;
     // The customers of the last workbook read whole; a workbook that could not be read whole
     // leaves the earlier reading as it was.
-    std::vector<TExcelCustomer> Customers;
+    TExcelCustomers Customers;
 
     // What a workbook may hold and how long its reading may take.
     TWorkbookLimits ReadingLimits;

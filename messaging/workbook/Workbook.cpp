@@ -115,6 +115,12 @@ void TWorksheet::SetCell(int row, int column, std::string_view text) {
     Texts.append(text);
 }
 
+void TWorksheet::Reserve(int rows, std::size_t textBytes) {
+    if (rows > 0)
+        Cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(Columns));
+    Texts.reserve(std::min({textBytes, MaxTextBytes, std::size_t{UINT32_MAX}}));
+}
+
 TWorkbookFormat DetectWorkbookFormat(std::string_view head) {
     static constexpr std::string_view kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     static constexpr std::string_view kZip("PK\x03\x04", 4);

@@ -73,6 +73,10 @@ public:
     // Used by the readers: stores a cell's text (columns beyond ColumnCount() only count towards
     // LastRow()); raises EWorkbookError (TooLarge) when the texts stored pass the sheet's budget.
     void SetCell(int row, int column, std::string_view text);
+    // Used by the readers: sets out room for `rows` rows and `textBytes` of text (each held to the
+    // limits), so that the sheet grows without moving: a growing buffer is held twice while it
+    // moves. Room set out and not written takes no memory.
+    void Reserve(int rows, std::size_t textBytes);
     // Used by the readers: a row known to hold a value in a column not kept.
     void MarkUsedRow(int row) {
         if (row > Last)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -105,6 +106,10 @@ public:
         if (const int measured = xl.WorksheetDimensions(xls.Handle, &rows, &cols); measured != FREEXL_OK)
             throw EWorkbookError::Of(ReasonOf(measured));
 
+        // The sheet's cells are at most as many as the sheet's rows, its texts most likely within
+        // the file's size (the strings of an .xls are stored in UTF-16).
+        sheet.Reserve(static_cast<int>(std::min<unsigned long long>(rows, static_cast<unsigned long long>(limits.LastAllowedRow()))),
+                      static_cast<std::size_t>(file.st_size));
         // Nothing of this frame's own is on the heap while the library runs (see IWorkbookReader).
         std::array<char, kNumberCellChars> number;
         for (unsigned row = 0; row < rows; ++row) {

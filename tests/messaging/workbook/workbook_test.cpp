@@ -326,6 +326,16 @@ TEST_F(WorkbookTest, AReadingPastItsDeadlineIsSaidToTakeTooLongNotToBeDamaged) {
     EXPECT_EQ(Children(), before);
 }
 
+TEST_F(WorkbookTest, TheReaderReportsItsPeakMemoryWithItsAnswer) {
+    // The program's memory figures count the reader's share of a reading: a sheet or a refusal.
+    for (const char* file : {"customers.xls", "customers.xlsx", "make_workbooks.py"}) {
+        TWorkbookReading reading(Fixture(file), 6);
+        reading.Wait();
+        EXPECT_GT(reading.ReaderPeakKb(), 1024u) << file;
+        EXPECT_LT(reading.ReaderPeakKb(), 768u << 10) << file;
+    }
+}
+
 TEST_F(WorkbookTest, ReadingsStartedWhileAnotherThreadIsBusyEndInTime) {
     // The program reads while its other threads allocate, load code-page converters and libraries:
     // whatever lock one of them holds when a reading starts must not hold up the reader.

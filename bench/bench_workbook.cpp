@@ -288,8 +288,9 @@ int main(int argc, char** argv) {
             std::printf("  ratio to the anchor (medians): time %.2fx, CPU %.2fx, memory %.2fx "
                         "(program %.2fx + reader %.2fx)\n",
                         Quantile(kwoMs, 0.5) / Quantile(anchorMs, 0.5),
-                        Quantile(kwoCpu, 0.5) / Quantile(anchorCpu, 0.5), Quantile(kwoMb, 0.5) / anchorMedianMb,
-                        Quantile(programMb, 0.5) / anchorMedianMb, Quantile(readerMb, 0.5) / anchorMedianMb);
+                        Quantile(kwoCpu, 0.5) / Quantile(anchorCpu, 0.5),
+                        Quantile(kwoMb, 0.5) / anchorMedianMb, Quantile(programMb, 0.5) / anchorMedianMb,
+                        Quantile(readerMb, 0.5) / anchorMedianMb);
             std::fflush(stdout);
         }
     }

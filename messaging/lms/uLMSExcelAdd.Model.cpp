@@ -30,9 +30,9 @@ TExcelReading ReadExcelCustomers(TWorksheet sheet) {
     const int last = sheet.LastRow();
     for (int row = 2; row <= last; ++row) {
         const std::string_view phone = sheet.Cell(row, 1);
-        const char* fault = phone.empty()                        ? kMissingRequiredText
+        const char* fault = phone.empty()         ? kMissingRequiredText
                             : !IsAllDigits(phone) ? kDigitsOnlyText
-                                                                 : nullptr;
+                                                  : nullptr;
         if (fault) {
             reading.FaultyRow = row;
             reading.Message = std::string(fault) + " (엑셀 " + std::to_string(row) + "행)";

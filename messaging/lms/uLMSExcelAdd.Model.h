@@ -31,7 +31,9 @@ public:
     TExcelCustomers() = default;
     explicit TExcelCustomers(TWorksheet sheet) : Sheet(std::move(sheet)) {}
 
-    std::size_t size() const { return Sheet.LastRow() > 1 ? static_cast<std::size_t>(Sheet.LastRow() - 1) : 0; }
+    std::size_t size() const {
+        return Sheet.LastRow() > 1 ? static_cast<std::size_t>(Sheet.LastRow() - 1) : 0;
+    }
     bool empty() const { return size() == 0; }
     // The customer of row i + 2.
     TExcelCustomer operator[](std::size_t i) const;

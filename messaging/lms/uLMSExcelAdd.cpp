@@ -77,8 +77,8 @@ namespace {
 // whose "취소" ends the reading; nullopt when the reading was cancelled. The wait also ends when
 // the program is told to quit (every event loop returns then): that is a cancel too, so the window
 // thread never sits waiting for a reader.
-std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path, const TWorkbookLimits& limits,
-                                           TWorkbookReaderStandby& standby) {
+std::optional<TWorksheet> ReadWhileWaiting(QWidget* owner, const std::string& path,
+                                           const TWorkbookLimits& limits, TWorkbookReaderStandby& standby) {
     TWorkbookReading reading(path, 6, limits, &standby);
     QEventLoop loop;
     QSocketNotifier ready(reading.Fd(), QSocketNotifier::Read);

@@ -190,7 +190,8 @@ std::string NumberCellText(double value) {
     return std::string(NumberCellText(value, buffer));
 }
 
-TWorkbookAnswer::TWorkbookAnswer(int columns, const TWorkbookLimits& limits) : Columns(columns), Limits(limits) {}
+TWorkbookAnswer::TWorkbookAnswer(int columns, const TWorkbookLimits& limits)
+    : Columns(columns), Limits(limits) {}
 
 std::size_t TWorkbookAnswer::Expected() const {
     return sizeof Head + Spans.size() * sizeof(TWorksheet::TSpan) + Text.size();
@@ -240,7 +241,8 @@ void TWorkbookAnswer::CheckHead() {
     // What the reader announces is held to the same budget it read under.
     const auto rows = static_cast<std::uint32_t>(Limits.LastAllowedRow());
     if (Columns < 1 || Head.LastRow > rows || Head.Spans % static_cast<std::uint32_t>(Columns) != 0 ||
-        Head.Spans / static_cast<std::uint32_t>(Columns) > Head.LastRow || Head.TextBytes > Limits.MaxTextBytes) {
+        Head.Spans / static_cast<std::uint32_t>(Columns) > Head.LastRow ||
+        Head.TextBytes > Limits.MaxTextBytes) {
         Broken = true;
         return;
     }

@@ -102,7 +102,8 @@ public:
     virtual ~IWorkbookReader() = default;
     // Reads the first worksheet of `path` into `sheet` (made with the columns to keep and the text
     // budget); raises EWorkbookError.
-    virtual void ReadFirstSheet(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet) = 0;
+    virtual void ReadFirstSheet(const std::string& path, const TWorkbookLimits& limits,
+                                TWorksheet& sheet) = 0;
 };
 
 enum class TWorkbookFormat { Unknown, Xls, Xlsx };
@@ -117,7 +118,8 @@ IWorkbookReader& XlsxReader();
 // EWorkbookError. libfreexl trusts lengths it reads from the file: only the reader program calls
 // this (see TWorkbookReading), where a fault of the library ends that process and nothing else.
 void ReadFirstWorksheetHere(const std::string& path, const TWorkbookLimits& limits, TWorksheet& sheet);
-inline TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns, const TWorkbookLimits& limits = {}) {
+inline TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns,
+                                         const TWorkbookLimits& limits = {}) {
     TWorksheet sheet(columns, limits.MaxTextBytes);
     ReadFirstWorksheetHere(path, limits, sheet);
     return sheet;

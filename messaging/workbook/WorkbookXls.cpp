@@ -108,7 +108,8 @@ public:
 
         // The sheet's cells are at most as many as the sheet's rows, its texts most likely within
         // the file's size (the strings of an .xls are stored in UTF-16).
-        sheet.Reserve(static_cast<int>(std::min<unsigned long long>(rows, static_cast<unsigned long long>(limits.LastAllowedRow()))),
+        sheet.Reserve(static_cast<int>(std::min<unsigned long long>(
+                          rows, static_cast<unsigned long long>(limits.LastAllowedRow()))),
                       static_cast<std::size_t>(file.st_size));
         // Nothing of this frame's own is on the heap while the library runs (see IWorkbookReader).
         std::array<char, kNumberCellChars> number;
@@ -120,9 +121,8 @@ public:
                 std::string_view text;
                 switch (cell.type) {
                 case FREEXL_CELL_INT: {
-                    const auto end = std::to_chars(number.data(), number.data() + number.size(),
-                                                   cell.value.int_value)
-                                         .ptr;
+                    const auto end =
+                        std::to_chars(number.data(), number.data() + number.size(), cell.value.int_value).ptr;
                     text = std::string_view(number.data(), static_cast<std::size_t>(end - number.data()));
                     break;
                 }

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int row = 1; row <= sheet.LastRow() + 1; ++row)
             for (int column = 0; column <= 7; ++column) {
                 const std::string_view cell = sheet.Cell(row, column);
-                if (!cell.empty() && (cell.data() < text.data() || cell.data() + cell.size() > text.data() + text.size()))
+                if (!cell.empty() &&
+                    (cell.data() < text.data() || cell.data() + cell.size() > text.data() + text.size()))
                     std::abort();
             }
     } catch (const kwo::EWorkbookError&) {

@@ -205,7 +205,8 @@ TEST(ExcelImportModel, TheUploadCarriesEveryRowInWorkbookOrder) {
         ExcelUploadRequest("u", "1", {korean}),
         R"({"USER_ID":"u","USER_LIST":[{"HP_NO":"01012345678","USER_NAME":"홍","JUMIN_NO":"","COUPON":")" +
             Utf8ToCp949("할인") + R"(","SEX":"","MEMO":"메모","GROUP_NO":"1"}]})");
-    EXPECT_EQ(ExcelUploadRequest("u", "1", std::vector<TExcelCustomer>{}), R"({"USER_ID":"u","USER_LIST":[]})");
+    EXPECT_EQ(ExcelUploadRequest("u", "1", std::vector<TExcelCustomer>{}),
+              R"({"USER_ID":"u","USER_LIST":[]})");
 }
 
 } // namespace

@@ -575,8 +575,8 @@ TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeeps
         int deadlineMs = 120000;
     } cases[] = {
         {"more rows than a sheet may hold", AnswerBytes({0, 100002, 0, 0, 0}, {}, ""), "exit", damaged},
-        {"more text than the budget", AnswerBytes({0, 2, 12, std::uint32_t(limits.MaxTextBytes + 1), 0}, {}, ""),
-         "stall", damaged},
+        {"more text than the budget",
+         AnswerBytes({0, 2, 12, std::uint32_t(limits.MaxTextBytes + 1), 0}, {}, ""), "stall", damaged},
         {"spans not whole rows", AnswerBytes({0, 2, 7, 0, 0}, {}, ""), "stall", damaged},
         {"more rows of spans than rows", AnswerBytes({0, 1, 12, 0, 0}, {}, ""), "stall", damaged},
         {"bytes after the answer", whole + "x", "exit", damaged},

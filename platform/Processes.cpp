@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <string_view>
 #include <sys/wait.h>
 #include <thread>
@@ -218,6 +219,22 @@ std::optional<int> WaitProcessFor(int pid, int waitMs) {
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
+}
+
+bool ProcessIsEnding(int pid) {
+    const std::optional<std::string> stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat ? stat->rfind(')') : std::string::npos;
+    if (name == std::string::npos)
+        return false;
+    // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
+    std::istringstream fields(stat->substr(name + 1));
+    std::string state;
+    long long skip = 0;
+    unsigned long flags = 0;
+    fields >> state >> skip >> skip >> skip >> skip >> skip >> flags;
+    // PF_EXITING: set as the process starts to end, before it closes its files.
+    constexpr unsigned long kExiting = 0x4;
+    return state == "Z" || state == "X" || (fields && (flags & kExiting) != 0);
 }
 
 std::string ProcessExeNameOf(int pid) {

@@ -65,6 +65,9 @@ int WaitProcess(int pid);
 // The same, waiting at most `waitMs`: nullopt when the child has not ended by then (it is still
 // the caller's to collect).
 std::optional<int> WaitProcessFor(int pid, int waitMs);
+// Whether a process has begun to end (killed, crashed or exiting) or has ended and waits to be
+// collected; false for one that lives on, and for one that is not there.
+bool ProcessIsEnding(int pid);
 
 // Executable base name of a process; empty when there is no such process.
 std::string ProcessExeNameOf(int pid);

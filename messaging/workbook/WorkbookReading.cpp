@@ -202,15 +202,6 @@ void TWorkbookReading::Cancel() {
         Finish(TEnd::Cancelled);
 }
 
-namespace {
-
-// How long a reader whose socket has closed before its whole answer is given to be seen ended by
-// itself. One that died closes its socket only a moment before it can be collected, and its end
-// tells why it died; one that closed its socket and lives on is hostile and killed.
-constexpr int kCutOffReaderWaitMs = 50;
-
-} // namespace
-
 void TWorkbookReading::Finish(TEnd end) {
     End = end;
     ::close(Pipe);
@@ -223,11 +214,16 @@ void TWorkbookReading::Finish(TEnd end) {
         ReapInBackground(Child);
         break;
     case TEnd::CutOff:
-        if (const std::optional<int> code = WaitProcessFor(Child, kCutOffReaderWaitMs))
+        // A reader that died closed its socket as it began to end, and its end tells why it died;
+        // one that closed its socket and lives on is hostile, and killed before it is waited for.
+        if (!ProcessIsEnding(Child)) {
+            KillAndCollect(Child);
+        } else if (const std::optional<int> code = WaitProcessFor(Child, kKilledReaderWaitMs)) {
             // SIGKILL from outside: the system ended the reader for the memory it took.
             KilledFromOutside = *code == 128 + SIGKILL;
-        else
+        } else {
             KillAndCollect(Child);
+        }
         break;
     case TEnd::Reading:
     case TEnd::Spoiled:

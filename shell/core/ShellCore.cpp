@@ -10,10 +10,14 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
-#include <limits>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -98,29 +102,83 @@ void TShellCore::OnWindowMessage(quint32 msg, qint64 wParam, qint64 lParam) {
 
 namespace {
 
-// libdbus stops reading a connection while the messages it has handed out hold more than a ceiling
-// (63 MiB unless set), and starts again once they are freed. Qt reads on a thread of its own but
-// frees a call's message on the window's thread, where starting the reader again does not reach it
-// ("socket notifiers cannot be enabled or disabled from another thread"): after one call that
-// large nothing more is read and every later caller waits in vain. With the ceilings out of reach
-// the reading never stops. One message is still at most 128 MiB (libdbus refuses longer ones), the
-// bus daemon bounds what it queues for us, and the object refuses long texts as soon as it sees
-// them.
-void KeepReadingWhateverTheSize(const QDBusConnection& bus) {
+// libdbus stops reading a connection while the messages it has handed out hold the ceiling, and
+// starts again once enough of them are freed. Qt reads on a thread of its own but frees a call's
+// message on the window's thread: there the start is recorded but never reaches Qt's socket notifier
+// ("socket notifiers cannot be enabled or disabled from another thread"), and nothing more would be
+// read. So once the window's thread has taken a call, the reading thread looks at its notifier, and
+// when the connection is meant to be read it arms it again where that takes effect; while the
+// ceiling is still held it looks again shortly, as the window's thread frees the calls it works off.
+class TBusReadingKeeper : public QObject {
+public:
+    TBusReadingKeeper(const QDBusConnection& bus, QObject* automation)
+        : QObject(automation), Bus(bus), Pending(std::make_shared<std::atomic<bool>>(false)) {
+        automation->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A call reaches the object as a meta-call event; the message goes with that event.
+        if (event->type() == QEvent::MetaCall && !Pending->exchange(true))
+            Look(Bus, Pending);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Runs on the thread the connection is read on: Qt's bus interface object lives there, a child
+    // of the connection beside its socket notifiers.
+    static void Look(const QDBusConnection& bus, const std::shared_ptr<std::atomic<bool>>& pending) {
+        QObject* reader = bus.interface();
+        if (!reader) {
+            *pending = false;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            reader, [bus, pending] { Arm(bus, pending); }, Qt::QueuedConnection);
+    }
+    static void Arm(const QDBusConnection& bus, const std::shared_ptr<std::atomic<bool>>& pending) {
+        QObject* reader = bus.interface();
+        QObject* connection = reader ? reader->parent() : nullptr;
+        bool any = false;
+        bool reading = false;
+        if (connection)
+            for (QSocketNotifier* n :
+                 connection->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+                if (n->type() != QSocketNotifier::Read)
+                    continue;
+                any = true;
+                if (!n->isEnabled())
+                    continue;
+                n->setEnabled(false);
+                n->setEnabled(true);
+                reading = true;
+            }
+        if (!any || reading) {
+            *pending = false;
+            return;
+        }
+        QTimer::singleShot(50, reader, [bus, pending] { Arm(bus, pending); });
+    }
+
+    QDBusConnection Bus;
+    std::shared_ptr<std::atomic<bool>> Pending;
+};
+
+// A flood of calls while the window's thread is busy holds at most the ceiling (and the one message
+// being read, which libdbus bounds at 128 MiB); the number of file descriptors keeps libdbus's own
+// bound.
+void BoundReading(const QDBusConnection& bus, QObject* automation) {
     void* connection = bus.internalPointer();
     using TSetLimit = void (*)(void*, long);
-    // libdbus is loaded with Qt's bus module; its development files are not needed for two calls.
+    // libdbus is loaded with Qt's bus module; its development files are not needed for one call.
     auto setSize =
         reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
-    auto setFds =
-        reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_unix_fds"));
-    if (!connection || !setSize || !setFds) {
-        TShellCore::Log("automation: the bus connection's read limits cannot be raised; a call of 64 MB "
-                        "or more would stop it");
+    if (!connection || !setSize) {
+        TShellCore::Log("automation: the bus connection's read ceiling cannot be set");
         return;
     }
-    setSize(connection, std::numeric_limits<long>::max());
-    setFds(connection, std::numeric_limits<long>::max());
+    setSize(connection, kAutomationReadCeiling);
+    new TBusReadingKeeper(bus, automation);
 }
 
 } // namespace
@@ -131,9 +189,9 @@ bool TShellCore::PublishAutomation(bool automationStarted) {
         Log("automation: no session bus; the automation object is not reachable");
         return false;
     }
-    KeepReadingWhateverTheSize(bus);
     AutomationObject = std::make_unique<TcoKWO>(
         StateValue, [this] { ForceClose(); }, automationStarted, &TShellCore::Log);
+    BoundReading(bus, AutomationObject.get());
     connect(AutomationObject.get(), &TcoKWO::LastCallerGone, this, &TShellCore::QuitRequested);
     if (!bus.registerObject(QString::fromLatin1(kKwoObjectPath), AutomationObject.get(),
                             QDBusConnection::ExportAllSlots)) {

@@ -16,6 +16,11 @@ namespace kwo {
 inline constexpr char kPosKey[] = "\\SOFTWARE\\VORNA\\KWO";
 inline constexpr char kPosValue[] = "PRO_CODE";
 
+// The most the session bus connection holds of messages read but not yet done with, in bytes: the
+// longest call the automation object takes (a text of kMaxAutomationText characters, at most 3 MiB
+// in UTF-8) many times over. Past it reading waits until the window's thread has answered calls.
+inline constexpr long kAutomationReadCeiling = 32L << 20;
+
 class TShellCore : public QObject {
     Q_OBJECT
 public:

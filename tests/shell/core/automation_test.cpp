@@ -8,25 +8,32 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
+#include <QThread>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace kwo {
 namespace {
@@ -201,6 +208,57 @@ TEST_F(AutomationTest, CallsOfSixtyFourMegabytesAndMoreLeaveTheObjectAnswering) 
         EXPECT_EQ(IntAt(Call(other, "SeInitData", {"{}", 0, 0}), 0), 0) << megabytes;
         QDBusConnection::disconnectFromBus("pos-after");
     }
+}
+
+// libdbus's read ceilings of a connection, from its own library (loaded with Qt's bus module).
+long ReadLimit(const QDBusConnection& connection, const char* which) {
+    using TGetLimit = long (*)(void*);
+    const std::string name = std::string("dbus_connection_get_max_received_") + which;
+    auto get = reinterpret_cast<TGetLimit>(::dlsym(RTLD_DEFAULT, name.c_str()));
+    return get && connection.internalPointer() ? get(connection.internalPointer()) : -1;
+}
+
+// Whether Qt's reading thread watches the program's connection for more to read: its read notifier
+// (a child of the connection, beside the bus interface object) is armed.
+bool ProgramConnectionIsRead() {
+    QObject* reader = QDBusConnection::sessionBus().interface();
+    for (QSocketNotifier* n : reader->parent()->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+        if (n->type() == QSocketNotifier::Read && n->isEnabled())
+            return true;
+    return false;
+}
+
+TEST_F(AutomationTest, AFloodOfCallsIsReadUpToTheCeilingAndEveryCallAnswered) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    QDBusConnection pos = Client();
+    EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
+    // A bounded number of bytes, and libdbus's own bound on descriptors, as on any connection.
+    EXPECT_EQ(ReadLimit(QDBusConnection::sessionBus(), "size"), kAutomationReadCeiling);
+    EXPECT_EQ(ReadLimit(QDBusConnection::sessionBus(), "unix_fds"), ReadLimit(pos, "unix_fds"));
+
+    // Calls sent while the window's thread is busy (this thread, not taking events): the connection
+    // is read up to the ceiling and no further...
+    const QString text(8 << 20, QLatin1Char('x'));
+    const int calls = static_cast<int>(kAutomationReadCeiling / (8 << 20)) + 4;
+    std::vector<QDBusPendingCall> pending;
+    for (int i = 0; i < calls; ++i) {
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+        msg.setArguments({text, 0, 0});
+        pending.push_back(pos.asyncCall(msg, 120000));
+    }
+    QDeadlineTimer busy(60000);
+    while (ProgramConnectionIsRead() && !busy.hasExpired())
+        QThread::msleep(10);
+    EXPECT_FALSE(ProgramConnectionIsRead()) << "read past its ceiling";
+
+    // ... and read again as the window's thread answers them: every call gets its answer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(pending.begin(), pending.end(), [](auto& p) { return p.isFinished(); }); },
+        125000));
+    for (QDBusPendingCall& p : pending)
+        EXPECT_EQ(IntAt(p.reply(), 0), ERR_JSON_DATA) << p.reply().errorMessage().toStdString();
+    EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
 }
 
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {

@@ -108,6 +108,9 @@ TEST_F(DownloadTest, ABodyStopsAtItsBoundsAndLeavesNothing) {
         {"endless, no length", File("0123456789abcdef", FakeService::Fault::Flood), kCeiling,
          Stop::OverCeiling, kCeiling},
         {"announced beyond the ceiling", File(big), 1 << 20, Stop::OverCeiling, 0},
+        // Chunked, so the HTTP library does not stop at the length: the program's own count does.
+        {"chunked past the announced length", File(big, FakeService::Fault::ChunkedPastLength), kCeiling,
+         Stop::OverAnnounced, static_cast<long long>(big.size())},
     };
     folder.Write("keep.bin", "earlier");
     for (Case& c : cases) {
@@ -124,9 +127,15 @@ TEST_F(DownloadTest, ABodyStopsAtItsBoundsAndLeavesNothing) {
     EXPECT_EQ(DownloadFailureText(DownloadFile(web, fake.Url("f"), folder.File("x.bin"), 1 << 20),
                                   "파일저장에 실패 하였습니다."),
               "파일저장에 실패 하였습니다.\r\n파일이 허용된 크기(1MB)를 넘어 저장을 멈추었습니다.");
+    fake.Reply("chunked", File("0123456789", FakeService::Fault::ChunkedPastLength));
+    EXPECT_EQ(
+        DownloadFailureText(DownloadFile(web, fake.Url("chunked"), folder.File("x.bin"), kCeiling),
+                            "파일저장에 실패 하였습니다."),
+        "파일저장에 실패 하였습니다.\r\n서버가 알려 준 크기보다 많은 데이터가 와서 저장을 멈추었습니다.");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.bin"});
 
-    // A server that sends on past the length it announced: the file holds what was announced and
-    // not a byte more.
+    // A server that sends on past the length it announced, in plain (not chunked) encoding: the
+    // HTTP library stops at the length, so the file holds what was announced and not a byte more.
     const std::string announced(100000, 'p');
     fake.Reply("past", File(announced, FakeService::Fault::FloodPastLength));
     const TDownloadResult past = DownloadFile(web, fake.Url("past"), folder.File("past.bin"), kCeiling);

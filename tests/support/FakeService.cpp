@@ -424,7 +424,8 @@ void FakeService::Handle(const void* request, void* response) {
         break;
     }
     case Fault::Flood:
-    case Fault::FloodPastLength: {
+    case Fault::FloodPastLength:
+    case Fault::ChunkedPastLength: {
         // A server that never stops sending, at the network's speed: only a bound on what the
         // client takes ends it.
         std::string block = reply.body.empty() ? std::string(" ") : reply.body;
@@ -436,7 +437,9 @@ void FakeService::Handle(const void* request, void* response) {
                     return false;
             return false;
         };
-        if (reply.fault == Fault::Flood)
+        if (reply.fault == Fault::ChunkedPastLength)
+            res.set_header("Content-Length", std::to_string(reply.body.size()));
+        if (reply.fault == Fault::Flood || reply.fault == Fault::ChunkedPastLength)
             res.set_chunked_content_provider(
                 reply.contentType, [send](std::size_t, httplib::DataSink& sink) { return send(sink); });
         else

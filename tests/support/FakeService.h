@@ -31,15 +31,18 @@ public:
     // How a scripted reply misbehaves.
     enum class Fault {
         None,
-        DropAfterHeaders, // status and a Content-Length, then the connection closes
-        ShortBody,        // Content-Length of the whole body, only the first half sent
-        StallBody,        // status and headers, then nothing until the test ends
-        NoContentLength,  // the body in chunked encoding, without a Content-Length
-        Trickle,          // status and a Content-Length, then one body byte every `trickleGap`
-                          // (the body over and over) until the test ends
-        Flood,            // no Content-Length; the body over and over, as fast as the connection
-                          // takes it, until the client goes or the test ends
-        FloodPastLength,  // a Content-Length of the body, then the body over and over past it
+        DropAfterHeaders,  // status and a Content-Length, then the connection closes
+        ShortBody,         // Content-Length of the whole body, only the first half sent
+        StallBody,         // status and headers, then nothing until the test ends
+        NoContentLength,   // the body in chunked encoding, without a Content-Length
+        Trickle,           // status and a Content-Length, then one body byte every `trickleGap`
+                           // (the body over and over) until the test ends
+        Flood,             // no Content-Length; the body over and over, as fast as the connection
+                           // takes it, until the client goes or the test ends
+        FloodPastLength,   // a Content-Length of the body, then the body over and over past it
+        ChunkedPastLength, // a Content-Length of the body beside chunked encoding, then the body
+                           // over and over in chunks: the client's HTTP library reads the chunks
+                           // and leaves the length to the client
     };
 
     struct Response {

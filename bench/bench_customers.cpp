@@ -2,9 +2,10 @@
 // work with the bare libraries, in the same run and against the same loopback server and reply.
 //
 // Picker: fetch one group's customers and collect every number into the choice (KWO: the session's
-// HTTP client, the reply reader and the picker's own code; bare: cpp-httplib, nlohmann::json and a
-// reserved vector). "kept_MiB" is the heap still held once the pick is done and the reply gone (the
-// client and the choice alive, as in the screen).
+// HTTP client on the road a screen's request takes, its transfer on a worker thread while the window's
+// thread waits in its event loop, then the reply reader and the picker's own code; bare: cpp-httplib,
+// nlohmann::json and a reserved vector, on the calling thread). "kept_MiB" is the heap still held
+// once the pick is done and the reply gone (the client and the choice alive, as in the screen).
 // Customer tab: the customer grid filled from a parsed reply (KWO's grid against a bare
 // QTableWidget), and one click on a customer row when the grid holds them all.
 //
@@ -15,15 +16,18 @@
 #include "library/Lib.WebProtocol.h"
 #include "messaging/lms/LMSParts.h"
 #include "messaging/lms/uLMSCustomers.Model.h"
+#include "shell/core/RequestWait.h"
 
 #include <QApplication>
 #include <QTableWidget>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -73,12 +77,19 @@ std::string Base(int customers) {
     return Server().Origin() + "/" + std::to_string(customers) + "/";
 }
 
-// The heap this thread holds through operator new: the loopback server's own allocations, on its
-// threads, stay out of the figures.
-thread_local long long tHeld = 0;
+// The heap held through operator new by this thread and by the threads that have ended: a request's
+// worker thread takes the reply and the window's thread frees it. The loopback server's threads live
+// on, so its own allocations stay out of the figures.
+std::atomic<long long> gHeldByEndedThreads{0};
+
+struct TThreadHeap {
+    long long Held = 0;
+    ~TThreadHeap() { gHeldByEndedThreads += Held; }
+};
+thread_local TThreadHeap tHeap;
 
 long long HeapInUse() {
-    return tHeld;
+    return tHeap.Held + gHeldByEndedThreads.load();
 }
 
 double MiB(long long bytes) {
@@ -144,6 +155,10 @@ void KwoPick(kwo::TWebProtocol& web, const std::string& base, int customers,
 void BM_PickerKwo(benchmark::State& state) {
     const int customers = static_cast<int>(state.range(0));
     const std::string base = Base(customers);
+    // The picker's window, its requests waited for as the program waits for every screen's.
+    QWidget window;
+    window.show();
+    kwo::TWindowRequestWaiter waiter;
     kwo::TWebProtocol web;
     for (auto _ : state) {
         kwo::TGroupSelection selection;
@@ -249,12 +264,12 @@ void* operator new(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
-    tHeld += static_cast<long long>(malloc_usable_size(p));
+    tHeap.Held += static_cast<long long>(malloc_usable_size(p));
     return p;
 }
 void operator delete(void* p) noexcept {
     if (p)
-        tHeld -= static_cast<long long>(malloc_usable_size(p));
+        tHeap.Held -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {

@@ -682,10 +682,12 @@ void TfPaymentMenu::ResetProductButtons(const std::string& code) {
             SetCaptionColour(b, clBlack, -13);
             b->hide();
         };
-        if (code == kSmsAlertProducts)
+        if (code == kSmsAlertProducts) {
             for (TvkImgButton* b : btnSmsPayItem)
                 reset(b);
-        else
+            // The amount is the chosen product's: with every product released, there is none.
+            edtSmsCurAmt->clear();
+        } else
             for (TvkImgButton* b : btnLmsPayItem)
                 reset(b);
     }

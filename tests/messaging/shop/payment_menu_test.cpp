@@ -246,6 +246,37 @@ TEST_F(PaymentMenuTest, SmsAlertsCheckTheMemberAndPayTheChosenKind) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+// After a paid alert and "확인", applying again shows the new kind's products with none chosen: no
+// amount is shown until one is, and the amount shown is always the chosen product's.
+TEST_F(PaymentMenuTest, ApplyingAgainShowsNoAmountUntilAProductIsChosen) {
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[1]);
+    ClickOn(shop->btnApply1);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSmsPay);
+    ClickOn(shop->btnSmsPayItem[1]);
+    EXPECT_EQ(shop->edtSmsCurAmt->text(), QStringLiteral("16000"));
+    ClickOn(shop->Sms.Means[1]);
+    ClickOn(shop->brnSmsPayment);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgResult);
+    EXPECT_EQ(Text(shop->lblResultValue[1]), "매출 알림 6개월");
+    ClickOn(shop->btnResultOk);
+
+    ClickOn(shop->btnMenuItem[1]);
+    ClickOn(shop->btnItem[2]);
+    ClickOn(shop->btnApply1);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSmsPay);
+    EXPECT_EQ(Text(shop->lblSmsServiceNm), "매출/입금예정");
+    for (TvkImgButton* product : shop->btnSmsPayItem)
+        EXPECT_FALSE(product->Downed());
+    EXPECT_EQ(shop->edtSmsCurAmt->text().toStdString(), "");
+    dialogs.ExpectMessage("상품을 선택하여 주십시오.");
+    ClickOn(shop->brnSmsPayment);
+    ClickOn(shop->btnSmsPayItem[0]);
+    EXPECT_EQ(shop->edtSmsCurAmt->text(), QStringLiteral("5000"));
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(PaymentMenuTest, MessageChargeNeedsTheBalanceTypeThenPaysTheChosenButton) {
     Lists["314"] = Fixture("TULK_COMM_008_314.json");
     auto shop = Open();

@@ -5,6 +5,7 @@
 #include "library/Lib.Debug.h"
 #include "shell/core/ShellCore.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -97,7 +98,12 @@ TCctvVendorLibrary::~TCctvVendorLibrary() {
 TCctvVendorViewer::TCctvVendorViewer(TCctvVendorLibrary library, QWidget* parent)
     : QWidget(parent), FLibrary(std::move(library)) {
     setObjectName(QStringLiteral("AxVECForm"));
-    // The vendor draws into a native window of its own; Qt paints nothing over it.
+    // The vendor draws into a native window of its own; Qt paints nothing over it. Only this one
+    // window is native: were the page, the screen and their other children made native with it,
+    // every form opened from the screen would get its window system window while still a child,
+    // at a child's first size, and could open at that size.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_PaintOnScreen);
     if (FLibrary)

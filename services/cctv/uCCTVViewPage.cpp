@@ -73,7 +73,9 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
                             Numbered(60, "분"), "00분");
     btnViewVideo = MakeWideButton(owner, pnlCCTVDateSettings, "btnViewVideo", QRect(8, 96, 176, 32),
                                   "BT_M_P_120", kViewVideoCaption);
-    // The caption says what a press does; the picture stays the same.
+    // The caption says what a press does; the picture stays the same, pressed or not, with the focus
+    // or without it, so the white caption always has its blue under it.
+    btnViewVideo->ButtonImg()->SetImgDownedCode("BT_M_P_120");
     SetCaptionFont(btnViewVideo, -13, clWhite);
     btnViewVideo->OnClick = [this](TObject*) { btnViewVideoClick(); };
 
@@ -179,6 +181,8 @@ void TCctvViewPage::PrepareViewPage() {
     const std::vector<std::string> pos = PosItems(FHost.Assignments());
     FillPicker(btnResPosNo, pos, pos.front());
 
+    // The viewer is cleared, so no recorded video plays any longer: the toggle offers it again.
+    SetViewVideo(false);
     FControl->ClearDevices();
     const int screenType = FHost.ScreenType();
     FControl->SplitByScreenType(screenType == -1 ? 3 : screenType);

@@ -3,6 +3,7 @@
 // grade decides the panels, "지정 POS" reports its usage code, and a saved split reaches the viewer.
 #include "services/cctv/uLinkSv4.View.h"
 
+#include "controls/ResourceLib.h"
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
@@ -25,6 +26,7 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QFrame>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -118,6 +120,40 @@ TEST_F(LinkSv4ViewTest, TheViewTabPreparesAndDrivesTheViewer) {
     ClickOn(page.btnSetting);
     EXPECT_EQ(viewer->Take(), Calls{"SetScreenSplit 2 1"});
     EXPECT_TRUE(dialogs.Done());
+}
+
+// "녹화영상 중단" keeps its picture under its white caption when the focus moves on (the POS picker
+// opened), and the tab prepared anew after a visit elsewhere offers recorded video again, as its
+// cleared viewer shows none.
+TEST_F(LinkSv4ViewTest, TheRecordedVideoButtonStaysReadableAndFollowsThePreparedPage) {
+    gSession.CctvGbn = "03";
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    auto screen = Open();
+    TCctvViewPage& page = screen->View().Content();
+    ClickOn(screen->btnMenu[3]);
+    ClickOn(page.btnViewVideo);
+    ASSERT_TRUE(page.btnViewVideo->Downed());
+    ASSERT_EQ(page.btnViewVideo->Captions()->GetCaption(), "녹화영상 중단");
+    const auto edge = [&page] {
+        const QImage shot = page.btnViewVideo->grab().toImage();
+        return QColor(shot.pixel(3, shot.height() / 2)).name().toStdString();
+    };
+    const std::string pressed = edge();
+    EXPECT_NE(pressed, QColor(page.pnlCCTVDateSettings->grab().toImage().pixel(2, 2)).name().toStdString());
+
+    QTimer::singleShot(0, page.btnResPosNo, [&page] { page.btnResPosNo->ChooseRow(0); });
+    ClickOn(page.btnResPosNo);
+    EXPECT_EQ(edge(), pressed);
+
+    ClickOn(screen->btnMenu[0]);
+    viewer->Take();
+    ClickOn(screen->btnMenu[3]);
+    EXPECT_EQ(viewer->Take(), (Calls{"Visible 0", "Visible 1", "ClearDevices", "SetScreenSplit 2 2"}));
+    EXPECT_FALSE(page.btnViewVideo->Downed());
+    EXPECT_EQ(page.btnViewVideo->Captions()->GetCaption(), "녹화영상 보기");
+    screen.reset();
+    gSession.SkinModule.reset();
 }
 
 TEST_F(LinkSv4ViewTest, TheGradeDecidesThePanels) {

@@ -19,13 +19,14 @@ TCCTVOptionList::TCCTVOptionList(TComponent* AOwner, QWidget* AParent)
     sgSearchItem =
         MakeListGrid(this, QStringLiteral("sgSearchItem"), QRect(5, 110, 631, 420), {429, 79, 123}, 45);
     sgSearchItem->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Black on white: the name from the cell's left, the count and amount centred.
+    // Black on white: the name 20 pixels from the cell's left, the count and amount centred; all
+    // three on one line in the middle of the row, so a name reads level with its count and amount.
     sgSearchItem.Painter->CustomCell = [](QPainter& p, const QRect& cell, const QModelIndex& index) {
         p.fillRect(cell, Qt::white);
         p.setPen(Qt::black);
         const QString text = index.data().toString();
         if (index.column() == 0)
-            p.drawText(cell.adjusted(20, 8, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+            p.drawText(cell.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         else
             p.drawText(cell, Qt::AlignCenter, text);
         return true;

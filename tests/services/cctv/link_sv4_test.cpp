@@ -557,6 +557,48 @@ TEST_F(LinkSv4Test, SplitDialogTilesKeepThePicturesShape) {
     gSession.SkinModule.reset();
 }
 
+// The first and last rows, and the first and last columns, of `area` in `image` holding a pixel
+// darker than the light backgrounds around text and pictures; an empty rectangle when none does.
+QRect Ink(const QImage& image, const QRect& area) {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 230) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The option detail's rows read as lines: each product name, 20 pixels into its cell, stands level
+// with its quantity and amount.
+TEST_F(LinkSv4Test, OptionNamesStandLevelWithTheirCountAndAmount) {
+    TCCTVOptionList list(nullptr, nullptr);
+    list.Options = TJSONArray(R"([{"PROD_NAME":"추가 HD 카메라","SALE_QTY":2,"SALE_AMT":45000},)"
+                              R"({"PROD_NAME":"설치 케이블 10m","SALE_QTY":1,"SALE_AMT":12000}])");
+    list.show();
+    test::GrabScreen(list, "cctv_option_detail");
+    QTableWidget* grid = list.sgSearchItem;
+    ASSERT_EQ(grid->rowCount(), 2);
+    const QImage shot = grid->viewport()->grab().toImage();
+    for (int r = 0; r < 2; ++r) {
+        const QRect nameCell = grid->visualItemRect(grid->item(r, 0));
+        const QRect name = Ink(shot, nameCell.adjusted(0, 1, 0, -1));
+        ASSERT_FALSE(name.isNull()) << r;
+        EXPECT_GE(name.left() - nameCell.left(), 20) << r;
+        EXPECT_LE(name.left() - nameCell.left(), 22) << r;
+        for (int c : {1, 2}) {
+            const QRect other = Ink(shot, grid->visualItemRect(grid->item(r, c)).adjusted(0, 1, 0, -1));
+            ASSERT_FALSE(other.isNull()) << r << "," << c;
+            EXPECT_LE(std::abs(name.center().y() - other.center().y()), 1)
+                << "row " << r << " column " << c << ": name " << name.top() << "-" << name.bottom()
+                << ", " << other.top() << "-" << other.bottom();
+        }
+    }
+}
+
 // Escape, with the keys where the merchant left them, answers as the dialog's close button.
 template <class TDialog> bool EscapeCloses(TDialog& dialog, QWidget* focus) {
     if (focus)

@@ -599,6 +599,33 @@ TEST_F(LinkSv4Test, OptionNamesStandLevelWithTheirCountAndAmount) {
     }
 }
 
+// The split dialog's choices, with the default skin: each radio circle stands level with its name,
+// with room between them.
+TEST_F(LinkSv4Test, SplitChoicesStandLevelWithTheirNamesAndApart) {
+    gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
+    ASSERT_TRUE(gSession.SkinModule);
+    {
+        TfCCTVSetting dialog(nullptr, nullptr);
+        dialog.show();
+        const QImage shot = dialog.grab().toImage();
+        for (TvkImgButton* radio : dialog.btnCCTVGbn) {
+            const QRect place = radio->geometry();
+            TPicture* circle = radio->ButtonImg()->GetImgEnabled();
+            ASSERT_FALSE(circle->Empty());
+            const int circleRight = place.left() + circle->Width() - 1;
+            const QRect picture = Ink(shot, QRect(place.topLeft(), QPoint(circleRight, place.bottom())));
+            const QRect name = Ink(shot, QRect(QPoint(circleRight + 1, place.top()), place.bottomRight()));
+            ASSERT_FALSE(picture.isNull());
+            ASSERT_FALSE(name.isNull());
+            EXPECT_LE(std::abs(picture.center().y() - name.center().y()), 1)
+                << radio->Captions()->GetCaption() << ": circle " << picture.top() << "-" << picture.bottom()
+                << ", name " << name.top() << "-" << name.bottom();
+            EXPECT_GE(name.left() - picture.right(), 5) << radio->Captions()->GetCaption();
+        }
+    }
+    gSession.SkinModule.reset();
+}
+
 // Escape, with the keys where the merchant left them, answers as the dialog's close button.
 template <class TDialog> bool EscapeCloses(TDialog& dialog, QWidget* focus) {
     if (focus)

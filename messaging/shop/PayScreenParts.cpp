@@ -1,11 +1,16 @@
 #include "messaging/shop/PayScreenParts.h"
 
 #include "controls/vkFormBuilders.h"
+#include "controls/vkGraphics.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace kwo {
 
@@ -73,6 +78,37 @@ void PlacePriceLine(QLabel* title, QLabel* listPrice, QLabel* discount, QLabel* 
     const QFontMetrics priceFont(price->font());
     price->setGeometry(price->x(), top + titleFont.ascent() - priceFont.ascent(), price->width(),
                        priceFont.height());
+}
+
+void TListPriceLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    const QString shown = text();
+    qsizetype opening = 0;
+    while (opening < shown.size() && (shown[opening] == u'(' || shown[opening].isSpace()))
+        ++opening;
+    if (opening == shown.size())
+        return;
+    // Where the label put its one line of text, and on it the line of a struck-out font.
+    const QFontMetrics fm(font());
+    const QRect box =
+        QStyle::alignedRect(layoutDirection(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                            QSize(fm.horizontalAdvance(shown), fm.height()),
+                            contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
+    const int y = box.top() + fm.ascent() - fm.strikeOutPos();
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(foregroundRole()), std::max(1, fm.lineWidth())));
+    painter.drawLine(box.left() + fm.horizontalAdvance(shown.left(opening)), y,
+                     box.left() + fm.horizontalAdvance(shown) - 1, y);
+}
+
+TListPriceLabel* MakeListPriceLabel(QWidget* parent, const QString& name, const QRect& at, int pixels,
+                                    const QColor& colour) {
+    auto* label = new TListPriceLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(at);
+    label->setFont(FormFont(pixels, false));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    return label;
 }
 
 } // namespace kwo

@@ -3,12 +3,13 @@
 // their tab buttons with the chosen caption in white, and the result sentence in three labels.
 #include "controls/vkColor.h"
 
+#include <QLabel>
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
-class QLabel;
+class QColor;
 class QPoint;
 class QRect;
 class QWidget;
@@ -39,5 +40,18 @@ void PlaceOnOneLine(const std::vector<std::pair<QLabel*, int>>& pieces, QPoint s
 // parenthesis without a gap, and every piece sits on the baseline of the title centred in the box
 // it was placed in (the price keeps its horizontal place).
 void PlacePriceLine(QLabel* title, QLabel* listPrice, QLabel* discount, QLabel* price, int titleGap);
+
+// The list price of a product row, "(54,000원": struck through from its first figure on. The
+// bracket opens the "(list price, discount)" aside around it and is no part of what no longer holds.
+class TListPriceLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+// A list price label in the kit's form font of `pixels`, in `colour`.
+TListPriceLabel* MakeListPriceLabel(QWidget* parent, const QString& name, const QRect& at, int pixels,
+                                    const QColor& colour);
 
 } // namespace kwo

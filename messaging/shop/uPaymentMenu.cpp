@@ -393,8 +393,7 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
         lblItemTitle[size_t(i)] =
             Text(row, QStringLiteral("lblItemTitle") + n, QRect(44, 10, 300, 30), 15, true);
         lblStikeAmt[size_t(i)] =
-            Text(row, QStringLiteral("lblStikeAmt") + n, QRect(0, 10, 120, 30), 13, false, {}, kGrey);
-        lblStikeAmt[size_t(i)]->setStyleSheet(QStringLiteral("text-decoration: line-through;"));
+            MakeListPriceLabel(row, QStringLiteral("lblStikeAmt") + n, QRect(0, 10, 120, 30), 13, kGrey);
         lblItemDesc[size_t(i)] =
             Text(row, QStringLiteral("lblItemDesc") + n, QRect(0, 10, 120, 30), 13, false, {}, kGrey);
         lblItemAmt[size_t(i)] =

@@ -139,11 +139,8 @@ void TFLinkSv3::BuildProducts(QWidget* page) {
         row->setStyleSheet(
             QStringLiteral("QFrame#palItem%1 { border:1px solid #d5dae1; background:white; }").arg(n));
         lblItemTitle[i] = MakeText(row, QStringLiteral("lblItemTitle") + n, QRect(20, 16, 100, 26), 15, true);
-        lblStikeAmt[i] = MakeText(row, QStringLiteral("lblStikeAmt") + n, QRect(130, 18, 100, 24), 13, false);
-        QFont struck = lblStikeAmt[i]->font();
-        struck.setStrikeOut(true);
-        lblStikeAmt[i]->setFont(struck);
-        lblStikeAmt[i]->setStyleSheet(QStringLiteral("color:#9aa1ad;"));
+        lblStikeAmt[i] = MakeListPriceLabel(row, QStringLiteral("lblStikeAmt") + n, QRect(130, 18, 100, 24),
+                                            13, QColor(0x9a, 0xa1, 0xad));
         lblItemDesc[i] = MakeText(row, QStringLiteral("lblItemDesc") + n, QRect(240, 18, 100, 24), 13, false);
         lblItemAmt[i] = MakeText(row, QStringLiteral("lblItemAmt") + n, QRect(440, 14, 160, 30), 17, true);
         lblItemAmt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

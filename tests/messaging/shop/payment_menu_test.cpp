@@ -19,6 +19,7 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -757,6 +758,31 @@ TEST_F(PaymentMenuLooksTest, MusicRowsReadAsOneLine) {
         ASSERT_GE(titleFoot, 0) << i;
         EXPECT_NEAR(priceFoot, titleFoot, 1) << i;
     }
+}
+
+// The struck list price "(54,000원": the line runs through the price, not through the bracket that
+// opens the "(list price, discount)" aside.
+TEST_F(PaymentMenuTest, TheListPricesLineCrossesThePriceNotItsBracket) {
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    QLabel* list = shop->lblStikeAmt[1];
+    ASSERT_EQ(Text(list), "(54,000원");
+    const QImage shot = shop->palItem[1]->grab().toImage().copy(list->geometry());
+    // The line is the longest unbroken run of ink along a row.
+    int start = -1, length = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width();) {
+            int run = 0;
+            while (x + run < shot.width() && qGray(shot.pixel(x + run, y)) < 200)
+                ++run;
+            if (run > length)
+                start = x, length = run;
+            x += run + 1;
+        }
+    const QFontMetrics fm(list->font());
+    const int bracket = fm.horizontalAdvance(QStringLiteral("("));
+    EXPECT_GE(start, bracket - 1) << "the line starts at " << start;
+    EXPECT_GE(length, fm.horizontalAdvance(QStringLiteral("54,000원")) - 3);
 }
 
 TEST_F(PaymentMenuTest, OpensThroughTheRegistryWithTheMerchantData) {

@@ -26,11 +26,10 @@ PrivateXServer::PrivateXServer() {
         return;
     // The screen the program is walked on; -displayfd lets the server take the first free display,
     // so tests running beside each other never meet on one.
-    char* args[] = {const_cast<char*>("Xvfb"),           const_cast<char*>("-displayfd"),
-                    const_cast<char*>("3"),              const_cast<char*>("-screen"),
-                    const_cast<char*>("0"),              const_cast<char*>("1280x900x24"),
-                    const_cast<char*>("-nolisten"),      const_cast<char*>("tcp"),
-                    nullptr};
+    char* args[] = {
+        const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1280x900x24"),
+        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
     const pid_t parent = ::getpid();
     Pid = ::fork();
     if (Pid == 0) {
@@ -86,9 +85,9 @@ std::optional<PrivateXServer::TWindowState> PrivateXServer::WindowState(std::uin
     if (c && !xcb_connection_has_error(c)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        auto* place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
-        auto* attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        auto* place =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
         if (geometry && place && attributes)
             state = TWindowState{place->dst_x, place->dst_y, geometry->width, geometry->height,
                                  attributes->map_state == XCB_MAP_STATE_VIEWABLE};

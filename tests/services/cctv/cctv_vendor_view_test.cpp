@@ -3,12 +3,12 @@
 // manager, where the vendor's window is a native one as in the shop: the sale list opens as a
 // window of its own size, centred, with its whole page bar, and a sale chosen in it plays on its
 // POS's cameras through the library.
+#include "services/cctv/CctvScreenIds.h"
 #include "services/cctv/uCCTVConfig.h"
 #include "services/cctv/uCCTVSaleList.h"
 #include "services/cctv/uCCTVViewPage.h"
 #include "services/cctv/uLinkSv4.View.h"
 #include "services/cctv/uLinkSv4.h"
-#include "services/cctv/CctvScreenIds.h"
 
 #include "controls/ResourceLib.h"
 #include "library/Lib.DateRange.h"
@@ -57,7 +57,8 @@ public:
     }
     std::unique_ptr<test::PrivateXServer> Server;
 };
-TPrivateScreen* const gScreen = static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
+TPrivateScreen* const gScreen =
+    static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
 
 class CctvVendorViewTest : public ::testing::Test, public test::WithFormApp {
 protected:

@@ -593,8 +593,8 @@ TEST_F(LinkSv4Test, OptionNamesStandLevelWithTheirCountAndAmount) {
             const QRect other = Ink(shot, grid->visualItemRect(grid->item(r, c)).adjusted(0, 1, 0, -1));
             ASSERT_FALSE(other.isNull()) << r << "," << c;
             EXPECT_LE(std::abs(name.center().y() - other.center().y()), 1)
-                << "row " << r << " column " << c << ": name " << name.top() << "-" << name.bottom()
-                << ", " << other.top() << "-" << other.bottom();
+                << "row " << r << " column " << c << ": name " << name.top() << "-" << name.bottom() << ", "
+                << other.top() << "-" << other.bottom();
         }
     }
 }

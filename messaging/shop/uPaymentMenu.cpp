@@ -67,7 +67,10 @@ void StepBar(QWidget* page, const QString& name, const std::vector<QString>& ste
 
 TvkImgButton* Radio(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
                     const std::string& caption, int group) {
-    return MakeCheckButton(owner, parent, name, at, caption, group, "radio", "radio_checked");
+    TvkImgButton* radio = MakeCheckButton(owner, parent, name, at, caption, group, "radio", "radio_checked");
+    // The name keeps a little room from its circle instead of touching it.
+    radio->Captions()->GetMargin()->SetLeft(6);
+    return radio;
 }
 
 // Product button i of a group (Tag 2001 + i), hidden until a product fills it.

@@ -711,6 +711,30 @@ TEST_F(PaymentMenuLooksTest, SmsPaymentPageShowsItsCaptionWholeAndTheAmountReada
         4.5);
 }
 
+// The alert kinds and the payment means: each name keeps room from its radio circle.
+TEST_F(PaymentMenuLooksTest, RadioNamesKeepRoomFromTheirCircles) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    ClickOn(shop->btnMenuItem[1]);
+    std::vector<TvkImgButton*> radios(shop->btnItem.begin(), shop->btnItem.end());
+    radios.insert(radios.end(), shop->Music.Means.begin(), shop->Music.Means.end());
+    for (TvkImgButton* radio : radios) {
+        const QImage shot = Shot(radio);
+        const int circle = radio->ButtonImg()->GetImgEnabled()->Width();
+        ASSERT_GT(circle, 0);
+        // The first column right of the circle with the name's ink in it.
+        int name = -1;
+        for (int x = circle; x < shot.width() && name < 0; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 160) {
+                    name = x;
+                    break;
+                }
+        EXPECT_GE(name - circle, 5) << radio->Captions()->GetCaption();
+    }
+}
+
 TEST_F(PaymentMenuLooksTest, PackageNamesFillTheirColumnWithNoStubBeside) {
     ASSERT_TRUE(gSession.SkinModule);
     auto shop = Open();

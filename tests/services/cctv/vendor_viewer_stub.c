@@ -1,5 +1,7 @@
 /* A vendor viewer library for the loader's tests: it accepts every call (a device name "refuse"
- * is refused) and writes each one to a text the test reads through kwo_test_cctv_calls. */
+ * is refused) and writes each one to a text the test reads through kwo_test_cctv_calls. Installed
+ * beside a walked program, it also appends each call to the file KWO_TEST_CCTV_LOG names, so the
+ * calls can be read from outside. */
 #include "services/cctv/kwo_cctv_viewer.h"
 
 #include <inttypes.h>
@@ -15,9 +17,17 @@ static char calls[8192];
 static struct kwo_cctv_viewer the_viewer;
 
 static void note(const char* line) {
+    const char* log = getenv("KWO_TEST_CCTV_LOG");
     if (strlen(calls) + strlen(line) + 2 < sizeof calls) {
         strcat(calls, line);
         strcat(calls, "\n");
+    }
+    if (log && *log) {
+        FILE* file = fopen(log, "a");
+        if (file) {
+            fprintf(file, "%s\n", line);
+            fclose(file);
+        }
     }
 }
 

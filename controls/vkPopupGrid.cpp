@@ -355,9 +355,15 @@ void TvkPopupGrid::DropDown() {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bar shows only when rows are hidden below the list's height.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A single line round the rows, so the rows fill the height given above exactly.
     list->setFrameShape(QFrame::Box);
+    list->setFrameShadow(QFrame::Plain);
+    QPalette framePalette = list->palette();
+    framePalette.setColor(QPalette::WindowText, QColor(0x99, 0x99, 0x99));
+    list->setPalette(framePalette);
     list->setFont(font->ToQFont());
     for (int i = 0; i < FItems.Count(); ++i)
         list->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(FItems.Strings(i))));

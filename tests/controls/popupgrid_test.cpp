@@ -177,16 +177,18 @@ TEST(PickerForm, FreedOrClosedWhileOpenDoesNotCrash) {
 }
 
 // A list opens under its picker at the picker's width and only as tall as its rows; a narrow
-// picker's list keeps the width a list needs, under the picker's right edge.
+// picker's list keeps the width a list needs, under the picker's right edge. Its scroll bar shows
+// only when rows are hidden.
 TEST_F(Picker, TheListOpensAtThePickersWidthAndNoTallerThanItsRows) {
     const struct {
         int width, rows;
         QSize list; // the list window's size
         int left;   // its left edge from the picker's
+        bool scrolls;
     } cases[] = {
-        {316, 3, {316, 3 * 30 + 2}, 0},
-        {316, 12, {316, 200}, 0},
-        {60, 6, {150, 182}, 60 - 150},
+        {316, 3, {316, 3 * 30 + 2}, 0, false}, {316, 12, {316, 200}, 0, true},
+        {60, 6, {150, 182}, 60 - 150, false},  {60, 4, {150, 122}, 60 - 150, false},
+        {60, 7, {150, 200}, 60 - 150, true},
     };
     for (const auto& c : cases) {
         picker->Items().Clear();
@@ -194,12 +196,22 @@ TEST_F(Picker, TheListOpensAtThePickersWidthAndNoTallerThanItsRows) {
             picker->Items().Add("그룹 " + std::to_string(r + 1));
         picker->SetBounds(100, 40, c.width, 30);
         QRect opened;
+        bool scrolls = false;
+        int rowWidth = 0;
         Open(picker, [&] {
-            opened = picker->List()->window()->geometry();
+            auto* list = static_cast<QTableWidget*>(picker->List());
+            opened = list->window()->geometry();
+            scrolls = list->verticalScrollBar()->isVisible();
+            rowWidth = list->columnWidth(0);
             QTest::keyClick(&form, Qt::Key_Escape);
         });
         const QPoint at = picker->mapToGlobal(QPoint(0, 0));
         EXPECT_EQ(opened.size(), c.list) << c.width << " " << c.rows;
+        EXPECT_EQ(scrolls, c.scrolls) << c.width << " " << c.rows;
+        // Without the bar the rows take the list's whole width inside its frame.
+        if (!c.scrolls) {
+            EXPECT_EQ(rowWidth, c.list.width() - 2) << c.width << " " << c.rows;
+        }
         EXPECT_EQ(opened.topLeft(), at + QPoint(c.left, 30)) << c.width << " " << c.rows;
     }
 }

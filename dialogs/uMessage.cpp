@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 
 namespace kwo {
@@ -18,8 +19,31 @@ namespace MessageFrame {
 // The content label's height in the design; the form grows by what the text needs beyond it.
 constexpr int kContentHeight = 73;
 
+namespace {
+
+// The box's lowered frame, drawn on all four sides: the lit edges of a bevel are white, and on the
+// white box they would leave it with a frame on two sides only.
+class TMessagePanel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect r = rect();
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(QColor(0xA0, 0xA0, 0xA0));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+};
+
+} // namespace
+
 QFrame* MakePanel(TvkForm* Form) {
-    auto* panel = new QFrame(Form);
+    auto* panel = new TMessagePanel(Form);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, 975, 261);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -154,14 +178,35 @@ void SetContent(TvkForm* Form, QFrame* Panel, QLabel* Content, const QString& Te
     Form->resize(Form->width(), Form->height() + grow);
 }
 
+namespace {
+
+// A box stands on the window it opens over unless that window cannot hold it: one narrower or
+// shorter than the box, or one that shows only part of itself (a shaped screen such as the
+// password change's picture). It then stands on the window that one was opened over, and so on,
+// so that it stays inside the main window instead of sticking out past its edge.
+QWidget* HoldingWindow(QWidget* window, const QSize& box) {
+    while (true) {
+        const bool seeThrough =
+            !window->mask().isEmpty() || window->testAttribute(Qt::WA_TranslucentBackground);
+        if (!seeThrough && window->width() >= box.width() && window->height() >= box.height())
+            return window;
+        QWidget* below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (below == nullptr || !below->isVisible())
+            return window;
+        window = below;
+    }
+}
+
+} // namespace
+
 QWidget* OwnerWindow(const QWidget* Box) {
     auto usable = [Box](QWidget* w) {
         return w != nullptr && w->window() != Box && w->isVisible() ? w->window() : nullptr;
     };
     if (QWidget* modal = usable(QApplication::activeModalWidget()))
-        return modal;
+        return HoldingWindow(modal, Box->size());
     if (QWidget* active = usable(QApplication::activeWindow()))
-        return active;
+        return HoldingWindow(active, Box->size());
     QWidget* largest = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == Box || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)

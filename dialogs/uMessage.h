@@ -57,8 +57,9 @@ void ApplySkinModule(TvkForm* Form);
 // the `Below` controls moved down with it; at most as tall as the window the box opens over.
 void SetContent(TvkForm* Form, QFrame* Panel, QLabel* Content, const QString& Text,
                 std::initializer_list<QWidget*> Below);
-// The window a message box opens over: the modal screen or the active window, else the largest
-// window of the program shown; nullptr when none is shown.
+// The window a message box opens over: the modal screen or the active window (or, when that one
+// is narrower or shorter than the box or shows only part of itself, the window it stands on), else
+// the largest window of the program shown; nullptr when none is shown.
 QWidget* OwnerWindow(const QWidget* Box);
 } // namespace MessageFrame
 

@@ -229,6 +229,81 @@ TEST(MessageBox, OpensCentredOnTheWindowItIsShownOver) {
     }
 }
 
+// Over a screen narrower than the box, or one that shows only part of its window (the password
+// change's picture), the box centres on the window that screen stands on: it stays inside the
+// main window instead of sticking out past its edge.
+TEST(MessageBox, OverANarrowOrShapedScreenStaysInsideTheMainWindow) {
+    FormApp();
+    const QRect main(0, 0, 1024, 768);
+    const struct {
+        const char* name;
+        QRect screen; // in the main window
+        bool shaped;  // only its left part is shown
+    } cases[] = {
+        {"shaped, near the right edge", {376, 277, 649, 277}, true},
+        {"narrow", {600, 100, 400, 300}, false},
+        {"shaped but as wide as the box", {20, 30, 1000, 700}, true},
+        {"as large as the box", {24, 30, 976, 708}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = OwnerAt(main);
+        TvkForm screen(nullptr, owner.get());
+        screen.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        screen.setGeometry(c.screen);
+        if (c.shaped)
+            screen.setMask(QRegion(0, 0, 321, c.screen.height()));
+        QRect box;
+        QTimer::singleShot(0, &screen, [&] {
+            TfMessage form;
+            form.PrepareText("현재 비밀번호가 일치하지 않습니다.");
+            QTimer::singleShot(0, &form, [&] {
+                box = form.frameGeometry();
+                form.SetModalResult(mrOk);
+            });
+            form.ShowModal();
+            screen.SetModalResult(mrOk);
+        });
+        screen.ShowModal();
+        EXPECT_TRUE(main.contains(box)) << box.x() << "," << box.y() << " " << box.width();
+        // A shaped screen wide enough for the box is still not what the box stands on.
+        const QRect under = c.shaped || c.screen.width() < box.width() ? main : c.screen;
+        EXPECT_LE(std::abs(box.center().x() - under.center().x()), 1) << box.x();
+        EXPECT_LE(std::abs(box.center().y() - under.center().y()), 1) << box.y();
+    }
+}
+
+// Both message forms draw their frame on all four sides, also when a long text makes them taller.
+TEST(MessageBox, DrawsItsWholeFrame) {
+    FormApp();
+    TWebProtocol web;
+    TfMessage shortBox;
+    shortBox.PrepareText("저장되었습니다.");
+    TfMessage tallBox;
+    tallBox.PrepareText(QStringLiteral("서비스 이용 중 오류가 발생하였습니다. ").repeated(30).toStdString());
+    TfLMSMessage certification(&web, "http://127.0.0.1:9/");
+    certification.Prepare("인증", "인증번호를 입력하세요", "1", "0212345678", "R1", 180);
+    const struct {
+        const char* name;
+        QWidget* form;
+    } cases[] = {{"text", &shortBox}, {"long text", &tallBox}, {"certification", &certification}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage shot = c.form->grab().toImage();
+        const int right = shot.width() - 2, bottom = shot.height() - 2;
+        ASSERT_GE(bottom, 260);
+        const struct {
+            const char* side;
+            QPoint at;
+        } sides[] = {
+            {"left", {0, 120}}, {"top", {500, 0}}, {"right", {right, 120}}, {"bottom", {500, bottom}}};
+        for (const auto& side : sides)
+            EXPECT_LT(qGray(shot.pixel(side.at)), 230) << side.side << " line missing";
+        // Inside the line the box is white.
+        EXPECT_EQ(QColor(shot.pixel(right - 2, 120)), QColor(Qt::white));
+    }
+}
+
 TEST(MessageBox, ALongServerTextWrapsInsideTheBoxAndPushesTheButtonsDown) {
     FormApp();
     auto owner = OwnerAt({0, 0, 1024, 768});

@@ -51,28 +51,68 @@ struct TCloseAndDelete {
 
 const QColor kBackdropGrey(115, 115, 115);
 constexpr int kBackdropAlpha = 200;
+// Changes under a backdrop come in bursts (a panel's rows, a list filling); they are taken again
+// together once the burst has been painted.
+constexpr int kRecaptureDelayMs = 50;
 
-// What the screen shows inside `area` (global coordinates) from `top` and the windows it stands
-// on: from the bottom of the owner chain up, each window, then the backdrops shown over it.
-QImage PictureUnder(QWidget* top, const QRect& area, const QWidget* self) {
+QColor Veil() {
+    QColor veil = kBackdropGrey;
+    veil.setAlpha(kBackdropAlpha);
+    return veil;
+}
+
+// The windows a backdrop over `owner` stands on: from the bottom of the owner chain up to the
+// owner's window.
+std::vector<QWidget*> WindowsUnder(QWidget* owner) {
     std::vector<QWidget*> chain;
-    for (QWidget* w = top; w != nullptr; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    for (QWidget* w = owner->window(); w != nullptr;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
         chain.insert(chain.begin(), w);
+    return chain;
+}
+
+// What the screen shows inside `area` (global coordinates) from the windows of `chain`, bottom
+// first: each window, then the veil of each backdrop shown over it.
+QImage PictureUnder(const std::vector<QPointer<QWidget>>& chain, const QRect& area, const QWidget* self) {
     QImage picture(area.size(), QImage::Format_RGB32);
     picture.fill(kBackdropGrey);
     QPainter painter(&picture);
     bool any = false;
     for (QWidget* w : chain) {
-        if (!w->isVisible())
+        if (w == nullptr || !w->isVisible())
             continue;
         w->render(&painter, w->mapToGlobal(QPoint(0, 0)) - area.topLeft());
         any = true;
+        // A backdrop between two windows of the chain dims the lower one; it is drawn as its veil
+        // over what was just drawn, not from its own picture, which may not have taken the latest
+        // change yet.
         for (auto* backdrop : w->findChildren<TFEmpty*>())
             if (backdrop != self && backdrop->isVisible() && backdrop->parentWidget()->window() == w)
-                backdrop->render(&painter, backdrop->mapToGlobal(QPoint(0, 0)) - area.topLeft());
+                painter.fillRect(
+                    QRect(backdrop->mapToGlobal(QPoint(0, 0)) - area.topLeft(), backdrop->size()), Veil());
     }
     painter.end();
     return any ? picture : QImage();
+}
+
+// Whatever the pointer rests on in `window` is left, as when the pointer moves away: the backdrop
+// now lies between them. (A leave the window system reports once a screen has gone modal over the
+// window would not reach it.)
+void LeaveUnderPointer(QWidget* window) {
+    std::vector<QPointer<QWidget>> under;
+    if (window->testAttribute(Qt::WA_UnderMouse))
+        under.emplace_back(window);
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_UnderMouse) && w->window() == window)
+            under.emplace_back(w);
+    // The innermost first, as the pointer leaves them.
+    for (auto it = under.rbegin(); it != under.rend(); ++it) {
+        if (!*it)
+            continue;
+        (*it)->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(*it, &leave);
+    }
 }
 
 } // namespace
@@ -84,18 +124,50 @@ TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     setFocusPolicy(Qt::NoFocus);
     if (owner) {
         CenterOnWindowOf(this, owner);
-        FUnder = PictureUnder(owner->window(), QRect(pos(), size()), this);
+        for (QWidget* w : WindowsUnder(owner))
+            FWindowsUnder.emplace_back(w);
+        Capture();
     }
     if (FUnder.isNull()) {
         FillBackground(this, kBackdropGrey);
         setWindowOpacity(kBackdropAlpha / 255.0);
-    } else {
-        // The picture under never changes while the backdrop shows: dimmed once, here.
-        QColor veil = kBackdropGrey;
-        veil.setAlpha(kBackdropAlpha);
-        QPainter(&FUnder).fillRect(FUnder.rect(), veil);
-        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        return;
     }
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    // What lies under the backdrop goes on changing (the clock, panels that fill as their replies
+    // arrive): each change a window under it paints is taken again.
+    FRecapture = new QTimer(this);
+    FRecapture->setSingleShot(true);
+    FRecapture->setInterval(kRecaptureDelayMs);
+    connect(FRecapture, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Capture();
+    });
+    for (const QPointer<QWidget>& w : FWindowsUnder)
+        w->installEventFilter(this);
+}
+
+void TFEmpty::Capture() {
+    QImage under = PictureUnder(FWindowsUnder, QRect(pos(), size()), this);
+    if (under.isNull())
+        return;
+    QPainter(&under).fillRect(under.rect(), Veil());
+    FUnder = std::move(under);
+    update();
+}
+
+bool TFEmpty::eventFilter(QObject* watched, QEvent* event) {
+    // A window posts itself an update request whenever something in it is to be painted again.
+    if (event->type() == QEvent::UpdateRequest && FRecapture != nullptr && !FRecapture->isActive())
+        FRecapture->start();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFEmpty::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    for (const QPointer<QWidget>& w : FWindowsUnder)
+        if (w)
+            LeaveUnderPointer(w);
 }
 
 void TFEmpty::paintEvent(QPaintEvent* event) {

@@ -3,10 +3,13 @@
 // it: backdrop first, then the screen modally; results are read only on modal result 1; the screen
 // is freed before the backdrop, also when making, filling or running the screen raises.
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kwo {
 
@@ -19,12 +22,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The owner's window and those under it as they looked when the backdrop was made. A window
-    // made translucent is shown opaque without a compositor, so the backdrop dims this picture
-    // itself; without an owner it falls back to the window's own opacity.
+    // Takes the picture of what lies under the backdrop again, dimmed, and shows it.
+    void Capture();
+
+    // The owner's window and those under it, as they look now, dimmed. A window made translucent
+    // is shown opaque without a compositor, so the backdrop dims this picture itself; without an
+    // owner it falls back to the window's own opacity.
     QImage FUnder;
+    // The windows under the backdrop, bottom first; a change painted in any of them is taken again.
+    std::vector<QPointer<QWidget>> FWindowsUnder;
+    QTimer* FRecapture = nullptr;
 };
 
 // Runs `dialog` modally: QDialog::exec for a dialog, ShowModal for a kit form, otherwise an application-modal

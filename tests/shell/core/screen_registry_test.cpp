@@ -10,10 +10,12 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include "controls/vkGraphics.h"
+#include "controls/vkImgButton.h"
 #include "controls/vkScreen.h"
 
 #include <QDialog>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,83 @@ TEST_F(ScreenRegistryTest, TheBackdropDimsWhatLiesUnderItWithoutACompositor) {
     }
     const QImage first = overMain.grab().toImage();
     EXPECT_TRUE(near(first.pixelColor(overMain.mapFromGlobal(QPoint(100, 100))), dim(QColor(200, 40, 40))));
+}
+
+// What lies under a backdrop goes on changing (the main window's clock, a panel that fills as its
+// reply arrives): the backdrop shows each change, dimmed, under one backdrop and under two.
+TEST_F(ScreenRegistryTest, TheBackdropKeepsShowingWhatChangesUnderIt) {
+    QWidget main(nullptr, Qt::FramelessWindowHint);
+    main.setFixedSize(1024, 768);
+    main.move(0, 0);
+    FillBackground(&main, QColor(240, 240, 240));
+    auto* clock = new QWidget(&main);
+    clock->setGeometry(200, 10, 100, 40);
+    FillBackground(clock, QColor(200, 40, 40));
+    auto* panel = new QWidget(&main);
+    panel->setGeometry(700, 300, 300, 200);
+    FillBackground(panel, QColor(40, 180, 60));
+    panel->hide();
+    main.show();
+    TFEmpty overMain(&main);
+    overMain.show();
+    QWidget screen(&main, Qt::Window | Qt::FramelessWindowHint);
+    screen.setFixedSize(400, 300);
+    screen.move(312, 234);
+    FillBackground(&screen, QColor(30, 60, 220));
+    screen.show();
+    TFEmpty overScreen(&screen);
+    overScreen.show();
+
+    auto dim = [](QColor c) {
+        auto one = [](int v) { return (v * 55 + 115 * 200 + 127) / 255; };
+        return QColor(one(c.red()), one(c.green()), one(c.blue()));
+    };
+    auto shows = [](TFEmpty& backdrop, QPoint at, QColor expected) {
+        const QColor seen = backdrop.grab().toImage().pixelColor(backdrop.mapFromGlobal(at));
+        return std::abs(seen.red() - expected.red()) <= 3 && std::abs(seen.green() - expected.green()) <= 3 &&
+               std::abs(seen.blue() - expected.blue()) <= 3;
+    };
+    const QPoint atClock(250, 30), atPanel(850, 400);
+    ASSERT_TRUE(shows(overMain, atClock, dim(QColor(200, 40, 40))));
+    ASSERT_TRUE(shows(overMain, atPanel, dim(QColor(240, 240, 240))));
+
+    FillBackground(clock, QColor(20, 20, 200)); // the next minute
+    panel->show();                              // the reply arrived
+    EXPECT_TRUE(test::WaitUntil([&] { return shows(overMain, atClock, dim(QColor(20, 20, 200))); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return shows(overMain, atPanel, dim(QColor(40, 180, 60))); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return shows(overScreen, atClock, dim(dim(QColor(20, 20, 200)))); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return shows(overScreen, atPanel, dim(dim(QColor(40, 180, 60)))); }));
+    // The screen between the two backdrops changes too.
+    FillBackground(&screen, QColor(220, 200, 30));
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return shows(overScreen, QPoint(512, 384), dim(QColor(220, 200, 30))); }));
+}
+
+// The tile the pointer rests on when a screen opens over the backdrop loses its hover look: the
+// backdrop takes the pointer from everything under it, so the tile is not shown lit under the
+// veil, nor left lit after the screen closes.
+TEST_F(ScreenRegistryTest, TheBackdropTakesThePointerFromTheTileUnderIt) {
+    QWidget main(nullptr, Qt::FramelessWindowHint);
+    main.setFixedSize(1024, 768);
+    main.move(0, 0);
+    auto* tile = new TvkImgButton(nullptr, &main);
+    tile->SetAutoSize(false);
+    tile->SetBounds(520, 120, 160, 160);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QTest::mouseMove(main.windowHandle(), QPoint(600, 200));
+    ASSERT_TRUE(test::WaitUntil([&] { return tile->MouseInControl(); }));
+
+    bool litUnder = true;
+    RegisterScreen(kProbeScreen, [&](QWidget* owner, const TProbeArgs&) {
+        litUnder = tile->MouseInControl();
+        return new TfProbe(nullptr, owner, {});
+    });
+    TfProbe::AnswerWith = 2;
+    OpenScreen(&main, kProbeScreen, {});
+    EXPECT_FALSE(litUnder);
+    EXPECT_FALSE(tile->MouseInControl());
+    EXPECT_FALSE(tile->underMouse());
 }
 
 } // namespace

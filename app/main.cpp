@@ -84,6 +84,7 @@ int RunProgram(int argc, char** argv) {
     gSession.NoUpdate = argc > 1 && std::strcmp(argv[1], "noupdate") == 0;
     gSession.RegisterOnly = argc > 1 && std::strcmp(argv[1], "reg") == 0;
 
+    PrepareWebEngineBeforeApplication();
     TKwoApplication app(argc, argv);
     if (!InstallQtKorean())
         TShellCore::Log("Qt's Korean translations are not installed; standard dialogs speak English");

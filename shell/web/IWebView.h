@@ -60,6 +60,11 @@ void SetPaymentBrowserFactory(TPaymentBrowserFactory factory); // empty: back to
 // True once the web engine was asked for a view in this process.
 bool WebEngineStarted();
 
+// What the web engine needs before the application object exists, called just before it is made:
+// the engine requires the shared GL contexts' attribute set by then (Qt refuses it later). The
+// shared context itself is still made only when the engine loads, never at start.
+void PrepareWebEngineBeforeApplication();
+
 // The engine's module, loaded on the first call (kwo_webengine.so beside the program unless
 // SetWebEngineModuleFile named another); nullptr when it is missing or from another build. The
 // reason is logged once.

@@ -5,6 +5,7 @@
 #include "shell/web/IWebView.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
@@ -66,28 +67,36 @@ private:
     QLabel* Label;
 };
 
-// The engine draws through GL contexts shared with one context of the application. Qt makes that
-// context while the application is built when asked to; that costs every start a GL context (and
-// its driver's memory) for an engine most runs never load, so it is made here, just before the
-// engine is, exactly as Qt would have made it.
+// The engine draws through GL contexts shared with one context of the application, and requires
+// the attribute that asks for it set before the application object is made. Qt then makes that
+// context while the application is built, unless one is set already: that would cost every start a
+// GL context (and its driver's memory) for an engine most runs never load. So a context object not
+// yet created is set in its place before the application, and created here, just before the
+// engine loads, as Qt would have made it.
 void DeleteSharedGlContext() {
     delete qt_gl_global_share_context();
     qt_gl_set_global_share_context(nullptr);
 }
 
 void MakeSharedGlContext() {
-    if (qt_gl_global_share_context())
+    QOpenGLContext* context = qt_gl_global_share_context();
+    if (context != nullptr && context->isValid())
         return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    auto* context = new QOpenGLContext;
+    if (context == nullptr) {
+        // A run that set nothing up before its application: the attribute comes late (Qt says
+        // so), the engine still gets its context.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        context = new QOpenGLContext;
+        qt_gl_set_global_share_context(context);
+        // Registered before the engine loads, so it runs after the engine's own clean-up at the end.
+        qAddPostRoutine(DeleteSharedGlContext);
+    }
+    context->setScreen(QGuiApplication::primaryScreen());
     context->setFormat(QSurfaceFormat::defaultFormat());
     // Like Qt's own, the context is shared even when the platform cannot make it: the engine then
     // draws in software.
     if (!context->create())
         TShellCore::Log("no GL context for the web engine; pages are drawn without GL");
-    qt_gl_set_global_share_context(context);
-    // Registered before the engine loads, so it runs after the engine's own clean-up at the end.
-    qAddPostRoutine(DeleteSharedGlContext);
 }
 
 // The payment dialog without the engine: the page's place says why; nothing loads.
@@ -121,6 +130,15 @@ bool IsAllowedNavigation(const std::string& url, bool allowLocalFiles) {
 std::string WebEngineMissingText() {
     return "웹 페이지를 표시할 수 없습니다. 프로그램 폴더의 " + std::string(WebEngineModuleFileName) +
            " 파일을 확인하십시오.";
+}
+
+void PrepareWebEngineBeforeApplication() {
+    if (QCoreApplication::instance() != nullptr || qt_gl_global_share_context() != nullptr)
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qt_gl_set_global_share_context(new QOpenGLContext);
+    // The first routine registered runs last: after the engine's own clean-up.
+    qAddPostRoutine(DeleteSharedGlContext);
 }
 
 IWebEngineModule* WebEngineModule() {

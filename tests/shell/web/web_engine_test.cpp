@@ -53,16 +53,27 @@ protected:
     test::RecordingDialogs dialogs;
 };
 
-// First of all, while the engine has not started in this process: a start makes no GL context,
-// the first page makes it and renders, and as root the program itself (not the test environment)
-// lets the engine run without its sandbox.
+// First of all, while the engine has not started in this process: a start makes no GL context
+// (the engine's attribute for it is set before the application, as the engine requires), the
+// first page makes it and renders without a word from Qt about the attribute, and as root the
+// program itself (not the test environment) lets the engine run without its sandbox.
 TEST_F(WebEngineTest, FirstPageRendersWithTheGlContextMadeOnlyWhenTheEngineLoads) {
     REQUIRE_ENGINE();
     const bool first = !WebEngineStarted();
     if (first) {
-        EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
-        EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+        EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+        const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        EXPECT_TRUE(shared == nullptr || !shared->isValid()) << "a GL context made at start";
     }
+    static QStringList warnings;
+    warnings.clear();
+    static QtMessageHandler previous = nullptr;
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            warnings.append(text);
+            if (previous)
+                previous(type, context, text);
+        });
     const bool asRoot = first && ::geteuid() == 0;
     if (asRoot)
         ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
@@ -79,8 +90,11 @@ TEST_F(WebEngineTest, FirstPageRendersWithTheGlContextMadeOnlyWhenTheEngineLoads
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return TitleOf(view->Widget()) == QStringLiteral("first"); }, kPageTimeoutMs))
         << TitleOf(view->Widget()).toStdString();
+    qInstallMessageHandler(previous);
     EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    for (const QString& warning : warnings)
+        EXPECT_FALSE(warning.contains(QStringLiteral("AA_ShareOpenGLContexts"))) << warning.toStdString();
     if (asRoot) {
         std::ifstream log(gSession.LogFile);
         std::string text((std::istreambuf_iterator<char>(log)), {});

@@ -3,6 +3,7 @@
 #include "tests/support/gui/FormTestApp.h"
 
 #include "controls/vkForm.h"
+#include "shell/web/IWebView.h"
 
 #include <QDesktopServices>
 #include <QWidget>
@@ -19,8 +20,9 @@ extern "C" const char* __asan_default_options() {
 namespace kwo::test {
 
 QApplication& EngineTestApp() {
-    // The one test application; as in the program it is made without the engine's shared-context
-    // attribute, which loading the engine sets up.
+    // The one test application, made as the program makes its own: with what the engine needs set
+    // up before it.
+    PrepareWebEngineBeforeApplication();
     return FormApp();
 }
 

@@ -117,7 +117,10 @@ void LeaveUnderPointer(QWidget* window) {
 
 } // namespace
 
-TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+// A dialog window, so that a window manager knows it belongs to its owner's window and keeps it
+// above that one: one that raises a screen together with the window it belongs to would otherwise
+// put the owner's window over the backdrop.
+TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("FEmpty"));
     new TBackdropCounter(this);
     setFixedSize(1024, 768);

@@ -27,6 +27,10 @@ std::string FooterText() {
 
 // Told when a change held characters a text message cannot carry.
 constexpr const char* kUnsendableText = "이모티콘 등 문자 메시지로 보낼 수 없는 글자는 입력할 수 없습니다.";
+// Told when a paste or a drop would take the message to the limit.
+constexpr const char* kTooLongText =
+    "문자 내용은 제목과 수신거부 문구를 합쳐 1,000byte 미만으로 작성할 수 있습니다.\n"
+    "넣으려는 내용이 길어 입력하지 않았습니다.";
 
 } // namespace
 
@@ -107,10 +111,15 @@ void TfLMSContentMake::HoldBodyToLimit() {
         ++tail;
     const QString inserted = now.mid(head, now.size() - head - tail);
     QString kept = QString::fromStdString(DropNonCp949(inserted.toStdString()));
-    const bool dropped = kept.size() != inserted.size();
+    bool dropped = kept.size() != inserted.size();
+    bool tooLong = false;
     QString body = FAccepted.left(head) + kept + FAccepted.right(tail);
     if (!Fits(body)) {
-        // The whole key or paste is refused: what the merchant wrote stays.
+        // The whole key or paste is refused: what the merchant wrote stays. A key typed at the
+        // limit just does nothing; more than one character at once is a paste, a drop or an
+        // input method's text, whose loss would go unseen, so the merchant is told why.
+        tooLong = kept.size() > 1;
+        dropped = false;
         kept = FAccepted.mid(head, FAccepted.size() - head - tail);
         body = FAccepted;
     }
@@ -125,7 +134,9 @@ void TfLMSContentMake::HoldBodyToLimit() {
     FAccepted = body;
     UpdateByteCount();
     FHolding = false;
-    if (dropped)
+    if (tooLong)
+        ShowMessageBox(kTooLongText);
+    else if (dropped)
         ShowMessageBox(kUnsendableText);
 }
 

@@ -2,7 +2,8 @@
 // "문자입력내용": the message editor. The title is always the advertising mark and the shop name,
 // the footer always the free opt-out line; only the body is typed. Title, body and footer together
 // stay below 1,000 bytes: a key, paste or input method text that would reach the limit is refused
-// whole and the body stays as it was (a message taken from the past messages is cut to fit). A
+// whole and the body stays as it was, and a refused paste names the limit to the merchant (a
+// message taken from the past messages is cut to fit). A
 // character the message cannot carry (no CP949 form, as an emoji) is left out of every change, and
 // the merchant is told.
 #include "controls/vkScreen.h"

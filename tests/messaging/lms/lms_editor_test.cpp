@@ -25,6 +25,11 @@ namespace {
 using namespace test;
 using Texts = std::vector<std::string>;
 
+// What the merchant is told when a paste would pass the limit.
+const std::string kTooLong =
+    "문자 내용은 제목과 수신거부 문구를 합쳐 1,000byte 미만으로 작성할 수 있습니다.\n"
+    "넣으려는 내용이 길어 입력하지 않았습니다.";
+
 class EditorTest : public LmsScreenTest {
 protected:
     static Json Row(int n, const std::string& message) {
@@ -58,8 +63,11 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     // 15 + 5 + 2 + 7 + 26.
     EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("55"));
 
-    // Set at once, as an input method or a paste does: more than the limit is refused whole.
+    // Set at once, as an input method or a paste does: more than the limit is refused whole, and
+    // the merchant is told why.
+    dialogs.ExpectMessage(kTooLong);
     make.memDetail->setPlainText(QString(600, QChar(u'한')));
+    EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("첫 줄\n둘째 줄"));
     EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("55"));
 
@@ -68,17 +76,19 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     make.memDetail->setPlainText(full);
     ASSERT_EQ(Total(make), 999u);
     EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("999"));
-    // A key typed inside the body that does not fit is refused; the end of the message stays and
-    // so does the cursor.
+    // A key typed inside the body that does not fit is refused without a word; the end of the
+    // message stays and so does the cursor.
     make.memDetail->moveCursor(QTextCursor::Start);
     QTest::keyClick(make.memDetail, Qt::Key_X);
     Commit(make, QStringLiteral("한"));
     QTest::keyClick(make.memDetail, Qt::Key_Return);
     EXPECT_EQ(make.memDetail->toPlainText(), full);
     EXPECT_EQ(make.memDetail->textCursor().position(), 0);
-    // A paste that does not fit is refused whole.
+    // A paste that does not fit is refused whole, and said so.
     QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
+    dialogs.ExpectMessage(kTooLong);
     make.memDetail->paste();
+    EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(make.memDetail->toPlainText(), full);
     // Backspace always works, and a key that fits is taken where it is typed.
     make.memDetail->moveCursor(QTextCursor::End);
@@ -87,7 +97,9 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     EXPECT_EQ(Total(make), 997u);
     make.memDetail->moveCursor(QTextCursor::Start);
     QTest::keyClick(make.memDetail, Qt::Key_X);
+    dialogs.ExpectMessage(kTooLong);
     make.memDetail->paste(); // "zz" would make 1,000 bytes
+    EXPECT_TRUE(dialogs.Done());
     QGuiApplication::clipboard()->setText(QStringLiteral("z"));
     make.memDetail->paste();
     EXPECT_EQ(make.memDetail->toPlainText(), QStringLiteral("xz") + full.left(full.size() - 2));
@@ -100,6 +112,37 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     EXPECT_EQ(content.Subject, "(광고)행복마트 ");
     EXPECT_EQ(content.Body, "새 내용\r\n끝");
     EXPECT_EQ(content.Tail, " 무료수신거부 080-000-0000");
+}
+
+TEST_F(EditorTest, APasteThatDoesNotFitIsRefusedWithOneMessageNamingTheLimit) {
+    TfLMSContentMake make(nullptr, nullptr, {"shop01", "행복마트", {"", "첫 줄\r\n둘째 줄", ""}, 1});
+    make.show();
+    const QString before = make.memDetail->toPlainText();
+    const QString counted = make.lblSmsByte->text();
+    // 2,500 characters, an emoji among them: one message, about the limit, and nothing changes.
+    const QString pastes[] = {QString(2500, QLatin1Char('a')),
+                              QString(1200, QChar(u'할')) + QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (const QString& text : pastes) {
+        QGuiApplication::clipboard()->setText(text);
+        make.memDetail->moveCursor(QTextCursor::End);
+        dialogs.ExpectMessage(kTooLong);
+        make.memDetail->paste();
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_EQ(make.memDetail->toPlainText(), before);
+        EXPECT_EQ(make.lblSmsByte->text(), counted);
+    }
+    // Pasted over a selection, the selection stays too.
+    make.memDetail->selectAll();
+    dialogs.ExpectMessage(kTooLong);
+    make.memDetail->paste();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(make.memDetail->toPlainText(), before);
+    // A paste that fits goes in without a word.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 셋째"));
+    make.memDetail->moveCursor(QTextCursor::End);
+    make.memDetail->paste();
+    EXPECT_EQ(make.memDetail->toPlainText(), before + QStringLiteral(" 셋째"));
+    EXPECT_TRUE(dialogs.Done());
 }
 
 TEST_F(EditorTest, ACharacterAMessageCannotCarryIsLeftOutAndTheMerchantIsTold) {

@@ -262,7 +262,9 @@ void TfLMSService::UpdateSendAmount() {
     const double unit = type == QLatin1String("SMS")   ? SmsCost
                         : type == QLatin1String("LMS") ? LmsCost
                                                        : MmsCost;
-    const TCurrency amount = TCurrency(Recipients.size()) * unit;
+    // The amount goes with the count shown, which is what a send counts: entering the compose tab
+    // shows "0" while the last choice is only kept for "수정".
+    const TCurrency amount = TCurrency(lblTransCnt->text().toLongLong()) * unit;
     lblTransAmt->setText(QString::fromStdString(FormatAmount(CurrencyText(amount))));
 }
 

@@ -300,11 +300,14 @@ std::string SendRequest(const TLmsSendInput& in) {
 // ---- editor ------------------------------------------------------------------------------------
 
 std::string EditorTitle(const std::string& shopName) {
-    return std::string(kAdMark) + shopName + " ";
+    // The shop name reaches the message as typed text does: what the code page cannot hold goes.
+    return std::string(kAdMark) + DropNonCp949(shopName) + " ";
 }
 
 std::string EditorFooter(const std::string& optOutTel) {
-    return " 무료수신거부 " + optOutTel;
+    // The number comes from the settings file, which holds any text: it reaches the message as
+    // typed text does, so the footer that is counted is the footer that is sent.
+    return " 무료수신거부 " + DropNonCp949(optOutTel);
 }
 
 std::string FitEditorBody(const std::string& title, const std::string& body, const std::string& footer) {
@@ -346,7 +349,7 @@ std::string FitEditorBody(const std::string& title, const std::string& body, con
 std::string CleanPickedMessage(const std::string& message, const std::string& shopName,
                                const std::string& footer) {
     std::string text = CrLfLines(message);
-    RemoveAll(text, std::string(kAdMark) + shopName);
+    RemoveAll(text, std::string(kAdMark) + DropNonCp949(shopName));
     RemoveAll(text, footer);
     return text;
 }

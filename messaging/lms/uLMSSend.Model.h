@@ -142,9 +142,10 @@ inline constexpr const char* kAdMark = "(광고)";
 inline constexpr const char* kSettingOptOutTel = "OptOutTel";
 inline constexpr const char* kDefaultOptOutTel = "080-000-0000";
 
-// "(광고)" + shop name + one blank.
+// "(광고)" + shop name + one blank; a character with no CP949 form is left out, as from typed text.
 std::string EditorTitle(const std::string& shopName);
-// " 무료수신거부 " + the opt-out number.
+// " 무료수신거부 " + the opt-out number; a character with no CP949 form is left out, as from typed
+// text.
 std::string EditorFooter(const std::string& optOutTel);
 // The longest start of `body` that keeps title, body and footer together below the editor's limit
 // (a character is never split, a CR LF pair never parted).

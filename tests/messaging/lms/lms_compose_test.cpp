@@ -458,6 +458,58 @@ TEST_F(ComposeTest, ThePreviewIsAPhoneAndTheBodyReadsAsLargeAsTheTitle) {
               QFontInfo(make.edtSMSFooter->font()).pixelSize());
 }
 
+// Back on the compose tab the count reads 0 while the last choice is kept for "수정": every
+// amount shown after that is the amount of the count shown, whatever changes the message type.
+TEST_F(ComposeTest, TheAmountShownIsThatOfTheCountShown) {
+    fake.Reply("TULK_LMSS_002.jt", CustomersReply({{"01012345678", ""}}));
+    ChooseTyped(form, {"01011110001", "01011110002", "01011110003"});
+    EXPECT_EQ(form.lblTransCnt->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.lblTransAmt->text(), QStringLiteral("60"));
+    ClickOn(form.btnMenu3);
+    ClickOn(form.btnMenu2);
+    EXPECT_EQ(form.lblTransCnt->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.RecipientSource, 3);
+    const auto shown = [this] {
+        return std::pair{form.lblTransCnt->text().toStdString(), form.lblTransAmt->text().toStdString()};
+    };
+    EXPECT_EQ(shown(), std::pair(std::string("0"), std::string("0")));
+    files.ExpectOpen(JpegFile("사진.jpg"));
+    ClickOn(form.btnFileAdd);
+    ASSERT_EQ(form.lblMsgType->text(), QStringLiteral("MMS"));
+    EXPECT_EQ(shown(), std::pair(std::string("0"), std::string("0")));
+    Write(form, QString(60, QLatin1Char('a')));
+    EXPECT_EQ(shown(), std::pair(std::string("0"), std::string("0")));
+    ClickOn(form.btnImgDelete);
+    ASSERT_EQ(form.lblMsgType->text(), QStringLiteral("LMS"));
+    EXPECT_EQ(shown(), std::pair(std::string("0"), std::string("0")));
+    ClickOn(form.btnInitializ);
+    EXPECT_EQ(shown(), std::pair(std::string("0"), std::string("0")));
+    // A new choice shows its count and that count's amount again.
+    ChooseTyped(form, {"01011110004", "01011110005"});
+    files.ExpectOpen(JpegFile("사진2.jpg"));
+    ClickOn(form.btnFileAdd);
+    EXPECT_EQ(shown(), std::pair(std::string("2"), std::string("400")));
+    EXPECT_TRUE(dialogs.Done());
+}
+
+// The footer's number comes from the settings file: a character there that the code page cannot
+// hold is left out as from typed text, so what is counted is what goes out.
+TEST_F(ComposeTest, AFooterFromTheSettingsIsSentAsItIsCounted) {
+    gSession.SettingsTable.SetNamed(kSettingOptOutTel, "080-000-0000\xF0\x9F\x93\x9E");
+    ChooseTyped(form, {"01012345678"});
+    Write(form, QStringLiteral("주말 할인"));
+    EXPECT_EQ(form.Tail, " 무료수신거부 080-000-0000");
+    EXPECT_EQ(form.lblByte->text(), QStringLiteral("50")); // 15 + 9 + 26
+    fake.ClearRequests();
+    dialogs.ExpectMessage("전송하였습니다.");
+    ClickOn(form.btnSmsSend);
+    const Json send = fake.Requests("TULK_LMSS_010.jt").at(0).Json();
+    EXPECT_EQ(send["SND_MSG"], "(광고)행복마트 주말 할인 무료수신거부 080-000-0000");
+    EXPECT_EQ(send["TYPE"], "SMS");
+    EXPECT_EQ(Cp949Length(send["SND_MSG"].get<std::string>()), 50u);
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(ComposeTest, ChecksBeforeASendStopInOrder) {
     fake.Reply("TULK_LMSS_009.jt", BalanceReply("0"));
     form.LoadBalance();

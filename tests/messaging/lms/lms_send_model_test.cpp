@@ -263,6 +263,31 @@ TEST(LmsEditor, APickedMessageLosesItsTitleMarkAndFooter) {
     EXPECT_EQ(footer, " 무료수신거부 080-000-0000");
 }
 
+// The settings file and the merchant data hold any text; what reaches a message keeps only what
+// the code page can carry, as typed text does, so it is counted as it is sent.
+TEST(LmsEditor, TitleAndFooterKeepOnlyWhatAMessageCanCarry) {
+    struct Case {
+        std::string In, Footer;
+    };
+    const Case footers[] = {
+        {"080-000-0000", " 무료수신거부 080-000-0000"},
+        {"080-000-0000\xF0\x9F\x93\x9E", " 무료수신거부 080-000-0000"},
+        {"\xE2\x9C\x85"
+         "080-123-4567",
+         " 무료수신거부 080-123-4567"},
+        {"080 ☎ 000-0000", " 무료수신거부 080 ☎ 000-0000"}, // the code page holds it
+    };
+    for (const Case& c : footers) {
+        const std::string footer = EditorFooter(c.In);
+        EXPECT_EQ(footer, c.Footer) << c.In;
+        EXPECT_EQ(MessageBytes(footer), Utf8ToCp949(footer).size()) << c.In;
+    }
+    EXPECT_EQ(EditorTitle("행복\xF0\x9F\x8D\x9E마트"), "(광고)행복마트 ");
+    // A past message sent with the title it got is still recognised.
+    EXPECT_EQ(CleanPickedMessage("(광고)행복마트 할인", "행복\xF0\x9F\x8D\x9E마트", EditorFooter("080")),
+              " 할인");
+}
+
 TEST(LmsPastSend, RequestKeepsItsKeyOrderAndPeriodIsAtMostThirteenDays) {
     // The charge tab's send history sends the same service with the keys in another order; each
     // keeps its own, as the server may compare bodies.

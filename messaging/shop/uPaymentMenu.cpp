@@ -73,11 +73,12 @@ TvkImgButton* Radio(TComponent* owner, QWidget* parent, const std::string& name,
     return radio;
 }
 
-// Product button i of a group (Tag 2001 + i), hidden until a product fills it.
+// Product button i of a group (Tag 2001 + i), hidden until a product fills it. It keeps the width
+// the page gives it over its picture, so a pack's name and price show whole.
 TvkImgButton* ProductButton(TComponent* owner, QWidget* parent, const std::string& name, int i,
                             const QRect& at, int group) {
-    TvkImgButton* b =
-        MakePictureButton(owner, parent, name + std::to_string(i + 1), at, "bt_m_n_120", "", -13, clBlack);
+    TvkImgButton* b = MakeFixedPictureButton(owner, parent, name + std::to_string(i + 1), at, "bt_m_n_120",
+                                             "", -13, clBlack);
     b->ButtonImg()->SetImgDownedCode("BT_M_P_120");
     b->SetGroupIndex(group);
     b->SetTag(2001 + i);

@@ -16,6 +16,7 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
@@ -586,32 +587,6 @@ protected:
                 seen.insert(image.pixel(x, y));
         return seen.size();
     }
-
-    // WCAG contrast of the darkest pixel of `area` against its most common one (the background).
-    static double TextContrast(const QImage& area) {
-        std::map<QRgb, int> counts;
-        QRgb darkest = qRgb(255, 255, 255);
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) {
-                const QRgb c = area.pixel(x, y);
-                ++counts[c];
-                if (qGray(c) < qGray(darkest))
-                    darkest = c;
-            }
-        QRgb background = counts.begin()->first;
-        for (const auto& [c, n] : counts)
-            if (n > counts[background])
-                background = c;
-        const auto luminance = [](QRgb c) {
-            const auto channel = [](int v) {
-                const double s = v / 255.0;
-                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-            };
-            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-        };
-        const double a = luminance(background), b = luminance(darkest);
-        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-    }
 };
 
 TEST_F(PaymentMenuLooksTest, TheChosenCctvPackageAndProductButtonsShowPressed) {
@@ -639,6 +614,41 @@ TEST_F(PaymentMenuLooksTest, TheChosenCctvPackageAndProductButtonsShowPressed) {
     EXPECT_EQ(shop->btnLmsPayItem[2]->Captions()->GetCaption(), "LMS 500건  15,000원");
     EXPECT_EQ(shop->btnLmsPayItem[0]->Captions()->GetCaption(), "LMS 100건  3,000원");
     test::GrabScreen(*shop, "shop_lms_charge");
+}
+
+// Each pack's button keeps the width its page gives it, so its caption (a message pack's name and
+// price, an alert product's memo) shows whole; the buttons lie side by side inside the page.
+TEST_F(PaymentMenuLooksTest, EveryPackShowsItsWholeCaption) {
+    ASSERT_TRUE(gSession.SkinModule);
+    Lists["314"] = Fixture("TULK_COMM_008_314.json");
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    const auto wholeCaptions = [](const auto& buttons, size_t shown) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->isVisible(), i < shown) << i;
+        for (size_t i = 0; i < shown; ++i) {
+            TvkImgButton* b = buttons[i];
+            const std::string caption = b->Captions()->GetCaption();
+            const int text = b->Captions()->CaptionWidth(b->Captions()->GetEnableFont()->ToQFont());
+            // A few pixels of the picture's rounded ends on each side.
+            EXPECT_LE(text + 8, b->width()) << caption;
+            EXPECT_LE(b->geometry().right(), b->parentWidget()->width()) << caption;
+            if (i > 0 && b->y() == buttons[i - 1]->y()) {
+                EXPECT_GT(b->x(), buttons[i - 1]->geometry().right()) << caption;
+            }
+        }
+    };
+    ClickOn(shop->btnMenuItem[2]);
+    EXPECT_EQ(shop->btnLmsPayItem[3]->Captions()->GetCaption(), "LMS 1000건  30,000원");
+    wholeCaptions(shop->btnLmsPayItem, 6);
+    ClickOn(shop->btnLmsPayItem[3]);
+    test::GrabScreen(*shop, "shop_lms_packs");
+
+    ClickOn(shop->btnMenuItem[1]);
+    gSession.PbizYN = "Y";
+    ClickOn(shop->btnApply1);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgSmsPay);
+    wholeCaptions(shop->btnSmsPayItem, 3);
 }
 
 TEST_F(PaymentMenuLooksTest, EachAlertKindShowsItsOwnSampleMessageOnAPhone) {
@@ -705,10 +715,10 @@ TEST_F(PaymentMenuLooksTest, SmsPaymentPageShowsItsCaptionWholeAndTheAmountReada
     // The final amount cannot be typed into, yet reads as well as body text.
     ASSERT_FALSE(shop->edtSmsCurAmt->isEnabled());
     EXPECT_FALSE(shop->edtSmsCurAmt->text().isEmpty());
-    EXPECT_GE(
-        TextContrast(Shot(shop->edtSmsCurAmt)
-                         .copy(2, 2, shop->edtSmsCurAmt->width() - 4, shop->edtSmsCurAmt->height() - 4)),
-        4.5);
+    EXPECT_GE(test::TextContrast(
+                  Shot(shop->edtSmsCurAmt)
+                      .copy(2, 2, shop->edtSmsCurAmt->width() - 4, shop->edtSmsCurAmt->height() - 4)),
+              4.5);
 }
 
 // The alert kinds and the payment means: each name keeps room from its radio circle.

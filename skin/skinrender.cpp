@@ -31,6 +31,9 @@ const QColor kLine(0xC4, 0xCB, 0xD6);
 const QColor kText(0x33, 0x33, 0x33);
 const QColor kGreyFill(0xE4, 0xE7, 0xEC);
 const QColor kGreyText(0x9A, 0xA1, 0xAC);
+// A disabled button's caption: greyer than the others, yet as readable on the grey fill as the
+// kit's disabled captions are.
+const QColor kDisabledCaption(0x55, 0x5B, 0x66);
 const QColor kPanel(0xF5, 0xF7, 0xFA);
 
 QFont Face(int pixels, bool bold = false) {
@@ -717,7 +720,7 @@ QImage Render(const ManifestEntry& e) {
     if ((s == "btn-p" || s == "btn-n" || s == "btn-on" || s == "btn-dis" || s == "home") &&
         !title.isEmpty()) {
         const QColor c = s == "btn-p" || s == "btn-on" ? QColor(Qt::white)
-                         : s == "btn-dis"              ? kGreyText
+                         : s == "btn-dis"              ? kDisabledCaption
                                                        : kText;
         Title(p, r, title, c, std::min(14, std::max(10, e.Height / 2 - 2)), s != "btn-dis", Qt::AlignCenter);
     }

@@ -12,6 +12,7 @@
 #include "library/Lib.WebProtocol.h"
 #include "messaging/lms/uLMSCharge.Model.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
 #include <QLabel>
@@ -244,6 +245,38 @@ TEST_F(ChargeTabTest, ARowWithoutAKeyShowsTheReadersMessageAndNoRows) {
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(form.sgSearchItem1->rowCount(), 0);
     EXPECT_FALSE(form.SendHistoryPager->isVisible());
+}
+
+// The cancel column's "취소", "취소완료" and "취소불가" are the skin's pictures: each caption reads
+// as the kit's other captions do, not shrunk into its picture nor faint on the grey.
+TEST_F(ChargeTabTest, TheCancelStatesReadAsWellAsTheOtherCaptions) {
+    ASSERT_TRUE(gSession.SkinModule);
+    Json obj = {
+        {"TRADE_LIST",
+         {Payment(0, "N", "Y", "OID-1"), Payment(1, "N", "N", "OID-2"), Payment(2, "Y", "Y", "OID-3")}}};
+    fake.Reply(kChargePaymentsService, SuccessReply(obj));
+    OpenChargeTab();
+    ClickOn(form.btnSubMenu3);
+    ASSERT_EQ(form.sgSearchItem2->rowCount(), 3);
+    Grab(form, "charge_cancel_states");
+    const QImage shot =
+        form.sgSearchItem2->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell =
+            form.sgSearchItem2->visualRect(form.sgSearchItem2->model()->index(row, kCancelColumn));
+        // The picture: what is not the cell's white.
+        QRect picture;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (shot.pixel(x, y) != qRgb(255, 255, 255))
+                    picture |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(picture.isEmpty()) << row;
+        // Inside its frame: the fill and the caption.
+        const QImage face = shot.copy(picture.adjusted(3, 3, -3, -3));
+        EXPECT_GE(TextContrast(face), 4.5) << row;
+        EXPECT_GE(InkHeight(face), 10) << row;
+        EXPECT_TRUE(cell.contains(picture)) << row;
+    }
 }
 
 TEST_F(ChargeTabTest, APaymentIsCancelledOnlyFromACancellableRow) {

@@ -92,8 +92,9 @@ void TvkForm::CenterOn(const QWidget* owner) {
 }
 
 void CenterOnWindowOf(QWidget* widget, const QWidget* owner) {
-    // A window as large as the owner's lies exactly over it.
-    QRect box(QPoint(), widget->size());
+    // A window as large as the owner's lies exactly over it; a window with a frame of its own
+    // (a standard dialog under a window manager) is centred with its frame.
+    QRect box(QPoint(), widget->frameGeometry().size());
     box.moveCenter(owner->window()->frameGeometry().center());
     widget->move(box.topLeft());
 }

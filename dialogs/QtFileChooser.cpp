@@ -12,7 +12,12 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace kwo {
 
@@ -39,9 +44,9 @@ public:
     }
 };
 
-// What the dialog gets each time it is shown, with the size it then has: its place in the middle
-// of its owner's window, and a date column wide enough for a date written in the program's
-// language (the desktop's width for it would cut it short).
+// What the dialog gets each time it is shown, with the size it then has: a date column wide enough
+// for a date written in the program's language (the desktop's width for it would cut it short), and
+// its place in the middle of its owner's window.
 class TWhenShown final : public QObject {
 public:
     TWhenShown(QFileDialog* dialog, const QWidget* owner) : QObject(dialog), FOwner(owner) {
@@ -50,25 +55,42 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show)
-            return false;
-        auto* dialog = static_cast<QFileDialog*>(watched);
-        if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            // The widest date of the year: the last day of a two-digit month, an afternoon hour.
-            const QString widest =
-                QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
-            const int wanted = view->fontMetrics().horizontalAdvance(widest) + kDateMargin;
-            if (view->header()->sectionSize(kDateColumn) < wanted)
-                view->header()->resizeSection(kDateColumn, wanted);
+        if (event->type() == QEvent::Show) {
+            auto* dialog = static_cast<QFileDialog*>(watched);
+            FitDates(dialog);
+            if (FOwner)
+                CenterOnWindowOf(dialog, FOwner);
         }
-        if (FOwner)
-            CenterOnWindowOf(dialog, FOwner);
         return false;
     }
 
 private:
     // The cell's own margins and a little air.
     static constexpr int kDateMargin = 16;
+
+    void FitDates(QFileDialog* dialog) {
+        if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            // The widest date of the year: the last day of a two-digit month, an afternoon hour.
+            const QString widest =
+                QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+            const int wanted = view->fontMetrics().horizontalAdvance(widest) + kDateMargin;
+            QHeaderView* header = view->header();
+            if (header->sectionSize(kDateColumn) < wanted)
+                header->resizeSection(kDateColumn, wanted);
+            // The dialog grows (within the screen) until every column shows beside the vertical
+            // scroll bar a long folder brings, rather than hide the dates behind a scroll bar.
+            const int scrollBar = view->verticalScrollBar()->isVisible()
+                                      ? 0
+                                      : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            const int missing = header->length() + scrollBar - view->viewport()->width();
+            if (missing > 0) {
+                const QScreen* screen = (FOwner ? FOwner->screen() : dialog->screen());
+                const int room = screen ? screen->availableGeometry().width() : dialog->width() + missing;
+                dialog->resize(std::min(dialog->width() + missing, room), dialog->height());
+            }
+        }
+    }
+
     QPointer<const QWidget> FOwner;
 };
 

@@ -125,6 +125,9 @@ TEST_F(FileChooserTest, TheFilesDatesAreWrittenInTheProgramsLanguage) {
         // Whole in its column, not cut short.
         const int column = view->header()->sectionSize(3);
         EXPECT_LE(view->fontMetrics().horizontalAdvance(shown) + 8, column) << column;
+        // And in sight: the list is as wide as its columns, without scrolling.
+        EXPECT_LE(view->header()->length(), view->viewport()->width());
+        ExpectCentredOnOwner(dialog);
         if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
             dialog.grab().save(QString::fromUtf8(dir) + "/file_dialog_dates.png");
     });

@@ -37,9 +37,10 @@ protected:
         QFile file(QString::fromStdString(folder.File("customers.xls")));
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         EXPECT_TRUE(file.setFileTime(Modified, QFileDevice::FileModificationTime));
-        // The screen asking: a modal window off the screen's middle, smaller than the dialog.
+        // The screen asking: a modal window off the screen's middle, smaller than the dialog, with
+        // room on both sides for the dialog however wide the machine's fonts make it.
         owner.setWindowTitle(QStringLiteral("고객 관리"));
-        owner.setGeometry(90, 120, 460, 365);
+        owner.setGeometry(300, 120, 460, 365);
         owner.setWindowModality(Qt::ApplicationModal);
         owner.show();
         owner.activateWindow();

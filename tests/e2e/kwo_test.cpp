@@ -233,15 +233,24 @@ TEST_F(KwoProgram, ServesAPosProgramAndEndsWithItsPluginsOnForcedClose) {
 
     // Another user cannot post at all.
     if (::geteuid() == 0) {
+        // The other user runs its own copy of the tool: the build tree may lie in a folder only
+        // root may enter (a checkout under /root), and a tool that cannot start proves nothing.
+        char shared[] = "/tmp/kwo-post-XXXXXX";
+        ASSERT_NE(::mkdtemp(shared), nullptr);
+        const std::string post = std::string(shared) + "/kwo-post";
+        fs::copy_file(kTools + "kwo-post", post);
+        ::chmod(shared, 0755);
+        ::chmod(post.c_str(), 0755);
         pid_t child = ::fork();
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
-            ::execl((kTools + "kwo-post").c_str(), "kwo-post", args[3].c_str(), "5032", nullptr);
+            ::execl(post.c_str(), "kwo-post", args[3].c_str(), "5032", nullptr);
             ::_exit(98);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
+        fs::remove_all(shared);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_NE(::access((App + "MODULES/A1013.plu.args").c_str(), F_OK), 0);

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QVariant>
+#include <QWindow>
 #include <atomic>
 #include <vector>
 
@@ -38,6 +40,45 @@ public:
 
 private:
     QEventLoop& Loop;
+};
+
+// A screen belongs, for the window manager, to the backdrop under it rather than to the owner's
+// window beside it; set each time it shows, before the window system maps it. A window manager keeps
+// a window above the one it belongs to, but may stack all the windows belonging to one window by
+// kind, those that wait for an answer over the others: a screen opened over another screen would
+// then have its backdrop put under the screen it is to dim.
+class TStandsOnBackdrop : public QObject {
+public:
+    TStandsOnBackdrop(QWidget* screen, QWidget* backdrop) : QObject(screen), Backdrop(backdrop) {
+        screen->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* screen = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && screen->isWindow() && Backdrop && screen->windowHandle() &&
+            Backdrop->windowHandle())
+            screen->windowHandle()->setTransientParent(Backdrop->windowHandle());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> Backdrop;
+};
+
+// Once a screen and its backdrop are gone, the keyboard goes back to the window they were opened
+// over, when the program had it: a window manager would give it to the window the screen belonged
+// to, the backdrop, which takes none, and without one it would go to no window.
+class TKeyboardBack {
+public:
+    explicit TKeyboardBack(QWidget* owner) : Window(owner ? owner->window() : nullptr) {}
+    ~TKeyboardBack() {
+        if (Window && Window->isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive)
+            Window->activateWindow();
+    }
+    TKeyboardBack(const TKeyboardBack&) = delete;
+    TKeyboardBack& operator=(const TKeyboardBack&) = delete;
+
+private:
+    QPointer<QWidget> Window;
 };
 
 struct TCloseAndDelete {
@@ -119,8 +160,10 @@ void LeaveUnderPointer(QWidget* window) {
 
 // A dialog window, so that a window manager knows it belongs to its owner's window and keeps it
 // above that one: one that raises a screen together with the window it belongs to would otherwise
-// put the owner's window over the backdrop.
-TFEmpty::TFEmpty(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+// put the owner's window over the backdrop. It never takes the keyboard: a window manager that gave
+// it the keyboard as it opens would leave the screen opened over it without one until clicked.
+TFEmpty::TFEmpty(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("FEmpty"));
     new TBackdropCounter(this);
     setFixedSize(1024, 768);
@@ -204,12 +247,14 @@ int ExecModal(QWidget& dialog) {
 
 int ShowOverBackdrop(QWidget* owner, const std::function<QWidget*(QWidget* owner)>& make,
                      const std::function<void(QWidget& dialog)>& readOnOk) {
+    TKeyboardBack keyboardBack(owner);
     // Declared first, freed last: the screen always goes before its backdrop.
     std::unique_ptr<TFEmpty, TCloseAndDelete> backdrop(new TFEmpty(owner));
     backdrop->show();
     std::unique_ptr<QWidget, TCloseAndDelete> dialog(make(owner));
     if (!dialog)
         return 0;
+    new TStandsOnBackdrop(dialog.get(), backdrop.get());
     QPointer<QWidget> guard(dialog.get());
     int result = ExecModal(*dialog);
     if (!guard) {

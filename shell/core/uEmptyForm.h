@@ -48,7 +48,8 @@ int LiveBackdropCount();
 
 // Shows `make(owner)` modally over a fresh backdrop. `readOnOk` runs only when the modal result is
 // 1, before anything is freed. Exceptions from make, the screen or readOnOk pass to the caller
-// after the screen and then the backdrop are gone.
+// after the screen and then the backdrop are gone. The screen takes the keyboard as it opens, and
+// once it has ended the owner's window has it again (when the program had it).
 int ShowOverBackdrop(QWidget* owner, const std::function<QWidget*(QWidget* owner)>& make,
                      const std::function<void(QWidget& dialog)>& readOnOk = {});
 

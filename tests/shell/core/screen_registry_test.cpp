@@ -15,11 +15,17 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <type_traits>
+#include <vector>
 
 namespace kwo {
 namespace {
@@ -257,6 +263,93 @@ TEST_F(ScreenRegistryTest, TheBackdropTakesThePointerFromTheTileUnderIt) {
     EXPECT_FALSE(litUnder);
     EXPECT_FALSE(tile->MouseInControl());
     EXPECT_FALSE(tile->underMouse());
+}
+
+// A screen that closes on Escape, as every screen with the standard header does.
+class TfKeys : public TvkScreen {
+public:
+    TfKeys(QWidget* parent, const char* name) : TvkScreen(nullptr, parent, name, {400, 300}) {
+        TLoadingScope loading(this);
+        MakeHeader(QString::fromLatin1(name));
+    }
+};
+
+// Each screen takes the keyboard as it opens, so that Escape closes it at once; the backdrop under
+// it never takes it (a window manager that gave the keyboard to the backdrop would leave the
+// screen without it); and once a screen has ended, the keyboard is back in the window it was
+// opened over, also for a screen opened over another screen's backdrop.
+TEST_F(ScreenRegistryTest, EachScreenTakesTheKeyboardAndGivesItBackWhenItEnds) {
+    QWidget main(nullptr, Qt::FramelessWindowHint);
+    main.setFixedSize(1024, 768);
+    main.move(0, 0);
+    auto* edit = new QLineEdit(&main);
+    edit->setGeometry(10, 10, 200, 30);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return main.isActiveWindow(); }));
+    edit->setFocus();
+
+    std::vector<QPointer<QWindow>> activated;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &main,
+                     [&](QWindow* w) { activated.emplace_back(w); });
+    std::vector<QWindow*> backdrops;
+    auto active = [](QWidget* w) {
+        return test::WaitUntil(
+            [w] { return w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle(); });
+    };
+    // A key goes where the window system sends it: to the window that has the keyboard.
+    auto press = [](Qt::Key key) {
+        if (QWindow* w = QGuiApplication::focusWindow())
+            QTest::keyClick(w, key);
+    };
+    // Escape on a screen; one it did not close ends with result 3 a little later, so that the test
+    // ends either way.
+    auto escape = [&](TvkForm* screen) {
+        press(Qt::Key_Escape);
+        QTimer::singleShot(std::chrono::seconds(2), screen, [screen] { screen->SetModalResult(3); });
+    };
+    auto backdropOf = [&](QWidget* screen) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TFEmpty*>(w);
+                b && b->isVisible() && b->parentWidget() == screen->parentWidget())
+                backdrops.push_back(b->windowHandle());
+    };
+
+    bool outerHadIt = false, innerHadIt = false, outerHadItBack = false;
+    int innerResult = -1;
+    const int outerResult = ShowOverBackdrop(&main, [&](QWidget* o) -> QWidget* {
+        auto* outer = new TfKeys(o, "fOuter");
+        QTimer::singleShot(0, outer, [&, outer] {
+            backdropOf(outer);
+            outerHadIt = active(outer);
+            innerResult = ShowOverBackdrop(outer, [&](QWidget* o2) -> QWidget* {
+                auto* inner = new TfKeys(o2, "fInner");
+                QTimer::singleShot(0, inner, [&, inner] {
+                    backdropOf(inner);
+                    innerHadIt = active(inner);
+                    escape(inner);
+                });
+                return inner;
+            });
+            outerHadItBack = active(outer);
+            escape(outer);
+        });
+        return outer;
+    });
+    EXPECT_TRUE(outerHadIt);
+    EXPECT_TRUE(innerHadIt);
+    EXPECT_EQ(innerResult, 2);
+    EXPECT_TRUE(outerHadItBack);
+    EXPECT_EQ(outerResult, 2);
+    EXPECT_EQ(backdrops.size(), 2u);
+    for (const QPointer<QWindow>& w : activated)
+        EXPECT_EQ(std::find(backdrops.begin(), backdrops.end(), w.data()), backdrops.end())
+            << "a backdrop took the keyboard";
+
+    // The main window has it again: what the merchant types goes into its field.
+    EXPECT_TRUE(active(&main));
+    press(Qt::Key_A);
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
 
 } // namespace

@@ -125,13 +125,24 @@ void TvkForm::keyPressEvent(QKeyEvent* Event) {
         }
     }
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && IsModal()) {
-        // The form's own close button, not one of a form it holds or opened.
+        // The form's own close button, not one of a form it holds or opened; one hidden or disabled
+        // for now leaves the form open.
+        bool hasClose = false;
         for (auto* button : findChildren<TvkCustomButton*>(QStringLiteral("btnClose")))
-            if (GetParentForm(button) == this && button->isVisibleTo(this) && button->isEnabled()) {
-                Event->accept();
-                button->Click();
-                return;
+            if (GetParentForm(button) == this) {
+                hasClose = true;
+                if (button->isVisibleTo(this) && button->isEnabled()) {
+                    Event->accept();
+                    button->Click();
+                    return;
+                }
             }
+        // Without one, as the window's own close button.
+        if (!hasClose) {
+            Event->accept();
+            close();
+            return;
+        }
     }
     TvkControl::keyPressEvent(Event);
 }

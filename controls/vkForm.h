@@ -49,8 +49,9 @@ protected:
     // Runs when the form is shown, before OnShow (the screens apply the skin here).
     virtual void DoShow();
     bool event(QEvent* Event) override;
-    // Escape on a modal form does what its close button ("btnClose") would, when it has one shown;
-    // Enter (the keypad's too) clicks DefaultButton when there is one.
+    // Escape on a modal form does what its close button ("btnClose") would, when it has one shown,
+    // and what its window's close button does (answer 2) when it has none; Enter (the keypad's too)
+    // clicks DefaultButton when there is one.
     void keyPressEvent(QKeyEvent* Event) override;
     // The button Enter answers with; nullptr (the default) leaves Enter to the focused control.
     virtual TvkCustomButton* DefaultButton() { return nullptr; }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,46 @@ TEST_F(ScreenKit, HeaderCloseAnswersTheResultItIsGiven) {
     screen.MakeHeader(QStringLiteral("메모장"), header);
     QTimer::singleShot(0, &screen, [&] { ClickOn(screen.btnClose); });
     EXPECT_EQ(screen.ShowModal(), 1);
+}
+
+// Escape closes every modal form: as its close button does when it has one (the result that button
+// answers), as its window's close button (2) when it has none; a close button hidden or disabled
+// for now leaves the form open.
+TEST_F(ScreenKit, EscapeClosesAModalFormAsItsCloseButtonWould) {
+    enum TClose { Standard, AnswersOne, None, Hidden, Disabled };
+    const struct {
+        const char* what;
+        TClose close;
+        int expected;
+    } cases[] = {
+        {"the standard header", Standard, 2},
+        {"a close button answering 1", AnswersOne, 1},
+        {"no close button", None, 2},
+        {"a hidden close button", Hidden, 7},
+        {"a disabled close button", Disabled, 7},
+    };
+    for (const auto& c : cases) {
+        KitScreen screen(nullptr, nullptr);
+        if (c.close == AnswersOne) {
+            delete screen.btnClose;
+            TvkScreen::THeader header;
+            header.CloseResult = 1;
+            screen.MakeHeader(QStringLiteral("메모장"), header);
+        }
+        if (c.close == None)
+            delete screen.btnClose;
+        if (c.close == Hidden)
+            screen.btnClose->hide();
+        if (c.close == Disabled)
+            screen.btnClose->setEnabled(false);
+        QTimer::singleShot(0, &screen, [&] {
+            QTest::keyClick(&screen, Qt::Key_Escape);
+            // A form Escape left open ends here.
+            if (screen.ModalResult() == 0)
+                screen.SetModalResult(7);
+        });
+        EXPECT_EQ(screen.ShowModal(), c.expected) << c.what;
+    }
 }
 
 TEST_F(ScreenKit, BuildersSetWhatTheyAreGiven) {

@@ -224,6 +224,7 @@ void TfTaskSv3::BuildSentAlerts(QWidget* page) {
     btnSmsSale->OnClick = [this](TObject*) { btnSmsSaleClick(); };
     btnSmsDeporsit->OnClick = [this](TObject*) { btnSmsSaleClick(); };
     btnSmsSale->SetDowned(true);
+    MarkChosenCaption({btnSmsSale, btnSmsDeporsit}, btnSmsSale);
     pgcSMSTrans = MakePages(this, page, "pgcSMSTrans", QRect(0, 80, 912, 470));
     TvkTabSheet* sales = MakeSheet(this, pgcSMSTrans, "tsSales");
     TvkTabSheet* deposits = MakeSheet(this, pgcSMSTrans, "tsDeposits");
@@ -494,6 +495,8 @@ void TfTaskSv3::LoadSentAlerts(int page) {
 }
 
 void TfTaskSv3::btnSmsSaleClick() {
+    // The chosen tab's caption reads on its dark picture, as the menu's does.
+    MarkChosenCaption({btnSmsSale, btnSmsDeporsit}, btnSmsDeporsit->Downed() ? btnSmsDeporsit : btnSmsSale);
     SalePager->SetCurrentPage(1);
     DepositPager->SetCurrentPage(1);
     LoadSentAlerts(0);

@@ -14,6 +14,9 @@
 #include "tests/services/partners/PartnerScreenTest.h"
 
 #include <QFont>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -21,6 +24,18 @@ namespace kwo {
 namespace {
 
 class PartnerMenuTabsTest : public test::PartnerScreenTest {};
+
+// How far the strokes of a tab's caption stand from the picture under them, in grey levels: the
+// most any point in the middle of the tab differs from the picture beside the caption.
+int CaptionContrast(TvkImgButton* tab) {
+    const QImage shot = tab->grab().toImage();
+    const int picture = qGray(shot.pixel(4, shot.height() / 2));
+    int most = 0;
+    for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y)
+        for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x)
+            most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - picture));
+    return most;
+}
 
 TEST_F(PartnerMenuTabsTest, EveryTabCaptionStandsClearOfItsEdges) {
     ASSERT_TRUE(gSession.SkinModule);
@@ -53,6 +68,38 @@ TEST_F(PartnerMenuTabsTest, EveryTabCaptionStandsClearOfItsEdges) {
         }
     }
     EXPECT_GT(tabs, 20);
+}
+
+// The SMS alerts' tabs as the merchant walks them: on every page and on both tabs of the sent
+// alerts, each tab shown, the chosen one (white on its dark picture) and the others (black on their
+// light one), has a caption that reads.
+TEST_F(PartnerMenuTabsTest, EveryTabOfTheSmsAlertsReadsChosenOrNot) {
+    ASSERT_TRUE(gSession.SkinModule);
+    for (const char* service : {"TULK_SALESDEPOSIT_004", "TULK_SALESDEPOSIT_005"})
+        fake.Reply(std::string(service) + ".jt", test::StandInFixture(std::string(service) + ".json"));
+    TfTaskSv3 screen;
+    screen.PosData = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010-1234-5678"})";
+    screen.show();
+    const std::vector<TvkImgButton*> tabs = {screen.btnMenu[0], screen.btnMenu[1], screen.btnMenu[2],
+                                             screen.btnMenu[3], screen.btnSmsSale, screen.btnSmsDeporsit};
+    auto expectReadable = [&](const char* step) {
+        for (TvkImgButton* tab : tabs) {
+            if (tab->isVisible()) {
+                EXPECT_GE(CaptionContrast(tab), 120)
+                    << step << ": " << tab->Name() << (tab->Downed() ? " (chosen)" : "");
+            }
+        }
+    };
+    expectReadable("shown");
+    for (TvkImgButton* menu : screen.btnMenu) {
+        test::ClickOn(menu);
+        expectReadable(menu->Captions()->GetCaption().c_str());
+    }
+    test::ClickOn(screen.btnSmsDeporsit);
+    expectReadable("입금예정 SMS");
+    test::ClickOn(screen.btnSmsSale);
+    expectReadable("매출 SMS");
+    Grab(screen, "sms_alerts_sent_tabs");
 }
 
 } // namespace

@@ -12,13 +12,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRect>
+#include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -31,16 +36,23 @@ using test::WaitUntil;
 class FileChooserTest : public ::testing::Test, public test::WithFormApp {
 protected:
     FileChooserTest() {
+        // What the dialogs keep for the desktop (column widths, folders visited) goes to a folder
+        // of the test's own, not to the user's settings other runs read.
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settings.Path()));
         // As the program sets it at start; the desktop's own locale stays what the machine says.
         QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
         std::ofstream(folder.File("customers.xls")) << "x";
         QFile file(QString::fromStdString(folder.File("customers.xls")));
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         EXPECT_TRUE(file.setFileTime(Modified, QFileDevice::FileModificationTime));
-        // The screen asking: a modal window off the screen's middle, smaller than the dialog, with
-        // room on both sides for the dialog however wide the machine's fonts make it.
+        // The screen asking: a modal window off the screen's middle (its centre 40 pixels up and
+        // left of it), smaller than the dialog, with room on both sides for the dialog however wide
+        // the machine's fonts and the listing's columns make it.
         owner.setWindowTitle(QStringLiteral("고객 관리"));
-        owner.setGeometry(300, 120, 460, 365);
+        QRect place(0, 0, 460, 365);
+        place.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(40, 40));
+        owner.setGeometry(place);
         owner.setWindowModality(Qt::ApplicationModal);
         owner.show();
         owner.activateWindow();
@@ -87,6 +99,7 @@ protected:
     }
 
     const QDateTime Modified{QDate(2025, 12, 15), QTime(14, 20)};
+    test::TempFolder settings;
     test::TempFolder folder;
     QWidget owner;
 };
@@ -134,6 +147,86 @@ TEST_F(FileChooserTest, TheFilesDatesAreWrittenInTheProgramsLanguage) {
     });
     EXPECT_EQ(shown, QLocale(QLocale::Korean).toString(Modified, QLocale::ShortFormat));
     EXPECT_FALSE(shown.contains(QStringLiteral("Dec"))) << shown.toStdString();
+}
+
+// Every column of the list shows whole, the files' types written in the program's language (an
+// Excel workbook's is long) and a long Korean name among them, without scrolling sideways; the
+// dialog grows for it, but no further than the edge of the main window under the screen that asked.
+TEST_F(FileChooserTest, EveryColumnShowsWholeInsideTheMainWindow) {
+    for (const char* name : {"고객목록_2026년_12월_단골고객.xlsx", "SMS_SAMPLE.xls", "매장 사진.jpg"})
+        std::ofstream(folder.File(name)) << "x";
+    std::filesystem::create_directory(folder.File("지난 자료"));
+    // A main window narrower than the screen, so that its edge is the one the dialog meets.
+    QWidget main(nullptr, Qt::FramelessWindowHint);
+    main.setGeometry(10, 20, 760, 560);
+    main.show();
+    QWidget screen(&main, Qt::Window | Qt::FramelessWindowHint);
+    screen.setGeometry(160, 117, 460, 365);
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == &screen; }));
+
+    // A name too long for the main window's width: the other columns still show whole, the names
+    // take the rest.
+    const std::string longName = QStringLiteral("매장_고객_명단").repeated(12).toStdString() + ".xls";
+    const struct {
+        const char* what;
+        TFileChoice choice;
+        int rows;
+        bool longName;
+    } cases[] = {
+        {"workbooks", {"엑셀 파일", "Excel File (*.xlsx *.xls)", folder.Path(), {}}, 4, false},
+        {"everything", {"찾아보기", "All (*)", folder.Path(), {}}, 5, false},
+        {"a name longer than the main window",
+         {"엑셀 파일", "Excel File (*.xlsx *.xls)", folder.Path(), {}},
+         5,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.longName)
+            std::ofstream(folder.File(longName)) << "x";
+        bool looked = false;
+        QTimer::singleShot(0, &screen, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            // What each column needs for its widest cell, as the view measures it.
+            QAbstractItemView* view = tree;
+            if (tree) {
+                QAbstractItemModel* model = view->model();
+                EXPECT_TRUE(WaitUntil([&] { return model->rowCount(view->rootIndex()) == c.rows; }));
+                // The columns take the listing in once it is read.
+                EXPECT_TRUE(WaitUntil([&] {
+                    for (int column = c.longName ? 1 : 0; column < 4; ++column)
+                        if (tree->header()->sectionSize(column) < view->sizeHintForColumn(column))
+                            return false;
+                    return true;
+                })) <<
+                    [&] {
+                        std::string widths;
+                        for (int column = 0; column < 4; ++column)
+                            widths += std::to_string(tree->header()->sectionSize(column)) + "/" +
+                                      std::to_string(view->sizeHintForColumn(column)) + " ";
+                        return widths;
+                    }();
+                EXPECT_LE(tree->header()->length(), view->viewport()->width());
+                EXPECT_TRUE(main.frameGeometry().contains(dialog->frameGeometry()))
+                    << dialog->frameGeometry().x() << "," << dialog->frameGeometry().width();
+                const QPoint off = dialog->frameGeometry().center() - screen.frameGeometry().center();
+                EXPECT_LE(off.manhattanLength(), 1) << off.x() << "," << off.y();
+                looked = true;
+                if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
+                    dialog->grab().save(QString::fromUtf8(dir) + "/file_dialog_columns.png");
+            }
+            dialog->reject();
+        });
+        TQtFileChooser chooser;
+        EXPECT_EQ(chooser.OpenFile(c.choice), "");
+        EXPECT_TRUE(looked);
+    }
 }
 
 } // namespace

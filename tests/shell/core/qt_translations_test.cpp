@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +44,10 @@ TEST(QtTranslations, StandardDialogsAndMenusSpeakKorean) {
     EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("열기"));
 
     // The file dialog the picture and workbook choices open, on a folder with a folder and a picture.
+    // What it keeps for the desktop goes to a folder of the test's own, not the user's settings.
+    test::TempFolder settings;
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settings.Path()));
     test::TempFolder folder;
     std::filesystem::create_directory(folder.File("사진"));
     std::ofstream(folder.File("매장.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);

@@ -392,8 +392,10 @@ TPicture* TvkImgButton::StatePicture() {
             p = has(downed) ? downed : enabled;
         break;
     default:
+        // A down button that takes the keyboard at rest (the focus moving on from a control that
+        // hid) still shows down: its caption is written for that picture.
         if (Focused())
-            p = has(focused) ? focused : enabled;
+            p = has(focused) ? focused : FDowned && has(downed) ? downed : enabled;
         else if (FDowned)
             p = has(downed) ? downed : nullptr;
         else

@@ -6,6 +6,7 @@
 #include "controls/vkForm.h"
 #include "controls/vkImgButton.h"
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,32 @@ TEST_F(ImgButton, PicturesByStateAndSize) {
     EXPECT_EQ(shot.pixel(2, 20) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shot.pixel(60, 20) & 0xFFFFFF, 0x0000FFu) << "the middle is stretched";
     EXPECT_EQ(shot.pixel(115, 20) & 0xFFFFFF, 0x00FF00u) << "the right slice sits at the edge";
+}
+
+// A chosen tab that takes the keyboard at rest (the focus moving on to it from a button whose page
+// hid) shows its chosen picture still: its white caption is written for it, and would not read on
+// the light one.
+TEST_F(ImgButton, AChosenButtonTakingTheKeyboardStillShowsChosen) {
+    TvkImgButton* other = Make(10, 0);
+    TvkImgButton* chosen = Make(10, 70);
+    for (TvkImgButton* b : {other, chosen}) {
+        b->ButtonImg()->GetImgEnabled()->SetImage(Solid(QColor(230, 232, 236), 60, 30));
+        b->ButtonImg()->GetImgDowned()->SetImage(Solid(QColor(30, 55, 90), 60, 30));
+    }
+    chosen->SetDowned(true);
+    ASSERT_EQ(chosen->StatePicture(), chosen->ButtonImg()->GetImgDowned());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // The keyboard goes elsewhere (the chosen button comes to rest), then to it.
+    other->setFocus();
+    ASSERT_EQ(form.focusWidget(), other);
+    chosen->setFocus();
+    ASSERT_EQ(form.focusWidget(), chosen);
+    EXPECT_EQ(chosen->StatePicture(), chosen->ButtonImg()->GetImgDowned());
+    EXPECT_EQ(QColor(chosen->grab().toImage().pixel(5, 15)), QColor(30, 55, 90));
+    // One not chosen shows its own picture with the keyboard.
+    other->setFocus();
+    EXPECT_EQ(other->StatePicture(), other->ButtonImg()->GetImgEnabled());
 }
 
 TEST_F(ImgButton, AnExceptionInAHandlerIsShownAndStopsThere) {

@@ -1,0 +1,82 @@
+// The payment dialog on the real engine, on an X server of the test's own: Escape closes it as its
+// close button does (not paid), also with the keyboard in the payment page, which there keeps the
+// keys it is given (the offscreen platform hands an unused key back to the dialog).
+#include "messaging/payment/uPaymentWeb.h"
+
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/WebEngineTestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace kwo {
+namespace {
+
+using test::HtmlPage;
+using test::TitleOf;
+
+constexpr int kPageTimeoutMs = 20000;
+
+// Before the application: the dialog's windows on the private X server.
+class TPrivateScreen : public ::testing::Environment {
+public:
+    void SetUp() override {
+        Server = std::make_unique<test::PrivateXServer>();
+        if (Server->Ok())
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override {
+        // The application lets go of the server before the server ends.
+        delete qApp;
+        Server.reset();
+    }
+    std::unique_ptr<test::PrivateXServer> Server;
+};
+TPrivateScreen* const gScreen =
+    static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
+
+TEST(PaymentEscape, EscapeInThePageClosesTheDialogAsNotPaid) {
+    REQUIRE_ENGINE();
+    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
+    test::EngineTestApp();
+    SetWebEngineModuleFile(test::BuiltEngineModule());
+    SetPaymentBrowserFactory({});
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    test::RecordingDialogs dialogs;
+    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+    fake.Reply("card.vt", HtmlPage("card", "<button id='pay'>결제하기</button>"));
+    {
+        TfPayMain pay;
+        pay.PageURL = fake.Url("card.vt");
+        pay.PostData = "reqdata={}";
+        bool pressed = false;
+        QTimer::singleShot(0, &pay, [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(pay.eWeb()) == QStringLiteral("card"); },
+                                        kPageTimeoutMs));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&pay));
+            pay.eWeb()->setFocus();
+            // Where the window system sends a key: the window's focus, inside the page.
+            QTest::keyClick(pay.windowHandle(), Qt::Key_Escape);
+            pressed = true;
+            // A dialog Escape left open ends here.
+            QTimer::singleShot(std::chrono::seconds(5), &pay, [&] { pay.SetModalResult(3); });
+        });
+        EXPECT_EQ(pay.ShowModal(), 2);
+        EXPECT_TRUE(pressed);
+    }
+    SetWebEngineModuleFile({});
+}
+
+} // namespace
+} // namespace kwo

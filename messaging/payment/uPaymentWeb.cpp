@@ -5,9 +5,6 @@
 #include "controls/vkGraphics.h"
 #include "library/Lib.WebProtocol.h"
 
-#include <QKeySequence>
-#include <QShortcut>
-
 namespace kwo {
 
 TfPayMain::TfPayMain(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
@@ -27,12 +24,6 @@ TfPayMain::TfPayMain(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, APa
         popup->setGeometry(0, 0, 576, 590);
         popup->hide();
     }
-
-    // The payment page has the keyboard, and the page keeps the keys it is given: Escape is taken
-    // before it and closes the window as its close button does (not paid).
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, this, [this] { Close(); });
 
     CenterOn(AParent);
 }

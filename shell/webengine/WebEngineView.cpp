@@ -3,7 +3,11 @@
 #include "shell/web/IWebEngineModule.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
@@ -26,6 +30,22 @@ TNavigationRule gRule = nullptr;
 
 bool Allowed(const QUrl& url, bool allowLocal) {
     return gRule && gRule(url.toString().toStdString(), allowLocal);
+}
+
+// A page keeps Escape even when nothing in it uses the key; Escape with the keyboard in `view` goes
+// to the window the page stands in instead, which closes as its close button does.
+void PassEscapeToWindow(QWebEngineView* view) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), view);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, view, [view, escape] {
+        // The key sent on is offered to the shortcuts first, this one not among them.
+        QPointer<QShortcut> self(escape);
+        escape->setEnabled(false);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->window(), &press);
+        if (self)
+            self->setEnabled(true);
+    });
 }
 
 // Keeps every navigation to the schemes we allow and never passes another to the desktop.
@@ -57,6 +77,7 @@ public:
     explicit TEngineWebView(QWidget* parent) : View(new QWebEngineView(parent)) {
         Page = new TGuardedPage(false, View);
         View->setPage(Page);
+        PassEscapeToWindow(View);
     }
     QWidget* Widget() override { return View; }
     void SetHtml(const std::string& html) override {
@@ -187,6 +208,8 @@ public:
             Events, [this] { return OpenPopup(); }, Main, &SiteHeaders));
         Main->page()->setUrlRequestInterceptor(&SiteHeaders);
         Popup->hide();
+        PassEscapeToWindow(Main);
+        PassEscapeToWindow(Popup);
     }
     ~TEnginePaymentBrowser() override {
         // Pop-up pages belong to the pop-up view; the last one goes with it, earlier ones already went.

@@ -1,6 +1,6 @@
 // The payment dialog on the real engine, on an X server of the test's own: Escape closes it as its
-// close button does (not paid), also with the keyboard in the payment page, which there keeps the
-// keys it is given (the offscreen platform hands an unused key back to the dialog).
+// close button does (not paid), also with the keyboard in the payment page, which there keeps Escape
+// even when nothing in it uses the key (the offscreen platform hands it back to the dialog).
 #include "messaging/payment/uPaymentWeb.h"
 
 #include "shell/web/IWebEngineModule.h"

@@ -1,0 +1,92 @@
+// Screens that show a web page inside them, on the real engine on an X server of the test's own:
+// Escape with the keyboard in the page closes the screen as its close button does. There a page keeps
+// Escape even when nothing in it uses the key (the offscreen platform hands it back to the window).
+#include "controls/vkScreen.h"
+#include "shell/web/IWebEngineModule.h"
+#include "shell/web/IWebView.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/WebEngineTestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace kwo {
+namespace {
+
+using test::HtmlPage;
+using test::TitleOf;
+
+constexpr int kPageTimeoutMs = 20000;
+
+// Before the application: the screens' windows on the private X server.
+class TPrivateScreen : public ::testing::Environment {
+public:
+    void SetUp() override {
+        Server = std::make_unique<test::PrivateXServer>();
+        if (Server->Ok())
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override {
+        // The application lets go of the server before the server ends.
+        delete qApp;
+        Server.reset();
+    }
+    std::unique_ptr<test::PrivateXServer> Server;
+};
+TPrivateScreen* const gScreen =
+    static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
+
+// A screen with the standard header and a partner's page filling the rest.
+class TfPageScreen : public TvkScreen {
+public:
+    TfPageScreen() : TvkScreen(nullptr, nullptr, "fPageScreen", {800, 600}) {
+        TLoadingScope loading(this);
+        MakeHeader(QStringLiteral("업종별 특화서비스"));
+        Page = MakeWebView(this);
+        Page->Widget()->setGeometry(10, 70, 780, 520);
+    }
+    std::unique_ptr<IWebView> Page;
+};
+
+TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
+    REQUIRE_ENGINE();
+    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
+    test::EngineTestApp();
+    SetWebEngineModuleFile(test::BuiltEngineModule());
+    SetWebViewFactory({});
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    test::RecordingDialogs dialogs;
+    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+    fake.Reply("mall.html", HtmlPage("mall", "<button id='order'>주문하기</button>"));
+    {
+        TfPageScreen screen;
+        screen.Page->Navigate(fake.Url("mall.html"));
+        bool pressed = false;
+        QTimer::singleShot(0, &screen, [&] {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return TitleOf(screen.Page->Widget()) == QStringLiteral("mall"); }, kPageTimeoutMs));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+            screen.Page->Widget()->setFocus();
+            // Where the window system sends a key: the window's focus, inside the page.
+            QTest::keyClick(screen.windowHandle(), Qt::Key_Escape);
+            pressed = true;
+            // A screen Escape left open ends here.
+            QTimer::singleShot(std::chrono::seconds(5), &screen, [&] { screen.SetModalResult(3); });
+        });
+        EXPECT_EQ(screen.ShowModal(), 2);
+        EXPECT_TRUE(pressed);
+    }
+    SetWebEngineModuleFile({});
+}
+
+} // namespace
+} // namespace kwo

@@ -283,6 +283,7 @@ public:
         auto* view = new QWebEngineView(window);
         view->setObjectName(QStringLiteral("webView"));
         view->setPage(new TGuardedPage(false, view));
+        PassEscapeToWindow(view);
         if (window->layout())
             window->layout()->addWidget(view);
         const QUrl address(QString::fromStdString(url));

@@ -12,6 +12,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,16 +45,29 @@ public:
 TPrivateScreen* const gScreen =
     static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
 
-// A screen with the standard header and a partner's page filling the rest.
+// A screen with the standard header and a page filling the rest: the viewer's page, or a partner's
+// page opened inside it.
 class TfPageScreen : public TvkScreen {
 public:
-    TfPageScreen() : TvkScreen(nullptr, nullptr, "fPageScreen", {800, 600}) {
+    TfPageScreen(bool partner, const std::string& url)
+        : TvkScreen(nullptr, nullptr, "fPageScreen", {800, 600}) {
         TLoadingScope loading(this);
         MakeHeader(QStringLiteral("업종별 특화서비스"));
-        Page = MakeWebView(this);
-        Page->Widget()->setGeometry(10, 70, 780, 520);
+        auto* host = new QWidget(this);
+        host->setGeometry(10, 70, 780, 520);
+        host->setLayout(new QVBoxLayout);
+        host->layout()->setContentsMargins(0, 0, 0, 0);
+        if (partner) {
+            Page = WebEngineModule()->OpenPage(host, url, nullptr);
+            return;
+        }
+        View = MakeWebView(host);
+        host->layout()->addWidget(View->Widget());
+        View->Navigate(url);
+        Page = View->Widget();
     }
-    std::unique_ptr<IWebView> Page;
+    std::unique_ptr<IWebView> View;
+    QWidget* Page = nullptr;
 };
 
 TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
@@ -62,20 +76,22 @@ TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
     test::EngineTestApp();
     SetWebEngineModuleFile(test::BuiltEngineModule());
     SetWebViewFactory({});
+    ASSERT_NE(WebEngineModule(), nullptr);
     test::FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
     fake.Reply("favicon.ico", HtmlPage("no icon", ""));
     fake.Reply("mall.html", HtmlPage("mall", "<button id='order'>주문하기</button>"));
-    {
-        TfPageScreen screen;
-        screen.Page->Navigate(fake.Url("mall.html"));
+    for (bool partner : {false, true}) {
+        SCOPED_TRACE(partner ? "a partner's page" : "the viewer's page");
+        TfPageScreen screen(partner, fake.Url("mall.html"));
+        ASSERT_NE(screen.Page, nullptr);
         bool pressed = false;
         QTimer::singleShot(0, &screen, [&] {
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return TitleOf(screen.Page->Widget()) == QStringLiteral("mall"); }, kPageTimeoutMs));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(screen.Page) == QStringLiteral("mall"); },
+                                        kPageTimeoutMs));
             EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
-            screen.Page->Widget()->setFocus();
+            screen.Page->setFocus();
             // Where the window system sends a key: the window's focus, inside the page.
             QTest::keyClick(screen.windowHandle(), Qt::Key_Escape);
             pressed = true;

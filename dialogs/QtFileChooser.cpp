@@ -81,7 +81,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = static_cast<QFileDialog*>(watched);
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        // A dialog being taken down is a plain widget by then, and is left alone.
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (!dialog)
+            return false;
         QTreeView* view = List(dialog);
         if (event->type() == QEvent::Show) {
             // The column widths the desktop keeps for every program's file dialogs, which the

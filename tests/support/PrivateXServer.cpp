@@ -1,17 +1,12 @@
 #include "tests/support/PrivateXServer.h"
 
+#include "tests/support/ProgramRun.h"
+
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-
-extern char** environ;
 
 namespace kwo::test {
 
@@ -20,46 +15,14 @@ PrivateXServer::PrivateXServer() {
         HadDisplay = true;
         SavedDisplay = old;
     }
-    const char* program = "/usr/bin/Xvfb";
-    int fds[2];
-    if (::access(program, X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0)
-        return;
     // The screen the program is walked on; -displayfd lets the server take the first free display,
-    // so tests running beside each other never meet on one.
-    char* args[] = {
-        const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1280x900x24"),
-        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
-    const pid_t parent = ::getpid();
-    Pid = ::fork();
-    if (Pid == 0) {
-        // The server ends with the test program however that ends (a crash included).
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
-        // The server writes its display number to descriptor 3; its chatter goes nowhere.
-        if (fds[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(fds[1], 3) < 0)
-            ::_exit(127);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-        }
-        ::execve(program, args, environ);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (Pid < 0) {
-        Pid = 0;
-        ::close(fds[0]);
-        return;
-    }
-    std::string number;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    while (::poll(&p, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
+    // so tests running beside each other never meet on one. It writes that display's number to
+    // descriptor 3; its chatter goes nowhere.
+    const TServerStart started =
+        StartServer("/usr/bin/Xvfb",
+                    {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"}, true);
+    Pid = started.Pid;
+    const std::string& number = started.Line;
     if (number.empty())
         return;
     Display = ":" + number;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -145,6 +146,48 @@ int FreePort() {
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
+}
+
+TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
+    TServerStart started;
+    int fds[2];
+    if (argv.empty() || ::access(program.c_str(), X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0)
+        return started;
+    // Made before the fork: between fork and exec only plain system calls are safe.
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int null = quiet ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        if (fds[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(fds[1], 3) < 0)
+            ::_exit(127);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execve(program.c_str(), args.data(), environ);
+        ::_exit(127);
+    }
+    if (null >= 0)
+        ::close(null);
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return started;
+    }
+    started.Pid = pid;
+    char c;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        started.Line += c;
+    ::close(fds[0]);
+    return started;
 }
 
 } // namespace kwo::test

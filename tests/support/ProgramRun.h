@@ -26,6 +26,16 @@ bool EndProcessesUnder(const std::string& dir, int ms = 30000);
 // Exit code (128 + signal when killed) of our child `pid`, or -1 when it still runs after `ms`.
 int WaitExit(int pid, int ms);
 
+// A server the test starts (`program`, its argument list `argv`, no shell), which writes one line
+// to its descriptor 3 once it is ready (its address, its display). It ends with the test program
+// however that ends (a crash included): a server left behind would hold the test's output open.
+// `quiet` sends its own output nowhere.
+struct TServerStart {
+    int Pid = 0;      // 0 when it could not start
+    std::string Line; // empty when it said nothing within a minute
+};
+TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet);
+
 // A loopback port nothing listens on right now (0 when none could be had).
 int FreePort();
 

@@ -22,11 +22,11 @@
 #include "shell/core/ScreenRegistry.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
-#include "tests/support/PrivateXServer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QTableWidget>
@@ -43,22 +43,7 @@ using test::ClickOn;
 
 // Before any widget: the program's windows on the private X server. The offscreen platform keeps
 // no native windows, so what they do to the windows around them shows only here.
-class TPrivateScreen : public ::testing::Environment {
-public:
-    void SetUp() override {
-        Server = std::make_unique<test::PrivateXServer>();
-        if (Server->Ok())
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    void TearDown() override {
-        // The application lets go of the server before the server ends.
-        delete qApp;
-        Server.reset();
-    }
-    std::unique_ptr<test::PrivateXServer> Server;
-};
-TPrivateScreen* const gScreen =
-    static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
+test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
 
 class CctvVendorViewTest : public ::testing::Test, public test::WithFormApp {
 protected:

@@ -5,8 +5,8 @@
 // under it, and that backdrop to the window it dims, so that it keeps them stacked in that order.
 #include "shell/core/uEmptyForm.h"
 #include "tests/support/FocusingWindowManager.h"
-#include "tests/support/PrivateXServer.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include "controls/vkScreen.h"
@@ -27,26 +27,7 @@ using test::FocusingWindowManager;
 
 // Before any widget: the program's windows on the private X server, where a window manager has its
 // say about them (the offscreen platform has none).
-class TPrivateScreen : public ::testing::Environment {
-public:
-    void SetUp() override {
-        Server = std::make_unique<test::PrivateXServer>();
-        if (!Server->Ok())
-            return;
-        Manager = std::make_unique<FocusingWindowManager>(Server->DisplayName());
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    void TearDown() override {
-        // The application lets go of the server before the server ends.
-        delete qApp;
-        Manager.reset();
-        Server.reset();
-    }
-    std::unique_ptr<test::PrivateXServer> Server;
-    std::unique_ptr<FocusingWindowManager> Manager;
-};
-TPrivateScreen* const gScreen =
-    static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
+test::PrivateScreen* const gScreen = test::InstallPrivateScreen(true);
 
 // A screen with the standard header, which Escape closes.
 class TfKeys : public TvkScreen {

@@ -5,9 +5,9 @@
 #include "shell/web/IWebEngineModule.h"
 #include "shell/web/IWebView.h"
 #include "tests/support/FakeService.h"
-#include "tests/support/PrivateXServer.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
+#include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/WebEngineTestSupport.h"
 
 #include <QTest>
@@ -28,22 +28,7 @@ using test::TitleOf;
 constexpr int kPageTimeoutMs = 20000;
 
 // Before the application: the screens' windows on the private X server.
-class TPrivateScreen : public ::testing::Environment {
-public:
-    void SetUp() override {
-        Server = std::make_unique<test::PrivateXServer>();
-        if (Server->Ok())
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    void TearDown() override {
-        // The application lets go of the server before the server ends.
-        delete qApp;
-        Server.reset();
-    }
-    std::unique_ptr<test::PrivateXServer> Server;
-};
-TPrivateScreen* const gScreen =
-    static_cast<TPrivateScreen*>(::testing::AddGlobalTestEnvironment(new TPrivateScreen));
+test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
 
 // A screen with the standard header and a page filling the rest: the viewer's page, or a partner's
 // page opened inside it.

@@ -230,3 +230,20 @@ TEST_F(Picker, ADisabledPickerLooksDisabled) {
     picker->setEnabled(true);
     EXPECT_EQ(picker->grab().toImage(), enabled);
 }
+
+// Near the bottom of the window it belongs to, a list opens above its picker, even where the
+// screen would have room below: nothing of it passes the window's edge.
+TEST_F(Picker, NearTheWindowsBottomTheListOpensAbove) {
+    form.resize(600, 400);
+    picker->SetBounds(100, 300, 120, 30);
+    const QRect screen = form.screen()->availableGeometry();
+    QRect opened;
+    Open(picker, [&] {
+        opened = picker->List()->window()->geometry();
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    const QPoint at = picker->mapToGlobal(QPoint(0, 0));
+    ASSERT_GE(screen.bottom(), at.y() + 30 + opened.height()) << "the screen has room below";
+    EXPECT_EQ(opened.bottom(), at.y() - 1);
+    EXPECT_TRUE(form.frameGeometry().contains(opened));
+}

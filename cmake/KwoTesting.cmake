@@ -38,3 +38,18 @@ function(kwo_add_tests)
         endif()
     endforeach()
 endfunction()
+
+# kwo_use_built_webengine(<test>...)
+# The real-browser tests load the web engine's module from the build, as KWO loads it from its
+# folder: each named test that exists gets its path and is built after it.
+function(kwo_use_built_webengine)
+    if(NOT TARGET kwo_webengine)
+        return()
+    endif()
+    foreach(test IN LISTS ARGN)
+        if(TARGET ${test})
+            target_compile_definitions(${test} PRIVATE KWO_WEBENGINE_MODULE="$<TARGET_FILE:kwo_webengine>")
+            add_dependencies(${test} kwo_webengine)
+        endif()
+    endforeach()
+endfunction()

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 #include <memory>
 
 namespace kwo {
@@ -91,12 +92,23 @@ void TvkForm::CenterOn(const QWidget* owner) {
         CenterOnScreen();
 }
 
-void CenterOnWindowOf(QWidget* widget, const QWidget* owner) {
+void CenterOnWindowOf(QWidget* widget, const QWidget* owner, const QRect& within) {
     // A window as large as the owner's lies exactly over it; a window with a frame of its own
     // (a standard dialog under a window manager) is centred with its frame.
     QRect box(QPoint(), widget->frameGeometry().size());
     box.moveCenter(owner->window()->frameGeometry().center());
+    if (within.isValid()) {
+        box.moveLeft(std::max(within.left(), std::min(box.left(), within.right() - box.width() + 1)));
+        box.moveTop(std::max(within.top(), std::min(box.top(), within.bottom() - box.height() + 1)));
+    }
     widget->move(box.topLeft());
+}
+
+QWidget* OutermostWindow(const QWidget* widget) {
+    QWidget* window = widget->window();
+    while (window->parentWidget() != nullptr)
+        window = window->parentWidget()->window();
+    return window;
 }
 
 void TvkForm::DoShow() {

@@ -15,8 +15,12 @@ namespace kwo {
 
 class TvkCustomButton;
 
-// Moves `widget` to the middle of the window `owner` belongs to.
-void CenterOnWindowOf(QWidget* widget, const QWidget* owner);
+// Moves `widget` to the middle of the window `owner` belongs to, kept inside `within` as far as it
+// fits when `within` is given.
+void CenterOnWindowOf(QWidget* widget, const QWidget* owner, const QRect& within = {});
+// The window at the bottom of the chain `widget`'s window stands on (each window opened over the one
+// below it): the program's main window for a screen; `widget`'s own window when it stands on none.
+QWidget* OutermostWindow(const QWidget* widget);
 
 class TvkForm : public TvkControl {
 public:

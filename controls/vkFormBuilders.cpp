@@ -15,19 +15,33 @@
 
 namespace kwo {
 
-QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
-                      const QString& text) {
-    auto* label = new QLabel(text, parent);
+namespace {
+
+void SetUpFormLabel(QLabel* label, const QString& name, const QRect& place, int pixels, bool bold) {
     label->setObjectName(name);
     label->setGeometry(place);
     label->setFont(FormFont(pixels, bold));
+}
+
+} // namespace
+
+QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
+                      const QString& text) {
+    auto* label = new QLabel(text, parent);
+    SetUpFormLabel(label, name, place, pixels, bold);
     return label;
+}
+
+void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int pixels, bool bold,
+                     const QColor& colour) {
+    SetUpFormLabel(label, name, place, pixels, bold);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
 }
 
 QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
                        const QColor& colour, const QString& text) {
-    QLabel* label = MakeFormLabel(parent, name, place, pixels, bold, text);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    auto* label = new QLabel(text, parent);
+    SetUpColorLabel(label, name, place, pixels, bold, colour);
     return label;
 }
 

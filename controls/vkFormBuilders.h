@@ -37,6 +37,10 @@ QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, 
 // The same in a colour of its own, on a see-through background.
 QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold,
                        const QColor& colour, const QString& text = {});
+// Gives `label`, made by the caller (a label that draws something of its own), what MakeColorLabel
+// gives the labels it makes.
+void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int pixels, bool bold,
+                     const QColor& colour);
 
 // An entry box with the screens' thin frame, holding at most `maxLength` characters (0: no limit),
 // its text hidden when `password` is set.

@@ -1,5 +1,7 @@
 #include "controls/vkPopupGrid.h"
 
+#include "controls/vkForm.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -250,10 +252,7 @@ void TPopup::Place(QWidget* Anchor, TAlignment Alignment) {
     QRect area = screen ? screen->availableGeometry() : QRect(-100000, -100000, 200000, 200000);
     // The list stays inside the program's main window, the outermost window its form was opened
     // over, as on a screen of the window's own size: near that window's bottom it opens above.
-    QWidget* root = Anchor->window();
-    while (root->parentWidget() != nullptr)
-        root = root->parentWidget()->window();
-    const QRect inside = area.intersected(root->frameGeometry());
+    const QRect inside = area.intersected(OutermostWindow(Anchor)->frameGeometry());
     if (inside.contains(a) && inside.height() >= size.height() && inside.width() >= size.width())
         area = inside;
     const QRect r = PlacePopup(a, size, Alignment, area);

@@ -52,11 +52,8 @@ public:
 QRect Bounds(const QWidget* owner, const QWidget* dialog) {
     const QScreen* screen = owner ? owner->screen() : dialog->screen();
     QRect bounds = screen ? screen->availableGeometry() : QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QWidget* main = nullptr;
-    for (const QWidget* w = owner ? owner->window()->parentWidget() : nullptr; w != nullptr;
-         w = w->window()->parentWidget())
-        main = w->window();
-    if (main && main->isVisible())
+    const QWidget* main = owner ? OutermostWindow(owner) : nullptr;
+    if (main && main != owner->window() && main->isVisible())
         bounds &= main->frameGeometry();
     return bounds;
 }
@@ -115,12 +112,7 @@ private:
     void Place(QFileDialog* dialog) {
         if (!FOwner)
             return;
-        const QRect bounds = Bounds(FOwner, dialog);
-        QRect box(QPoint(), dialog->frameGeometry().size());
-        box.moveCenter(FOwner->window()->frameGeometry().center());
-        box.moveLeft(std::max(bounds.left(), std::min(box.left(), bounds.right() - box.width() + 1)));
-        box.moveTop(std::max(bounds.top(), std::min(box.top(), bounds.bottom() - box.height() + 1)));
-        dialog->move(box.topLeft());
+        CenterOnWindowOf(dialog, FOwner, Bounds(FOwner, dialog));
     }
 
     // Rows read, changed or replaced (another folder) are measured again, together once the burst is over.

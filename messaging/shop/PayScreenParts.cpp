@@ -1,7 +1,6 @@
 #include "messaging/shop/PayScreenParts.h"
 
 #include "controls/vkFormBuilders.h"
-#include "controls/vkGraphics.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
 
@@ -104,10 +103,7 @@ void TListPriceLabel::paintEvent(QPaintEvent* event) {
 TListPriceLabel* MakeListPriceLabel(QWidget* parent, const QString& name, const QRect& at, int pixels,
                                     const QColor& colour) {
     auto* label = new TListPriceLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(at);
-    label->setFont(FormFont(pixels, false));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    SetUpColorLabel(label, name, at, pixels, false, colour);
     return label;
 }
 

@@ -266,8 +266,6 @@ private:
     static void EndReader(int& child, int& channel);
     void Finish(TEnd end);
 
-    int Columns;
-    TWorkbookLimits Limits;
     int Child = -1;
     int Pipe = -1;
     TEnd End = TEnd::Reading;

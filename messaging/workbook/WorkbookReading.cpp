@@ -126,7 +126,7 @@ bool SendAll(int channel, const std::string& bytes) {
 
 TWorkbookReading::TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits,
                                    TWorkbookReaderStandby* standby)
-    : Columns(columns), Limits(limits), Answer(columns, limits) {
+    : Answer(columns, limits) {
     const std::string fields = EncodeRequest({columns, limits, path});
     const auto length = static_cast<std::uint32_t>(fields.size());
     const std::string request = std::string(reinterpret_cast<const char*>(&length), sizeof length) + fields;

@@ -78,19 +78,25 @@ void DeleteSharedGlContext() {
     qt_gl_set_global_share_context(nullptr);
 }
 
+// Asks for the shared contexts and sets the one context, not made yet, in the place Qt keeps it.
+QOpenGLContext* InstallSharedGlContext() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext;
+    qt_gl_set_global_share_context(context);
+    // Registered before the engine loads (the first routine registered runs last), so it runs
+    // after the engine's own clean-up at the end.
+    qAddPostRoutine(DeleteSharedGlContext);
+    return context;
+}
+
 void MakeSharedGlContext() {
     QOpenGLContext* context = qt_gl_global_share_context();
     if (context != nullptr && context->isValid())
         return;
-    if (context == nullptr) {
-        // A run that set nothing up before its application: the attribute comes late (Qt says
-        // so), the engine still gets its context.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        context = new QOpenGLContext;
-        qt_gl_set_global_share_context(context);
-        // Registered before the engine loads, so it runs after the engine's own clean-up at the end.
-        qAddPostRoutine(DeleteSharedGlContext);
-    }
+    // A run that set nothing up before its application: the attribute comes late (Qt says so), the
+    // engine still gets its context.
+    if (context == nullptr)
+        context = InstallSharedGlContext();
     context->setScreen(QGuiApplication::primaryScreen());
     context->setFormat(QSurfaceFormat::defaultFormat());
     // Like Qt's own, the context is shared even when the platform cannot make it: the engine then
@@ -133,12 +139,8 @@ std::string WebEngineMissingText() {
 }
 
 void PrepareWebEngineBeforeApplication() {
-    if (QCoreApplication::instance() != nullptr || qt_gl_global_share_context() != nullptr)
-        return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qt_gl_set_global_share_context(new QOpenGLContext);
-    // The first routine registered runs last: after the engine's own clean-up.
-    qAddPostRoutine(DeleteSharedGlContext);
+    if (QCoreApplication::instance() == nullptr && qt_gl_global_share_context() == nullptr)
+        InstallSharedGlContext();
 }
 
 IWebEngineModule* WebEngineModule() {

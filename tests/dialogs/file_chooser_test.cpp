@@ -187,45 +187,36 @@ TEST_F(FileChooserTest, EveryColumnShowsWholeInsideTheMainWindow) {
         SCOPED_TRACE(c.what);
         if (c.longName)
             std::ofstream(folder.File(longName)) << "x";
-        bool looked = false;
-        QTimer::singleShot(0, &screen, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const std::string chosen = Choose(false, c.choice, [&](QFileDialog& dialog) {
+            auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(tree, nullptr);
             // What each column needs for its widest cell, as the view measures it.
             QAbstractItemView* view = tree;
-            if (tree) {
-                QAbstractItemModel* model = view->model();
-                EXPECT_TRUE(WaitUntil([&] { return model->rowCount(view->rootIndex()) == c.rows; }));
-                // The columns take the listing in once it is read.
-                EXPECT_TRUE(WaitUntil([&] {
-                    for (int column = c.longName ? 1 : 0; column < 4; ++column)
-                        if (tree->header()->sectionSize(column) < view->sizeHintForColumn(column))
-                            return false;
-                    return true;
-                })) <<
-                    [&] {
-                        std::string widths;
-                        for (int column = 0; column < 4; ++column)
-                            widths += std::to_string(tree->header()->sectionSize(column)) + "/" +
-                                      std::to_string(view->sizeHintForColumn(column)) + " ";
-                        return widths;
-                    }();
-                EXPECT_LE(tree->header()->length(), view->viewport()->width());
-                EXPECT_TRUE(main.frameGeometry().contains(dialog->frameGeometry()))
-                    << dialog->frameGeometry().x() << "," << dialog->frameGeometry().width();
-                const QPoint off = dialog->frameGeometry().center() - screen.frameGeometry().center();
-                EXPECT_LE(off.manhattanLength(), 1) << off.x() << "," << off.y();
-                looked = true;
-                if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
-                    dialog->grab().save(QString::fromUtf8(dir) + "/file_dialog_columns.png");
-            }
-            dialog->reject();
+            QAbstractItemModel* model = view->model();
+            EXPECT_TRUE(WaitUntil([&] { return model->rowCount(view->rootIndex()) == c.rows; }));
+            // The columns take the listing in once it is read.
+            EXPECT_TRUE(WaitUntil([&] {
+                for (int column = c.longName ? 1 : 0; column < 4; ++column)
+                    if (tree->header()->sectionSize(column) < view->sizeHintForColumn(column))
+                        return false;
+                return true;
+            })) <<
+                [&] {
+                    std::string widths;
+                    for (int column = 0; column < 4; ++column)
+                        widths += std::to_string(tree->header()->sectionSize(column)) + "/" +
+                                  std::to_string(view->sizeHintForColumn(column)) + " ";
+                    return widths;
+                }();
+            EXPECT_LE(tree->header()->length(), view->viewport()->width());
+            EXPECT_TRUE(main.frameGeometry().contains(dialog.frameGeometry()))
+                << dialog.frameGeometry().x() << "," << dialog.frameGeometry().width();
+            const QPoint off = dialog.frameGeometry().center() - screen.frameGeometry().center();
+            EXPECT_LE(off.manhattanLength(), 1) << off.x() << "," << off.y();
+            if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
+                dialog.grab().save(QString::fromUtf8(dir) + "/file_dialog_columns.png");
         });
-        TQtFileChooser chooser;
-        EXPECT_EQ(chooser.OpenFile(c.choice), "");
-        EXPECT_TRUE(looked);
+        EXPECT_EQ(chosen, "");
     }
 }
 

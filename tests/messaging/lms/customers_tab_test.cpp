@@ -445,16 +445,28 @@ std::set<std::string> ChildProcesses() {
     return pids;
 }
 
-TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAndCancels) {
-    TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
-    dialog.show();
+// The processes this thread started that are still there once readers that answered have been
+// collected in the background, waiting up to ten seconds.
+std::set<std::string> ChildProcessesOnceSettled() {
+    for (int i = 0; i < 1000 && !ChildProcesses().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ChildProcesses();
+}
+
+// The reading the workbook tests below start from, and keep: customers.xls, four customers, its
+// reader collected.
+void ReadFourCustomers(TfLMSExcelAdd& dialog, ScriptedFileChooser& files) {
     files.ExpectOpen(WorkbookFixture("customers.xls"));
     ClickOn(dialog.btnExcelSearch);
     ASSERT_EQ(dialog.Customers.size(), 4u);
+    ASSERT_TRUE(ChildProcessesOnceSettled().empty());
+}
+
+TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAndCancels) {
+    TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
+    dialog.show();
     // The reader that read it is collected as it goes.
-    for (int i = 0; i < 1000 && !ChildProcesses().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(ChildProcesses().empty());
+    ASSERT_NO_FATAL_FAILURE(ReadFourCustomers(dialog, files));
 
     // A file that never comes (a named pipe nobody writes): the reading waits until cancelled.
     const std::string stuck = session.AppDir() + "stuck.xlsx";
@@ -548,21 +560,10 @@ std::string OneCustomerAnswer(std::uint32_t phoneLength = 11) {
     return AnswerBytes({0, 2, 12, 26, 1024}, spans, "휴대폰번호01011112222");
 }
 
-// The processes this thread started that are still there once readers that answered have been
-// collected in the background, waiting up to ten seconds.
-std::set<std::string> ChildProcessesOnceSettled() {
-    for (int i = 0; i < 1000 && !ChildProcesses().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return ChildProcesses();
-}
-
 TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeepsTheEarlierReading) {
     TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
     dialog.show();
-    files.ExpectOpen(WorkbookFixture("customers.xls"));
-    ClickOn(dialog.btnExcelSearch);
-    ASSERT_EQ(dialog.Customers.size(), 4u);
-    ASSERT_TRUE(ChildProcessesOnceSettled().empty());
+    ASSERT_NO_FATAL_FAILURE(ReadFourCustomers(dialog, files));
 
     const std::string damaged = "엑셀 파일이 손상되어 읽을 수 없습니다.";
     const TWorkbookLimits limits;
@@ -630,10 +631,7 @@ TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeeps
 TEST_F(CustomersTabTest, QuittingWhileAWorkbookIsReadCancelsTheReadingAtOnce) {
     TfLMSExcelAdd dialog(nullptr, nullptr, {"shop01"});
     dialog.show();
-    files.ExpectOpen(WorkbookFixture("customers.xls"));
-    ClickOn(dialog.btnExcelSearch);
-    ASSERT_EQ(dialog.Customers.size(), 4u);
-    ASSERT_TRUE(ChildProcessesOnceSettled().empty());
+    ASSERT_NO_FATAL_FAILURE(ReadFourCustomers(dialog, files));
     {
         // A reader that never answers, and the program told to quit (as when the POS program ends
         // a run it started) while the wait box shows.

@@ -11,11 +11,8 @@
 #include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/WebEngineTestSupport.h"
 
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -23,9 +20,6 @@ namespace kwo {
 namespace {
 
 using test::HtmlPage;
-using test::TitleOf;
-
-constexpr int kPageTimeoutMs = 20000;
 
 // Before the application: the dialog's windows on the private X server.
 test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
@@ -45,20 +39,9 @@ TEST(PaymentEscape, EscapeInThePageClosesTheDialogAsNotPaid) {
         TfPayMain pay;
         pay.PageURL = fake.Url("card.vt");
         pay.PostData = "reqdata={}";
-        bool pressed = false;
-        QTimer::singleShot(0, &pay, [&] {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(pay.eWeb()) == QStringLiteral("card"); },
-                                        kPageTimeoutMs));
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&pay));
-            pay.eWeb()->setFocus();
-            // Where the window system sends a key: the window's focus, inside the page.
-            QTest::keyClick(pay.windowHandle(), Qt::Key_Escape);
-            pressed = true;
-            // A dialog Escape left open ends here.
-            QTimer::singleShot(std::chrono::seconds(5), &pay, [&] { pay.SetModalResult(3); });
-        });
-        EXPECT_EQ(pay.ShowModal(), 2);
-        EXPECT_TRUE(pressed);
+        EXPECT_EQ(test::EscapeInPage(
+                      pay, [&] { return pay.eWeb(); }, QStringLiteral("card")),
+                  2);
     }
     SetWebEngineModuleFile({});
 }

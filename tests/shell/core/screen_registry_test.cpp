@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -137,105 +140,113 @@ TEST_F(ScreenRegistryTest, ScreenFailureFreesEverythingAndStopsAtTheOneCatchPoin
     EXPECT_TRUE(test::WaitUntil([&] { return dialogs.Done(); }));
 }
 
+// The main window (1024 x 768 at the origin) under a backdrop, and a 400 x 300 screen in its middle
+// under a backdrop of its own, all shown: `paintMain` fills the main window before it shows.
+struct TTwoBackdrops {
+    TTwoBackdrops(const std::function<void(QWidget& main)>& paintMain, const QColor& screenColour) {
+        Main.setFixedSize(1024, 768);
+        Main.move(0, 0);
+        paintMain(Main);
+        Main.show();
+        OverMain = std::make_unique<TFEmpty>(&Main);
+        OverMain->show();
+        Screen.setFixedSize(400, 300);
+        Screen.move(312, 234);
+        FillBackground(&Screen, screenColour);
+        Screen.show();
+        OverScreen = std::make_unique<TFEmpty>(&Screen);
+        OverScreen->show();
+    }
+
+    QWidget Main{nullptr, Qt::FramelessWindowHint};
+    QWidget Screen{&Main, Qt::Window | Qt::FramelessWindowHint};
+    std::unique_ptr<TFEmpty> OverMain, OverScreen;
+};
+
+// `c` under the backdrop's veil.
+QColor Dimmed(const QColor& c) {
+    auto one = [](int v) { return (v * 55 + 115 * 200 + 127) / 255; };
+    return QColor(one(c.red()), one(c.green()), one(c.blue()));
+}
+
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+}
+
+// Whether `backdrop` shows about `expected` at the screen point `at`.
+bool Shows(TFEmpty& backdrop, QPoint at, const QColor& expected) {
+    return Near(backdrop.grab().toImage().pixelColor(backdrop.mapFromGlobal(at)), expected);
+}
+
 // What a window with opacity looks like without a compositor is its own painting, so the
 // backdrop must paint what lies under it, dimmed: the main window once, a screen with its own
 // backdrop over the main window twice outside the screen.
 TEST_F(ScreenRegistryTest, TheBackdropDimsWhatLiesUnderItWithoutACompositor) {
-    QWidget main(nullptr, Qt::FramelessWindowHint);
-    main.setFixedSize(1024, 768);
-    main.move(0, 0);
-    auto* left = new QWidget(&main);
-    left->setGeometry(0, 0, 512, 768);
-    FillBackground(left, QColor(200, 40, 40));
-    auto* right = new QWidget(&main);
-    right->setGeometry(512, 0, 512, 768);
-    FillBackground(right, QColor(40, 180, 60));
-    main.show();
-    TFEmpty overMain(&main);
-    overMain.show();
-    QWidget screen(&main, Qt::Window | Qt::FramelessWindowHint);
-    screen.setFixedSize(400, 300);
-    screen.move(312, 234);
-    FillBackground(&screen, QColor(30, 60, 220));
-    screen.show();
-    TFEmpty overScreen(&screen);
-    overScreen.show();
-
-    auto dim = [](QColor c) {
-        auto one = [](int v) { return (v * 55 + 115 * 200 + 127) / 255; };
-        return QColor(one(c.red()), one(c.green()), one(c.blue()));
-    };
-    auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
-               std::abs(a.blue() - b.blue()) <= 3;
-    };
+    TTwoBackdrops scene(
+        [](QWidget& main) {
+            auto* left = new QWidget(&main);
+            left->setGeometry(0, 0, 512, 768);
+            FillBackground(left, QColor(200, 40, 40));
+            auto* right = new QWidget(&main);
+            right->setGeometry(512, 0, 512, 768);
+            FillBackground(right, QColor(40, 180, 60));
+        },
+        QColor(30, 60, 220));
     const struct {
         const char* where;
         QPoint at;
         QColor expected;
     } cases[] = {
-        {"main window, left", {100, 100}, dim(dim(QColor(200, 40, 40)))},
-        {"main window, right", {900, 600}, dim(dim(QColor(40, 180, 60)))},
-        {"screen", {512, 384}, dim(QColor(30, 60, 220))},
+        {"main window, left", {100, 100}, Dimmed(Dimmed(QColor(200, 40, 40)))},
+        {"main window, right", {900, 600}, Dimmed(Dimmed(QColor(40, 180, 60)))},
+        {"screen", {512, 384}, Dimmed(QColor(30, 60, 220))},
     };
+    TFEmpty& overScreen = *scene.OverScreen;
     const QImage shot = overScreen.grab().toImage();
     for (const auto& c : cases) {
         const QColor seen = shot.pixelColor(overScreen.mapFromGlobal(c.at));
-        EXPECT_TRUE(near(seen, c.expected))
+        EXPECT_TRUE(Near(seen, c.expected))
             << c.where << ": " << seen.name().toStdString() << " for " << c.expected.name().toStdString();
     }
-    const QImage first = overMain.grab().toImage();
-    EXPECT_TRUE(near(first.pixelColor(overMain.mapFromGlobal(QPoint(100, 100))), dim(QColor(200, 40, 40))));
+    EXPECT_TRUE(Shows(*scene.OverMain, QPoint(100, 100), Dimmed(QColor(200, 40, 40))));
 }
 
 // What lies under a backdrop goes on changing (the main window's clock, a panel that fills as its
 // reply arrives): the backdrop shows each change, dimmed, under one backdrop and under two.
 TEST_F(ScreenRegistryTest, TheBackdropKeepsShowingWhatChangesUnderIt) {
-    QWidget main(nullptr, Qt::FramelessWindowHint);
-    main.setFixedSize(1024, 768);
-    main.move(0, 0);
-    FillBackground(&main, QColor(240, 240, 240));
-    auto* clock = new QWidget(&main);
-    clock->setGeometry(200, 10, 100, 40);
-    FillBackground(clock, QColor(200, 40, 40));
-    auto* panel = new QWidget(&main);
-    panel->setGeometry(700, 300, 300, 200);
-    FillBackground(panel, QColor(40, 180, 60));
-    panel->hide();
-    main.show();
-    TFEmpty overMain(&main);
-    overMain.show();
-    QWidget screen(&main, Qt::Window | Qt::FramelessWindowHint);
-    screen.setFixedSize(400, 300);
-    screen.move(312, 234);
-    FillBackground(&screen, QColor(30, 60, 220));
-    screen.show();
-    TFEmpty overScreen(&screen);
-    overScreen.show();
-
-    auto dim = [](QColor c) {
-        auto one = [](int v) { return (v * 55 + 115 * 200 + 127) / 255; };
-        return QColor(one(c.red()), one(c.green()), one(c.blue()));
-    };
-    auto shows = [](TFEmpty& backdrop, QPoint at, QColor expected) {
-        const QColor seen = backdrop.grab().toImage().pixelColor(backdrop.mapFromGlobal(at));
-        return std::abs(seen.red() - expected.red()) <= 3 && std::abs(seen.green() - expected.green()) <= 3 &&
-               std::abs(seen.blue() - expected.blue()) <= 3;
-    };
+    QWidget* clock = nullptr;
+    QWidget* panel = nullptr;
+    TTwoBackdrops scene(
+        [&](QWidget& main) {
+            FillBackground(&main, QColor(240, 240, 240));
+            clock = new QWidget(&main);
+            clock->setGeometry(200, 10, 100, 40);
+            FillBackground(clock, QColor(200, 40, 40));
+            panel = new QWidget(&main);
+            panel->setGeometry(700, 300, 300, 200);
+            FillBackground(panel, QColor(40, 180, 60));
+            panel->hide();
+        },
+        QColor(30, 60, 220));
+    TFEmpty& overMain = *scene.OverMain;
+    TFEmpty& overScreen = *scene.OverScreen;
     const QPoint atClock(250, 30), atPanel(850, 400);
-    ASSERT_TRUE(shows(overMain, atClock, dim(QColor(200, 40, 40))));
-    ASSERT_TRUE(shows(overMain, atPanel, dim(QColor(240, 240, 240))));
+    ASSERT_TRUE(Shows(overMain, atClock, Dimmed(QColor(200, 40, 40))));
+    ASSERT_TRUE(Shows(overMain, atPanel, Dimmed(QColor(240, 240, 240))));
 
     FillBackground(clock, QColor(20, 20, 200)); // the next minute
     panel->show();                              // the reply arrived
-    EXPECT_TRUE(test::WaitUntil([&] { return shows(overMain, atClock, dim(QColor(20, 20, 200))); }));
-    EXPECT_TRUE(test::WaitUntil([&] { return shows(overMain, atPanel, dim(QColor(40, 180, 60))); }));
-    EXPECT_TRUE(test::WaitUntil([&] { return shows(overScreen, atClock, dim(dim(QColor(20, 20, 200)))); }));
-    EXPECT_TRUE(test::WaitUntil([&] { return shows(overScreen, atPanel, dim(dim(QColor(40, 180, 60)))); }));
-    // The screen between the two backdrops changes too.
-    FillBackground(&screen, QColor(220, 200, 30));
+    EXPECT_TRUE(test::WaitUntil([&] { return Shows(overMain, atClock, Dimmed(QColor(20, 20, 200))); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return Shows(overMain, atPanel, Dimmed(QColor(40, 180, 60))); }));
     EXPECT_TRUE(
-        test::WaitUntil([&] { return shows(overScreen, QPoint(512, 384), dim(QColor(220, 200, 30))); }));
+        test::WaitUntil([&] { return Shows(overScreen, atClock, Dimmed(Dimmed(QColor(20, 20, 200)))); }));
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return Shows(overScreen, atPanel, Dimmed(Dimmed(QColor(40, 180, 60)))); }));
+    // The screen between the two backdrops changes too.
+    FillBackground(&scene.Screen, QColor(220, 200, 30));
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return Shows(overScreen, QPoint(512, 384), Dimmed(QColor(220, 200, 30))); }));
 }
 
 // The tile the pointer rests on when a screen opens over the backdrop loses its hover look: the

@@ -10,12 +10,9 @@
 #include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/WebEngineTestSupport.h"
 
-#include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -23,9 +20,6 @@ namespace kwo {
 namespace {
 
 using test::HtmlPage;
-using test::TitleOf;
-
-constexpr int kPageTimeoutMs = 20000;
 
 // Before the application: the screens' windows on the private X server.
 test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
@@ -71,20 +65,9 @@ TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
         SCOPED_TRACE(partner ? "a partner's page" : "the viewer's page");
         TfPageScreen screen(partner, fake.Url("mall.html"));
         ASSERT_NE(screen.Page, nullptr);
-        bool pressed = false;
-        QTimer::singleShot(0, &screen, [&] {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(screen.Page) == QStringLiteral("mall"); },
-                                        kPageTimeoutMs));
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
-            screen.Page->setFocus();
-            // Where the window system sends a key: the window's focus, inside the page.
-            QTest::keyClick(screen.windowHandle(), Qt::Key_Escape);
-            pressed = true;
-            // A screen Escape left open ends here.
-            QTimer::singleShot(std::chrono::seconds(5), &screen, [&] { screen.SetModalResult(3); });
-        });
-        EXPECT_EQ(screen.ShowModal(), 2);
-        EXPECT_TRUE(pressed);
+        EXPECT_EQ(test::EscapeInPage(
+                      screen, [&] { return screen.Page; }, QStringLiteral("mall")),
+                  2);
     }
     SetWebEngineModuleFile({});
 }

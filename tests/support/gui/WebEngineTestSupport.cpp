@@ -6,7 +6,12 @@
 #include "shell/web/IWebView.h"
 
 #include <QDesktopServices>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The engine's own code frees some objects through a base of another size; that is inside the
@@ -36,6 +41,23 @@ FakeService::Response HtmlPage(const std::string& title, const std::string& body
 
 QString TitleOf(QWidget* view) {
     return view ? view->property("title").toString() : QString();
+}
+
+int EscapeInPage(TvkForm& form, const std::function<QWidget*()>& page, const QString& title) {
+    constexpr int kPageTimeoutMs = 20000;
+    bool pressed = false;
+    QTimer::singleShot(0, &form, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TitleOf(page()) == title; }, kPageTimeoutMs));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        page()->setFocus();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        pressed = true;
+        // A form Escape left open ends here.
+        QTimer::singleShot(std::chrono::seconds(5), &form, [&form] { form.SetModalResult(3); });
+    });
+    const int result = form.ShowModal();
+    EXPECT_TRUE(pressed);
+    return result;
 }
 
 TDesktopHandler::TDesktopHandler(std::vector<std::string> schemes) : Schemes(std::move(schemes)) {

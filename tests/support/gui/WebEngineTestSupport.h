@@ -15,8 +15,13 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace kwo {
+class TvkForm;
+}
 
 namespace kwo::test {
 
@@ -31,6 +36,11 @@ FakeService::Response HtmlPage(const std::string& title, const std::string& body
 
 // The title of the page a browser widget shows.
 QString TitleOf(QWidget* view);
+
+// Shows `form` modally and, once the page `page()` shows is titled `title`, presses Escape where the
+// window system sends a key: the window's focus, in the page. Answers the form's modal result, or 3
+// when Escape left it open (it is then closed five seconds later).
+int EscapeInPage(TvkForm& form, const std::function<QWidget*()>& page, const QString& title);
 
 // Stands in for the desktop's handlers of `schemes` while it lives, recording what a page would
 // have handed to another program; tests expect it to stay empty.

@@ -57,18 +57,60 @@ bool MakeDirs(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-} // namespace
-
-TcoKWO::TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarted, TLogger logger,
-               QObject* parent)
-    : QObject(parent), ServedUid(::geteuid()), State(state), ForceClose(std::move(forceClose)),
-      AutomationStarted(automationStarted), Logger(std::move(logger)) {
-    Watcher.setConnection(QDBusConnection::sessionBus());
-    Watcher.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(&Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
+// A call's size as it was sent on the bus: its texts in UTF-8 and a little for the rest.
+qint64 SentBytes(const QDBusMessage& call) {
+    qint64 bytes = 64;
+    for (const QString& name :
+         {call.service(), call.path(), call.interface(), call.member(), call.signature()})
+        bytes += name.size() + 8;
+    for (const QVariant& argument : call.arguments()) {
+        if (argument.metaType() != QMetaType::fromType<QString>()) {
+            bytes += 16;
+            continue;
+        }
+        const QString text = argument.toString();
+        bytes += 8;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
+        }
+    }
+    return bytes;
 }
 
-std::optional<QVariantList> TcoKWO::Serve(const char* method, TWork work) {
+} // namespace
+
+bool TcoKWO::THeldTotals::Take(qint64 bytes) {
+    std::lock_guard lock(Lock);
+    if (Calls >= kAutomationHeldCalls || Bytes + bytes > kAutomationHeldBytes)
+        return false;
+    Bytes += bytes;
+    ++Calls;
+    return true;
+}
+
+void TcoKWO::THeldTotals::Release(qint64 bytes) {
+    std::lock_guard lock(Lock);
+    Bytes -= bytes;
+    --Calls;
+}
+
+TcoKWO::TcoKWO(TShellState& state, QObject* window, TForceClose forceClose, bool automationStarted,
+               TLogger logger)
+    : ServedUid(::geteuid()), State(state), Window(window), ForceClose(std::move(forceClose)),
+      AutomationStarted(automationStarted), Logger(std::move(logger)),
+      Watcher(new QDBusServiceWatcher(this)) {
+    Watcher->setConnection(QDBusConnection::sessionBus());
+    Watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
+}
+
+void TcoKWO::SetCredentialsService(const QString& service) {
+    std::lock_guard lock(CredentialsLock);
+    CredentialsService = service;
+}
+
+std::optional<QVariantList> TcoKWO::Serve(const char* method, TRunOn where, TWork work) {
     const std::string name = std::string("automation: ") + method;
     if (!calledFromDBus()) {
         try {
@@ -80,7 +122,8 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TWork work) {
         }
     }
     const QString caller = message().service();
-    if (Callers.contains(caller)) {
+    const bool known = Callers.contains(caller);
+    if (known && where == TRunOn::Receiver) {
         const std::string line = name + " from " + ToStd(caller);
         if (Logger)
             Logger(line);
@@ -94,60 +137,74 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TWork work) {
         }
     }
 
-    // A caller not seen before: its user is asked of the bus while the main thread goes on. A bus
-    // slow under a large message, or a lookup that fails, then costs that one call and nothing more.
     setDelayedReply(true);
-    const QDBusMessage call = message();
-    const QDBusConnection bus = connection(); // the context holds it only while the call is served
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        CredentialsService, QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("GetConnectionCredentials"));
-    ask << caller;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, bus, call, work, name, caller] {
-                watcher->deleteLater();
-                QDBusPendingReply<QVariantMap> reply = *watcher;
-                std::string line = name + " from " + ToStd(caller);
-                bool ours = false;
-                if (reply.isError()) {
-                    line += " (its user could not be told: " + ToStd(reply.error().name()) + ")";
-                } else {
-                    const QVariantMap credentials = reply.value();
-                    if (auto pid = credentials.value(QStringLiteral("ProcessID")); pid.isValid())
-                        line += " pid " + std::to_string(pid.toUInt());
-                    if (auto uid = credentials.value(QStringLiteral("UnixUserID")); uid.isValid()) {
-                        line += " uid " + std::to_string(uid.toUInt());
-                        // A session bus opened to other users must not let them drive this user's program.
-                        ours = uid.toUInt() == ServedUid;
-                    }
-                }
-                ServeChecked(bus, call, work, ours, line);
-            });
+    THeldCall held{connection(), message(), std::move(work), where, 0, name + " from " + ToStd(caller)};
+    held.Bytes = SentBytes(held.Call);
+    // Past the bound the call is refused at once: its caller learns it now, and whatever it sends
+    // next is still read and answered.
+    if (!Held->Take(held.Bytes)) {
+        Refuse(held, QDBusError::errorString(QDBusError::LimitsExceeded),
+               QStringLiteral("KWO holds too many calls not answered yet; call again once they are answered"),
+               "too many calls wait to be answered");
+        return std::nullopt;
+    }
+    if (known) {
+        Dispatch(std::move(held));
+        return std::nullopt;
+    }
+    // A caller not seen before: its user is asked of the bus, once for all the calls it makes
+    // meanwhile, which wait in their order. A lookup that fails costs those calls and nothing more.
+    std::vector<THeldCall>& waiting = AwaitingUser[caller];
+    waiting.push_back(std::move(held));
+    if (waiting.size() == 1)
+        AskForUser(caller, connection());
     return std::nullopt;
 }
 
-void TcoKWO::ServeChecked(QDBusConnection bus, const QDBusMessage& call, const TWork& work, bool ours,
-                          const std::string& line) {
-    if (!ours) {
-        if (Logger)
-            Logger(line + " refused");
-        bus.send(
-            call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("KWO serves only its own user")));
-        return;
+void TcoKWO::AskForUser(const QString& caller, QDBusConnection bus) {
+    QString service;
+    {
+        std::lock_guard lock(CredentialsLock);
+        service = CredentialsService;
     }
-    if (Logger)
-        Logger(line);
-    const QString caller = call.service();
-    if (!caller.isEmpty() && !Callers.contains(caller)) {
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("GetConnectionCredentials"));
+    ask << caller;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 10000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
+        watcher->deleteLater();
+        QDBusPendingReply<QVariantMap> reply = *watcher;
+        std::string note;
+        bool ours = false;
+        if (reply.isError()) {
+            note = " (its user could not be told: " + ToStd(reply.error().name()) + ")";
+        } else {
+            const QVariantMap credentials = reply.value();
+            if (auto pid = credentials.value(QStringLiteral("ProcessID")); pid.isValid())
+                note += " pid " + std::to_string(pid.toUInt());
+            if (auto uid = credentials.value(QStringLiteral("UnixUserID")); uid.isValid()) {
+                note += " uid " + std::to_string(uid.toUInt());
+                // A session bus opened to other users must not let them drive this user's program.
+                ours = uid.toUInt() == ServedUid.load();
+            }
+        }
+        UserTold(caller, ours, note);
+    });
+}
+
+void TcoKWO::UserTold(const QString& caller, bool ours, const std::string& note) {
+    std::vector<THeldCall> waiting = AwaitingUser.take(caller);
+    if (ours && !caller.isEmpty() && !Callers.contains(caller)) {
         Callers.insert(caller);
-        Watcher.addWatchedService(caller);
+        CallerTotal = static_cast<int>(Callers.size());
+        Watcher->addWatchedService(caller);
         // The caller may have left between its call and our watch; then no signal would come.
         QDBusMessage ask = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
         ask << caller;
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 10000), this);
+        auto* watcher = new QDBusPendingCallWatcher(Watcher->connection().asyncCall(ask, 10000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
             watcher->deleteLater();
             QDBusPendingReply<bool> reply = *watcher;
@@ -155,13 +212,52 @@ void TcoKWO::ServeChecked(QDBusConnection bus, const QDBusMessage& call, const T
                 CallerLeft(caller);
         });
     }
+    for (THeldCall& held : waiting) {
+        held.Line += note;
+        if (!ours) {
+            Refuse(held, QDBusError::errorString(QDBusError::AccessDenied),
+                   QStringLiteral("KWO serves only its own user"), "refused");
+            Held->Release(held.Bytes);
+            continue;
+        }
+        Dispatch(std::move(held));
+    }
+}
+
+void TcoKWO::Dispatch(THeldCall held) {
+    if (Logger)
+        Logger(held.Line);
+    if (held.Where == TRunOn::Receiver) {
+        Answer(held, Logger);
+        Held->Release(held.Bytes);
+        return;
+    }
+    // Handed over as it stands: the window's thread answers it and gives back its part of the
+    // bound. A window gone first (the program ending) takes the call with it unanswered.
+    QMetaObject::invokeMethod(
+        Window,
+        [held = std::move(held), totals = Held, logger = Logger] {
+            Answer(held, logger);
+            totals->Release(held.Bytes);
+        },
+        Qt::QueuedConnection);
+}
+
+void TcoKWO::Refuse(const THeldCall& held, const QString& error, const QString& text,
+                    const std::string& why) {
+    if (Logger)
+        Logger(held.Line + " " + why);
+    held.Bus.send(held.Call.createErrorReply(error, text));
+}
+
+void TcoKWO::Answer(const THeldCall& held, const TLogger& logger) {
     try {
-        bus.send(call.createReply(work()));
+        held.Bus.send(held.Call.createReply(held.Work()));
     } catch (const std::exception& e) {
-        if (Logger)
-            Logger(line + " failed: " + e.what());
-        bus.send(call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
-                                       QString::fromStdString(e.what())));
+        if (logger)
+            logger(held.Line + " failed: " + e.what());
+        held.Bus.send(held.Call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
+                                                 QString::fromStdString(e.what())));
     }
 }
 
@@ -177,7 +273,8 @@ bool TcoKWO::Oversized(const char* method, const QString& text) {
 void TcoKWO::CallerLeft(const QString& service) {
     if (!Callers.remove(service))
         return;
-    Watcher.removeWatchedService(service);
+    CallerTotal = static_cast<int>(Callers.size());
+    Watcher->removeWatchedService(service);
     if (Logger)
         Logger("automation: caller " + ToStd(service) + " left");
     if (Callers.isEmpty() && AutomationStarted)
@@ -185,7 +282,7 @@ void TcoKWO::CallerLeft(const QString& service) {
 }
 
 void TcoKWO::SetForceClose() {
-    Serve("SetForceClose", [this] {
+    Serve("SetForceClose", TRunOn::Window, [this] {
         // The caller gets its answer at once; the program ends half a second later, whatever runs.
         TForceClose close = ForceClose;
         QTimer::singleShot(500, QCoreApplication::instance(), [close] {
@@ -205,14 +302,15 @@ int TcoKWO::InitData(const QString& aData) {
 int TcoKWO::SeInitData(const QString& aData, int, int) {
     if (Oversized("SeInitData", aData))
         return ERR_JSON_DATA;
-    auto answer = Serve("SeInitData", [this, aData] { return QVariantList{InitData(aData)}; });
+    auto answer =
+        Serve("SeInitData", TRunOn::Window, [this, aData] { return QVariantList{InitData(aData)}; });
     return answer ? answer->value(0).toInt() : 0;
 }
 
 QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
     if (Oversized("SetInitData", aData))
         return QDBusVariant(QVariant(static_cast<qint32>(ERR_JSON_DATA)));
-    auto answer = Serve("SetInitData", [this, aData] {
+    auto answer = Serve("SetInitData", TRunOn::Window, [this, aData] {
         return QVariantList{
             QVariant::fromValue(QDBusVariant(QVariant(static_cast<qint32>(InitData(aData)))))};
     });
@@ -222,7 +320,7 @@ QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
 int TcoKWO::RunMenu(const QString& aMenuID) {
     if (Oversized("RunMenu", aMenuID))
         return ERR_MENU_PARAM;
-    auto answer = Serve("RunMenu", [this, aMenuID] {
+    auto answer = Serve("RunMenu", TRunOn::Window, [this, aMenuID] {
         int result = State.CheckInit();
         if (result == 0)
             result = State.RunMenu(ToStd(aMenuID));
@@ -234,7 +332,7 @@ int TcoKWO::RunMenu(const QString& aMenuID) {
 int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
     if (Oversized("GetMenuList", aMenuList))
         return ERR_JSON_DATA;
-    auto answer = Serve("GetMenuList", [this, aMenuList] {
+    auto answer = Serve("GetMenuList", TRunOn::Window, [this, aMenuList] {
         std::string text;
         int result = State.GetMenuList(text);
         return QVariantList{result, result == 0 ? ToQt(text) : aMenuList};
@@ -246,7 +344,7 @@ int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
 int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
     if (Oversized("GetInitData", aData))
         return ERR_JSON_DATA;
-    auto answer = Serve("GetInitData", [this, aData] {
+    auto answer = Serve("GetInitData", TRunOn::Window, [this, aData] {
         int result = State.CheckInit();
         QString out = aData;
         if (result == 0) {
@@ -261,11 +359,12 @@ int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
 }
 
 void TcoKWO::SetTerminate(int) {
-    Serve("SetTerminate", [] { return QVariantList{}; });
+    Serve("SetTerminate", TRunOn::Receiver, [] { return QVariantList{}; });
 }
 
 QString TcoKWO::GetVersion() {
-    auto answer = Serve("GetVersion", [] { return QVariantList{QString::fromLatin1(kKwoVersion)}; });
+    auto answer =
+        Serve("GetVersion", TRunOn::Receiver, [] { return QVariantList{QString::fromLatin1(kKwoVersion)}; });
     return answer ? answer->value(0).toString() : QString();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // coKWO, the automation object a POS program and the updater call over the session bus. It holds
-// no state: every method works on the shell state of the one main window. Calls arrive on the main
-// thread between other events, also inside a modal screen's loop.
+// no state: every method works on the shell state of the one main window.
 //
-// Whatever a caller sends, the object stays usable: text arguments above kMaxAutomationText are
-// refused with an error code before anything else, and a caller's user is asked of the bus without
-// waiting on the main thread (the call is answered when the bus tells), so a lookup that fails or
-// is slow under load refuses only that one call.
+// Calls are received on a thread of the object's own, which the window never holds up: there every
+// argument's size is checked, a caller's user is asked of the bus, calls that need no shell state
+// are answered at once, and the rest are handed to the window's thread, where they run between
+// other events, also inside a modal screen's loop. Whatever callers send, and however long the
+// window's thread is busy, the object stays usable and its memory bounded: text arguments above
+// kMaxAutomationText are refused with an error code, a caller whose user the bus cannot tell loses
+// only its waiting calls, and calls beyond what the object holds for the window's thread are
+// refused at once with a D-Bus error rather than left to wait.
 #include "shell/core/KWO_TLB.h"
 
 #include <QDBusConnection>
@@ -14,13 +17,18 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kwo {
 
@@ -28,6 +36,13 @@ class TShellState;
 
 // The longest text argument a method takes, in characters; merchant data is a few kilobytes.
 inline constexpr int kMaxAutomationText = 1 << 20;
+
+// The most the object holds of calls that wait for the window's thread or for their caller's user,
+// counted as they were sent on the bus: the longest call it takes (kMaxAutomationText characters,
+// at most 3 MiB in UTF-8) many times over, and far more calls than a POS program, which waits for
+// each answer, ever has outstanding. A call past either bound is refused at once.
+inline constexpr qint64 kAutomationHeldBytes = 32LL << 20;
+inline constexpr int kAutomationHeldCalls = 256;
 
 class TcoKWO : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -72,18 +87,20 @@ public:
     using TForceClose = std::function<void()>;
     using TLogger = std::function<void(const std::string&)>;
 
-    // `forceClose` ends the plug-ins and the program; it runs from a 500 ms timer after
-    // SetForceClose. `automationStarted`: the bus started this run, so it ends with its last caller.
-    TcoKWO(TShellState& state, TForceClose forceClose, bool automationStarted, TLogger logger = {},
-           QObject* parent = nullptr);
+    // `window` lives on the window's thread: the calls that work on `state` run there, and never
+    // after it is gone. `forceClose` ends the plug-ins and the program; it runs from a 500 ms timer
+    // after SetForceClose. `automationStarted`: the bus started this run, so it ends with its last
+    // caller. The object is then moved to the thread its calls are received on.
+    TcoKWO(TShellState& state, QObject* window, TForceClose forceClose, bool automationStarted,
+           TLogger logger = {});
 
     // The user whose calls are served: ours. Tests change it to see a stranger refused.
-    unsigned ServedUid;
+    std::atomic<unsigned> ServedUid;
     // The bus service asked for a caller's user. Tests point it at nobody to see a lookup fail.
-    QString CredentialsService = QStringLiteral("org.freedesktop.DBus");
+    void SetCredentialsService(const QString& service);
 
     // Callers that have called and are still on the bus.
-    int CallerCount() const { return static_cast<int>(Callers.size()); }
+    int CallerCount() const { return CallerTotal.load(); }
 
 public Q_SLOTS:
     void SetForceClose();
@@ -101,23 +118,54 @@ Q_SIGNALS:
 
 private:
     using TWork = std::function<QVariantList()>;
-    // Runs `work` for a caller of ours. Its answer (the reply's arguments) is returned when the
-    // caller is known or the call did not come over the bus; otherwise the reply is delayed, the
-    // caller's user asked of the bus, and `work` runs (or the call is refused) when the bus answers.
-    std::optional<QVariantList> Serve(const char* method, TWork work);
-    void ServeChecked(QDBusConnection bus, const QDBusMessage& call, const TWork& work, bool ours,
-                      const std::string& line);
+    enum class TRunOn { Receiver, Window };
+    struct THeldCall {
+        QDBusConnection Bus;
+        QDBusMessage Call;
+        TWork Work;
+        TRunOn Where;
+        qint64 Bytes;
+        std::string Line;
+    };
+    // What the object holds for the window's thread and for lookups; shared with the calls handed
+    // to the window's thread, which release their part once answered.
+    struct THeldTotals {
+        std::mutex Lock;
+        qint64 Bytes = 0;
+        int Calls = 0;
+        bool Take(qint64 bytes);
+        void Release(qint64 bytes);
+    };
+
+    // Runs `work` for a caller of ours. Its answer (the reply's arguments) is returned when it runs
+    // at once: a call not from the bus, or one that needs no shell state from a caller already
+    // known. Otherwise the reply is delayed: the call is held while its caller's user is asked of
+    // the bus, and a call for the window's thread is handed there; a call past what the object
+    // holds is refused at once.
+    std::optional<QVariantList> Serve(const char* method, TRunOn where, TWork work);
+    void AskForUser(const QString& caller, QDBusConnection bus);
+    void UserTold(const QString& caller, bool ours, const std::string& note);
+    void Dispatch(THeldCall held);
+    void Refuse(const THeldCall& held, const QString& error, const QString& text, const std::string& why);
+    static void Answer(const THeldCall& held, const TLogger& logger);
     // Logs an oversized argument; true when `text` is too long to take.
     bool Oversized(const char* method, const QString& text);
     void CallerLeft(const QString& service);
     int InitData(const QString& aData);
 
     TShellState& State;
+    QObject* Window;
     TForceClose ForceClose;
     bool AutomationStarted;
     TLogger Logger;
-    QDBusServiceWatcher Watcher;
+    std::mutex CredentialsLock;
+    QString CredentialsService = QStringLiteral("org.freedesktop.DBus");
+    // The rest lives on the receiving thread, but the totals and the count the tests read.
+    QDBusServiceWatcher* Watcher;
     QSet<QString> Callers;
+    std::atomic<int> CallerTotal{0};
+    QHash<QString, std::vector<THeldCall>> AwaitingUser;
+    std::shared_ptr<THeldTotals> Held = std::make_shared<THeldTotals>();
 };
 
 // True when the command line holds an automation switch ("/" or "-" then the word, any letters).

@@ -10,13 +10,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QEvent>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -33,6 +30,7 @@ TShellCore::~TShellCore() {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterObject(QString::fromLatin1(kKwoObjectPath));
         bus.unregisterService(QString::fromLatin1(kKwoBusName));
+        EndAutomation();
     }
 }
 
@@ -102,83 +100,25 @@ void TShellCore::OnWindowMessage(quint32 msg, qint64 wParam, qint64 lParam) {
 
 namespace {
 
-// libdbus stops reading a connection while the messages it has handed out hold the ceiling, and
-// starts again once enough of them are freed. Qt reads on a thread of its own but frees a call's
-// message on the window's thread: there the start is recorded but never reaches Qt's socket notifier
-// ("socket notifiers cannot be enabled or disabled from another thread"), and nothing more would be
-// read. So once the window's thread has taken a call, the reading thread looks at its notifier, and
-// when the connection is meant to be read it arms it again where that takes effect; while the
-// ceiling is still held it looks again shortly, as the window's thread frees the calls it works off.
-class TBusReadingKeeper : public QObject {
-public:
-    TBusReadingKeeper(const QDBusConnection& bus, QObject* automation)
-        : QObject(automation), Bus(bus), Pending(std::make_shared<std::atomic<bool>>(false)) {
-        automation->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A call reaches the object as a meta-call event; the message goes with that event.
-        if (event->type() == QEvent::MetaCall && !Pending->exchange(true))
-            Look(Bus, Pending);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // Runs on the thread the connection is read on: Qt's bus interface object lives there, a child
-    // of the connection beside its socket notifiers.
-    static void Look(const QDBusConnection& bus, const std::shared_ptr<std::atomic<bool>>& pending) {
-        QObject* reader = bus.interface();
-        if (!reader) {
-            *pending = false;
-            return;
-        }
-        QMetaObject::invokeMethod(
-            reader, [bus, pending] { Arm(bus, pending); }, Qt::QueuedConnection);
-    }
-    static void Arm(const QDBusConnection& bus, const std::shared_ptr<std::atomic<bool>>& pending) {
-        QObject* reader = bus.interface();
-        QObject* connection = reader ? reader->parent() : nullptr;
-        bool any = false;
-        bool reading = false;
-        if (connection)
-            for (QSocketNotifier* n :
-                 connection->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
-                if (n->type() != QSocketNotifier::Read)
-                    continue;
-                any = true;
-                if (!n->isEnabled())
-                    continue;
-                n->setEnabled(false);
-                n->setEnabled(true);
-                reading = true;
-            }
-        if (!any || reading) {
-            *pending = false;
-            return;
-        }
-        QTimer::singleShot(50, reader, [bus, pending] { Arm(bus, pending); });
-    }
-
-    QDBusConnection Bus;
-    std::shared_ptr<std::atomic<bool>> Pending;
-};
-
-// A flood of calls while the window's thread is busy holds at most the ceiling (and the one message
-// being read, which libdbus bounds at 128 MiB); the number of file descriptors keeps libdbus's own
-// bound.
-void BoundReading(const QDBusConnection& bus, QObject* automation) {
+// libdbus stops reading a connection while the messages it has handed out hold its ceilings, and
+// starts again only when they are freed on the thread the connection is read on. Qt frees a call on
+// the thread of the object that took it, so a connection stopped that way could stay unread for
+// good. The program keeps its own bound instead (the automation object refuses calls past what it
+// holds), and libdbus reads on whatever arrives.
+void LiftReadCeilings(const QDBusConnection& bus) {
     void* connection = bus.internalPointer();
     using TSetLimit = void (*)(void*, long);
-    // libdbus is loaded with Qt's bus module; its development files are not needed for one call.
+    // libdbus is loaded with Qt's bus module; its development files are not needed for two calls.
     auto setSize =
         reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
-    if (!connection || !setSize) {
-        TShellCore::Log("automation: the bus connection's read ceiling cannot be set");
+    auto setDescriptors =
+        reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_unix_fds"));
+    if (!connection || !setSize || !setDescriptors) {
+        TShellCore::Log("automation: the bus connection's read ceilings cannot be lifted");
         return;
     }
-    setSize(connection, kAutomationReadCeiling);
-    new TBusReadingKeeper(bus, automation);
+    setSize(connection, std::numeric_limits<long>::max());
+    setDescriptors(connection, std::numeric_limits<long>::max());
 }
 
 } // namespace
@@ -189,14 +129,17 @@ bool TShellCore::PublishAutomation(bool automationStarted) {
         Log("automation: no session bus; the automation object is not reachable");
         return false;
     }
+    LiftReadCeilings(bus);
     AutomationObject = std::make_unique<TcoKWO>(
-        StateValue, [this] { ForceClose(); }, automationStarted, &TShellCore::Log);
-    BoundReading(bus, AutomationObject.get());
+        StateValue, this, [this] { ForceClose(); }, automationStarted, &TShellCore::Log);
     connect(AutomationObject.get(), &TcoKWO::LastCallerGone, this, &TShellCore::QuitRequested);
+    AutomationThread.setObjectName(QStringLiteral("automation"));
+    AutomationObject->moveToThread(&AutomationThread);
+    AutomationThread.start();
     if (!bus.registerObject(QString::fromLatin1(kKwoObjectPath), AutomationObject.get(),
                             QDBusConnection::ExportAllSlots)) {
         Log("automation: cannot register the object " + std::string(kKwoObjectPath));
-        AutomationObject.reset();
+        EndAutomation();
         return false;
     }
     auto reply = bus.interface()->registerService(QString::fromLatin1(kKwoBusName),
@@ -205,10 +148,17 @@ bool TShellCore::PublishAutomation(bool automationStarted) {
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         Log("automation: the bus name " + std::string(kKwoBusName) + " is taken");
         bus.unregisterObject(QString::fromLatin1(kKwoObjectPath));
-        AutomationObject.reset();
+        EndAutomation();
         return false;
     }
     return true;
+}
+
+void TShellCore::EndAutomation() {
+    // The receiving thread ends first: nothing then touches the object while it goes.
+    AutomationThread.quit();
+    AutomationThread.wait();
+    AutomationObject.reset();
 }
 
 bool TShellCore::ConfirmClose() {

@@ -7,6 +7,7 @@
 #include "shell/core/WindowChannel.h"
 
 #include <QObject>
+#include <QThread>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,6 @@ namespace kwo {
 // Registry key and value of the POS program's code.
 inline constexpr char kPosKey[] = "\\SOFTWARE\\VORNA\\KWO";
 inline constexpr char kPosValue[] = "PRO_CODE";
-
-// The most the session bus connection holds of messages read but not yet done with, in bytes: the
-// longest call the automation object takes (a text of kMaxAutomationText characters, at most 3 MiB
-// in UTF-8) many times over. Past it reading waits until the window's thread has answered calls.
-inline constexpr long kAutomationReadCeiling = 32L << 20;
 
 class TShellCore : public QObject {
     Q_OBJECT
@@ -40,8 +36,9 @@ public:
     TWindowChannel& WindowHandleChannel() { return MainChannel; }
     TWindowChannel& AppHandleChannel() { return AppChannel; }
 
-    // Makes coKWO reachable: object /KWO and the name com.vorna.KWO on the session bus.
-    // False (logged) when there is no bus or the name is taken; the program runs on without it.
+    // Makes coKWO reachable: object /KWO and the name com.vorna.KWO on the session bus, its calls
+    // received on a thread of their own. False (logged) when there is no bus or the name is taken;
+    // the program runs on without it.
     bool PublishAutomation(bool automationStarted);
     TcoKWO* Automation() { return AutomationObject.get(); }
 
@@ -62,10 +59,12 @@ Q_SIGNALS:
 
 private:
     void OnWindowMessage(quint32 msg, qint64 wParam, qint64 lParam);
+    void EndAutomation();
 
     TShellState StateValue;
     TWindowChannel MainChannel;
     TWindowChannel AppChannel;
+    QThread AutomationThread;
     std::unique_ptr<TcoKWO> AutomationObject;
 };
 

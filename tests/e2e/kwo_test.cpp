@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -86,8 +92,14 @@ protected:
         ::setenv("KWO_REGISTRY_DIR", (Root + "/reg").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         Bus = new test::PrivateBus;
+        // A POS program that sends calls without waiting for each answer.
+        static int argc = 1;
+        static char name[] = "kwo_test";
+        static char* argv[] = {name, nullptr};
+        Application = new QCoreApplication(argc, argv);
     }
     static void TearDownTestSuite() {
+        delete Application;
         delete Bus;
         fs::remove_all(Root);
     }
@@ -183,6 +195,7 @@ protected:
 
     static inline std::string Root;
     static inline test::PrivateBus* Bus = nullptr;
+    static inline QCoreApplication* Application = nullptr;
     static inline int Count = 0;
     std::string Dir, App;
     std::vector<pid_t> Started;
@@ -403,6 +416,66 @@ TEST_F(KwoProgram, AStartOverAMenuFileWithWronglyTypedEntriesSaysSoAndRunsOn) {
     if (ended == -1)
         ended = WaitExit(pid, 1000);
     EXPECT_EQ(ended, -1) << "KWO ended";
+}
+
+TEST_F(KwoProgram, CallBurstsWhileTheProgramIsStoppedLeaveEveryCallerServed) {
+    pid_t kwo = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    // Bursts from callers not seen before, sent while the whole program stands still: calls just
+    // short of what it holds, and calls of a million Hangul characters each, some 48 MB.
+    const QString filler = QString(1 << 20, QLatin1Char('x'));
+    const QString hangul = QString(1000000, QChar(0xAC00));
+    const std::vector<std::pair<int, QString>> bursts = {
+        {32, QStringLiteral("{\"A\":\"%1\"}").arg(filler.left((1 << 20) - 2000))},
+        {16, QStringLiteral("{\"A\":\"%1\"}").arg(hangul)},
+    };
+    int round = 0;
+    for (const auto& [calls, text] : bursts) {
+        const QString connectionName = QStringLiteral("burst-%1").arg(++round);
+        QDBusConnection pos =
+            QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), connectionName);
+        ASSERT_TRUE(pos.isConnected());
+        ASSERT_EQ(::kill(kwo, SIGSTOP), 0);
+        std::vector<QDBusPendingCall> pending;
+        for (int i = 0; i < calls; ++i) {
+            QDBusMessage msg =
+                QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+            msg.setArguments({text, 0, 0});
+            pending.push_back(pos.asyncCall(msg, 120000));
+        }
+        QTest::qWait(2000);
+        ASSERT_EQ(::kill(kwo, SIGCONT), 0);
+
+        // Each call is answered or refused as too many, none is left without an answer...
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(pending.begin(), pending.end(), [](auto& p) { return p.isFinished(); });
+            },
+            150000))
+            << round;
+        int answered = 0;
+        for (QDBusPendingCall& p : pending) {
+            const QDBusMessage reply = p.reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() == 0)
+                ++answered;
+            else
+                EXPECT_EQ(reply.errorName().toStdString(), "org.freedesktop.DBus.Error.LimitsExceeded")
+                    << round;
+        }
+        EXPECT_GE(answered, 1) << round;
+        // ... and the program goes on reading its bus: callers old and new are answered at once.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Call({"GetVersion"}).out, "2.0.0\n") << round;
+        QDBusMessage version =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "GetVersion");
+        QDBusPendingCall again = pos.asyncCall(version, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }, 11000));
+        EXPECT_EQ(again.reply().arguments().value(0).toString(), "2.0.0") << round;
+        pending.clear();
+        QDBusConnection::disconnectFromBus(connectionName);
+    }
+    EXPECT_EQ(Call({"SetForceClose"}).code, 0);
+    EXPECT_EQ(WaitExit(kwo, 10000), 0);
 }
 
 TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {

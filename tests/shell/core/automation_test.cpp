@@ -8,7 +8,6 @@
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -165,11 +163,11 @@ TEST_F(AutomationTest, CallersOfAnotherUserAreRefused) {
 TEST_F(AutomationTest, OversizedArgumentsAndFailedLookupsCostOnlyThatOneCall) {
     ASSERT_TRUE(Core->PublishAutomation(false));
     // A bus that cannot tell the caller's user refuses that call; the next lookup serves it.
-    Core->Automation()->CredentialsService = QStringLiteral("org.kwo.test.Nobody");
+    Core->Automation()->SetCredentialsService(QStringLiteral("org.kwo.test.Nobody"));
     QDBusMessage refused = Call("SeInitData", {"{}", 0, 0});
     EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
     EXPECT_TRUE(Core->State().PosData.empty());
-    Core->Automation()->CredentialsService = QStringLiteral("org.freedesktop.DBus");
+    Core->Automation()->SetCredentialsService(QStringLiteral("org.freedesktop.DBus"));
     EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
 
     // Arguments far above any merchant data are refused before anything reads them.
@@ -210,55 +208,104 @@ TEST_F(AutomationTest, CallsOfSixtyFourMegabytesAndMoreLeaveTheObjectAnswering) 
     }
 }
 
-// libdbus's read ceilings of a connection, from its own library (loaded with Qt's bus module).
-long ReadLimit(const QDBusConnection& connection, const char* which) {
-    using TGetLimit = long (*)(void*);
-    const std::string name = std::string("dbus_connection_get_max_received_") + which;
-    auto get = reinterpret_cast<TGetLimit>(::dlsym(RTLD_DEFAULT, name.c_str()));
-    return get && connection.internalPointer() ? get(connection.internalPointer()) : -1;
-}
-
-// Whether Qt's reading thread watches the program's connection for more to read: its read notifier
-// (a child of the connection, beside the bus interface object) is armed.
-bool ProgramConnectionIsRead() {
-    QObject* reader = QDBusConnection::sessionBus().interface();
-    for (QSocketNotifier* n : reader->parent()->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
-        if (n->type() == QSocketNotifier::Read && n->isEnabled())
-            return true;
-    return false;
-}
-
-TEST_F(AutomationTest, AFloodOfCallsIsReadUpToTheCeilingAndEveryCallAnswered) {
-    ASSERT_TRUE(Core->PublishAutomation(false));
-    QDBusConnection pos = Client();
-    EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
-    // A bounded number of bytes, and libdbus's own bound on descriptors, as on any connection.
-    EXPECT_EQ(ReadLimit(QDBusConnection::sessionBus(), "size"), kAutomationReadCeiling);
-    EXPECT_EQ(ReadLimit(QDBusConnection::sessionBus(), "unix_fds"), ReadLimit(pos, "unix_fds"));
-
-    // Calls sent while the window's thread is busy (this thread, not taking events): the connection
-    // is read up to the ceiling and no further...
-    const QString text(8 << 20, QLatin1Char('x'));
-    const int calls = static_cast<int>(kAutomationReadCeiling / (8 << 20)) + 4;
-    std::vector<QDBusPendingCall> pending;
-    for (int i = 0; i < calls; ++i) {
-        QDBusMessage msg =
-            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
-        msg.setArguments({text, 0, 0});
-        pending.push_back(pos.asyncCall(msg, 120000));
+// The window's thread busy: this thread takes no events until `done` holds; false when `ms` pass
+// first. Calls sent meanwhile are read and answered on the bus's threads, or wait for the window.
+template <class TDone> bool WhileTheWindowIsBusy(TDone done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
     }
-    QDeadlineTimer busy(60000);
-    while (ProgramConnectionIsRead() && !busy.hasExpired())
-        QThread::msleep(10);
-    EXPECT_FALSE(ProgramConnectionIsRead()) << "read past its ceiling";
+    return true;
+}
 
-    // ... and read again as the window's thread answers them: every call gets its answer.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::all_of(pending.begin(), pending.end(), [](auto& p) { return p.isFinished(); }); },
-        125000));
-    for (QDBusPendingCall& p : pending)
-        EXPECT_EQ(IntAt(p.reply(), 0), ERR_JSON_DATA) << p.reply().errorMessage().toStdString();
-    EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
+QDBusPendingCall SendInitData(QDBusConnection client, const QString& text) {
+    QDBusMessage msg =
+        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+    msg.setArguments({text, 0, 0});
+    return client.asyncCall(msg, 120000);
+}
+
+QDBusPendingCall SendVersion(QDBusConnection client) {
+    return client.asyncCall(
+        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "GetVersion"),
+        120000);
+}
+
+bool AllFinished(std::vector<QDBusPendingCall>& calls) {
+    return std::all_of(calls.begin(), calls.end(), [](QDBusPendingCall& c) { return c.isFinished(); });
+}
+
+TEST_F(AutomationTest, ABurstWhileTheWindowIsBusyIsHeldUpToTheBoundAndTheBusStaysRead) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    // A new caller sends calls of merchant data just short of the bound while the window's thread
+    // is busy, then one more.
+    QDBusConnection pos = Client();
+    const int calls = 32;
+    const QString text =
+        QStringLiteral("{\"A\":\"%1\"}")
+            .arg(QString(static_cast<int>(kAutomationHeldBytes / calls) - 2000, QLatin1Char('x')));
+    std::vector<QDBusPendingCall> held;
+    for (int i = 0; i < calls; ++i)
+        held.push_back(SendInitData(pos, text));
+    QDBusPendingCall beyond = SendInitData(pos, text);
+
+    // The one past the bound is refused at once, the others wait for the window's thread; a new
+    // caller is told its user and answered meanwhile.
+    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return beyond.isFinished(); }, 60000));
+    EXPECT_EQ(beyond.reply().errorName().toStdString(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-new");
+    QDBusPendingCall version = SendVersion(other);
+    EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 2000));
+    EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
+    EXPECT_FALSE(std::any_of(held.begin(), held.end(), [](QDBusPendingCall& c) { return c.isFinished(); }));
+
+    // Once the window's thread takes events, every held call is answered, and every caller after.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllFinished(held); }, 120000));
+    for (QDBusPendingCall& c : held)
+        EXPECT_EQ(IntAt(c.reply(), 0), 0) << c.reply().errorMessage().toStdString();
+    EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
+    EXPECT_EQ(IntAt(Call(other, "SeInitData", {"{}", 0, 0}), 0), 0);
+    QDBusConnection::disconnectFromBus("pos-new");
+}
+
+TEST_F(AutomationTest, AFreshCallersBurstPastTheBoundIsRefusedAtOnceAndNoCallerWaitsOnIt) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    // Sixteen calls of a million Hangul characters each (some 48 MB) from a caller not seen before,
+    // while the window's thread is busy.
+    QDBusConnection pos = Client();
+    const QString text = QStringLiteral("{\"A\":\"%1\"}").arg(QString(1000000, QChar(0xAC00)));
+    std::vector<QDBusPendingCall> burst;
+    for (int i = 0; i < 16; ++i)
+        burst.push_back(SendInitData(pos, text));
+    // The calls past the bound are refused while the window is still busy: the last ones. A call
+    // sent after them is answered after them.
+    QDBusPendingCall after = SendVersion(pos);
+    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return after.isFinished(); }, 60000));
+    int heldCount = 0;
+    while (heldCount < 16 && !burst[static_cast<std::size_t>(heldCount)].isFinished())
+        ++heldCount;
+    EXPECT_GE(heldCount, 1);
+    EXPECT_LT(heldCount, 16);
+    EXPECT_LE(static_cast<qint64>(heldCount) * 3000000, kAutomationHeldBytes);
+    for (int i = heldCount; i < 16; ++i)
+        EXPECT_EQ(burst[static_cast<std::size_t>(i)].reply().errorName().toStdString(),
+                  "org.freedesktop.DBus.Error.LimitsExceeded")
+            << i;
+    // Another new caller is answered meanwhile.
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-next");
+    QDBusPendingCall version = SendVersion(other);
+    EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 2000));
+    EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllFinished(burst); }, 120000));
+    for (int i = 0; i < heldCount; ++i)
+        EXPECT_EQ(IntAt(burst[static_cast<std::size_t>(i)].reply(), 0), 0) << i;
+    EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
+    QDBusConnection::disconnectFromBus("pos-next");
 }
 
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {

@@ -149,12 +149,18 @@ void TListCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const Qt::Alignment align = index.column() < int(Style.Alignments.size())
                                         ? Style.Alignments[size_t(index.column())]
                                         : Qt::AlignLeft;
-        const QRect area =
-            option.rect.adjusted(align.testFlag(Qt::AlignLeft) ? Style.TextLeft : 0, Style.TextTop,
-                                 align.testFlag(Qt::AlignRight) ? -Style.TextLeft : -4, 0);
+        // A column centred vertically sits in the middle of the whole row, whatever the font's
+        // height; the others hang from TextTop.
+        const bool middle = align.testFlag(Qt::AlignVCenter);
+        const QRect area = option.rect.adjusted(align.testFlag(Qt::AlignLeft) ? Style.TextLeft : 0,
+                                                middle ? 0 : Style.TextTop,
+                                                align.testFlag(Qt::AlignRight) ? -Style.TextLeft : -4, 0);
         const QString text = index.data(Qt::DisplayRole).toString().replace('\n', ' ').remove('\r');
         const QString line = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
-        painter->drawText(area, (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, line);
+        painter->drawText(area,
+                          (align & Qt::AlignHorizontal_Mask) | (middle ? Qt::AlignVCenter : Qt::AlignTop) |
+                              Qt::TextSingleLine,
+                          line);
     }
     painter->restore();
 }

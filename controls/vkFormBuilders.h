@@ -82,8 +82,9 @@ struct TCellStyle {
     QColor Text = Qt::black;
     QColor SelectedText = Qt::black;           // also the focused cell's
     QColor RowLine = QColor(0xe4, 0xe7, 0xeb); // a line under each row; invalid for none
-    int TextLeft = 20, TextTop = 4;
-    // Per column: its text alignment (left when the list is shorter).
+    int TextLeft = 20, TextTop = 4;            // TextTop: for a column not centred vertically
+    // Per column: its text alignment (left when the list is shorter); Qt::AlignCenter or
+    // Qt::AlignVCenter puts the text in the middle of the row's height.
     std::vector<Qt::Alignment> Alignments;
 };
 

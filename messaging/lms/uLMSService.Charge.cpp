@@ -129,8 +129,6 @@ TListGrid MakeHistoryGrid(QWidget* page, const QString& name, int top, const std
     TCellStyle style;
     style.SelectedBackground = Qt::white;
     style.Alignments.assign(widths.size(), Qt::AlignCenter);
-    // One line of text centred in the row's height.
-    style.TextTop = (kHistoryRowHeight - 17) / 2;
     TListGrid grid =
         MakeListGrid(page, name, QRect(kGridLeft, top, kGridWidth, kHistoryRowHeight * kHistoryPageSize),
                      widths, kHistoryRowHeight, style);

@@ -116,7 +116,6 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
     TCellStyle style;
     style.SelectedBackground = Qt::white;
     style.Alignments.assign(8, Qt::AlignCenter);
-    style.TextTop = 12; // the text in the middle of a 40-pixel row
     sgOptlData = MakeListGrid(options, QStringLiteral("sgOptlData"), QRect(0, 32, 696, 320),
                               {300, 74, 70, 64, 178, 64, 64, 64}, 40, style);
     sgOptlData->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -27,7 +27,6 @@ TCellStyle SaleCellStyle() {
     style.SelectedBackground = Qt::white;
     style.Alignments.assign(kColumnWidths.size(), Qt::AlignCenter);
     style.TextLeft = 0;
-    style.TextTop = 14; // one line in the middle of a 45-pixel row
     return style;
 }
 

@@ -250,20 +250,18 @@ void TFLinkSv3::BuildHistory(QWidget* page) {
                  {"NO", "주문번호", "상품명", "제공기간", "공급가액", "부가세", "합계금액", "거래일자",
                   "거래유형", "거래구분", "승인번호"});
     TCellStyle style;
-    style.TextTop = 13;
     style.Alignments.assign(widths.size(), Qt::AlignCenter);
     sgSearchItem1 =
         MakeListGrid(page, QStringLiteral("sgSearchItem1"), QRect(0, 76, 892, 230), widths, 45, style, 12);
     // The period and the date and time take two lines: the first from its own left edge, the rest
     // 19 pixels lower. The order and approval numbers are read as one piece: one line, whole.
-    sgSearchItem1.Painter->CustomCell = [font = sgSearchItem1->font(), top = style.TextTop](
-                                            QPainter& p, const QRect& cell, const QModelIndex& index) {
+    sgSearchItem1.Painter->CustomCell = [font = sgSearchItem1->font()](QPainter& p, const QRect& cell,
+                                                                       const QModelIndex& index) {
         const int column = index.column();
         p.setPen(Qt::black);
         p.setFont(font);
         if (column == 1 || column == 10) {
-            DrawWholeLine(p, cell.adjusted(3, top, -3, 0), Qt::AlignHCenter | Qt::AlignTop,
-                          index.data().toString());
+            DrawWholeLine(p, cell.adjusted(3, 0, -3, 0), Qt::AlignCenter, index.data().toString());
             return true;
         }
         const QStringList lines = index.data().toString().split(QLatin1Char('\n'));

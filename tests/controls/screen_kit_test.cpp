@@ -9,7 +9,9 @@
 #include "controls/vkVCLUtils.h"
 #include "tests/controls/KitTestApp.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -174,6 +176,37 @@ TEST_F(ScreenKit, ListGridPaintsRowsAndTheChosenRowInTheirColours) {
     EXPECT_EQ(QColor(shot.pixel(5, 5)), style.Background);
     EXPECT_EQ(QColor(shot.pixel(5, 35)), style.SelectedBackground);
     EXPECT_TRUE(customAsked);
+}
+
+// The vertical middle of the dark pixels of a cell's text, in the cell's own pixels.
+double InkMiddle(QTableWidget* grid, int row, int column) {
+    const QRect ink = test::CellInk(grid, row, column);
+    EXPECT_FALSE(ink.isEmpty()) << "column " << column;
+    return (ink.top() + ink.bottom() + 1) / 2.0;
+}
+
+TEST_F(ScreenKit, ListGridCentresTextInTheRowWhereTheColumnAsksAndHangsItFromTheTopElsewhere) {
+    for (const int rowHeight : {30, 34, 38, 45})
+        for (const int pixels : {12, 13, 14}) {
+            SCOPED_TRACE(std::to_string(rowHeight) + " high, " + std::to_string(pixels) + " pixels");
+            TvkForm form;
+            form.resize(420, 120);
+            TCellStyle style;
+            style.TextLeft = 0;
+            style.TextTop = 4;
+            style.Alignments = {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft};
+            TListGrid grid = MakeListGrid(&form, "sgList", {0, 0, 420, 2 * rowHeight}, {140, 140, 140},
+                                          rowHeight, style, pixels);
+            FillListGrid(grid, {{"2026.06.01", "매출 알림 3,300원", "매출 알림 3,300원"}});
+            form.show();
+            EXPECT_NEAR(InkMiddle(grid, 0, 0), rowHeight / 2.0, 1.5);
+            const double middle = InkMiddle(grid, 0, 1);
+            EXPECT_NEAR(middle, rowHeight / 2.0, 1.5);
+            // A column not centred keeps its text's top at TextTop: the same text sits as far from
+            // the centred one as its line's middle is from the row's.
+            const double lineMiddle = style.TextTop + QFontMetrics(grid->font()).height() / 2.0;
+            EXPECT_NEAR(InkMiddle(grid, 0, 2) - middle, lineMiddle - rowHeight / 2.0, 1.0);
+        }
 }
 
 struct Pickers : test::WithFormApp, ::testing::Test {

@@ -40,6 +40,17 @@ using test::WhenShown;
 const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010 123 4567",)"
                         R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
 
+// Every cell of the grid's row has its text in the middle of the row's height.
+void ExpectRowCentred(QTableWidget* grid, int row) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        const QRect ink = test::CellInk(grid, row, column);
+        ASSERT_FALSE(ink.isEmpty()) << "column " << column;
+        EXPECT_NEAR((ink.top() + ink.bottom() + 1) / 2.0, grid->rowHeight(row) / 2.0, 1.5)
+            << "column " << column;
+    }
+}
+
 class TaskSv3Test : public ::testing::Test, public test::WithFormApp {
 protected:
     TaskSv3Test() {
@@ -215,6 +226,7 @@ TEST_F(TaskSv3Test, ResultAndHistoryPagesReadOneReply) {
     ClickOn(s->btnMenu[2]);
     ASSERT_EQ(s->sgTranData->rowCount(), 2);
     EXPECT_EQ(s->sgTranData->item(1, 1)->text(), QStringLiteral("2026.06.01"));
+    ExpectRowCentred(s->sgTranData, 1);
     EXPECT_EQ(s->TranPager->TotalPage(), 4);
     EXPECT_TRUE(s->TranPager->isVisible());
     EXPECT_FALSE(s->palTranNoData->isVisible());
@@ -249,6 +261,7 @@ TEST_F(TaskSv3Test, SentAlertsFollowTheTabButton) {
     ASSERT_EQ(s->sgSendSaleData->rowCount(), 5);
     EXPECT_EQ(s->sgSendSaleData->item(0, 2)->text(), QStringLiteral("1,250,000원"));
     EXPECT_EQ(s->sgSendSaleData->item(0, 4)->text(), QStringLiteral("1,215,000원"));
+    ExpectRowCentred(s->sgSendSaleData, 0);
     EXPECT_TRUE(s->SalePager->isVisible());
 
     ClickOn(s->btnSmsDeporsit);

@@ -199,6 +199,12 @@ void CameraGlyph(QPainter& p, const QPointF& c, qreal size, const QColor& colour
     p.restore();
 }
 
+// A one-pixel line round the picture's edge in the pen's colour: drawn on the pixel centres, so the
+// antialiased painter gives one sharp line rather than two half-tone ones.
+void Outline(QPainter& p, const QRect& r) {
+    p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 // One recorder channel: a dark picture with its camera and channel name.
 void CameraTile(QPainter& p, const QRectF& r, const QString& name, bool recording) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -570,13 +576,13 @@ QImage Render(const ManifestEntry& e) {
     } else if (s == "page-num") {
         p.fillRect(r, Qt::white);
         p.setPen(kLine);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        Outline(p, r);
     } else if (s == "page-num-on") {
         p.fillRect(r, kBlue);
     } else if (s.rfind("nav-", 0) == 0) {
         p.fillRect(r, Qt::white);
         p.setPen(kLine);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        Outline(p, r);
         const QColor c = dis ? kGreyText : kNavy;
         const QPointF mid(e.Width / 2.0, e.Height / 2.0);
         const bool left = s.rfind("nav-first", 0) == 0 || s.rfind("nav-prev", 0) == 0;
@@ -650,13 +656,13 @@ QImage Render(const ManifestEntry& e) {
         p.fillRect(r, s == "tab-on" ? kNavy : kGreyFill);
         if (s == "tab-off") {
             p.setPen(kLine);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+            Outline(p, r);
         }
         Title(p, r, title, s == "tab-on" ? QColor(Qt::white) : kText, 13, s == "tab-on", Qt::AlignCenter);
     } else if (s == "input") {
         p.fillRect(r, Qt::white);
         p.setPen(kLine);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        Outline(p, r);
     } else if (s == "line") {
         p.fillRect(r, kLine);
     } else if (s == "search") {
@@ -684,7 +690,7 @@ QImage Render(const ManifestEntry& e) {
         p.fillRect(QRect(0, band - 2, e.Width, 2), kBlue);
         p.setPen(kLine);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        Outline(p, r);
         Title(p, QRect(14, 0, e.Width - 28, band - 2), title, kNavy, std::max(11, band * 2 / 5), true,
               Qt::AlignLeft | Qt::AlignVCenter);
         // A page that nothing is placed on says what it is about, one paragraph a line.

@@ -458,6 +458,31 @@ TEST_F(ComposeTest, ThePreviewIsAPhoneAndTheBodyReadsAsLargeAsTheTitle) {
               QFontInfo(make.edtSMSFooter->font()).pixelSize());
 }
 
+// The notice before the editor has one frame: the same line, one pixel wide, down both sides
+// from its title band to its foot, the button's strip included.
+TEST_F(ComposeTest, TheNoticeHasOneLineRoundItFromTopToBottom) {
+    ASSERT_TRUE(gSession.SkinModule);
+    TfLMSConfirm notice(nullptr, nullptr);
+    notice.show();
+    Grab(notice, "lms_confirm");
+    const QImage shot = notice.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int right = shot.width() - 1;
+    const QRgb line = shot.pixel(0, shot.height() / 2);
+    EXPECT_LT(qGray(line), 235) << "a line that shows on white";
+    for (int y = 60; y < shot.height() - 1; ++y) {
+        SCOPED_TRACE(y);
+        ASSERT_EQ(QColor(shot.pixel(0, y)), QColor(line));
+        ASSERT_EQ(QColor(shot.pixel(right, y)), QColor(line));
+        ASSERT_EQ(QColor(shot.pixel(1, y)), QColor(Qt::white));
+        ASSERT_EQ(QColor(shot.pixel(right - 1, y)), QColor(Qt::white));
+    }
+    EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() - 1)), QColor(line)) << "closed at the foot";
+    // The button stays over the picture and answers.
+    EXPECT_TRUE(notice.btnPastList->isVisible());
+    ClickOn(notice.btnPastList);
+    EXPECT_EQ(notice.ModalResult(), 1);
+}
+
 // Back on the compose tab the count reads 0 while the last choice is kept for "수정": every
 // amount shown after that is the amount of the count shown, whatever changes the message type.
 TEST_F(ComposeTest, TheAmountShownIsThatOfTheCountShown) {

@@ -4,6 +4,7 @@
 #include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.CP949.h"
+#include "library/Lib.DateRange.h"
 #include "library/Session.h"
 
 #include <QLabel>
@@ -35,15 +36,11 @@ private:
     bool& LeftPress;
 };
 
+// The number a picker's caption shows: choosing a row of a picker without a choice handler changes
+// its caption, not its index, so the caption is what was chosen.
 int PickedNumber(TvkPopupGrid* picker, int fallback) {
-    const int index = picker->ItemIndex();
-    if (index < 0 || index >= picker->Items().Count())
-        return fallback;
-    try {
-        return std::stoi(picker->Items().Strings(index));
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    const int number = CaptionNumber(picker->Captions()->GetCaption());
+    return number > 0 ? number : fallback;
 }
 
 void PickItem(TvkPopupGrid* picker, const std::string& text) {

@@ -345,6 +345,40 @@ TEST_F(MemoBookTest, PagesDeletesAndSurvivesARestart) {
     EXPECT_EQ(file.RecordCount(), 6);
 }
 
+TEST_F(MemoBookTest, SearchShowsTheMonthChosenInThePickers) {
+    auto book = OpenBook();
+    clock.Set({2025, 11, 3, 10, 0, 0});
+    Register(*book, QStringLiteral("작년 11월 재고 정리"));
+    clock.Set({2026, 1, 20, 8, 30, 0});
+    Register(*book, QStringLiteral("1월 세금 신고"));
+    clock.Set({2026, 12, 14, 9, 0, 0});
+    Register(*book, QStringLiteral("오늘 메모"));
+    EXPECT_EQ(Column(*book, 0), QStringList{"오늘 메모"});
+
+    // Each month is brought up by choosing it in the lists as the user does, then "조회".
+    const struct {
+        const char* year;
+        const char* month;
+        QStringList texts, dates;
+    } months[] = {
+        {"2025", "11", {"작년 11월 재고 정리"}, {"2025-11-03"}},
+        {"2026", "1", {"1월 세금 신고"}, {"2026-01-20"}},
+        {"2024", "5", {"해당 월에 등록된 메모가 없습니다."}, {""}},
+        {"2026", "12", {"오늘 메모"}, {"2026-12-14"}},
+    };
+    for (const auto& m : months) {
+        SCOPED_TRACE(std::string(m.year) + "-" + m.month);
+        test::Pick(book->btnYear, m.year);
+        test::Pick(book->btnMonth, m.month);
+        EXPECT_EQ(book->btnYear->Captions()->GetCaption(), m.year);
+        ClickOn(book->btnSearch);
+        EXPECT_EQ(book->ShownYear(), std::stoi(m.year));
+        EXPECT_EQ(book->ShownMonth(), std::stoi(m.month));
+        EXPECT_EQ(Column(*book, 0), m.texts);
+        EXPECT_EQ(Column(*book, 1), m.dates);
+    }
+}
+
 TEST_F(MemoBookTest, ClosingTheBookReloadsTheMainWindowsMemoList) {
     TfMain main{TShellServices{}};
     InstallStartupLoads(main);

@@ -8,17 +8,6 @@ namespace kwo {
 
 namespace {
 
-TvkPopupGrid* MakePicker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
-                         const std::string& picture) {
-    auto* picker = new TvkPopupGrid(owner, parent);
-    picker->SetName(name);
-    picker->SetAutoSize(false);
-    picker->ButtonImg()->SetImgEnabledCode(picture);
-    SetCenteredCaption(picker, "", -14, TColor(0x333333));
-    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
-    return picker;
-}
-
 void SetItems(TvkPopupGrid* picker, const std::vector<std::string>& items) {
     picker->Items().Clear();
     for (const std::string& item : items)
@@ -37,14 +26,14 @@ TDatePicker::TDatePicker(TComponent* owner, QWidget* parent, const std::array<st
                          QPoint at, const TDatePickerStyle& style)
     : FStyle(style) {
     int left = at.x();
-    Year = MakePicker(owner, parent, names[0], QRect(left, at.y(), style.YearWidth, style.Height),
-                      style.Picture);
+    Year = MakeDropDown(owner, parent, names[0], QRect(left, at.y(), style.YearWidth, style.Height), {},
+                        style.Picture);
     left += style.YearWidth + style.Gap;
-    Month = MakePicker(owner, parent, names[1], QRect(left, at.y(), style.MonthWidth, style.Height),
-                       style.Picture);
+    Month = MakeDropDown(owner, parent, names[1], QRect(left, at.y(), style.MonthWidth, style.Height), {},
+                         style.Picture);
     left += style.MonthWidth + style.Gap;
-    Day =
-        MakePicker(owner, parent, names[2], QRect(left, at.y(), style.DayWidth, style.Height), style.Picture);
+    Day = MakeDropDown(owner, parent, names[2], QRect(left, at.y(), style.DayWidth, style.Height), {},
+                       style.Picture);
     SetItems(Month, MonthItems(style.TwoDigits, style.MonthSuffix));
 
     // Choosing only changes the caption; a year or month choice also refills the days.

@@ -1,6 +1,7 @@
 #include "controls/vkFormBuilders.h"
 
 #include "controls/vkImgButton.h"
+#include "controls/vkPopupGrid.h"
 #include "controls/vkProperty.h"
 
 #include <QFontInfo>
@@ -107,6 +108,17 @@ TvkImgButton* MakeFixedPictureButton(TComponent* owner, QWidget* parent, const s
     button->SetAutoSize(false);
     button->SetBounds(place.x(), place.y(), place.width(), place.height());
     return button;
+}
+
+TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
+                           const std::string& caption, const std::string& picture) {
+    auto* picker = new TvkPopupGrid(owner, parent);
+    picker->SetName(name);
+    picker->SetAutoSize(false);
+    picker->ButtonImg()->SetImgEnabledCode(picture);
+    SetCenteredCaption(picker, caption, -14, TColor(0x333333));
+    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
+    return picker;
 }
 
 TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,

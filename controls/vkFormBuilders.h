@@ -30,6 +30,7 @@ namespace kwo {
 
 class TComponent;
 class TvkImgButton;
+class TvkPopupGrid;
 
 // A label at `place` in the screens' face.
 QLabel* MakeFormLabel(QWidget* parent, const QString& name, const QRect& place, int pixels, bool bold = false,
@@ -68,6 +69,11 @@ TvkImgButton* MakePictureButton(TComponent* owner, QWidget* parent, const std::s
 TvkImgButton* MakeFixedPictureButton(TComponent* owner, QWidget* parent, const std::string& name,
                                      const QRect& place, const std::string& picture,
                                      const std::string& caption, int captionHeight, TColor colour);
+
+// A drop-down picker at `place` on the picture `picture`, showing `caption` centred in the type every
+// year, month and day picker shows; its items and its handler are the screen's.
+TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
+                           const std::string& caption = {}, const std::string& picture = "local_on2");
 
 // A check button: the CHECK / CHECKED pictures (or the two given) with its caption to the right,
 // alone in group `group` unless another check button shares it (then they release one another).

@@ -80,12 +80,8 @@ std::string TwoDigits(int value) {
 // A drop-down picker whose choice becomes its caption.
 TvkPopupGrid* MakeChoicePicker(TComponent* owner, QWidget* parent, const std::string& name,
                                const QRect& place, const std::vector<std::string>& items) {
-    auto* picker = new TvkPopupGrid(owner, parent);
-    picker->SetName(name);
-    picker->SetAutoSize(false);
-    picker->ButtonImg()->SetImgEnabledCode("local_on2");
-    SetCenteredCaption(picker, items.front(), -13, TColor(0x333333));
-    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
+    // Built as the period pickers beside it are, so every picker of the tab reads alike.
+    TvkPopupGrid* picker = MakeDropDown(owner, parent, name, place, items.front());
     for (const std::string& item : items)
         picker->Items().Add(item);
     picker->SetItemIndex(0);

@@ -163,7 +163,10 @@ TConsentBlock MakeConsentBlock(TComponent* owner, QWidget* parent, QPoint at, in
 
 TvkImgButton* MakeActionButton(TComponent* owner, QWidget* parent, const std::string& name,
                                const QRect& place, const std::string& caption, bool primary) {
-    TvkImgButton* b = MakeFixedPictureButton(owner, parent, name, place, primary ? "bt_m_p_130" : "bt_s_n_85",
+    // The picture gives the button its height: a plain button in a row of 35-high buttons takes the
+    // 35-high plain picture, so the row's buttons stand equally tall; beside a field it stays small.
+    const char* plain = place.height() >= 35 ? "bt_m_n_120" : "bt_s_n_85";
+    TvkImgButton* b = MakeFixedPictureButton(owner, parent, name, place, primary ? "bt_m_p_130" : plain,
                                              caption, -13, primary ? clWhite : TColor(0x333333));
     return b;
 }

@@ -75,7 +75,8 @@ TConsentBlock MakeConsentBlock(TComponent* owner, QWidget* parent, QPoint at, in
 const std::array<const char*, 4>& ConsentCaptions();
 
 // An action button of the account screens fixed at `place` with its caption: the dark primary
-// picture in white, or the light one in dark grey.
+// picture in white, or the light one in dark grey; a light one as tall as its place (35 in a row of
+// action buttons, 27 beside a field).
 TvkImgButton* MakeActionButton(TComponent* owner, QWidget* parent, const std::string& name,
                                const QRect& place, const std::string& caption, bool primary = false);
 // An entry box's text in the program's UTF-8, and the same the other way.

@@ -79,17 +79,8 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkScreen(AOwner, AParent
                                         -14, clWhite);
         btnReg->OnClick = [this](TObject*) { btnRegClick(); };
 
-        auto picker = [this](const char* name, int left) {
-            auto* p = new TvkPopupGrid(this, this);
-            p->SetName(name);
-            p->SetAutoSize(false);
-            p->ButtonImg()->SetImgEnabledCode("local_on2");
-            SetCenteredCaption(p, "", -14, TColor(0x333333));
-            p->SetBounds(left, 204, 90, 27);
-            return p;
-        };
-        btnYear = picker("btnYear", 24);
-        btnMonth = picker("btnMonth", 122);
+        btnYear = MakeDropDown(this, this, "btnYear", QRect(24, 204, 90, 27));
+        btnMonth = MakeDropDown(this, this, "btnMonth", QRect(122, 204, 90, 27));
         for (int m = 1; m <= 12; ++m)
             btnMonth->Items().Add(std::to_string(m));
 

@@ -113,6 +113,15 @@ TEST_F(ChargeTabTest, ShowingFillsTheChargePageAndOnlyTwelveProductsGetButtons) 
     EXPECT_EQ(form.btnStYear3->Captions()->GetCaption() + form.btnStMonth3->Captions()->GetCaption(),
               "202612");
     EXPECT_EQ(form.btnStYear3->Items().Count(), 3);
+    // Every picker of the tab reads in the type of the period pickers, the totals' year and month
+    // included.
+    const QFont period = form.SendPeriod->From.Year->Captions()->GetEnableFont()->ToQFont();
+    for (TvkPopupGrid* picker : {form.btnStYear3, form.btnStMonth3, form.PaymentPeriod->To.Day,
+                                 form.popSendType, form.popSendResult, form.popPayGbn, form.popPhoneNum1}) {
+        SCOPED_TRACE(picker->Name());
+        EXPECT_EQ(picker->Captions()->GetEnableFont()->ToQFont(), period);
+        EXPECT_EQ(picker->height(), form.SendPeriod->From.Year->height());
+    }
 }
 
 TEST_F(ChargeTabTest, WithoutProductsTheTabStaysClosed) {

@@ -153,6 +153,28 @@ TEST_F(MyInfoTest, ViewShowsTheMerchantData) {
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
 }
 
+TEST_F(MyInfoTest, EachRowOfActionButtonsStandsEquallyTall) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto screen = Open();
+    const struct {
+        const char* page;
+        std::vector<TvkImgButton*> row;
+    } rows[] = {
+        {"view", {screen->btnMyInfoMod, screen->btnConfirm, screen->btnPravoBizJoin, screen->btnMyBankNum}},
+        {"edit", {screen->btnDropOut, screen->btnCancel, screen->btnModConfirm}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        for (TvkImgButton* button : r.row) {
+            SCOPED_TRACE(button->Name());
+            EXPECT_EQ(button->height(), 35);
+            EXPECT_EQ(button->y(), r.row.front()->y());
+        }
+    }
+    // A button beside a field keeps the field's height.
+    EXPECT_EQ(screen->btnAddress->height(), 27);
+}
+
 TEST_F(MyInfoTest, WithoutTheBackOfficeAndInsideTheServiceTheirRowsHide) {
     gSession.HxpYNStored = false;
     gSession.PbizYN = "Y";

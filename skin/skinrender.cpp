@@ -199,10 +199,14 @@ void CameraGlyph(QPainter& p, const QPointF& c, qreal size, const QColor& colour
     p.restore();
 }
 
-// A one-pixel line round the picture's edge in the pen's colour: drawn on the pixel centres, so the
-// antialiased painter gives one sharp line rather than two half-tone ones.
+// A one-pixel line round the picture's edge in the pen's colour, filled pixel by pixel: a stroked
+// rectangle under the antialiased painter gives half-tone sides and corners.
 void Outline(QPainter& p, const QRect& r) {
-    p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QColor c = p.pen().color();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
 }
 
 // One recorder channel: a dark picture with its camera and channel name.

@@ -477,6 +477,8 @@ TEST_F(ComposeTest, TheNoticeHasOneLineRoundItFromTopToBottom) {
         ASSERT_EQ(QColor(shot.pixel(right - 1, y)), QColor(Qt::white));
     }
     EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() - 1)), QColor(line)) << "closed at the foot";
+    for (const QPoint corner : {QPoint(0, shot.height() - 1), QPoint(right, shot.height() - 1)})
+        EXPECT_EQ(QColor(shot.pixel(corner)), QColor(line)) << corner.x();
     // The button stays over the picture and answers.
     EXPECT_TRUE(notice.btnPastList->isVisible());
     ClickOn(notice.btnPastList);

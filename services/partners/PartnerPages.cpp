@@ -1,5 +1,6 @@
 #include "services/partners/PartnerPages.h"
 
+#include "shell/web/BrowserWindow.h"
 #include "shell/web/IWebEngineModule.h"
 #include "shell/web/IWebView.h"
 #include "shell/web/WebBrowserWindows.h"
@@ -92,9 +93,10 @@ TPartnerPage::TPartnerPage(QWidget* parent) : QWidget(parent) {
 }
 
 bool TPartnerPage::Open(const std::string& url, const std::string* postData) {
-    // What the last page showed goes; a refused address leaves the area empty.
+    // What the last page showed goes, its title with it; a refused address leaves the area empty.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
+    setWindowTitle(QString());
     FAddress.clear();
     if (!IsOpenableWebAddress(url))
         return false;
@@ -103,6 +105,9 @@ bool TPartnerPage::Open(const std::string& url, const std::string* postData) {
         Loader()(this, url, postData);
     else
         LoadWithEngine(this, url, postData);
+    // The page's title is the area's, for a window the area fills.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        connect(child, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     return true;
 }
 
@@ -119,19 +124,13 @@ bool ShowKeptPartnerWindow(QPointer<QWidget>& window, const std::string& url, co
     }
     if (!IsOpenableWebAddress(url))
         return false;
-    auto* frame = new QWidget(nullptr, Qt::Window);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
+    auto* frame = new TBrowserWindow;
     frame->setObjectName(QStringLiteral("wndPartner"));
-    frame->setWindowTitle(QStringLiteral("TULK"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new TPartnerPage(frame);
-    layout->addWidget(page);
-    frame->setGeometry(place);
+    frame->SetPage(page);
+    frame->Place(place.x(), place.y(), place.width(), place.height(), false);
     page->Open(url);
-    frame->show();
-    frame->raise();
-    frame->activateWindow();
+    frame->ShowInFront();
     window = frame;
     return true;
 }

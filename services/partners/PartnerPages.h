@@ -32,7 +32,7 @@ void SetPartnerBrowser(IBrowserWindows* browser);
 // A partner page inside a screen: each Open replaces what it showed by the page at `url`, loaded
 // by GET, or posted as application/x-www-form-urlencoded with exactly the bytes of `postData`.
 // An address that is not plain http(s) shows nothing and gives false; without the web engine the
-// area says why.
+// area says why. Its window title is the title of the page it shows.
 class TPartnerPage : public QWidget {
 public:
     explicit TPartnerPage(QWidget* parent);
@@ -50,9 +50,9 @@ private:
     std::string FAddress;
 };
 
-// A partner page in a window of its own at `place`, kept in `window` by its caller: while that window
-// is open it is only brought to the front and keeps the page it shows; otherwise a new window opens
-// at `url`. False when the address is not plain http(s) (no window opens then).
+// A partner page in a browser window of its own (TBrowserWindow) at `place`, kept in `window` by its caller:
+// while that window is open it is only brought to the front and keeps the page it shows; otherwise a new
+// window opens at `url`. False when the address is not plain http(s) (no window opens then).
 bool ShowKeptPartnerWindow(QPointer<QWidget>& window, const std::string& url, const QRect& place);
 
 } // namespace kwo

@@ -15,39 +15,34 @@
 #include "shell/account/uIDSearch.Model.h"
 #include "shell/mainwindow/uMain.h"
 
+#include "shell/web/BrowserWindow.h"
 #include "shell/web/IWebView.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace kwo {
 
 namespace {
 const QColor kInk(0x33, 0x33, 0x33);
 
-class TWebWindow : public QWidget {
+// The browser window keeps the view it shows for as long as it lives.
+class TWebWindow : public TBrowserWindow {
 public:
-    TWebWindow(QSize size, const QString& title) : QWidget(nullptr, Qt::Window) {
+    TWebWindow(QSize size, const QString& name) : TBrowserWindow(name) {
         setObjectName(QStringLiteral("WebWindow"));
-        setWindowTitle(title);
-        setAttribute(Qt::WA_DeleteOnClose);
         resize(size);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
         View = MakeWebView(this);
-        layout->addWidget(View->Widget());
+        SetPage(View->Widget());
     }
     std::unique_ptr<IWebView> View;
 };
 } // namespace
 
-QWidget* OpenWebWindow(const std::string& url, QSize size, const QString& title) {
-    auto* window = new TWebWindow(size, title);
-    window->show();
-    window->raise();
-    window->activateWindow();
+QWidget* OpenWebWindow(const std::string& url, QSize size, const QString& name) {
+    auto* window = new TWebWindow(size, name);
+    window->ShowInFront();
     window->View->Navigate(url);
     return window;
 }

@@ -98,9 +98,10 @@ TCouponPayment CouponFill(const TJSONObject& merchant, TCouponService service, c
 // The means a result page names: "휴대폰" for kPayByPhone, else "신용카드".
 std::string PayMeansName(const std::string& payType);
 
-// A browser window of its own (no bars), `size` large, showing `url` with a plain GET; it frees itself
-// when closed. The caller checks the address first.
-QWidget* OpenWebWindow(const std::string& url, QSize size, const QString& title);
+// A browser window of its own (TBrowserWindow: no bars, called `name` until the page has a title),
+// `size` large where the desktop places it, showing `url` with a plain GET; it frees itself when
+// closed. The caller checks the address first.
+QWidget* OpenWebWindow(const std::string& url, QSize size, const QString& name);
 
 // The mobile number as a prefix picker and two fields of at most four digits each.
 struct TMobileFields {

@@ -14,7 +14,7 @@ namespace kwo {
 
 // Raised whenever the interface below changes, so a module left over from another build is refused
 // instead of being called through a different layout.
-inline constexpr int WebEngineModuleVersion = 3;
+inline constexpr int WebEngineModuleVersion = 4;
 
 // The one rule every navigation is checked against; it stays in the program so the module cannot
 // drift from it.
@@ -25,7 +25,8 @@ public:
     // The shared viewer's browser.
     virtual std::unique_ptr<IWebView> MakeView(QWidget* parent) = 0;
     // A browser window's page, filling `window`, loading `url` at once: posted as
-    // application/x-www-form-urlencoded when `postData` is given. Never local files.
+    // application/x-www-form-urlencoded when `postData` is given. Never local files. The page's
+    // widget, as the viewer's, carries the page's own title as its window title ("" without one).
     virtual QWidget* OpenPage(QWidget* window, const std::string& url, const std::string* postData) = 0;
     // The payment dialog's browsers inside `parent`. Every address their pages are about to load,
     // the payment site's "pgreturn://" result address included, reaches `events.AboutToLoad`; no

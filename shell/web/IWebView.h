@@ -13,6 +13,7 @@ namespace kwo {
 class IWebView {
 public:
     virtual ~IWebView() = default;
+    // The browser; its window title is the title of the page it shows ("" for a page without one).
     virtual QWidget* Widget() = 0;
     // HTML text from the server: shown without access to local files and without running
     // navigations to schemes other than http and https.

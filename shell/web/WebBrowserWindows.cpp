@@ -1,33 +1,12 @@
 #include "shell/web/WebBrowserWindows.h"
 
+#include "shell/web/BrowserWindow.h"
 #include "shell/web/IWebEngineModule.h"
 #include "shell/web/IWebView.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace kwo {
-
-QWidget* TWebBrowserWindows::NewWindow(int left, int top, int width, int height, bool fixedSize) {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("TULK"));
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (width > 0 && height > 0) {
-        window->setGeometry(left, top, width, height);
-        if (fixedSize)
-            window->setFixedSize(width, height);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The whole screen already before it is maximised: a desktop without a window manager
-        // would otherwise show it at the size of its contents.
-        window->setGeometry(screen->availableGeometry());
-    }
-    Windows.emplace_back(window);
-    return window;
-}
 
 bool TWebBrowserWindows::Show(const std::string& url, const std::string* postData, int left, int top,
                               int width, int height, bool fixedSize) {
@@ -35,24 +14,21 @@ bool TWebBrowserWindows::Show(const std::string& url, const std::string* postDat
         return false;
     // The page goes in before the window shows: the engine's view changes the kind of window it
     // needs, and a window already shown would be made anew behind the merchant's back, never shown.
-    QWidget* window = NewWindow(left, top, width, height, fixedSize);
+    auto* window = new TBrowserWindow;
+    window->Place(left, top, width, height, fixedSize);
+    Windows.emplace_back(window);
     IWebEngineModule* module = WebEngineModule();
     if (module) {
-        module->OpenPage(window, url, postData);
+        window->SetPage(module->OpenPage(window, url, postData));
     } else {
         // The window says why it stays empty; the caller hears that the page was not shown.
         auto* label = new QLabel(QString::fromStdString(WebEngineMissingText()), window);
         label->setObjectName(QStringLiteral("lblWebEngineMissing"));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        window->layout()->addWidget(label);
+        window->SetPage(label);
     }
-    if (width <= 0 || height <= 0)
-        window->showMaximized();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    window->ShowInFront();
     return module != nullptr;
 }
 

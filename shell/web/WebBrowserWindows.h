@@ -22,8 +22,6 @@ public:
     std::vector<QWidget*> OpenWindows() const;
 
 private:
-    // A window placed and sized as asked (width or height 0: to be maximised), not shown yet.
-    QWidget* NewWindow(int left, int top, int width, int height, bool fixedSize);
     bool Show(const std::string& url, const std::string* postData, int left, int top, int width, int height,
               bool fixedSize);
     std::vector<QPointer<QWidget>> Windows;

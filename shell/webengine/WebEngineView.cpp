@@ -13,6 +13,7 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -48,6 +49,21 @@ void PassEscapeToWindow(QWebEngineView* view) {
     });
 }
 
+// The page's own title becomes the view's window title, which names the window the page stands in.
+// A page without a title leaves it empty: the engine would name such a page by its address, and an
+// address may carry log-on values.
+void CarryPageTitle(QWebEngineView* view) {
+    QObject::connect(view, &QWebEngineView::titleChanged, view, [view] {
+        QPointer<QWebEngineView> alive(view);
+        view->page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+                                    [alive](const QVariant& title) {
+                                        // An invalid answer comes while the page is being taken down.
+                                        if (alive && title.isValid())
+                                            alive->setWindowTitle(title.toString());
+                                    });
+    });
+}
+
 // Keeps every navigation to the schemes we allow and never passes another to the desktop.
 class TGuardedPage : public QWebEnginePage {
 public:
@@ -78,6 +94,7 @@ public:
         Page = new TGuardedPage(false, View);
         View->setPage(Page);
         PassEscapeToWindow(View);
+        CarryPageTitle(View);
     }
     QWidget* Widget() override { return View; }
     void SetHtml(const std::string& html) override {
@@ -284,6 +301,7 @@ public:
         view->setObjectName(QStringLiteral("webView"));
         view->setPage(new TGuardedPage(false, view));
         PassEscapeToWindow(view);
+        CarryPageTitle(view);
         if (window->layout())
             window->layout()->addWidget(view);
         const QUrl address(QString::fromStdString(url));

@@ -63,4 +63,46 @@ std::optional<PrivateXServer::TWindowState> PrivateXServer::WindowState(std::uin
     return state;
 }
 
+std::optional<std::vector<std::uint32_t>> PrivateXServer::WindowProperty(std::uint32_t window,
+                                                                         const std::string& name) const {
+    if (Display.empty())
+        return std::nullopt;
+    xcb_connection_t* c = xcb_connect(Display.c_str(), nullptr);
+    std::optional<std::vector<std::uint32_t>> items;
+    if (c && !xcb_connection_has_error(c)) {
+        auto* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            auto* property = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+            if (property && property->format == 32 && property->type != XCB_ATOM_NONE) {
+                const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(property));
+                items.emplace(first, first + xcb_get_property_value_length(property) / 4);
+            }
+            std::free(property);
+        }
+        std::free(atom);
+    }
+    if (c)
+        xcb_disconnect(c);
+    return items;
+}
+
+std::optional<PrivateXServer::TCorner> PrivateXServer::FrameCorner(std::uint32_t window, int border,
+                                                                   int titleHeight) const {
+    // WM_SIZE_HINTS: flags, four obsolete place and size fields, ..., the gravity as the 18th item.
+    constexpr std::uint32_t kUserPosition = 1, kProgramPosition = 4, kGravityGiven = 512;
+    constexpr std::uint32_t kNorthWest = 1, kStatic = 10;
+    const std::optional<std::vector<std::uint32_t>> hints = WindowProperty(window, "WM_NORMAL_HINTS");
+    const std::optional<TWindowState> state = WindowState(window);
+    if (!hints || hints->size() < 18 || !state || ((*hints)[0] & (kUserPosition | kProgramPosition)) == 0)
+        return std::nullopt;
+    const std::uint32_t gravity = ((*hints)[0] & kGravityGiven) ? (*hints)[17] : kNorthWest;
+    if (gravity == kNorthWest)
+        return TCorner{state->X, state->Y};
+    if (gravity == kStatic)
+        return TCorner{state->X - border, state->Y - titleHeight};
+    return std::nullopt;
+}
+
 } // namespace kwo::test

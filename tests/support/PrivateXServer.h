@@ -5,8 +5,10 @@
 // windows, their sizes and places as the server keeps them.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace kwo::test {
 
@@ -28,6 +30,24 @@ public:
     };
     // Asked of the server over a connection of its own; nothing for a window it does not know.
     std::optional<TWindowState> WindowState(std::uint32_t window) const;
+
+    // A property of 32-bit items that the program set on a window for the window manager
+    // (_MOTIF_WM_HINTS, WM_NORMAL_HINTS, ...); nothing when the window has none.
+    std::optional<std::vector<std::uint32_t>> WindowProperty(std::uint32_t window,
+                                                             const std::string& name) const;
+
+    // Where a window manager that keeps to the conventions (ICCCM's WM_NORMAL_HINTS) puts the outer
+    // corner of a frame `border` wide at the sides and `titleHeight` high at the top around a
+    // top-level `window` shown here without one: the place the program gave is the frame's when its
+    // hints say so (north-west gravity, the default), the window's own inside the frame when they
+    // ask for static gravity. Nothing when the program gave no place (the manager chooses one) or
+    // asked for another gravity.
+    struct TCorner {
+        int X = 0, Y = 0;
+        bool operator==(const TCorner&) const = default;
+    };
+    std::optional<TCorner> FrameCorner(std::uint32_t window, int border, int titleHeight) const;
+    friend void PrintTo(const TCorner& corner, std::ostream* out) { *out << corner.X << ", " << corner.Y; }
 
 private:
     pid_t Pid = 0;

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -228,7 +229,13 @@ TEST_F(TaskSv5Test, SecondConsentTextOnlyBringsTheOpenWindowForward) {
     EXPECT_EQ(loads[0].Url, fake.Url("TULK_savingFunding_1.html"));
     QPointer<QWidget> window = TfTaskSv5::ConsentWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->geometry().size(), QSize(1024, 768));
+    // 1024 x 768 where the screen holds that with a frame around it, else maximised: either way the
+    // whole window, its title bar included, is on the screen.
+    const QSize area = window->screen()->availableGeometry().size();
+    if (area.width() > 1024 && area.height() > 768)
+        EXPECT_EQ(window->size(), QSize(1024, 768));
+    else
+        EXPECT_TRUE(window->isMaximized());
     ClickOn(screen->vkImgButton4);
     EXPECT_EQ(loads.size(), 1u);
     EXPECT_EQ(TfTaskSv5::ConsentWindow(), window);

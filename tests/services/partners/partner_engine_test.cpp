@@ -12,6 +12,7 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/WebEngineTestSupport.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -53,6 +54,20 @@ TEST_F(PartnerEngineTest, MallLogOnIsPostedInsideTheScreenByteForByte) {
         QTest::qWaitFor([&] { return test::TitleOf(view) == QStringLiteral("mall"); }, kPageTimeoutMs));
     EXPECT_TRUE(screen.windowHandle() && screen.windowHandle()->isVisible());
     EXPECT_TRUE(view->isVisible());
+}
+
+// A partner page kept in a window of its own (a savings bank's consent text) names the window.
+TEST_F(PartnerEngineTest, AKeptPartnerWindowIsNamedAfterItsPage) {
+    REQUIRE_ENGINE();
+    fake.Reply("consent.html", test::HtmlPage("개인정보 수집 동의", "동의서"));
+    fake.Reply("favicon.ico", test::HtmlPage("no icon", ""));
+    QPointer<QWidget> window;
+    ASSERT_TRUE(ShowKeptPartnerWindow(window, fake.Url("consent.html"), QRect(0, 0, 640, 480)));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->windowTitle() == QStringLiteral("개인정보 수집 동의 - TULK"); }, kPageTimeoutMs))
+        << window->windowTitle().toStdString();
+    delete window.data();
 }
 
 } // namespace

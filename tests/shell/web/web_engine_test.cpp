@@ -167,6 +167,43 @@ TEST_F(WebEngineTest, BrowserWindowPostsItsFormBody) {
     delete window;
 }
 
+// A browser window is named after the page it shows, as a browser names its window. A page without
+// a title leaves the window its own name: the engine would name the page by its address, and an
+// address may carry log-on values.
+TEST_F(WebEngineTest, ABrowserWindowIsNamedAfterItsPageNeverItsAddress) {
+    REQUIRE_ENGINE();
+    fake.Reply("mall.do", Page("mall"));
+    fake.Reply("favicon.ico", Page("no icon"));
+    test::FakeService::Response untitled;
+    untitled.body = "<html><body>page<script>setTimeout(function(){ document.title = 'later'; }, 300);"
+                    "</script></body></html>";
+    untitled.contentType = "text/html; charset=utf-8";
+    untitled.headers.emplace("Connection", "close");
+    fake.Reply("run.do", untitled);
+    TWebBrowserWindows windows;
+
+    ASSERT_TRUE(windows.OpenPostPage(fake.Url("mall.do"), "reqdata=x", 0, 0, 400, 300, true));
+    QWidget* titled = windows.OpenWindows().back();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titled->windowTitle() == QStringLiteral("mall - TULK"); },
+                                kPageTimeoutMs))
+        << titled->windowTitle().toStdString();
+
+    ASSERT_TRUE(windows.OpenAppWindow(fake.Url("run.do") + "?ID=secret7id&EPD=secret7pw", 0, 0, 400, 300));
+    QWidget* window = windows.OpenWindows().back();
+    QStringList captions{window->windowTitle()};
+    QObject::connect(window, &QWidget::windowTitleChanged, window,
+                     [&](const QString& caption) { captions.append(caption); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == QStringLiteral("later - TULK"); },
+                                kPageTimeoutMs))
+        << window->windowTitle().toStdString();
+    for (const QString& caption : captions) {
+        EXPECT_FALSE(caption.contains(QStringLiteral("secret"))) << caption.toStdString();
+        EXPECT_FALSE(caption.contains(QStringLiteral("run.do"))) << caption.toStdString();
+    }
+    EXPECT_EQ(captions.front(), QStringLiteral("TULK"));
+    qDeleteAll(windows.OpenWindows());
+}
+
 // The partner mall opens maximised, without bars: the window shows with its page in it, and each
 // opening is one window the merchant sees (none is left behind hidden).
 TEST_F(WebEngineTest, AMaximisedBrowserWindowShowsItsPage) {

@@ -4,13 +4,18 @@
 #include "controls/vkScreen.h"
 #include "shell/web/IWebEngineModule.h"
 #include "shell/web/IWebView.h"
+#include "shell/web/WebBrowserWindows.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/PrivateScreen.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/WebEngineTestSupport.h"
 
+#include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +74,33 @@ TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
                       screen, [&] { return screen.Page; }, QStringLiteral("mall")),
                   2);
     }
+    SetWebEngineModuleFile({});
+}
+
+// A partner's page in a browser window of its own: Escape in the page closes the window, as its
+// close button does.
+TEST(WebPageEscape, EscapeInABrowserWindowsPageClosesTheWindow) {
+    REQUIRE_ENGINE();
+    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
+    test::EngineTestApp();
+    SetWebEngineModuleFile(test::BuiltEngineModule());
+    ASSERT_NE(WebEngineModule(), nullptr);
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    test::RecordingDialogs dialogs;
+    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+    fake.Reply("shop.html", HtmlPage("shop", "<input id='search'>"));
+    TWebBrowserWindows windows;
+    ASSERT_TRUE(windows.OpenAppWindow(fake.Url("shop.html"), 0, 0, 640, 480));
+    QPointer<QWidget> window = windows.OpenWindows().back();
+    QWidget* page = window->findChild<QWidget*>(QStringLiteral("webView"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::TitleOf(page) == QStringLiteral("shop"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    page->setFocus();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(test::WaitUntil([&] { return window.isNull(); }));
+    delete window.data();
     SetWebEngineModuleFile({});
 }
 

@@ -5,10 +5,13 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <thread>
@@ -46,7 +49,11 @@ int Scaled(std::int64_t bytes) {
 TfMain::TfMain(QWidget* parent) : QDialog(parent) {
     setObjectName("fMain");
     setWindowTitle(QStringLiteral("업데이트"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    // A single border and no border icons: the window draws its own border and caption, as the
+    // program's skinned windows do, since some window managers put buttons on every frame they draw
+    // whatever a window asks. The window manager's close (its keys, its task list) still reaches the
+    // window, and cancels.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(800, 235);
     setStyleSheet("QDialog#fMain { background: #f4f6f9; }"
                   "QLabel#labTitle { font-size: 16px; font-weight: bold; color: #1d3b66; }"
@@ -72,6 +79,22 @@ TfMain::TfMain(QWidget* parent) : QDialog(parent) {
 TfMain::~TfMain() {
     if (gWebProtocol)
         gWebProtocol->OnProgress = nullptr;
+}
+
+void TfMain::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0x5a, 0x77, 0x9e));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TfMain::mousePressEvent(QMouseEvent* event) {
+    // The caption's band moves the window, as a title bar does.
+    if (event->button() == Qt::LeftButton && event->position().y() < kCaptionHeight && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
+    QDialog::mousePressEvent(event);
 }
 
 void TfMain::showEvent(QShowEvent* event) {

@@ -41,8 +41,13 @@ public:
     // Escape or the window manager's close act as the cancel button.
     void reject() override;
 
+    // The band at the top that holds the caption and the cancel button.
+    static constexpr int kCaptionHeight = 43;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool FStarted = false;

@@ -26,8 +26,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace kwo;
@@ -587,26 +589,38 @@ TEST_F(UpdateRun, FewerThanTwoArgumentsOnlyLogTheirCount) {
     EXPECT_EQ(Lines().size(), 1u); // KWO was not asked to close
 }
 
+// The cancel button, Escape and the window manager's close (what its keys and task list send the
+// window) each cancel: the run ends with the cancel's code at once, and nothing is installed.
 TEST_F(UpdateRun, CancelDuringADownloadInstallsNothing) {
     auto entries = ServeFiles("real/");
     Fake.Reply("real/font.bin", Bytes("font bytes", std::chrono::seconds(20)));
     ServeList("real/", ListText(entries));
     const auto before = Snapshot(Root / "KWO");
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        if (Fake.Count("real/font.bin") == 0)
-            return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TfMain*>(w); form && form->isVisible()) {
-                form->bsSkinButton1->click();
-                poll.stop();
-            }
-    });
-    poll.start(20);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_CANCELLED);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-    EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    const std::pair<const char*, std::function<void(TfMain&)>> ways[] = {
+        {"the cancel button", [](TfMain& form) { form.bsSkinButton1->click(); }},
+        {"Escape", [](TfMain& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+        {"the window manager's close", [](TfMain& form) { form.close(); }},
+    };
+    for (const auto& [way, cancel] : ways) {
+        SCOPED_TRACE(way);
+        const std::size_t asked = Fake.Count("real/font.bin");
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&, cancel = cancel] {
+            if (Fake.Count("real/font.bin") == asked)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* form = dynamic_cast<TfMain*>(w); form && form->isVisible()) {
+                    poll.stop();
+                    cancel(*form);
+                    return;
+                }
+        });
+        poll.start(20);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run({Base, "0", "1"}), UPDATE_CANCELLED);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_EQ(Snapshot(Root / "KWO"), before);
+    }
 }
 
 TEST_F(UpdateRun, ANewUpdaterIsHandedToTheCopier) {

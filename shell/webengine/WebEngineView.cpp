@@ -54,11 +54,12 @@ void PassEscapeToWindow(QWebEngineView* view) {
 // address may carry log-on values.
 void CarryPageTitle(QWebEngineView* view) {
     QObject::connect(view, &QWebEngineView::titleChanged, view, [view] {
-        QPointer<QWebEngineView> alive(view);
+        // Held as a plain widget: the answer may come while the view is being taken down.
+        QPointer<QWidget> alive(view);
         view->page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
                                     [alive](const QVariant& title) {
                                         // An invalid answer comes while the page is being taken down.
-                                        if (alive && title.isValid())
+                                        if (title.isValid() && alive)
                                             alive->setWindowTitle(title.toString());
                                     });
     });

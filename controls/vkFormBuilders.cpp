@@ -141,6 +141,16 @@ TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::str
     return b;
 }
 
+TvkImgButton* MakeRadioButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
+                              const std::string& caption, int group, const std::string& picture,
+                              const std::string& checkedPicture) {
+    TvkImgButton* b = MakeCheckButton(owner, parent, name, place, caption, group, picture, checkedPicture);
+    b->SetButtonType(TButtonType::btRadio);
+    // The caption keeps a little room from its circle instead of touching it.
+    b->Captions()->GetMargin()->SetLeft(6);
+    return b;
+}
+
 TListCellPainter::TListCellPainter(TCellStyle style, QObject* parent)
     : QStyledItemDelegate(parent), Style(std::move(style)) {}
 

@@ -7,6 +7,7 @@
 //     auto* title = MakeColorLabel(this, "lblTitle", {24, 80, 300, 20}, 13, true, QColor("#1d2a44"));
 //     auto* phone = MakeLineEdit(this, "edtPhone", {120, 80, 160, 28}, 11);
 //     auto* agree = MakeCheckButton(this, this, "chkAgree", {24, 120, 200, 18}, " 동의합니다", 1);
+//     auto* card  = MakeRadioButton(this, this, "btnPayGbn2", {134, 120, 100, 18}, "신용카드", 21);
 //     auto* ok    = MakePictureButton(this, this, "btnOk", {500, 70, 124, 35}, "BT_M_P_120", "확인",
 //                                     -14, clWhite);
 //     TListGrid grid = MakeListGrid(this, "sgList", {14, 274, 620, 152}, {419, 132, 68}, 30);
@@ -80,6 +81,13 @@ TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string
 TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                               const std::string& caption, int group, const std::string& picture = "CHECK",
                               const std::string& checkedPicture = "CHECKED");
+
+// A radio button: the "radio" / "radio_checked" pictures (or the two given) with its caption to the
+// right, one of group `group` among the buttons of its parent. A click chooses it and releases the
+// others; a second click keeps it chosen. Every radio keeps the same room between circle and caption.
+TvkImgButton* MakeRadioButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
+                              const std::string& caption, int group, const std::string& picture = "radio",
+                              const std::string& checkedPicture = "radio_checked");
 
 // How a list grid draws its cells.
 struct TCellStyle {

@@ -203,10 +203,10 @@ void TfLMSService::BuildChargePage() {
     edtUserEmail->setAttribute(Qt::WA_InputMethodEnabled, false);
     Caption(charge, QStringLiteral("lblPayGbnCaption"), QRect(captionLeft, 140, 120, 30),
             QStringLiteral("결 제 수 단"));
-    btnPayGbn1 = MakeCheckButton(this, charge, "btnPayGbn1", QRect(valueLeft, 146, 100, 18), "휴대폰",
-                                 kPayMeansGroup, "radio", "radio_checked");
-    btnPayGbn2 = MakeCheckButton(this, charge, "btnPayGbn2", QRect(valueLeft + 110, 146, 100, 18), "신용카드",
-                                 kPayMeansGroup, "radio", "radio_checked");
+    btnPayGbn1 =
+        MakeRadioButton(this, charge, "btnPayGbn1", QRect(valueLeft, 146, 100, 18), "휴대폰", kPayMeansGroup);
+    btnPayGbn2 = MakeRadioButton(this, charge, "btnPayGbn2", QRect(valueLeft + 110, 146, 100, 18), "신용카드",
+                                 kPayMeansGroup);
     Caption(charge, QStringLiteral("lblPayItemCaption"), QRect(captionLeft, 180, 120, 30),
             QStringLiteral("상         품"));
     for (int i = 0; i < int(btnPayItem.size()); ++i) {

@@ -121,10 +121,10 @@ void TfLMSService::BuildSendPage() {
     btnTransMod->OnClick = [this](TObject*) { btnTransModClick(); };
 
     title(QStringLiteral("전송선택"), 334);
-    btnItem1 = MakeCheckButton(this, page, "btnItem1", QRect(130, 339, 100, 18), " 즉시 전송", 3, "radio_off",
+    btnItem1 = MakeRadioButton(this, page, "btnItem1", QRect(130, 339, 100, 18), "즉시 전송", 3, "radio_off",
                                "radio_on");
     btnItem1->SetTag(4001);
-    btnItem2 = MakeCheckButton(this, page, "btnItem2", QRect(236, 339, 100, 18), " 예약 전송", 3, "radio_off",
+    btnItem2 = MakeRadioButton(this, page, "btnItem2", QRect(236, 339, 100, 18), "예약 전송", 3, "radio_off",
                                "radio_on");
     btnItem2->SetTag(4002);
     for (TvkImgButton* item : {btnItem1, btnItem2})

@@ -65,14 +65,6 @@ void StepBar(QWidget* page, const QString& name, const std::vector<QString>& ste
     bar->setText(html);
 }
 
-TvkImgButton* Radio(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
-                    const std::string& caption, int group) {
-    TvkImgButton* radio = MakeCheckButton(owner, parent, name, at, caption, group, "radio", "radio_checked");
-    // The name keeps a little room from its circle instead of touching it.
-    radio->Captions()->GetMargin()->SetLeft(6);
-    return radio;
-}
-
 // Product button i of a group (Tag 2001 + i), hidden until a product fills it. It keeps the width
 // the page gives it over its picture, so a pack's name and price show whole.
 TvkImgButton* ProductButton(TComponent* owner, QWidget* parent, const std::string& name, int i,
@@ -219,8 +211,8 @@ static std::vector<TvkImgButton*> MakeMeans(TComponent* owner, QWidget* page, co
     std::vector<TvkImgButton*> means;
     const char* captions[] = {"휴대폰", "신용카드", "쿠폰"};
     for (int i = 0; i < (coupon ? 3 : 2); ++i)
-        means.push_back(Radio(owner, page, "btn" + prefix + "PayGbn" + std::to_string(i + 1),
-                              QRect(160 + i * 110, top + 6, 100, 18), captions[i], group));
+        means.push_back(MakeRadioButton(owner, page, "btn" + prefix + "PayGbn" + std::to_string(i + 1),
+                                        QRect(160 + i * 110, top + 6, 100, 18), captions[i], group));
     return means;
 }
 
@@ -392,8 +384,9 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
         row->setObjectName(QStringLiteral("palItem") + n);
         row->setGeometry(0, i * 54, 900, 50);
         row->setStyleSheet(QStringLiteral("#palItem%1 { border-bottom: 1px solid #e4e7eb; }").arg(n));
-        btnItemRadio[size_t(i)] =
-            Radio(this, row, "btnItemRadio" + std::to_string(i + 1), QRect(16, 16, 18, 18), "", grMusicRadio);
+        btnItemRadio[size_t(i)] = MakeRadioButton(this, row, "btnItemRadio" + std::to_string(i + 1),
+                                                  QRect(16, 16, 18, 18), "", grMusicRadio);
+        btnItemRadio[size_t(i)]->OnClick = [this](TObject*) { btnItemRadio1Click(); };
         lblItemTitle[size_t(i)] =
             Text(row, QStringLiteral("lblItemTitle") + n, QRect(44, 10, 300, 30), 15, true);
         lblStikeAmt[size_t(i)] =
@@ -423,8 +416,9 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
         card->setObjectName(QStringLiteral("palAlert%1").arg(i + 1));
         card->setGeometry(i * 300, 0, 290, 360);
         card->setStyleSheet(QStringLiteral("#palAlert%1 { border: 1px solid #dfe3e8; }").arg(i + 1));
-        btnItem[size_t(i)] = Radio(this, card, "btnItem" + std::to_string(i + 1), QRect(16, 16, 250, 20),
-                                   kinds[i], grAlertKind);
+        // On the page over its card, beside the other kinds: one radio group among siblings.
+        btnItem[size_t(i)] = MakeRadioButton(this, alerts, "btnItem" + std::to_string(i + 1),
+                                             QRect(card->x() + 16, 16, 250, 20), kinds[i], grAlertKind);
         for (size_t l = 0; l < descs[size_t(i)].size(); ++l)
             Text(card, QStringLiteral("lblAlertDesc%1_%2").arg(i + 1).arg(l + 1),
                  QRect(16, 50 + int(l) * 22, 260, 20), 12, false, Q(descs[size_t(i)][l]), kGrey);
@@ -826,6 +820,13 @@ void TfPaymentMenu::btnPackPaymentClick() {
 }
 
 // --- single products ------------------------------------------------------------------------------
+
+void TfPaymentMenu::btnItemRadio1Click() {
+    // Each row holds its own radio: all seven are released, and the clicked one comes down again as
+    // the mouse button is released over it.
+    for (TvkImgButton* radio : btnItemRadio)
+        radio->SetDowned(false);
+}
 
 void TfPaymentMenu::btnPayment1Click() {
     int row = -1;

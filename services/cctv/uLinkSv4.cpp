@@ -232,9 +232,8 @@ void TFLinkSv4::BuildPaymentPage(QWidget* page) {
     const char* means[] = {"휴대폰", "신용카드", "쿠폰"};
     TvkImgButton** buttons[] = {&btnPayGbn1, &btnPayGbn2, &btnPayGbn3};
     for (int i = 0; i < 3; ++i)
-        *buttons[i] =
-            MakeCheckButton(this, page, "btnPayGbn" + std::to_string(i + 1),
-                            QRect(200 + i * 110, 286, 100, 18), means[i], grMeans, "radio", "radio_checked");
+        *buttons[i] = MakeRadioButton(this, page, "btnPayGbn" + std::to_string(i + 1),
+                                      QRect(200 + i * 110, 286, 100, 18), means[i], grMeans);
     btnCouponMgr = MakePictureButton(this, page, "btnCouponMgr", QRect(540, 280, 130, 30), "bt_m_p_130",
                                      "쿠폰조회 및 등록", -12, clWhite);
     btnCouponMgr->OnClick = [this](TObject*) { btnCouponMgrClick(); };

@@ -84,11 +84,6 @@ std::string MainWindowPosData(QWidget* owner) {
     return pos;
 }
 
-TvkImgButton* MakeRadio(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
-                        const std::string& caption, int group) {
-    return MakeCheckButton(owner, parent, name, at, caption, group, "radio", "radio_checked");
-}
-
 void MarkChosenCaption(const std::vector<TvkImgButton*>& buttons, const TvkImgButton* chosen,
                        int captionHeight) {
     for (TvkImgButton* b : buttons) {
@@ -117,8 +112,8 @@ std::array<TvkImgButton*, 3> MakePayMeans(TComponent* owner, QWidget* parent, QP
     const char* captions[] = {"휴대폰", "신용카드", "쿠폰"};
     std::array<TvkImgButton*, 3> means{};
     for (int i = 0; i < 3; ++i)
-        means[size_t(i)] = MakeRadio(owner, parent, "btnPayGbn" + std::to_string(i + 1),
-                                     QRect(at.x() + i * 110, at.y(), 100, 18), captions[i], group);
+        means[size_t(i)] = MakeRadioButton(owner, parent, "btnPayGbn" + std::to_string(i + 1),
+                                           QRect(at.x() + i * 110, at.y(), 100, 18), captions[i], group);
     return means;
 }
 

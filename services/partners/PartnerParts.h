@@ -56,9 +56,6 @@ std::vector<TvkImgButton*> MakeMenuTabs(TComponent* owner, QWidget* parent,
 // The merchant data of the main window when it is `owner` ("" otherwise).
 std::string MainWindowPosData(QWidget* owner);
 
-// A radio button with its caption to the right.
-TvkImgButton* MakeRadio(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
-                        const std::string& caption, int group);
 // The chosen button's caption white, the others' black (as a pressed picture shows it).
 void MarkChosenCaption(const std::vector<TvkImgButton*>& buttons, const TvkImgButton* chosen,
                        int captionHeight = -14);

@@ -94,8 +94,8 @@ void TfTaskSv3::BuildApply(QWidget* page) {
             MakeText(choose, QStringLiteral("palItem%1").arg(i + 1), QRect(left, 50, 280, 380), 13, false);
         card->setStyleSheet(QStringLiteral("border:1px solid #d5dae1; background:white;"));
         btnItem[size_t(i)] =
-            MakeRadio(this, choose, "btnItem" + std::to_string(i + 1), QRect(left + 16, 66, 250, 20),
-                      AlertServiceName(kAlertKinds[i]), grKind);
+            MakeRadioButton(this, choose, "btnItem" + std::to_string(i + 1), QRect(left + 16, 66, 250, 20),
+                            AlertServiceName(kAlertKinds[i]), grKind);
         MakeText(choose, QStringLiteral("lblItemDesc%1").arg(i + 1), QRect(left + 16, 96, 250, 70), 13, false,
                  QString::fromUtf8(cards[i].Description))
             ->setWordWrap(true);

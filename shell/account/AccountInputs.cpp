@@ -120,13 +120,6 @@ TPhoneInput MakePhoneInput(TComponent* owner, QWidget* parent, const QRect& plac
     return in;
 }
 
-TvkImgButton* MakeRadioButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
-                              const std::string& caption, int group) {
-    TvkImgButton* b = MakeCheckButton(owner, parent, name, place, caption, group, "radio", "radio_checked");
-    b->SetButtonType(TButtonType::btRadio);
-    return b;
-}
-
 const std::array<const char*, 4>& ConsentCaptions() {
     static const std::array<const char*, 4> captions{" 개인정보 이용동의", " 고유식별정보 처리동의",
                                                      " 통신사 이용약관 동의", " 서비스 이용약관 동의"};

@@ -1,8 +1,8 @@
 #pragma once
 // The inputs the account screens share (password change, find ID, identity check, and next the
-// sign-up and my info): the password strength meter, the four-consent block, the mobile-number and
-// birth-date inputs, and the radio pair. Each is made on its screen's parent at a given place with
-// the kit's builders, so every screen gets them alike.
+// sign-up and my info): the password strength meter, the four-consent block and the mobile-number and
+// birth-date inputs. Each is made on its screen's parent at a given place with the kit's builders, so
+// every screen gets them alike.
 #include "controls/vkFormBuilders.h"
 #include "shell/account/PasswordStrength.h"
 #include "shell/account/uIDSearch.Model.h"
@@ -57,10 +57,6 @@ std::string PickerText(TvkPopupGrid* picker);
 void FillPicker(TvkPopupGrid* picker, const std::vector<std::string>& items, const std::string& caption);
 TvkPopupGrid* MakePicker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                          const std::vector<std::string>& items, const std::string& caption);
-
-// A radio button (the "radio" / "radio_checked" pictures) of group `group` with its caption.
-TvkImgButton* MakeRadioButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
-                              const std::string& caption, int group);
 
 // The four consents of the identity check, each with its "전문보기" button (Tags 2001 ... 2004).
 struct TConsentBlock {

@@ -84,17 +84,16 @@ TfAuthInfo::TfAuthInfo(TComponent* AOwner, QWidget* AParent, const TAuthInfoArgs
     Phone = MakePhoneInput(this, input, QRect(150, 274, 330, 30));
     RowCaption(input, 316, "이동통신사");
     for (std::size_t i = 0; i < btnTalGbn.size(); ++i)
-        btnTalGbn[i] =
-            MakeRadioButton(this, input, "btnTalGbn" + std::to_string(i + 1),
-                            QRect(150 + int(i) * 84, 322, 80, 18), std::string(" ") + kCarrierCodes[i], 1000);
+        btnTalGbn[i] = MakeRadioButton(this, input, "btnTalGbn" + std::to_string(i + 1),
+                                       QRect(150 + int(i) * 84, 322, 80, 18), kCarrierCodes[i], 1000);
     RowCaption(input, 358, "생년월일");
     edtBirthDay = MakeLineEdit(input, QStringLiteral("edtBirthDay"), QRect(150, 358, 140, 30));
     AcceptDigitsOnly(edtBirthDay, 8);
     Label1 = MakeColorLabel(input, QStringLiteral("Label1"), QRect(300, 358, 320, 30), 12, false,
                             QColor(0x88, 0x88, 0x88), QStringLiteral("예) 1970년 11월 22일 -> \"19701122\""));
     RowCaption(input, 400, "성별");
-    btnSxGbn1 = MakeRadioButton(this, input, "btnSxGbn1", QRect(150, 406, 80, 18), " 남자", 1001);
-    btnSxGbn2 = MakeRadioButton(this, input, "btnSxGbn2", QRect(234, 406, 80, 18), " 여자", 1001);
+    btnSxGbn1 = MakeRadioButton(this, input, "btnSxGbn1", QRect(150, 406, 80, 18), "남자", 1001);
+    btnSxGbn2 = MakeRadioButton(this, input, "btnSxGbn2", QRect(234, 406, 80, 18), "여자", 1001);
     RowCaption(input, 442, "내/외국인");
     popFirgGbn =
         MakePicker(this, input, "popFirgGbn", QRect(150, 442, 110, 30), {"내국인", "외국인"}, "내국인");

@@ -176,9 +176,9 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     panAgreeInfo->setGeometry(kCaptionLeft, 412, 560, 30);
     RowCaption(panAgreeInfo, 0, "약정정보")->move(0, 0);
     btnGbn1 = MakeRadioButton(this, panAgreeInfo, "btnGbn1", QRect(kInputLeft - kCaptionLeft, 6, 80, 18),
-                              " 사용", 1000);
+                              "사용", 1000);
     btnGbn2 = MakeRadioButton(this, panAgreeInfo, "btnGbn2", QRect(kInputLeft - kCaptionLeft + 90, 6, 80, 18),
-                              " 미사용", 1000);
+                              "미사용", 1000);
     panAgreeInfo->hide();
     btnConfirm = MakePictureButton(this, shop, "btnConfirm", QRect(452, 560, 120, 35), "BT_M_P_120", "확인",
                                    -14, clWhite);

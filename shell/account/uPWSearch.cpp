@@ -26,8 +26,8 @@ TFPWSearch::TFPWSearch(TAccountNavigate navigate, QWidget* parent)
     MakeFormLabel(input, {}, InSearchBox(180, 180, 110, 32), 14, true, QStringLiteral("성명"));
     edtName = MakeLineEdit(input, QStringLiteral("edtName"), InSearchBox(300, 180, 300, 32));
     MakeFormLabel(input, {}, InSearchBox(180, 230, 110, 32), 14, true, QStringLiteral("받으실 곳"));
-    btnSMS = MakeRadioButton(this, input, "btnSMS", InSearchBox(300, 237, 130, 18), " 휴대폰(SMS)", 1);
-    btnEmail = MakeRadioButton(this, input, "btnEmail", InSearchBox(440, 237, 130, 18), " 이메일", 1);
+    btnSMS = MakeRadioButton(this, input, "btnSMS", InSearchBox(300, 237, 130, 18), "휴대폰(SMS)", 1);
+    btnEmail = MakeRadioButton(this, input, "btnEmail", InSearchBox(440, 237, 130, 18), "이메일", 1);
     btnSMS->SetDowned(true);
     btnConfirm = MakePictureButton(this, input, "btnConfirm", InSearchBox(270, 380, 120, 35), "BT_M_P_120",
                                    "확인", -14, clWhite);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace kwo {
 
@@ -433,7 +434,14 @@ void TvkImgButton::DrawBackground(QPainter& Canvas) {
     TPicture* p = StatePicture();
     if (p == nullptr)
         return;
-    if (FImgBtnRect == TImgBtnRect::ibrNone || FAutoSize) {
+    if (FImgBtnRect == TImgBtnRect::ibrNone) {
+        // A mark beside its caption (a check box, a radio circle) stands level with the caption,
+        // which is centred on the button's height.
+        const int top = std::max(0, (height() - p->Height()) / 2);
+        p->Draw(Canvas, QRect(0, top, p->Width(), p->Height()));
+        return;
+    }
+    if (FAutoSize) {
         p->Draw(Canvas, QRect(0, 0, p->Width(), p->Height()));
         return;
     }
@@ -447,7 +455,10 @@ void TvkImgButton::DrawBackground(QPainter& Canvas) {
 }
 
 void TvkImgButton::DrawCaption(QPainter& Canvas, int X, int Y) {
-    TvkCustomButton::DrawCaption(Canvas, X, FState == stDowned ? Y + 2 : Y);
+    // A caption on its picture moves down with the pressed picture; one beside its mark stays level
+    // with the mark, chosen or not.
+    const bool pressedLook = FState == stDowned && FImgBtnRect == TImgBtnRect::ibrBackGround;
+    TvkCustomButton::DrawCaption(Canvas, X, pressedLook ? Y + 2 : Y);
 }
 
 } // namespace kwo

@@ -41,11 +41,8 @@ TfCCTVSetting::TfCCTVSetting(TComponent* AOwner, QWidget* AParent)
     MakeHeader(QStringLiteral("CCTV 화면분활 설정하기"));
     const char* labels[] = {"1 X 1", "2 X 1", "1 X 2", "2 X 2"};
     for (int i = 0; i < 4; ++i) {
-        // The button is as tall as its circle, which it draws at its top: the name, centred on the
-        // button's height, stands level with the circle, a margin to its right.
         btnCCTVGbn[size_t(i)] = MakeRadioButton(this, this, "btnCCTVGbn" + std::to_string(i + 1),
-                                                QRect(60 + i * 140, 72, 110, 16), labels[i], kGroup);
-        btnCCTVGbn[size_t(i)]->Captions()->GetMargin()->SetLeft(8);
+                                                QRect(60 + i * 140, 68, 110, 24), labels[i], kGroup);
         // The split names are the dialog's only words: they read in the size of its button.
         SetCaptionFont(btnCCTVGbn[size_t(i)], -15, TColor(0x333333));
         btnCCTVGbn[size_t(i)]->SetTag(1001 + i);

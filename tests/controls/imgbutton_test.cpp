@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 using namespace kwo;
 using namespace kwo::test;
 
@@ -176,6 +179,57 @@ TEST_F(ImgButton, PicturesByStateAndSize) {
     EXPECT_EQ(shot.pixel(2, 20) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shot.pixel(60, 20) & 0xFFFFFF, 0x0000FFu) << "the middle is stretched";
     EXPECT_EQ(shot.pixel(115, 20) & 0xFFFFFF, 0x00FF00u) << "the right slice sits at the edge";
+}
+
+// The rows of `shot` between `left` and `right` (exclusive) with anything darker than light grey.
+std::pair<int, int> InkRows(const QImage& shot, int left, int right) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = left; x < right; ++x)
+            if (qGray(shot.pixel(x, y)) < 200) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    return {top, bottom};
+}
+
+// A mark beside its caption (a check box, a radio circle) stands in the middle of a taller button,
+// level with the caption, and the caption stays where it is when the button is chosen; a caption
+// on its picture still moves down with the pressed picture.
+TEST_F(ImgButton, AMarkBesideItsCaptionStandsLevelWithItChosenOrNot) {
+    auto* mark = new TvkImgButton(&form);
+    mark->SetImgBtnRect(TImgBtnRect::ibrNone);
+    mark->SetButtonType(TButtonType::btCheck);
+    mark->SetGroupIndex(3);
+    mark->SetColor(clWhite);
+    mark->SetBounds(10, 10, 100, 26);
+    mark->Captions()->SetCaption("가나");
+    mark->Captions()->SetHorizon(THorizon::thRightJustify);
+    mark->Captions()->SetVertical(TVertical::tvCenter);
+    mark->ButtonImg()->GetImgEnabled()->SetImage(Solid(Qt::black, 16, 16));
+    mark->ButtonImg()->GetImgDowned()->SetImage(Solid(Qt::black, 16, 16));
+    ASSERT_EQ(mark->height(), 26);
+    const QImage up = mark->grab().toImage();
+    EXPECT_EQ(InkRows(up, 0, 16), std::make_pair(5, 20)) << "the mark in the middle of 26 rows";
+    const auto caption = InkRows(up, 16, up.width());
+    ASSERT_GE(caption.first, 0);
+    EXPECT_LE(std::abs((caption.first + caption.second) - (5 + 20)), 2) << "level with the mark";
+    ClickOn(mark);
+    ASSERT_TRUE(mark->Downed());
+    const QImage down = mark->grab().toImage();
+    EXPECT_EQ(InkRows(down, 0, 16), std::make_pair(5, 20));
+    EXPECT_EQ(InkRows(down, 16, down.width()), caption) << "the chosen caption stays level";
+
+    auto* onPicture = Make(4, 200);
+    onPicture->SetColor(clWhite);
+    onPicture->Captions()->SetCaption("가나");
+    onPicture->Captions()->SetHorizon(THorizon::thCenter);
+    onPicture->Captions()->SetVertical(TVertical::tvCenter);
+    onPicture->ButtonImg()->GetImgEnabled()->SetImage(Solid(Qt::white, 60, 30));
+    const auto raised = InkRows(onPicture->grab().toImage(), 0, 60);
+    ClickOn(onPicture);
+    const auto pressed = InkRows(onPicture->grab().toImage(), 0, 60);
+    EXPECT_GT(pressed.first, raised.first) << "the pressed picture's caption moves down";
 }
 
 // A chosen tab that takes the keyboard at rest (the focus moving on to it from a button whose page

@@ -1,5 +1,6 @@
 // Every radio group of the screens, through its real buttons: a click chooses an option, a second
-// click on it keeps it chosen, and choosing another moves the choice there.
+// click on it keeps it chosen, and choosing another moves the choice there. With the shipped skin,
+// every radio's circle stands level with its name, chosen or not, and keeps the same room from it.
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
@@ -26,8 +27,11 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -209,6 +213,20 @@ std::string Only(size_t chosen, size_t count) {
     return down;
 }
 
+// The bounds of the ink in `area` of `image`: whatever stands out from the white it is drawn on.
+QRect Ink(const QImage& image, const QRect& area) {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 230) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 class RadioGroupsTest : public ::testing::TestWithParam<TRadioGroup>, public test::WithFormApp {
 protected:
     void SetUp() override {
@@ -248,6 +266,37 @@ TEST_P(RadioGroupsTest, AClickChoosesOneOptionAndASecondKeepsIt) {
         EXPECT_EQ(DownOnes(group), Only(pick, group.size()));
         ClickOn(group[pick]);
         EXPECT_EQ(DownOnes(group), Only(pick, group.size())) << "a second click";
+    }
+}
+
+TEST_P(RadioGroupsTest, EachCircleStandsLevelWithItsNameAndApart) {
+    ASSERT_TRUE(gSession.SkinModule);
+    TOpened opened = GetParam().Open();
+    const Radios& group = opened.Group;
+    Reveal(group[0]);
+    for (TvkImgButton* chosen : group) {
+        ClickOn(chosen);
+        for (TvkImgButton* radio : group) {
+            if (radio->Captions()->GetCaption().empty())
+                continue; // a row's circle, its name a label of the row
+            SCOPED_TRACE(radio->Captions()->GetCaption() + (radio == chosen ? " (chosen)" : ""));
+            const QImage shot = radio->grab().toImage();
+            TPicture* picture = radio->StatePicture();
+            ASSERT_NE(picture, nullptr);
+            const int circleWidth = picture->Width();
+            const QRect circle = Ink(shot, QRect(0, 0, circleWidth, shot.height()));
+            const QRect name = Ink(shot, QRect(circleWidth, 0, shot.width() - circleWidth, shot.height()));
+            ASSERT_FALSE(circle.isNull());
+            ASSERT_FALSE(name.isNull());
+            const double circleMiddle = (circle.top() + circle.bottom()) / 2.0;
+            const double nameMiddle = (name.top() + name.bottom()) / 2.0;
+            EXPECT_LE(std::abs(circleMiddle - nameMiddle), 1.0)
+                << "circle " << circle.top() << "-" << circle.bottom() << ", name " << name.top() << "-"
+                << name.bottom();
+            const int room = name.left() - circle.right() - 1;
+            EXPECT_GE(room, 5);
+            EXPECT_LE(room, 8);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,9 @@ public:
     void RestoreApp() override;
     void RaisePluginWindow(const std::string& title) override;
 
+    // The test seam of the title bar's drag; unset, the window manager moves the window.
+    std::function<void()> StartWindowMove;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -193,6 +197,8 @@ private:
     bool Shown = false;
     bool LoadsPending = false, LoadsStarted = false, TodayNoticesPending = false, TodayNoticesQueued = false;
     bool CloseConfirmed = false;
+    // Where the left button went down on the title bar, until it is released or the drag begins.
+    std::optional<QPoint> TitlePress;
 
     void SetStandInCaption(TvkImgButton* button, const std::string& caption);
     void ShowStandInCaptions();

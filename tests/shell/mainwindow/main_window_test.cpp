@@ -26,6 +26,7 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -135,6 +136,38 @@ TEST_F(MainWindowTest, MenuButtonsSitWhereTheMenuFileSaysAndBackOfficeFollowsHxp
     EXPECT_FALSE(main->MenuButton("1021")->isVisible());
     main->FreeMenuButtons();
     EXPECT_TRUE(main->MenuButtons().empty());
+}
+
+TEST_F(MainWindowTest, TheTitleBarMovesTheWindowOnlyOnceThePointerIsDragged) {
+    auto main = MakeMain();
+    int moves = 0;
+    main->StartWindowMove = [&] { ++moves; };
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    for (const char* name : {"Panel1", "lblTime"}) {
+        auto* bar = main->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr) << name;
+        const QPoint at(10, 10);
+        // A click, however quick, leaves the window where it is: nothing is left for the window
+        // manager to drag once the button is up.
+        send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(bar, QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+        send(bar, QEvent::MouseButtonRelease, at + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(moves, 0) << name;
+        // A drag hands the window to the window manager once, as the pointer leaves the press.
+        send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        const QPoint away = at + QPoint(QApplication::startDragDistance() + 1, 0);
+        send(bar, QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+        send(bar, QEvent::MouseMove, away + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(moves, 1) << name;
+        send(bar, QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::NoButton);
+        // A pointer passing over without a press moves nothing.
+        send(bar, QEvent::MouseMove, away + QPoint(30, 0), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(moves, 1) << name;
+        moves = 0;
+    }
 }
 
 TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScreenFails) {

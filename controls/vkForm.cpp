@@ -9,10 +9,79 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qwindow_p.h>
 #include <algorithm>
 #include <memory>
 
 namespace kwo {
+
+// Keeps a running modal form modal and with the window it stands on. A web page's view needs another
+// kind of native window on a desktop: the widget layer then destroys the form's window and makes
+// another, which it puts on the screen before it makes it modal, so the windows under the form would
+// take input again and the window manager would not keep the form above them. And a window manager
+// that minimises the form alone, or brings back only the window under it, would leave windows that
+// take no input and nothing to answer.
+class TvkForm::TModalKeeper : public QObject {
+public:
+    explicit TModalKeeper(TvkForm& form) : Form(&form), Base(OutermostWindow(&form)) {
+        form.installEventFilter(this);
+        if (Base != Form)
+            Base->installEventFilter(this);
+    }
+    ~TModalKeeper() override {
+        if (Form)
+            Form->removeEventFilter(this);
+        if (Base && Base != Form)
+            Base->removeEventFilter(this);
+    }
+    TModalKeeper(const TModalKeeper&) = delete;
+    TModalKeeper& operator=(const TModalKeeper&) = delete;
+
+    // Shown again at the window system's level, the window is counted modal and announced modal to the
+    // window manager; the form itself stays shown, so it is neither filled nor hidden again.
+    void KeepModal() {
+        QWindow* window = Form ? Form->windowHandle() : nullptr;
+        if (!window || !Form->isVisible() || !window->isModal() || !window->isVisible())
+            return;
+        if (QGuiApplicationPrivate::instance()->modalWindowList.contains(window))
+            return;
+        const bool active = Form->isActiveWindow();
+        QWindowPrivate* native = QWindowPrivate::get(window);
+        native->QWindowPrivate::setVisible(false);
+        native->QWindowPrivate::setVisible(true);
+        if (active)
+            Form->activateWindow();
+    }
+
+    // Brings the form back when it is minimised while the window it stands on is not.
+    void KeepWithOwner() {
+        if (!Form || !Form->isVisible() || !Form->isMinimized())
+            return;
+        if (Base && Base != Form && (!Base->isVisible() || Base->isMinimized()))
+            return;
+        Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+        Form->raise();
+        Form->activateWindow();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Both are looked at once the change is complete: a window made anew while it shows is counted
+        // modal only once shown, and a window manager minimises or restores a chain of windows one by one.
+        if (watched == Form && event->type() == QEvent::WinIdChange)
+            QMetaObject::invokeMethod(
+                this, [this] { KeepModal(); }, Qt::QueuedConnection);
+        else if (event->type() == QEvent::WindowStateChange)
+            QMetaObject::invokeMethod(
+                this, [this] { KeepWithOwner(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<TvkForm> Form;
+    QPointer<QWidget> Base;
+};
 
 TvkForm::TvkForm(TComponent* AOwner, QWidget* AParent) : TvkControl(AOwner, AParent) {
     // A form is a window of its own even when another form owns it.
@@ -52,13 +121,16 @@ int TvkForm::ShowModal() {
     // merchant to use (a partner's pages, a web application) take input while it runs. A form without
     // an owner blocks every window.
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    auto keeper = std::make_unique<TModalKeeper>(*this);
     show();
+    keeper->KeepModal();
     raise();
     activateWindow();
     // exec answers -1 once the application is quitting: the dialog then gives up its wait.
     while (self && self->FModalResult == 0 && self->isVisible())
         if (loop.exec() == -1)
             break;
+    keeper.reset();
     if (!self)
         return *result;
     FModalLoop = nullptr;

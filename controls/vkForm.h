@@ -35,7 +35,9 @@ public:
     // Shows the form modal to its owner's window (application-modal without an owner), so windows
     // it opens of their own stay usable, and waits in a nested event loop (timers, window messages
     // and automation calls keep running) until a modal result is set or the form is closed
-    // (result 2) or destroyed (result 2). Returns the result.
+    // (result 2) or destroyed (result 2). Returns the result. While it waits, the windows under it
+    // (its owner, the screens and backdrops under that, the main window) take no input, also when its
+    // native window is made anew, and it is not left minimised apart from the window it stands on.
     int ShowModal();
     bool IsModal() const { return FModalLoop != nullptr; }
     // A modal form's Close answers 2 (cancel); a modeless one is hidden.
@@ -63,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    class TModalKeeper;
     void CheckModalEnd();
     int FModalResult = 0;
     QEventLoop* FModalLoop = nullptr;

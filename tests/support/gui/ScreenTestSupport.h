@@ -8,6 +8,7 @@
 //     TScreenRegistration keep;                         // shell/core/ScreenRegistry.h
 //     TScreenLog log;
 //     RegisterScreenClass("TfNoticeList", AnsweringScreen(log, 1));
+#include "controls/vkForm.h"
 #include "controls/vkPopupGrid.h"
 
 #include <QApplication>
@@ -23,11 +24,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace kwo::test {
 
@@ -132,6 +135,46 @@ inline bool TakesInput(QWidget* window) {
     QTest::keyClick(window->windowHandle(), Qt::Key_Space);
     qApp->removeEventFilter(&recorder);
     return recorder.Clicks > 0 && recorder.Keys > 0;
+}
+
+// A left click on `w` (in its middle, or at `at`) sent as the window system sends it: to the window `w`
+// stands in, which a modal window may block (ClickOn reaches the widget whatever blocks its window).
+// Answers how many modal forms the click opened; each is ended as it shows, so the test goes on.
+inline int ClickBehind(QWidget* w, QPoint at = QPoint(-1, -1)) {
+    if (at.x() < 0)
+        at = w->rect().center();
+    std::vector<QWidget*> before;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            before.push_back(window);
+    int opened = 0;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TvkForm*>(window);
+                form && form->IsModal() && std::find(before.begin(), before.end(), window) == before.end()) {
+                ++opened;
+                form->SetModalResult(2);
+            }
+    });
+    QWidget* window = w->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, at));
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+// Makes the native window of `window` anew, as the widget layer does on a desktop when a web page's
+// view, which draws through the graphics card, is put in a window already made for plain drawing (the
+// offscreen platform never does it by itself).
+inline void RemakeNativeWindow(QWidget* window) {
+    struct TAccess : QWidget {
+        using QWidget::create;
+        using QWidget::destroy;
+    };
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return;
+    (window->*(&TAccess::destroy))(true, true);
+    (window->*(&TAccess::create))(0, true, true);
 }
 
 // Saves a grab of `w` as <name>.png when KWO_SCREEN_DIR names a folder (for looking at the screens).

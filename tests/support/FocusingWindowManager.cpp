@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,18 @@ bool TakesInput(xcb_connection_t* c, xcb_window_t window) {
     const auto* fields = static_cast<const std::uint32_t*>(xcb_get_property_value(hints.get()));
     constexpr std::uint32_t kInputHint = 1;
     return (fields[0] & kInputHint) == 0 || fields[1] != 0;
+}
+
+// Whether the window's _NET_WM_STATE holds _NET_WM_STATE_MODAL.
+bool SaysModal(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), modal = Atom(c, "_NET_WM_STATE_MODAL");
+    TReply<xcb_get_property_reply_t> list(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr));
+    if (!list || modal == XCB_ATOM_NONE)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, modal) != atoms + count;
 }
 
 bool AsksToBeTold(xcb_connection_t* c, xcb_window_t window, xcb_atom_t protocols, xcb_atom_t takeFocus) {
@@ -152,6 +165,7 @@ std::optional<FocusingWindowManager::THints> FocusingWindowManager::Hints(const 
             if (xcb_get_property_value_length(owner.get()) >= int(sizeof(xcb_window_t)))
                 hints->BelongsTo = *static_cast<const xcb_window_t*>(xcb_get_property_value(owner.get()));
             hints->TakesInput = TakesInput(c, window);
+            hints->Modal = SaysModal(c, window);
         }
     }
     if (c)

@@ -33,10 +33,12 @@ public:
     int Mapped() const { return Count.load(); }
 
     // What a window manager reads of a top-level window: the window it belongs to (WM_TRANSIENT_FOR),
-    // and whether it takes the keyboard itself (the input field of WM_HINTS).
+    // whether it takes the keyboard itself (the input field of WM_HINTS), and whether it waits for an
+    // answer above the windows it belongs to (_NET_WM_STATE_MODAL in _NET_WM_STATE).
     struct THints {
         std::optional<std::uint32_t> BelongsTo;
         bool TakesInput = true;
+        bool Modal = false;
     };
     static std::optional<THints> Hints(const std::string& display, std::uint32_t window);
 

@@ -9,6 +9,7 @@
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
 #include "messaging/payment/uCouponManager.h"
+#include "messaging/payment/uPaymentWeb.h"
 #include "shell/core/ScreenRegistry.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -817,6 +819,121 @@ TEST_F(PaymentMenuTest, TheListPricesLineCrossesThePriceNotItsBracket) {
     const int bracket = fm.horizontalAdvance(QStringLiteral("("));
     EXPECT_GE(start, bracket - 1) << "the line starts at " << start;
     EXPECT_GE(length, fm.horizontalAdvance(QStringLiteral("54,000원")) - 3);
+}
+
+// While a purchase's payment window or coupon list is shown over the shop, nothing behind it takes input:
+// a click on the button that opened it opens no second one, the tabs and the close button do nothing,
+// and once it ends the shop shows what it ended with and stays open. The payment window's page makes
+// its window anew as it opens, as the engine's view does on a desktop.
+TEST_F(PaymentMenuTest, NothingBehindAPaymentWindowTakesInput) {
+    fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
+    Lists["314"] = Fixture("TULK_COMM_008_314.json");
+    struct Case {
+        const char* what;
+        // Brings the shop to the page that pays and answers the button that opens the window.
+        std::function<QWidget*(TfPaymentMenu&)> prepare;
+        bool coupons; // the coupon list rather than the payment window
+        TfPaymentMenu::TPage pageAfter;
+    };
+    const Case cases[] = {
+        {"package",
+         [](TfPaymentMenu& s) -> QWidget* {
+             ClickOn(s.btnPackPayment);
+             ClickOn(s.Pack.Means[1]);
+             return s.btnConfirm;
+         },
+         false, TfPaymentMenu::pgResult},
+        {"music",
+         [](TfPaymentMenu& s) -> QWidget* {
+             ClickOn(s.btnMenu[1]);
+             ClickOn(s.btnItemRadio[1]);
+             ClickOn(s.btnPayment1);
+             ClickOn(s.Music.Means[1]);
+             return s.btnPayment;
+         },
+         false, TfPaymentMenu::pgResult},
+        {"sms alerts",
+         [](TfPaymentMenu& s) -> QWidget* {
+             ClickOn(s.btnMenu[1]);
+             ClickOn(s.btnMenuItem[1]);
+             ClickOn(s.btnApply1);
+             ClickOn(s.btnSmsPayItem[1]);
+             ClickOn(s.Sms.Means[0]);
+             return s.brnSmsPayment;
+         },
+         false, TfPaymentMenu::pgResult},
+        {"message charge",
+         [](TfPaymentMenu& s) -> QWidget* {
+             ClickOn(s.btnMenu[1]);
+             ClickOn(s.btnMenuItem[2]);
+             ClickOn(s.btnLmsPayItem[2]);
+             ClickOn(s.Lms.Means[1]);
+             return s.btnLmsPayment;
+         },
+         false, TfPaymentMenu::pgResult},
+        {"cctv",
+         [](TfPaymentMenu& s) -> QWidget* {
+             ClickOn(s.btnMenu[1]);
+             ClickOn(s.btnMenuItem[3]);
+             ClickOn(s.Cctv->btnPackBuy);
+             ClickOn(s.CctvPayer.Means[1]);
+             return s.btnCCTVPayment;
+         },
+         false, TfPaymentMenu::pgResult},
+        {"coupon",
+         [](TfPaymentMenu& s) -> QWidget* {
+             ClickOn(s.btnPackPayment);
+             ClickOn(s.Pack.Means[2]);
+             return s.btnConfirm;
+         },
+         true, TfPaymentMenu::pgPackagePay},
+    };
+    site.Answer.clear(); // each window waits for the merchant
+    QWidget main;
+    main.resize(1024, 768);
+    main.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t pages = site.Pages.size(), lists = fake.Count(kCouponListService);
+        bool checked = false;
+        WhenShown<TfPaymentMenu>([&](TfPaymentMenu& shop) {
+            QWidget* opener = c.prepare(shop);
+            const int page = shop.pgcMain->ActivePageIndex();
+            auto behind = [&](TvkForm& window) {
+                EXPECT_TRUE(test::TakesInput(&window));
+                EXPECT_FALSE(test::TakesInput(&shop));
+                EXPECT_FALSE(test::TakesInput(&main));
+                EXPECT_EQ(test::ClickBehind(opener), 0);
+                EXPECT_EQ(test::ClickBehind(shop.btnMenu[0]), 0);
+                EXPECT_EQ(test::ClickBehind(shop.btnClose), 0);
+                EXPECT_EQ(site.Pages.size(), pages + (c.coupons ? 0 : 1));
+                EXPECT_EQ(fake.Count(kCouponListService), lists + (c.coupons ? 1 : 0));
+                EXPECT_EQ(shop.pgcMain->ActivePageIndex(), page);
+                EXPECT_EQ(shop.ModalResult(), 0);
+                checked = true;
+            };
+            if (c.coupons)
+                WhenShown<TfCouponManager>([&](TfCouponManager& list) {
+                    behind(list);
+                    ClickOn(list.btnClose);
+                });
+            else
+                WhenShown<TfPayMain>([&](TfPayMain& pay) {
+                    behind(pay);
+                    pay.eWebTranslateUrl("pgreturn://1001");
+                });
+            ClickOn(opener);
+            // The shop shows what the window ended with, and nothing pressed meanwhile closes it.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shop.pgcMain->ActivePageIndex(), c.pageAfter);
+            EXPECT_TRUE(shop.isVisible());
+            EXPECT_EQ(shop.ModalResult(), 0);
+            ClickOn(shop.btnClose);
+        });
+        EXPECT_EQ(OpenScreen(&main, kPaymentMenuScreen, {kMerchant}), 2);
+        EXPECT_TRUE(checked);
+    }
+    EXPECT_TRUE(dialogs.Done());
 }
 
 TEST_F(PaymentMenuTest, OpensThroughTheRegistryWithTheMerchantData) {

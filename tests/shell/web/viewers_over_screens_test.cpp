@@ -69,11 +69,13 @@ TEST_F(ViewersOverScreensTest, NothingBehindAViewerTakesInput) {
                R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_TITLE":"t","ID_NAME":"n","ID_DATE":"20261201",)"
                R"("ID_HIT":"1","CONTENT_URL":"https://svc.example/notice/31"}}})");
     fake.Reply("TULK_CUCN_002.jt", R"({"RESULT":"SUCCESS","OBJ":[]})");
-    fake.Reply("TULK_NEWS_001.jt",
-               R"({"RESULT":"SUCCESS","OBJ":[)"
-               R"({"ID_NO":"105","ID_TITLE":"연말 카드 매출 동향","SUB_TITLE":"","ID_DATE":"20261214","ID_TEXT":"<p>1</p>","TOTPAGE":"0"},)"
-               R"({"ID_NO":"104","ID_TITLE":"부가세 신고 안내","SUB_TITLE":"","ID_DATE":"20261214","ID_TEXT":"<p>2</p>","TOTPAGE":"0"}]})");
-    fake.Reply("TULK_NEWS_002.jt", R"({"RESULT":"SUCCESS","OBJ":{"ID_TITLE":"부가세 신고 안내","ID_TEXT":"<p>자세히</p>"}})");
+    fake.Reply(
+        "TULK_NEWS_001.jt",
+        R"({"RESULT":"SUCCESS","OBJ":[)"
+        R"({"ID_NO":"105","ID_TITLE":"연말 카드 매출 동향","SUB_TITLE":"","ID_DATE":"20261214","ID_TEXT":"<p>1</p>","TOTPAGE":"0"},)"
+        R"({"ID_NO":"104","ID_TITLE":"부가세 신고 안내","SUB_TITLE":"","ID_DATE":"20261214","ID_TEXT":"<p>2</p>","TOTPAGE":"0"}]})");
+    fake.Reply("TULK_NEWS_002.jt",
+               R"({"RESULT":"SUCCESS","OBJ":{"ID_TITLE":"부가세 신고 안내","ID_TEXT":"<p>자세히</p>"}})");
 
     // Each case opens its screen over the main window's backdrop, and its viewer from a row or card.
     struct Case {

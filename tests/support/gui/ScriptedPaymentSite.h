@@ -2,7 +2,8 @@
 // The payment site for tests of the screens that open TfPayMain: while it lives, the payment
 // dialog's browsers load nothing; each page the dialog opens is recorded, and the site answers it
 // on the next event-loop pass with the result address the test chose, as the real site's page ends
-// its flow. So an opener's ShowPayment returns at once with that address's result:
+// its flow. As the engine's view does on a desktop, opening the page makes the dialog's native window
+// anew while the dialog shows. So an opener's ShowPayment returns at once with that address's result:
 //
 //     test::ScriptedPaymentSite site;          // answers "pgreturn://1001": paid
 //     site.Answer = "pgreturn://1002";         // or not paid; "" leaves the dialog open
@@ -10,6 +11,7 @@
 //     EXPECT_EQ(site.Pages.at(0).Url, fake.Url("TULK_KTMU_001.vt"));
 //     EXPECT_EQ(site.Pages.at(0).PostData, TWebProtocol::URLEncode(expectedBody));
 #include "shell/web/IWebView.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -54,6 +56,7 @@ private:
                   const std::string& headerLines) override {
             Site.Pages.push_back({url, postData, headerLines});
             View->setText(QString::fromStdString(url));
+            RemakeNativeWindow(View->window());
             if (Site.Answer.empty())
                 return;
             QTimer::singleShot(0, View,

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qwindow_p.h>
 #include <algorithm>
 #include <memory>
@@ -40,12 +39,15 @@ public:
     TModalKeeper& operator=(const TModalKeeper&) = delete;
 
     // Shown again at the window system's level, the window is counted modal and announced modal to the
-    // window manager; the form itself stays shown, so it is neither filled nor hidden again.
+    // window manager; the form itself stays shown, so it is neither filled nor hidden again. Only a
+    // window the window system does not count modal is shown again (Qt 6.4 misses the one it makes
+    // anew while the form shows): the form is then the newest modal window there is, so the public
+    // answer tells.
     void KeepModal() {
         QWindow* window = Form ? Form->windowHandle() : nullptr;
         if (!window || !Form->isVisible() || !window->isModal() || !window->isVisible())
             return;
-        if (QGuiApplicationPrivate::instance()->modalWindowList.contains(window))
+        if (QGuiApplication::modalWindow() == window)
             return;
         const bool active = Form->isActiveWindow();
         QWindowPrivate* native = QWindowPrivate::get(window);

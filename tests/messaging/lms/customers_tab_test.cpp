@@ -25,7 +25,9 @@
 
 #include <fstream>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -445,6 +447,11 @@ std::set<std::string> ChildProcesses() {
     return pids;
 }
 
+// Whether process `pid` is gone: killed and collected, not even a zombie is left to signal.
+bool ProcessGone(int pid) {
+    return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
 // The processes this thread started that are still there once readers that answered have been
 // collected in the background, waiting up to ten seconds.
 std::set<std::string> ChildProcessesOnceSettled() {
@@ -637,14 +644,21 @@ TEST_F(CustomersTabTest, QuittingWhileAWorkbookIsReadCancelsTheReadingAtOnce) {
         // a run it started) while the wait box shows.
         TFakeReader fake(session.AppDir(), "", "stall");
         dialog.ReadingLimits.MaxReadingMs = 30000;
-        auto watcher = WhenShown<TfWaitSplash>([](TfWaitSplash&) { QCoreApplication::exit(0); });
+        // The quit comes once the reader is running (it has written its pid), so the cancel has a
+        // live reader to end.
+        int reader = 0;
+        auto watcher = WhenShown<TfWaitSplash>([&](TfWaitSplash&) {
+            if (WaitUntil([&] { return (reader = fake.Pid()) > 0; }, std::chrono::seconds(20)))
+                QCoreApplication::exit(0);
+        });
         files.ExpectOpen(WorkbookFixture("customers.xlsx"));
         ClickOn(dialog.btnExcelSearch);
         delete watcher;
-        EXPECT_GT(fake.Pid(), 0);
+        ASSERT_GT(reader, 0) << "the reader never started";
+        // Killed and collected before the call returned.
+        EXPECT_TRUE(ProcessGone(reader));
     }
-    // Cancelled: nothing said, the reader killed and collected before the call returned, the
-    // earlier reading kept.
+    // Cancelled: nothing said, no reader left, the earlier reading kept.
     EXPECT_TRUE(ChildProcesses().empty());
     EXPECT_EQ(dialog.Customers.size(), 4u);
     EXPECT_EQ(dialog.edtFileNm->text(), QStringLiteral("customers.xls"));

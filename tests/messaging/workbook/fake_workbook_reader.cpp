@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -61,8 +62,11 @@ std::string Env(const char* name) {
 int main() {
     // Whatever a test leaves behind ends with the test program.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (const std::string pidFile = Env("KWO_FAKE_READER_PID"); !pidFile.empty())
-        std::ofstream(pidFile) << ::getpid() << '\n';
+    // Written aside and renamed, so a test that waits for it never reads half of it.
+    if (const std::string pidFile = Env("KWO_FAKE_READER_PID"); !pidFile.empty()) {
+        std::ofstream(pidFile + ".part") << ::getpid() << '\n';
+        std::rename((pidFile + ".part").c_str(), pidFile.c_str());
+    }
     std::uint32_t length = 0;
     if (!ReadAll(STDIN_FILENO, &length, sizeof length) || length > 65536)
         return 1;

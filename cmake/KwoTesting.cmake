@@ -6,6 +6,19 @@ include_guard(GLOBAL)
 
 set(KWO_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
 
+# The environment ctest gives a test program is its target's KWO_TEST_ENVIRONMENT (NAME=value
+# entries, a later one of a name winning), and the program's own default too (a variable its caller
+# set wins), so the program run by hand finds what it finds under ctest.
+function(kwo_test_environment exe)
+    set(entries "$<TARGET_GENEX_EVAL:${exe},$<TARGET_PROPERTY:${exe},KWO_TEST_ENVIRONMENT>>")
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${entries}")
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${exe}.environment.inc)
+    file(GENERATE OUTPUT ${file}
+         CONTENT "R\"kwo($<JOIN:${entries},)kwo\"$<COMMA>\nR\"kwo(>)kwo\",\n")
+    target_sources(${exe} PRIVATE ${KWO_TEST_SUPPORT_DIR}/environment/DefaultEnvironment.cpp)
+    target_compile_definitions(${exe} PRIVATE KWO_TEST_ENVIRONMENT="${file}")
+endfunction()
+
 function(kwo_add_tests)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LINKS;ENV;RESOURCE_LOCK" ${ARGN})
     if(NOT T_TIMEOUT)
@@ -32,22 +45,40 @@ function(kwo_add_tests)
             list(APPEND env "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${KWO_TEST_SUPPORT_DIR}/fonts.conf"
                             "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")
         endif()
-        set_tests_properties(${exe} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+        set_target_properties(${exe} PROPERTIES KWO_TEST_ENVIRONMENT "${env}")
+        set_tests_properties(${exe} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+        kwo_test_environment(${exe})
         if(T_RESOURCE_LOCK)
             set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
         endif()
     endforeach()
 endfunction()
 
+# kwo_add_test_asan_options(<test> <options>)
+# Adds AddressSanitizer options to those a test program runs with.
+function(kwo_add_test_asan_options exe options)
+    get_target_property(env ${exe} KWO_TEST_ENVIRONMENT)
+    set(asan "")
+    foreach(entry IN LISTS env)
+        if(entry MATCHES "^ASAN_OPTIONS=(.*)$")
+            set(asan "${CMAKE_MATCH_1}:")
+        endif()
+    endforeach()
+    set_property(TARGET ${exe} APPEND PROPERTY KWO_TEST_ENVIRONMENT "ASAN_OPTIONS=${asan}${options}")
+endfunction()
+
 # kwo_use_built_webengine(<test>...)
 # The real-browser tests load the web engine's module from the build, as KWO loads it from its
 # folder: each named test that exists gets its path and is built after it.
 function(kwo_use_built_webengine)
-    if(NOT TARGET kwo_webengine)
-        return()
-    endif()
     foreach(test IN LISTS ARGN)
-        if(TARGET ${test})
+        if(NOT TARGET ${test})
+            continue()
+        endif()
+        # The engine's own code frees some objects through a base of another size; that is inside
+        # the engine's libraries, not ours, and would stop every sanitized run at the first page.
+        kwo_add_test_asan_options(${test} new_delete_type_mismatch=0)
+        if(TARGET kwo_webengine)
             target_compile_definitions(${test} PRIVATE KWO_WEBENGINE_MODULE="$<TARGET_FILE:kwo_webengine>")
             add_dependencies(${test} kwo_webengine)
         endif()

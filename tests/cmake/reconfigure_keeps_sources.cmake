@@ -21,7 +21,7 @@ function(configure)
 endfunction()
 
 function(built_inputs out)
-    file(GLOB_RECURSE sources LIST_DIRECTORIES false ${tree}/*.c ${tree}/*.cpp ${tree}/*.h)
+    file(GLOB_RECURSE sources LIST_DIRECTORIES false ${tree}/*.c ${tree}/*.cpp ${tree}/*.h ${tree}/*.inc)
     list(FILTER sources EXCLUDE REGEX "/CMakeFiles/")
     file(GLOB_RECURSE staged LIST_DIRECTORIES false ${tree}/stage/*)
     set(stamps)

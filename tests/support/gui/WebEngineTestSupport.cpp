@@ -13,15 +13,6 @@
 
 #include <chrono>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The engine's own code frees some objects through a base of another size; that is inside the
-// engine's libraries, not ours, and would stop every sanitized run at the first page. Linked into
-// the programs that make the engine's application.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0";
-}
-#endif
-
 namespace kwo::test {
 
 QApplication& EngineTestApp() {

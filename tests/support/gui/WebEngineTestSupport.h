@@ -27,7 +27,8 @@ namespace kwo::test {
 
 // The application as main makes it for the engine (contexts shared with the module loaded later),
 // the kit's own so a handler's exception stops at the catch point. Created on first use; the
-// engine's size-mismatched deletes inside its own libraries are not reported under ASan.
+// engine's size-mismatched deletes inside its own libraries are not reported under ASan (the
+// program's CMake file names it to kwo_use_built_webengine).
 QApplication& EngineTestApp();
 
 // An HTML page titled `title`, closing its connection (the engine would otherwise keep it and hold

@@ -359,8 +359,10 @@ TEST_F(AutomationTest, ForceCloseEndsPluginsHalfASecondLater) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(Call("SetForceClose").type(), QDBusMessage::ReplyMessage);
-    EXPECT_LT(timer.elapsed(), 400); // answered at once
+    // Answered at once: the program has not ended and its plug-ins still run.
     EXPECT_EQ(ended, 0);
+    EXPECT_EQ(ProcessExeName(pids[0]), "A1005.plu");
+    EXPECT_EQ(ProcessExeName(pids[1]), "A1021.plu");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
     EXPECT_GE(timer.elapsed(), 450);
     EXPECT_EQ(Core->State().ProcessList.Count(), 0);

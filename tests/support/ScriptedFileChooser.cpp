@@ -14,13 +14,13 @@ ScriptedFileChooser::~ScriptedFileChooser() {
         ADD_FAILURE() << "expected file " << (e.Save ? "save" : "open") << " never asked for: " << e.Answer;
 }
 
-ScriptedFileChooser& ScriptedFileChooser::ExpectOpen(std::string answer) {
-    FExpected.push_back({false, std::move(answer)});
+ScriptedFileChooser& ScriptedFileChooser::ExpectOpen(std::string answer, std::function<void()> whileAsked) {
+    FExpected.push_back({false, std::move(answer), std::move(whileAsked)});
     return *this;
 }
 
 ScriptedFileChooser& ScriptedFileChooser::ExpectSave(std::string answer) {
-    FExpected.push_back({true, std::move(answer)});
+    FExpected.push_back({true, std::move(answer), {}});
     return *this;
 }
 
@@ -38,6 +38,8 @@ std::string ScriptedFileChooser::Take(bool save, const TFileChoice& choice) {
                       << choice.Caption;
         return {};
     }
+    if (e.WhileAsked)
+        e.WhileAsked();
     return e.Answer;
 }
 

@@ -7,9 +7,11 @@
 //     ScriptedFileChooser files;
 //     files.ExpectOpen(folder.File("list.xlsx"));
 //     files.ExpectSave("");                              // the user cancels the save
+//     files.ExpectOpen(path, [&] { WaitUntil(...); });   // the user takes their time to pick
 #include "library/IFileChooser.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ public:
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
-    ScriptedFileChooser& ExpectOpen(std::string answer);
+    // `whileAsked` runs as the code asks, before the answer: what goes on while the user picks.
+    ScriptedFileChooser& ExpectOpen(std::string answer, std::function<void()> whileAsked = {});
     ScriptedFileChooser& ExpectSave(std::string answer);
 
     // What the code asked with, in order.
@@ -37,6 +40,7 @@ private:
     struct Expected {
         bool Save;
         std::string Answer;
+        std::function<void()> WhileAsked;
     };
     std::deque<Expected> FExpected;
     std::vector<TFileChoice> FAsked;

@@ -545,6 +545,10 @@ public:
         std::ifstream(PidFile) >> pid;
         return pid;
     }
+    // Waits for the fake to start; false when it has not.
+    bool WaitStarted() const {
+        return WaitUntil([this] { return Pid() > 0; }, std::chrono::seconds(20));
+    }
 
 private:
     std::string Installed;
@@ -609,7 +613,9 @@ TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeeps
         SCOPED_TRACE(c.what);
         TFakeReader fake(session.AppDir(), c.answer, c.then);
         dialog.ReadingLimits.MaxReadingMs = c.deadlineMs;
-        files.ExpectOpen(WorkbookFixture("customers.xlsx"));
+        // The reader loads while the user picks the file: it runs before the reading (and its
+        // deadline) starts, so each plays its part whatever the machine's load.
+        files.ExpectOpen(WorkbookFixture("customers.xlsx"), [&] { EXPECT_TRUE(fake.WaitStarted()); });
         dialogs.ExpectMessage(c.message);
         ClickOn(dialog.btnExcelSearch);
         EXPECT_TRUE(dialogs.Done());
@@ -646,14 +652,14 @@ TEST_F(CustomersTabTest, QuittingWhileAWorkbookIsReadCancelsTheReadingAtOnce) {
         dialog.ReadingLimits.MaxReadingMs = 30000;
         // The quit comes once the reader is running (it has written its pid), so the cancel has a
         // live reader to end.
-        int reader = 0;
         auto watcher = WhenShown<TfWaitSplash>([&](TfWaitSplash&) {
-            if (WaitUntil([&] { return (reader = fake.Pid()) > 0; }, std::chrono::seconds(20)))
+            if (fake.WaitStarted())
                 QCoreApplication::exit(0);
         });
         files.ExpectOpen(WorkbookFixture("customers.xlsx"));
         ClickOn(dialog.btnExcelSearch);
         delete watcher;
+        const int reader = fake.Pid();
         ASSERT_GT(reader, 0) << "the reader never started";
         // Killed and collected before the call returned.
         EXPECT_TRUE(ProcessGone(reader));

@@ -345,6 +345,10 @@ TEST_F(CustomersTabTest, AWorkbookIsImportedInOneRequestAndTheTabReloads) {
         PickRow(dialog.popGroupList, 1);
         Grab(dialog, "lms_excel_add");
         ClickOn(dialog.btnExcelAdd);
+        // An import that did not end the dialog has failed above; the dialog is closed so the test
+        // ends rather than wait on it.
+        if (dialog.ModalResult() == 0)
+            dialog.close();
     });
     dialogs.ExpectMessage("등록되었습니다.");
     ClickCell(form.sgCustomList1, 0, 1);
@@ -528,7 +532,8 @@ public:
         std::ofstream(answerFile, std::ios::binary) << answer;
         std::remove(PidFile.c_str());
         const char* fake = std::getenv("KWO_FAKE_WORKBOOK_READER");
-        EXPECT_NE(fake, nullptr);
+        Runnable = fake && ::access(fake, X_OK) == 0;
+        EXPECT_TRUE(Runnable) << "no fake reader at " << (fake ? fake : "(KWO_FAKE_WORKBOOK_READER unset)");
         ::setenv("KWO_WORKBOOK_READER", fake ? fake : "", 1);
         ::setenv("KWO_FAKE_READER_ANSWER", answerFile.c_str(), 1);
         ::setenv("KWO_FAKE_READER_THEN", then.c_str(), 1);
@@ -545,12 +550,13 @@ public:
         std::ifstream(PidFile) >> pid;
         return pid;
     }
-    // Waits for the fake to start; false when it has not.
+    // Waits for the fake to start; false when it has not, at once when there is no fake to start.
     bool WaitStarted() const {
-        return WaitUntil([this] { return Pid() > 0; }, std::chrono::seconds(20));
+        return Runnable && WaitUntil([this] { return Pid() > 0; }, std::chrono::seconds(20));
     }
 
 private:
+    bool Runnable = false;
     std::string Installed;
     std::string PidFile;
 };

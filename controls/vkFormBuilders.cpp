@@ -117,7 +117,8 @@ TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string
     picker->SetAutoSize(false);
     picker->ButtonImg()->SetImgEnabledCode(picture);
     SetCenteredCaption(picker, caption, -14, TColor(0x333333));
-    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
+    const int top = place.y() + (place.height() - kDropDownHeight) / 2;
+    picker->SetBounds(place.x(), top, place.width(), kDropDownHeight);
     return picker;
 }
 

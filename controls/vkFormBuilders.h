@@ -10,6 +10,7 @@
 //     auto* card  = MakeRadioButton(this, this, "btnPayGbn2", {134, 120, 100, 18}, "신용카드", 21);
 //     auto* ok    = MakePictureButton(this, this, "btnOk", {500, 70, 124, 35}, "BT_M_P_120", "확인",
 //                                     -14, clWhite);
+//     auto* kind  = MakeDropDown(this, this, "popKind", {24, 10, 120, 27}, "전체");
 //     TListGrid grid = MakeListGrid(this, "sgList", {14, 274, 620, 152}, {419, 132, 68}, 30);
 #include "controls/vkColor.h"
 #include "controls/vkGraphics.h"
@@ -71,8 +72,12 @@ TvkImgButton* MakeFixedPictureButton(TComponent* owner, QWidget* parent, const s
                                      const QRect& place, const std::string& picture,
                                      const std::string& caption, int captionHeight, TColor colour);
 
-// A drop-down picker at `place` on the picture `picture`, showing `caption` centred in the type every
-// year, month and day picker shows; its items and its handler are the screen's.
+// How tall every drop-down picker of the screens stands, whatever row it is placed in.
+inline constexpr int kDropDownHeight = 27;
+// A drop-down picker across `place` on the picture `picture`, showing `caption` centred in the type
+// every picker shows. It stands kDropDownHeight tall, level with the middle of `place`, so a picker
+// in a row of taller entry boxes lines up with them; its items and its handler are the screen's.
+// Every picker of the screens is made here, so they all read alike.
 TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                            const std::string& caption = {}, const std::string& picture = "local_on2");
 

@@ -39,13 +39,7 @@ QLabel* MakeLmsLabel(QWidget* parent, const QString& name, const QRect& place, c
 
 TvkPopupGrid* MakeGroupPicker(TComponent* owner, QWidget* parent, const std::string& name,
                               const QRect& place) {
-    auto* picker = new TvkPopupGrid(owner, parent);
-    picker->SetName(name);
-    picker->SetAutoSize(false);
-    picker->ButtonImg()->SetImgEnabledCode("input_m");
-    SetCenteredCaption(picker, "선택하세요", -13, TColor(0x333333));
-    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
-    return picker;
+    return MakeDropDown(owner, parent, name, place, "선택하세요");
 }
 
 std::string GroupNoOfCaption(TvkPopupGrid* picker, const std::vector<std::string>& numbers) {

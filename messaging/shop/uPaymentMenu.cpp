@@ -5,6 +5,7 @@
 #include "messaging/shop/PayScreenParts.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Clock.h"
@@ -181,15 +182,10 @@ TfPaymentMenu::TPayer TfPaymentMenu::MakePayer(QWidget* page, const std::string&
          QStringLiteral("사 업 자 명"));
     Text(page, QStringLiteral("lbl%1PhoneCaption").arg(p), QRect(40, top + 40, 110, 30), 14, false,
          QStringLiteral("휴대폰번호"));
-    payer.Phone1 = new TvkPopupGrid(this, page);
-    payer.Phone1->SetName("pop" + prefix + "PhoneNum1");
-    payer.Phone1->SetBounds(160, top + 42, 60, 25);
-    payer.Phone1->ButtonImg()->SetImgEnabledCode("select");
-    payer.Phone1->SetTransparent(true);
-    payer.Phone1->Captions()->GetMargin()->SetLeft(8);
+    payer.Phone1 =
+        MakeDropDown(this, page, "pop" + prefix + "PhoneNum1", QRect(160, top + 40, 60, 30), "010");
     for (const char* prefixNo : {"010", "011", "016", "017", "018", "019"})
         payer.Phone1->Items().Add(prefixNo);
-    payer.Phone1->Captions()->SetCaption("010");
     payer.Phone2 = Field(page, QStringLiteral("edt%1PhoneNum2").arg(p), QRect(230, top + 40, 80, 30), 4);
     payer.Phone3 = Field(page, QStringLiteral("edt%1PhoneNum3").arg(p), QRect(320, top + 40, 80, 30), 4);
     AcceptDigitsOnly(payer.Phone2);

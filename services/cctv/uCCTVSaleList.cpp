@@ -1,6 +1,7 @@
 #include "services/cctv/uCCTVSaleList.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "library/Lib.Clock.h"
 #include "library/Lib.DateRange.h"
 #include "library/Lib.PagedReply.h"
@@ -50,10 +51,12 @@ TfCCTVSaleList::TfCCTVSaleList(TComponent* AOwner, QWidget* AParent)
     search->setStyleSheet(QStringLiteral("#pnlSearch { background: #f4f5f7; border: 1px solid #e4e7eb; }"));
     MakeFormLabel(search, QStringLiteral("lblPosNum"), QRect(10, 6, 90, 20), 12, true,
                   QStringLiteral("POS번호"));
-    popPosNum = MakePicker(this, search, "popPosNum", QRect(10, 28, 90, 27), {kAllPosItem}, kAllPosItem);
+    popPosNum = MakeDropDown(this, search, "popPosNum", QRect(10, 28, 90, 27));
+    FillPicker(popPosNum, {kAllPosItem}, kAllPosItem);
     MakeFormLabel(search, QStringLiteral("lblSaleGbn"), QRect(108, 6, 80, 20), 12, true,
                   QStringLiteral("매출구분"));
-    popSaleGbn = MakePicker(this, search, "popSaleGbn", QRect(108, 28, 80, 27), kSaleKindItems, "정상");
+    popSaleGbn = MakeDropDown(this, search, "popSaleGbn", QRect(108, 28, 80, 27));
+    FillPicker(popSaleGbn, kSaleKindItems, "정상");
     MakeFormLabel(search, QStringLiteral("lblSaleDate"), QRect(196, 6, 120, 20), 12, true,
                   QStringLiteral("매출일자"));
     TDatePickerStyle dates;

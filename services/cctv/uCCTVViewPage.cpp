@@ -67,10 +67,10 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
         owner, pnlCCTVDateSettings, std::array<std::string, 3>{"btnResYear", "btnResMonth", "btnResDay"},
         QPoint(8, 30), dates);
     btnResYear = FDate->Year, btnResMonth = FDate->Month, btnResDay = FDate->Day;
-    btnResHour = MakePicker(owner, pnlCCTVDateSettings, "btnResHour", QRect(8, 62, 86, 27),
-                            Numbered(24, "시"), "00시");
-    btnResTime = MakePicker(owner, pnlCCTVDateSettings, "btnResTime", QRect(98, 62, 86, 27),
-                            Numbered(60, "분"), "00분");
+    btnResHour = MakeDropDown(owner, pnlCCTVDateSettings, "btnResHour", QRect(8, 62, 86, 27));
+    FillPicker(btnResHour, Numbered(24, "시"), "00시");
+    btnResTime = MakeDropDown(owner, pnlCCTVDateSettings, "btnResTime", QRect(98, 62, 86, 27));
+    FillPicker(btnResTime, Numbered(60, "분"), "00분");
     btnViewVideo = MakeWideButton(owner, pnlCCTVDateSettings, "btnViewVideo", QRect(8, 96, 176, 32),
                                   "BT_M_P_120", kViewVideoCaption);
     // The caption says what a press does; the picture stays the same, pressed or not, with the focus
@@ -84,8 +84,8 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
         MakePanel(this, QStringLiteral("pnlCCTVPosSettings"), QRect(0, 146, kColumnWidth, 96));
     MakeFormLabel(pnlCCTVPosSettings, QStringLiteral("lblPosNo"), QRect(10, 6, 70, 27), 12, true,
                   QStringLiteral("POS 번호"));
-    btnResPosNo = MakePicker(owner, pnlCCTVPosSettings, "btnResPosNo", QRect(84, 6, 100, 27),
-                             {kChoosePosItem}, kChoosePosItem);
+    btnResPosNo = MakeDropDown(owner, pnlCCTVPosSettings, "btnResPosNo", QRect(84, 6, 100, 27));
+    FillPicker(btnResPosNo, {kChoosePosItem}, kChoosePosItem);
     btnSetPos =
         MakeWideButton(owner, pnlCCTVPosSettings, "btnSetPos", QRect(8, 56, 86, 30), "bt_s_n_85", "지정 POS");
     btnSetPos->OnClick = [this](TObject*) { btnSetPosClick(); };
@@ -96,7 +96,7 @@ TCctvViewPage::TCctvViewPage(TComponent* owner, QWidget* parent, TCctvViewHost h
     // The recorder, play and stop.
     MakeFormLabel(this, QStringLiteral("lblItemSerial"), QRect(10, 252, 70, 27), 12, true,
                   QStringLiteral("녹화기"));
-    popItemSerial = MakePicker(owner, this, "popItemSerial", QRect(84, 252, 108, 27), {}, kNoRecorderItem);
+    popItemSerial = MakeDropDown(owner, this, "popItemSerial", QRect(84, 252, 108, 27), kNoRecorderItem);
     popItemSerial->OnSelectValue = [this](TObject*, int index, const std::string& value) {
         popItemSerial->Captions()->SetCaption(value);
         popItemSerialSelectValue(index);

@@ -19,6 +19,7 @@
 
 #include "controls/PagePanel.h"
 #include "controls/PagedList.h"
+#include "controls/vkFormBuilders.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.PagedReply.h"
 #include "library/Lib.StringUtils.h"
@@ -78,20 +79,7 @@ TvkImgButton* Button(TComponent* owner, QWidget* parent, const std::string& name
 
 TvkPopupGrid* Picker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at,
                      const std::vector<std::string>& items, const std::string& caption) {
-    TvkPopupGrid* picker = nullptr;
-    if (at.width() > 60) {
-        // Wider than the "select" picture: the entry-box face the group pickers use.
-        picker = MakeGroupPicker(owner, parent, name, at);
-        SetCenteredCaption(picker, caption, -13, TColor(0x333333));
-    } else {
-        picker = new TvkPopupGrid(owner, parent);
-        picker->SetName(name);
-        picker->SetBounds(at.x(), at.y(), at.width(), at.height());
-        picker->ButtonImg()->SetImgEnabledCode("select");
-        picker->SetTransparent(true);
-        picker->Captions()->GetMargin()->SetLeft(8);
-        picker->Captions()->SetCaption(caption);
-    }
+    TvkPopupGrid* picker = MakeDropDown(owner, parent, name, at, caption);
     for (const std::string& item : items)
         picker->Items().Add(item);
     return picker;
@@ -221,7 +209,7 @@ void TFLinkSv4::BuildPaymentPage(QWidget* page) {
         Text(page, QStringLiteral("lblPayCaption%1").arg(++n), QRect(60, top, 120, 30), 14, false,
              Q(caption));
     lblCompNm = Text(page, QStringLiteral("lblCompNm"), QRect(200, 30, 400, 30), 14, true);
-    popPhoneNum1 = Picker(this, page, "popPhoneNum1", QRect(200, 82, 60, 25),
+    popPhoneNum1 = Picker(this, page, "popPhoneNum1", QRect(200, 80, 60, 30),
                           {"010", "011", "016", "017", "018", "019"}, "010");
     edtPhoneNum2 = Field(page, QStringLiteral("edtPhoneNum2"), QRect(270, 80, 80, 30), 4, true);
     edtPhoneNum3 = Field(page, QStringLiteral("edtPhoneNum3"), QRect(360, 80, 80, 30), 4, true);

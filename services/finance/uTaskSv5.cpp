@@ -188,17 +188,15 @@ void TfTaskSv5::BuildApplyPage(QWidget* page) {
     for (const auto& [top, caption] : captions)
         Text(page, QRect(80, top + 6, 130, 26), caption, 14, true);
 
-    popJi = MakePicker(this, page, "popJi", QRect(220, 60, 200, 32), {}, "");
-    popSi = MakePicker(this, page, "popSi", QRect(430, 60, 200, 32), {}, "");
-    popBank = MakePicker(this, page, "popBank", QRect(220, 100, 200, 32), {}, "");
-    popBankSale = MakePicker(this, page, "popBankSale", QRect(430, 100, 200, 32), {}, "");
+    popJi = MakeDropDown(this, page, "popJi", QRect(220, 60, 200, 32));
+    popSi = MakeDropDown(this, page, "popSi", QRect(430, 60, 200, 32));
+    popBank = MakeDropDown(this, page, "popBank", QRect(220, 100, 200, 32));
+    popBankSale = MakeDropDown(this, page, "popBankSale", QRect(430, 100, 200, 32));
     const std::pair<TvkPopupGrid*, int> pickers[] = {{popJi, 2}, {popSi, 3}, {popBank, 4}, {popBankSale, 0}};
     for (const auto& [picker, next] : pickers) {
         picker->SetTag(next);
-        auto showChoice = picker->OnSelectValue;
-        picker->OnSelectValue = [this, picker, next, showChoice](TObject* sender, int index,
-                                                                 const std::string& value) {
-            showChoice(sender, index, value);
+        // The picker shows the choice itself; a region or bank chosen loads the level below.
+        picker->OnSelectValue = [this, next](TObject*, int index, const std::string& value) {
             if (next != 0) {
                 if (!value.empty())
                     LoadChoices(next, value);

@@ -220,15 +220,10 @@ void TMobileFields::Fill(const std::string& mobile) {
 
 TMobileFields MakeMobileFields(TComponent* owner, QWidget* parent, const std::string& prefix, QPoint at) {
     TMobileFields f;
-    f.Prefix = new TvkPopupGrid(owner, parent);
-    f.Prefix->SetName("pop" + prefix + "PhoneNum1");
-    f.Prefix->SetBounds(at.x(), at.y() + 2, 60, 25);
-    f.Prefix->ButtonImg()->SetImgEnabledCode("select");
-    f.Prefix->SetTransparent(true);
-    f.Prefix->Captions()->GetMargin()->SetLeft(8);
+    f.Prefix =
+        MakeDropDown(owner, parent, "pop" + prefix + "PhoneNum1", QRect(at.x(), at.y(), 60, 30), "010");
     for (const char* number : {"010", "011", "016", "017", "018", "019"})
         f.Prefix->Items().Add(number);
-    f.Prefix->Captions()->SetCaption("010");
     auto field = [&](const char* which, int left) {
         QLineEdit* edit = MakeLineEdit(parent, QStr("edt" + prefix + which), QRect(left, at.y(), 80, 30), 4);
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -228,15 +228,9 @@ void TFLinkSv3::BuildDone(QWidget* page) {
 }
 
 void TFLinkSv3::BuildHistory(QWidget* page) {
-    popSendResult = new TvkPopupGrid(this, page);
-    popSendResult->SetName("popSendResult");
-    popSendResult->SetBounds(0, 6, 90, 27);
-    popSendResult->ButtonImg()->SetImgEnabledCode("local_on2");
-    popSendResult->SetTransparent(true);
-    popSendResult->Captions()->GetMargin()->SetLeft(8);
+    popSendResult = MakeDropDown(this, page, "popSendResult", QRect(0, 6, 90, 27), "전체");
     for (const char* kind : {"전체", "승인", "취소", "실패"})
         popSendResult->Items().Add(kind);
-    popSendResult->Captions()->SetCaption("전체");
     Period = std::make_unique<TDateRangePickers>(
         this, page, std::array<std::string, 3>{"btnStYear1", "btnStMonth1", "btnStDay1"},
         std::array<std::string, 3>{"btnEnYear1", "btnEnMonth1", "btnEnDay1"}, QPoint(110, 6), QPoint(400, 6));

@@ -4,6 +4,7 @@
 #include "messaging/payment/uPaymentWeb.h"
 
 #include "controls/PagePanel.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
@@ -247,12 +248,7 @@ void TfTaskSv4_HJ::BuildDone(QWidget* page) {
 void TfTaskSv4_HJ::BuildHistory(QWidget* page) {
     MakeText(page, QStringLiteral("lblHistoryNote"), QRect(0, 8, 300, 27), 14, true,
              QStringLiteral("* 서비스 신청 / 결제내역 조회"));
-    popYear = new TvkPopupGrid(this, page);
-    popYear->SetName("popYear");
-    popYear->SetBounds(640, 8, 100, 27);
-    popYear->ButtonImg()->SetImgEnabledCode("local_on2");
-    popYear->SetTransparent(true);
-    popYear->Captions()->GetMargin()->SetLeft(8);
+    popYear = MakeDropDown(this, page, "popYear", QRect(640, 8, 100, 27));
     btnSel =
         MakePictureButton(this, page, "btnSel", QRect(750, 4, 80, 30), "BT_M_P_120", "조회", -13, clWhite);
     btnSel->OnClick = [this](TObject*) {

@@ -76,30 +76,14 @@ void FillPicker(TvkPopupGrid* picker, const std::vector<std::string>& items, con
     picker->Captions()->SetCaption(caption);
 }
 
-TvkPopupGrid* MakePicker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
-                         const std::vector<std::string>& items, const std::string& caption) {
-    auto* picker = new TvkPopupGrid(owner, parent);
-    picker->SetName(name);
-    picker->SetAutoSize(false);
-    picker->ButtonImg()->SetImgEnabledCode("local_on2");
-    SetCenteredCaption(picker, caption, -13, TColor(0x333333));
-    picker->SetBounds(place.x(), place.y(), place.width(), place.height());
-    FillPicker(picker, items, caption);
-    // The picker shows what was chosen; the screen's own handler runs after.
-    picker->OnSelectValue = [picker](TObject*, int, const std::string& value) {
-        picker->Captions()->SetCaption(value);
-    };
-    return picker;
-}
-
 TPhoneInput MakePhoneInput(TComponent* owner, QWidget* parent, const QRect& place) {
     TPhoneInput in;
     const int gap = 16;
     const int pickerWidth = 80;
     const int editWidth = (place.width() - pickerWidth - 2 * gap) / 2;
     in.popPhoneNum1 =
-        MakePicker(owner, parent, "popPhoneNum1", QRect(place.x(), place.y(), pickerWidth, place.height()),
-                   {"010", "011", "016", "017", "018", "019"}, "010");
+        MakeDropDown(owner, parent, "popPhoneNum1", QRect(place.x(), place.y(), pickerWidth, place.height()));
+    FillPicker(in.popPhoneNum1, {"010", "011", "016", "017", "018", "019"}, "010");
     auto dash = [&](int left) {
         QLabel* label = MakeFormLabel(parent, {}, QRect(left, place.y(), gap, place.height()), 14, false,
                                       QStringLiteral("-"));

@@ -55,8 +55,6 @@ TPhoneInput MakePhoneInput(TComponent* owner, QWidget* parent, const QRect& plac
 std::string PickerText(TvkPopupGrid* picker);
 // Fills a picker's list, with `caption` shown.
 void FillPicker(TvkPopupGrid* picker, const std::vector<std::string>& items, const std::string& caption);
-TvkPopupGrid* MakePicker(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
-                         const std::vector<std::string>& items, const std::string& caption);
 
 // The four consents of the identity check, each with its "전문보기" button (Tags 2001 ... 2004).
 struct TConsentBlock {

@@ -41,13 +41,11 @@ TFBankCNum::TFBankCNum(TComponent* AOwner, QWidget* AParent)
 
     // The input area: two columns of captioned boxes.
     Caption(this, "가맹점", QRect(40, 74, 110, 27));
-    Cb_ComIdx = MakePicker(this, this, "Cb_ComIdx", QRect(160, 74, 270, 27), {}, "");
+    Cb_ComIdx = MakeDropDown(this, this, "Cb_ComIdx", QRect(160, 74, 270, 27));
     Caption(this, "은행", QRect(480, 74, 130, 27));
-    Cb_Bank = MakePicker(this, this, "Cb_Bank", QRect(620, 74, 270, 27), {}, "");
-    // Choosing a bank shows it and applies its TYPE; choosing a merchant only shows it.
-    Cb_Bank->OnSelectValue = [this, shown = Cb_Bank->OnSelectValue](TObject* sender, int index,
-                                                                    const std::string& value) {
-        shown(sender, index, value);
+    Cb_Bank = MakeDropDown(this, this, "Cb_Bank", QRect(620, 74, 270, 27));
+    // Choosing a bank (the picker shows it) applies its TYPE; choosing a merchant only shows it.
+    Cb_Bank->OnSelectValue = [this](TObject*, int index, const std::string&) {
         if (index >= 0 && index < int(Banks.size()))
             ApplyBankType(Banks[size_t(index)].Type);
     };

@@ -18,10 +18,11 @@ TfAddressSearchNew::TfAddressSearchNew(TComponent* AOwner, QWidget* AParent)
     SetCenteredCaption(btnAddr2, "건물명", -14, TColor(0x333333));
     lbl_si = MakeFormLabel(this, QStringLiteral("lbl_si"), QRect(24, 170, 50, 30), 13, true,
                            QStringLiteral("시도"));
-    popSi = MakePicker(this, this, "popSi", QRect(76, 170, 190, 30), AddressProvinces(), "");
+    popSi = MakeDropDown(this, this, "popSi", QRect(76, 170, 190, 30));
+    FillPicker(popSi, AddressProvinces(), "");
     lbl_sigu = MakeFormLabel(this, QStringLiteral("lbl_sigu"), QRect(290, 170, 60, 30), 13, true,
                              QStringLiteral("시군구"));
-    popJi = MakePicker(this, this, "popJi", QRect(352, 170, 190, 30), {}, "");
+    popJi = MakeDropDown(this, this, "popJi", QRect(352, 170, 190, 30));
     lbl_address = MakeFormLabel(this, QStringLiteral("lbl_address"), QRect(24, 212, 104, 32), 13, true);
     popSi->OnSelectValue = [this](TObject*, int, const std::string& value) {
         popSi->Captions()->SetCaption(value);

@@ -95,8 +95,8 @@ TfAuthInfo::TfAuthInfo(TComponent* AOwner, QWidget* AParent, const TAuthInfoArgs
     btnSxGbn1 = MakeRadioButton(this, input, "btnSxGbn1", QRect(150, 406, 80, 18), "남자", 1001);
     btnSxGbn2 = MakeRadioButton(this, input, "btnSxGbn2", QRect(234, 406, 80, 18), "여자", 1001);
     RowCaption(input, 442, "내/외국인");
-    popFirgGbn =
-        MakePicker(this, input, "popFirgGbn", QRect(150, 442, 110, 30), {"내국인", "외국인"}, "내국인");
+    popFirgGbn = MakeDropDown(this, input, "popFirgGbn", QRect(150, 442, 110, 30));
+    FillPicker(popFirgGbn, {"내국인", "외국인"}, "내국인");
     btnAuth = MakePictureButton(this, input, "btnAuth", QRect(264, 600, 120, 35), "BT_M_P_120",
                                 "인증번호 요청", -14, clWhite);
 

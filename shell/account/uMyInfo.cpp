@@ -278,8 +278,8 @@ void TFMyInfo::BuildHistory(TvkTabSheet* page, int index) {
     h.Kind = static_cast<THistory>(index);
     const std::string n = std::to_string(index + 1);
 
-    h.Service =
-        MakePicker(this, page, "popService" + n, QRect(24, 10, 120, 27), HistoryServiceItems(h.Kind), "전체");
+    h.Service = MakeDropDown(this, page, "popService" + n, QRect(24, 10, 120, 27));
+    FillPicker(h.Service, HistoryServiceItems(h.Kind), "전체");
 
     TDatePickerStyle dates;
     dates.YearWidth = 76;

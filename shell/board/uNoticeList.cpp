@@ -138,12 +138,7 @@ TfNoticeList::TfNoticeList(TComponent* AOwner, QWidget* AParent)
     MakeFormLabel(FNoticePage, QStringLiteral("lblRange"), QRect(268, 20, 16, 27), 14, false,
                   QStringLiteral("~"))
         ->setAlignment(Qt::AlignCenter);
-    btnGbn = new TvkPopupGrid(this, FNoticePage);
-    btnGbn->SetName("btnGbn");
-    btnGbn->SetAutoSize(false);
-    btnGbn->ButtonImg()->SetImgEnabledCode("local_on2");
-    SetCenteredCaption(btnGbn, kSearchFieldAll, -13, TColor(0x333333));
-    btnGbn->SetBounds(500, 20, 100, 27);
+    btnGbn = MakeDropDown(this, FNoticePage, "btnGbn", QRect(500, 20, 100, 27), kSearchFieldAll);
     for (const char* item : kSearchFieldItems)
         btnGbn->Items().Add(item);
     edtSearchInput =

@@ -1,6 +1,7 @@
 #include "shell/mainwindow/uSetting.h"
 
 #include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
@@ -64,14 +65,8 @@ void TfSetting::AddRow(const std::string& number, const QString& title, int item
     row.Panel->setGeometry(24, 0, 607, 47);
     row.Panel->setStyleSheet(QStringLiteral("QFrame#pnlS%1 { border-bottom: 1px solid #e3e3e3; }").arg(n));
 
-    row.Picker = new TvkPopupGrid(this, row.Panel);
-    row.Picker->SetName("popS" + number);
+    row.Picker = MakeDropDown(this, row.Panel, "popS" + number, QRect(30, 0, 60, 47), {}, "select");
     row.Picker->SetTag(tag);
-    row.Picker->SetBounds(30, 11, 60, 25);
-    row.Picker->ButtonImg()->SetImgEnabledCode("select");
-    row.Picker->SetTransparent(true);
-    // The number sits in the picture's field, left of its drop-down arrow.
-    row.Picker->Captions()->GetMargin()->SetLeft(8);
     for (int i = 1; i <= items; ++i)
         row.Picker->Items().Add(std::to_string(i));
     row.Picker->OnSelectValue = [this, number](TObject*, int selectIndex, const std::string&) {

@@ -1,0 +1,167 @@
+// Every drop-down picker of the screens, on the real screens shown with the shipped skin: each reads in
+// the type the kit's pickers read in (the year, month and day pickers beside them included) and stands
+// as tall as they do, whichever screen, page and row it is on.
+#include "controls/ResourceLib.h"
+#include "controls/vkFormBuilders.h"
+#include "controls/vkPopupGrid.h"
+#include "controls/vkProperty.h"
+#include "library/Session.h"
+#include "library/TEncJSONObject.h"
+#include "messaging/MessagingScreens.h"
+#include "messaging/lms/uLMSCustomMod.h"
+#include "messaging/lms/uLMSExcelAdd.h"
+#include "messaging/lms/uLMSService.h"
+#include "messaging/shop/uPaymentMenu.h"
+#include "messaging/shop/uProductList.h"
+#include "services/ServiceScreens.h"
+#include "services/cctv/uCCTVSaleList.h"
+#include "services/cctv/uLinkSv4.h"
+#include "services/finance/uLoanFund.h"
+#include "services/finance/uTaskSv5.h"
+#include "services/partners/uLinkSv3.h"
+#include "services/partners/uTaskSv3.h"
+#include "services/partners/uTaskSv4_HJ.h"
+#include "shell/account/UBankCNum.h"
+#include "shell/account/uAddressSearchNew.h"
+#include "shell/account/uAuthInfo.h"
+#include "shell/account/uIDSearch.h"
+#include "shell/account/uJoinMember.h"
+#include "shell/account/uMyInfo.h"
+#include "shell/board/uNoticeList.h"
+#include "shell/core/ScreenRegistry.h"
+#include "shell/mainwindow/uMemo.h"
+#include "shell/mainwindow/uSetting.h"
+#include "tests/services/ServiceScreenTest.h"
+#include "tests/support/FakeService.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SessionFixture.h"
+#include "tests/support/gui/FormTestApp.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kwo {
+namespace {
+
+const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010 123 4567",)"
+                        R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
+
+struct TScreenCase {
+    const char* Name;
+    std::function<std::unique_ptr<QWidget>()> Open;
+};
+void PrintTo(const TScreenCase& screen, std::ostream* out) {
+    *out << screen.Name;
+}
+
+template <class TScreen, class... TArgs> std::function<std::unique_ptr<QWidget>()> Made(TArgs... args) {
+    return [args...] { return std::unique_ptr<QWidget>(std::make_unique<TScreen>(args...)); };
+}
+
+TEncJSONObject& Settings() {
+    static TEncJSONObject settings;
+    return settings;
+}
+
+const TScreenCase kScreens[] = {
+    // The shell: my info's histories, the bank accounts, the identity check, the address search, the
+    // sign-up and find-ID phone numbers, the notice search, the memo book and the settings' order.
+    {"MyInfo", Made<TFMyInfo>(nullptr, nullptr)},
+    {"BankAccounts", Made<TFBankCNum>()},
+    {"IdentityCheck", Made<TfAuthInfo>(nullptr, nullptr)},
+    {"AddressSearch", Made<TfAddressSearchNew>(nullptr, nullptr)},
+    {"SignUp", [] { return std::unique_ptr<QWidget>(std::make_unique<TFJoinMember>([](std::uint32_t) {})); }},
+    {"FindId", [] { return std::unique_ptr<QWidget>(std::make_unique<TFIDSearch>([](int) {})); }},
+    {"NoticeBoard", Made<TfNoticeList>()},
+    {"MemoBook", Made<TfMemo>()},
+    {"Settings", [] { return std::unique_ptr<QWidget>(std::make_unique<TfSetting>(Settings())); }},
+    // Messaging: its tabs, the customer dialogs and the shop's payer rows.
+    {"Messaging", Made<TfLMSService>(nullptr, nullptr)},
+    {"CustomerEdit", Made<TfLMSCustomMod>(nullptr, nullptr)},
+    {"ExcelImport", Made<TfLMSExcelAdd>(nullptr, nullptr)},
+    {"Shop",
+     [] {
+         auto shop = std::make_unique<TfPaymentMenu>();
+         shop->PosData = kMerchant;
+         return std::unique_ptr<QWidget>(std::move(shop));
+     }},
+    // The services.
+    {"Cctv",
+     [] {
+         return std::unique_ptr<QWidget>(
+             std::make_unique<TFLinkSv4>(nullptr, nullptr, TLinkSv4Args{kMerchant}));
+     }},
+    {"CctvSaleList", Made<TfCCTVSaleList>()},
+    {"WorkingCapitalLoan", Made<TfTaskSv5>(nullptr, nullptr)},
+    {"PolicyFund", Made<TfLoanFund>(nullptr, nullptr)},
+    {"InStoreMusic", Made<TFLinkSv3>()},
+    {"SmsAlerts",
+     [] {
+         auto screen = std::make_unique<TfTaskSv3>();
+         screen->PosData = kMerchant;
+         return std::unique_ptr<QWidget>(std::move(screen));
+     }},
+    {"HairSalon", Made<TfTaskSv4_HJ>()},
+};
+
+class DropDownPickersTest : public ::testing::TestWithParam<TScreenCase>, public test::WithFormApp {
+protected:
+    void SetUp() override {
+        RegisterMessagingScreens();
+        RegisterServiceScreens();
+        const std::string skin = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
+        if (std::filesystem::exists(skin))
+            gSession.SkinModule = LoadSkinModule(skin);
+        fake.ReplyWith(kProductListService, [](const test::FakeService::Request& r) {
+            test::FakeService::Response reply;
+            const std::string code = r.Json()["TR_CODE"];
+            reply.body =
+                test::StandInFixture(code.empty() ? "TULK_COMM_008.json" : "TULK_COMM_008_" + code + ".json");
+            return reply;
+        });
+    }
+    void TearDown() override { gSession.SkinModule.reset(); }
+
+    TScreenRegistration registration;
+    test::FakeService fake;
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
+    // The screens may say what they make of the services nobody answers here.
+    test::ScriptedDialogs dialogs{test::ScriptedDialogs::TMode::Lenient};
+};
+
+TEST_P(DropDownPickersTest, EveryPickerReadsAndStandsAsTheKitsPickers) {
+    ASSERT_TRUE(gSession.SkinModule);
+    QWidget scratch;
+    TvkPopupGrid* kit = MakeDropDown(nullptr, &scratch, "kit", QRect(0, 0, 90, 27));
+    const TFont& kitType = *kit->Captions()->GetEnableFont();
+
+    std::unique_ptr<QWidget> screen = GetParam().Open();
+    screen->show();
+    std::vector<TvkPopupGrid*> pickers;
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (auto* picker = dynamic_cast<TvkPopupGrid*>(w))
+            pickers.push_back(picker);
+    ASSERT_FALSE(pickers.empty());
+    for (TvkPopupGrid* picker : pickers) {
+        SCOPED_TRACE(picker->Name());
+        const TFont& type = *picker->Captions()->GetEnableFont();
+        EXPECT_EQ(type, kitType) << type.Name() << " " << type.Height() << " against " << kitType.Name()
+                                 << " " << kitType.Height();
+        EXPECT_EQ(picker->height(), kDropDownHeight);
+        EXPECT_EQ(picker->Captions()->GetHorizon(), THorizon::thCenter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, DropDownPickersTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<TScreenCase>& info) { return info.param.Name; });
+
+} // namespace
+} // namespace kwo

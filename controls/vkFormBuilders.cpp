@@ -3,6 +3,7 @@
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkProperty.h"
+#include "controls/vkTabs.PageControl.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -120,6 +121,14 @@ TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string
     const int top = place.y() + (place.height() - kDropDownHeight) / 2;
     picker->SetBounds(place.x(), top, place.width(), kDropDownHeight);
     return picker;
+}
+
+void FrameByPage(TvkPageControl* pages) {
+    pages->SetShowShadow(false);
+    if (pages->y() > 0)
+        pages->SetShowFullFrame(false);
+    else
+        pages->SetShowCardFrame(false);
 }
 
 TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,

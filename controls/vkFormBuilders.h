@@ -32,6 +32,7 @@ namespace kwo {
 
 class TComponent;
 class TvkImgButton;
+class TvkPageControl;
 class TvkPopupGrid;
 
 // A label at `place` in the screens' face.
@@ -80,6 +81,11 @@ inline constexpr int kDropDownHeight = 27;
 // Every picker of the screens is made here, so they all read alike.
 TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                            const std::string& caption = {}, const std::string& picture = "local_on2");
+
+// Lets `pages`, a page control laid across a page of another at its place there, stand within that
+// page's frame: it draws no frame of its own, which would run as a second line beside the page's, but
+// a line along its top where it starts below the page's top, parting it from what stands above it.
+void FrameByPage(TvkPageControl* pages);
 
 // A check button: the CHECK / CHECKED pictures (or the two given) with its caption to the right,
 // alone in group `group` unless another check button shares it (then they release one another).

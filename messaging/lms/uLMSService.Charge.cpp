@@ -166,7 +166,7 @@ void TfLMSService::BuildChargePage() {
     pgcSubItem = new TvkPageControl(this, tab);
     pgcSubItem->SetName("pgcSubItem");
     pgcSubItem->SetBounds(0, kSubItemTop, 960, 576 - kSubItemTop);
-    pgcSubItem->SetShowShadow(false);
+    FrameByPage(pgcSubItem);
     std::array<TvkTabSheet*, 5> pages{};
     const char* pageNames[] = {"tsCharge", "tsSendHistory", "tsPayments", "tsDailyTotals", "tsPayResult"};
     for (size_t i = 0; i < pages.size(); ++i) {

@@ -365,7 +365,7 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
     pgcItemList = new TvkPageControl(this, page);
     pgcItemList->SetName("pgcItemList");
     pgcItemList->SetBounds(0, 50, 912, 540);
-    pgcItemList->SetShowShadow(false);
+    FrameByPage(pgcItemList);
     pgcItemList->TabColors()->SetTabHighlight(clWhite);
     pgcItemList->TabColors()->SetTabShadow(clWhite);
     TvkTabSheet* music = MakeWhitePage(this, pgcItemList, "tsItemMusic");

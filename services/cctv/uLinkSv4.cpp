@@ -181,6 +181,7 @@ void TFLinkSv4::BuildPurchase(QWidget* page) {
     btnCCTVPayment->OnClick = [this](TObject*) { btnCCTVPaymentClick(); };
     btnPaymentList->OnClick = [this](TObject*) { btnPaymentListClick(); };
     pgcPaymentMain = Pages(this, page, "pgcPaymentMain", QRect(0, 48, 912, 508));
+    FrameByPage(pgcPaymentMain);
     TvkTabSheet* select = MakeWhitePage(this, pgcPaymentMain, "tsSelect");
     BuildPaymentPage(MakeWhitePage(this, pgcPaymentMain, "tsPayment"));
     BuildResultPage(MakeWhitePage(this, pgcPaymentMain, "tsResult"));
@@ -319,6 +320,7 @@ void TFLinkSv4::BuildSettings(QWidget* page) {
     btnEquipment->OnClick = [this](TObject*) { btnEquipmentClick(); };
     btnPosSetting->OnClick = [this](TObject*) { btnPosSettingClick(); };
     pgcSetting = Pages(this, page, "pgcSetting", QRect(0, 48, 912, 508));
+    FrameByPage(pgcSetting);
     BuildRecorderPage(MakeWhitePage(this, pgcSetting, "tsRecorders"));
     BuildPosPage(MakeWhitePage(this, pgcSetting, "tsPosSettings"));
     pgcSetting->HideAllTabs();

@@ -78,7 +78,7 @@ TfLoanFund::TfLoanFund(TComponent* AOwner, QWidget* AParent)
     pgcExample = new TvkPageControl(this, stories);
     pgcExample->SetName("pgcExample");
     pgcExample->SetBounds(0, 56, 960, 520);
-    pgcExample->SetShowShadow(false);
+    FrameByPage(pgcExample);
     Picture(this, MakeSheet(this, pgcExample, "tabExample1"), "imgExample1", "savings_ex_1",
             QRect(0, 0, 960, 460));
     Picture(this, MakeSheet(this, pgcExample, "tabExample2"), "imgExample2", "savings_ex_2",
@@ -93,7 +93,7 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
     pgcApply = new TvkPageControl(this, page);
     pgcApply->SetName("pgcApply");
     pgcApply->SetBounds(0, 0, 960, 576);
-    pgcApply->SetShowShadow(false);
+    FrameByPage(pgcApply);
     TvkTabSheet* choose = MakeSheet(this, pgcApply, "tabChoose");
     TvkTabSheet* input = MakeSheet(this, pgcApply, "tabInput");
     TvkTabSheet* done = MakeSheet(this, pgcApply, "tabDone");

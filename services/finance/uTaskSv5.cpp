@@ -111,7 +111,7 @@ void TfTaskSv5::BuildProductsPage(QWidget* page) {
     pgcApply = new TvkPageControl(this, page);
     pgcApply->SetName("pgcApply");
     pgcApply->SetBounds(0, 50, 960, 520);
-    pgcApply->SetShowShadow(false);
+    FrameByPage(pgcApply);
     FillProduct(MakeSheet(this, pgcApply, "tabProduct1"), "운영자금대출 I : 카드매출 연계 신용대출",
                 kProduct1);
     FillProduct(MakeSheet(this, pgcApply, "tabProduct2"), "운영자금대출 II : 신규 가맹점 운영자금",

@@ -105,6 +105,8 @@ TvkPageControl* MakePages(TComponent* owner, QWidget* parent, const std::string&
     pages->SetBounds(at.x(), at.y(), at.width(), at.height());
     pages->SetShowShadow(false);
     pages->TabColors()->SetTabHighlight(clWhite);
+    if (dynamic_cast<TvkTabSheet*>(parent) != nullptr)
+        FrameByPage(pages);
     return pages;
 }
 

@@ -62,7 +62,8 @@ void MarkChosenCaption(const std::vector<TvkImgButton*>& buttons, const TvkImgBu
 
 // A white page of a page control whose tabs the screen hides.
 TvkTabSheet* MakeSheet(TComponent* owner, TvkPageControl* pages, const std::string& name);
-// A page control without tabs or shadow, its pages made by MakeSheet.
+// A page control without tabs or shadow, its pages made by MakeSheet; one placed on such a page stands
+// within that page's frame (FrameByPage).
 TvkPageControl* MakePages(TComponent* owner, QWidget* parent, const std::string& name, const QRect& at);
 
 // The payment means "휴대폰", "신용카드" and "쿠폰" (btnPayGbn1-3) as one radio group at `at`.

@@ -123,6 +123,19 @@ TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string
     return picker;
 }
 
+QLabel* MakeStepCaptions(QWidget* page, const QString& name, const std::vector<QString>& steps,
+                         size_t current) {
+    QString html;
+    for (size_t i = 0; i < steps.size(); ++i)
+        html += QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;&nbsp;&nbsp;")
+                    .arg(i == current ? QStringLiteral("#2f6fd6") : QStringLiteral("#9aa1ad"), steps[i]);
+    QLabel* row = MakeColorLabel(page, name, QRect(kStepCaptionsLeft, kStepCaptionsTop, 860, 30), 15, true,
+                                 QColor(0x9a, 0xa1, 0xad));
+    row->setTextFormat(Qt::RichText);
+    row->setText(html);
+    return row;
+}
+
 void FrameByPage(TvkPageControl* pages) {
     pages->SetShowShadow(false);
     if (pages->y() > 0)

@@ -82,6 +82,15 @@ inline constexpr int kDropDownHeight = 27;
 TvkPopupGrid* MakeDropDown(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,
                            const std::string& caption = {}, const std::string& picture = "local_on2");
 
+// Where a page's step captions start: this far right of the page's edge and below its top, clear of
+// the frame around the page.
+inline constexpr int kStepCaptionsLeft = 20;
+inline constexpr int kStepCaptionsTop = 12;
+// The captions of the steps a page belongs to ("1. 상품설정", "2. 상품 결제 처리", ...), in one row at
+// the steps' place on `page`, the page's own step `current` in the highlight colour and the others grey.
+QLabel* MakeStepCaptions(QWidget* page, const QString& name, const std::vector<QString>& steps,
+                         size_t current);
+
 // Lets `pages`, a page control laid across a page of another at its place there, stand within that
 // page's frame: it draws no frame of its own, which would run as a second line beside the page's, but
 // a line along its top where it starts below the page's top, parting it from what stands above it.

@@ -55,17 +55,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The step bar over a page, its current step in the highlight colour.
-void StepBar(QWidget* page, const QString& name, const std::vector<QString>& steps, size_t current) {
-    QString html;
-    for (size_t i = 0; i < steps.size(); ++i)
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;&nbsp;&nbsp;")
-                    .arg(i == current ? QStringLiteral("#2f6fd6") : QStringLiteral("#9aa1ad"), steps[i]);
-    QLabel* bar = Text(page, name, QRect(0, 0, 900, 30), 15, true);
-    bar->setTextFormat(Qt::RichText);
-    bar->setText(html);
-}
-
 // Product button i of a group (Tag 2001 + i), hidden until a product fills it. It keeps the width
 // the page gives it over its picture, so a pack's name and price show whole.
 TvkImgButton* ProductButton(TComponent* owner, QWidget* parent, const std::string& name, int i,
@@ -236,10 +225,11 @@ TfPaymentMenu::MakePayPage(QWidget* page, const TPayPageLayout& layout,
 }
 
 void TfPaymentMenu::BuildPackages(QWidget* page) {
-    StepBar(page, QStringLiteral("lblPackStep"), {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 0);
+    MakeStepCaptions(page, QStringLiteral("lblPackStep"),
+                     {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 0);
     TCellStyle style;
     sgPackItemData =
-        MakeListGrid(page, QStringLiteral("sgPackItemData"), QRect(0, 40, 165, 500), {147, 64}, 90, style);
+        MakeListGrid(page, QStringLiteral("sgPackItemData"), QRect(0, 52, 165, 500), {147, 64}, 90, style);
     sgPackItemData->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The marks' column is the screen's memory, not something to see: the names take the width.
     sgPackItemData->setColumnHidden(1, true);
@@ -266,7 +256,7 @@ void TfPaymentMenu::BuildPackages(QWidget* page) {
 
     auto* panel = new QFrame(page);
     panel->setObjectName(QStringLiteral("palPackage"));
-    panel->setGeometry(190, 40, 720, 500);
+    panel->setGeometry(190, 52, 720, 500);
     panel->setStyleSheet(QStringLiteral("#palPackage { border: 1px solid #dfe3e8; }"));
     lblPackTitle = Text(panel, QStringLiteral("lblPackTitle"), QRect(20, 14, 680, 30), 18, true, {}, kBlue);
     for (int i = 0; i < 3; ++i) {
@@ -305,7 +295,8 @@ void TfPaymentMenu::BuildPackages(QWidget* page) {
 }
 
 void TfPaymentMenu::BuildPackagePay(QWidget* page) {
-    StepBar(page, QStringLiteral("lblPackPayStep"), {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 1);
+    MakeStepCaptions(page, QStringLiteral("lblPackPayStep"),
+                     {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 1);
     const TPayPage built = MakePayPage(page, {"", 100, grMeansPack, "btnCouponReg", 1004, "btnConfirm"},
                                        {{"결 제 상 품", "lblPackService"}, {"결 제 금 액", "lblPackCurAmt"}});
     Pack = built.Payer;
@@ -329,7 +320,8 @@ void TfPaymentMenu::BuildPackagePay(QWidget* page) {
 }
 
 void TfPaymentMenu::BuildResult(QWidget* page) {
-    StepBar(page, QStringLiteral("lblResultStep"), {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 2);
+    MakeStepCaptions(page, QStringLiteral("lblResultStep"),
+                     {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 2);
     for (int i = 0; i < 3; ++i) {
         lblDesc[size_t(i)] = Text(page, QStringLiteral("lblDesc%1").arg(i + 1), QRect(0, 60, 10, 36), 24,
                                   true, {}, i == 1 ? kBlue : kInk);
@@ -471,7 +463,8 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
 }
 
 void TfPaymentMenu::BuildMusicPay(QWidget* page) {
-    StepBar(page, QStringLiteral("lblMusicStep"), {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 1);
+    MakeStepCaptions(page, QStringLiteral("lblMusicStep"),
+                     {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 1);
     const TPayPage built = MakePayPage(page, {"Music", 50, grMeansMusic, "btnCouponMgr", 1001, "btnPayment"},
                                        {{"결 제 상 품", "lblMusicItemName"},
                                         {"제 공 기 간", "lblMusicServiceDate"},
@@ -486,7 +479,8 @@ void TfPaymentMenu::BuildMusicPay(QWidget* page) {
 }
 
 void TfPaymentMenu::BuildSmsPay(QWidget* page) {
-    StepBar(page, QStringLiteral("lblSmsStep"), {"1. 상품설정", "2. 신청 정보 입력", "3. 결제 완료"}, 1);
+    MakeStepCaptions(page, QStringLiteral("lblSmsStep"), {"1. 상품설정", "2. 신청 정보 입력", "3. 결제 완료"},
+                     1);
     Text(page, QStringLiteral("lblSmsServiceCaption"), QRect(40, 50, 110, 30), 14, false,
          QStringLiteral("서비스"));
     lblSmsServiceNm = Text(page, QStringLiteral("lblSmsServiceNm"), QRect(160, 50, 400, 30), 14, true);
@@ -522,7 +516,8 @@ void TfPaymentMenu::BuildSmsPay(QWidget* page) {
 }
 
 void TfPaymentMenu::BuildCctvPay(QWidget* page) {
-    StepBar(page, QStringLiteral("lblCctvStep"), {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 1);
+    MakeStepCaptions(page, QStringLiteral("lblCctvStep"),
+                     {"1. 상품설정", "2. 상품 결제 처리", "3. 결제 완료"}, 1);
     const TPayPage built =
         MakePayPage(page, {"CCTV", 50, grMeansCctv, "btnCctvCoupon", 1002, "btnCCTVPayment"},
                     {{"결 제 상 품", "lblCCTVPayItemNm"}, {"결 제 금 액", "lblCCTVPayItemAmt"}});
@@ -535,7 +530,7 @@ void TfPaymentMenu::BuildCctvPay(QWidget* page) {
 }
 
 void TfPaymentMenu::BuildCoupons(QWidget* page, QWidget* done) {
-    StepBar(page, QStringLiteral("lblCouponStep"), {"1.쿠폰 등록", "2. 쿠폰등록 완료"}, 0);
+    MakeStepCaptions(page, QStringLiteral("lblCouponStep"), {"1.쿠폰 등록", "2. 쿠폰등록 완료"}, 0);
     Text(page, QStringLiteral("lblCouponNoCaption"), QRect(200, 100, 110, 34), 14, true,
          QStringLiteral("쿠폰 번호"));
     edtAddCouponNo = Field(page, QStringLiteral("edtAddCouponNo"), QRect(320, 100, 360, 34), 50);
@@ -549,7 +544,7 @@ void TfPaymentMenu::BuildCoupons(QWidget* page, QWidget* done) {
                                         "쿠폰 조회", -14, clBlack);
     btnCouponSearch->OnClick = [this](TObject*) { btnCouponSearchClick(); };
 
-    StepBar(done, QStringLiteral("lblCouponDoneStep"), {"1.쿠폰 등록", "2. 쿠폰등록 완료"}, 1);
+    MakeStepCaptions(done, QStringLiteral("lblCouponDoneStep"), {"1.쿠폰 등록", "2. 쿠폰등록 완료"}, 1);
     Text(done, QStringLiteral("lblCouponDone"), QRect(0, 70, 900, 36), 24, true,
          QStringLiteral("쿠폰등록이 <span style=\"color:#2f6fd6\">완료</span>되었습니다."))
         ->setAlignment(Qt::AlignCenter);

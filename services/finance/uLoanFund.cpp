@@ -36,11 +36,6 @@ TvkImage* Picture(TComponent* owner, QWidget* page, const char* name, const char
     return picture;
 }
 
-QLabel* StepTitle(QWidget* page, const char* name, const QString& text) {
-    return MakeColorLabel(page, QString::fromLatin1(name), QRect(60, 16, 600, 30), 17, true, kTitleColour,
-                          text);
-}
-
 std::string TextOf(const QLineEdit* edit) {
     return edit->text().toStdString();
 }
@@ -99,7 +94,10 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
     TvkTabSheet* done = MakeSheet(this, pgcApply, "tabDone");
     pgcApply->HideAllTabs();
 
-    StepTitle(choose, "lblStep1", QStringLiteral("1. 컨설팅 지원 사업 선택"));
+    // The application's steps, each page showing where it stands among them.
+    const std::vector<QString> steps = {QStringLiteral("1. 컨설팅 지원 사업 선택"),
+                                        QStringLiteral("2. 신청 정보 입력"), QStringLiteral("3. 신청완료")};
+    MakeStepCaptions(choose, QStringLiteral("lblStep1"), steps, 0);
     Picture(this, choose, "imgChoose", "savings_apply", QRect(60, 60, 840, 360));
     btnItem1 = MakeRadioButton(this, choose, "btnItem1", QRect(200, 430, 200, 24), "희망 컨설팅", 3);
     btnItem2 = MakeRadioButton(this, choose, "btnItem2", QRect(560, 430, 200, 24), "맞춤 컨설팅", 3);
@@ -108,7 +106,7 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
                                 clWhite);
     btnNext->OnClick = [this](TObject*) { pgcApply->SetActivePageIndex(1); };
 
-    StepTitle(input, "lblStep2", QStringLiteral("2. 신청 정보 입력"));
+    MakeStepCaptions(input, QStringLiteral("lblStep2"), steps, 1);
     const std::pair<const char*, QString> captions[] = {{"lblShopNmCap", QStringLiteral("가맹점명")},
                                                         {"lblUserNmCap", QStringLiteral("사업자명")},
                                                         {"lblPhoneCap", QStringLiteral("전화번호")},
@@ -125,7 +123,7 @@ void TfLoanFund::BuildApplyPage(QWidget* page) {
                                  -14, clWhite);
     btnApply->OnClick = [this](TObject*) { btnApplyClick(); };
 
-    StepTitle(done, "lblStep3", QStringLiteral("3. 신청완료"));
+    MakeStepCaptions(done, QStringLiteral("lblStep3"), steps, 2);
     lblDesc1 = MakeColorLabel(done, QStringLiteral("lblDesc1"), QRect(200, 70, 560, 30), 18, true,
                               kTitleColour, QStringLiteral("서비스 신청이"));
     lblDesc2 = MakeColorLabel(done, QStringLiteral("lblDesc2"), QRect(200, 100, 560, 30), 18, true,

@@ -157,17 +157,6 @@ TPagePanel* MakePageBar(TComponent* owner, QWidget* parent, const std::string& n
     return bar;
 }
 
-QLabel* MakeStepBar(QWidget* page, const QString& name, const std::vector<QString>& steps, size_t current) {
-    QString html;
-    for (size_t i = 0; i < steps.size(); ++i)
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;&nbsp;&nbsp;")
-                    .arg(i == current ? QStringLiteral("#2f6fd6") : QStringLiteral("#9aa1ad"), steps[i]);
-    QLabel* bar = MakeText(page, name, QRect(0, 0, 900, 30), 15, true);
-    bar->setTextFormat(Qt::RichText);
-    bar->setText(html);
-    return bar;
-}
-
 TJSONObject ReadMerchant(const std::string& posData) {
     try {
         return TJSONObject(posData);

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the partner-service screens build their pages from, so that their menu tabs, radio groups,
-// step bars and mobile-number fields look and behave alike:
+// Pieces the partner-service screens build their pages from, so that their menu tabs, radio groups
+// and mobile-number fields look and behave alike:
 //
 //     btnMenu1 = MakeMenuTab(this, this, "btnMenu1", {24, 64, 180, 38}, "서비스 신청", 1, 1001);
 //     TMobileFields phone = MakeMobileFields(this, page, "", {160, 200});   // popPhoneNum1, edtPhoneNum2/3
@@ -78,9 +78,6 @@ void MakeHeadings(QWidget* parent, const QString& prefix, QPoint at, int height,
 QLabel* MakeNoDataPanel(QWidget* parent, const QString& name, const QRect& at, const QString& text);
 // A list's page bar of ten page buttons at `top`, hidden until the list has rows.
 TPagePanel* MakePageBar(TComponent* owner, QWidget* parent, const std::string& name, int top);
-
-// The step bar over a paying page, the current step in blue.
-QLabel* MakeStepBar(QWidget* page, const QString& name, const std::vector<QString>& steps, size_t current);
 
 // The merchant data text read as an object; unreadable data has no keys, so each action that needs
 // one says which.

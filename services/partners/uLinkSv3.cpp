@@ -127,7 +127,7 @@ const std::vector<QString> kSteps = {QStringLiteral("1. 상품 선택"), QString
 }
 
 void TFLinkSv3::BuildProducts(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep1"), kSteps, 0);
+    MakeStepCaptions(page, QStringLiteral("lblStep1"), kSteps, 0);
     MakeText(page, QStringLiteral("lblProductIntro"), QRect(20, 40, 860, 24), 14, true,
              QStringLiteral("매장음악 서비스 샵엔 지니 이용권을 선택하여 주십시오."));
     lblPartnerTel = MakeText(page, QStringLiteral("lblPartnerTel"), QRect(20, 66, 860, 22), 13, false);
@@ -157,7 +157,7 @@ void TFLinkSv3::BuildProducts(QWidget* page) {
 }
 
 void TFLinkSv3::BuildNotice(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep2"), kSteps, 1);
+    MakeStepCaptions(page, QStringLiteral("lblStep2"), kSteps, 1);
     QLabel* notice =
         MakeText(page, QStringLiteral("lblNotice"), QRect(20, 50, 870, 300), 13, false,
                  QStringLiteral("[서비스 이용 안내]\n\n"
@@ -182,7 +182,7 @@ void TFLinkSv3::BuildNotice(QWidget* page) {
 }
 
 void TFLinkSv3::BuildPay(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep3"), kSteps, 2);
+    MakeStepCaptions(page, QStringLiteral("lblStep3"), kSteps, 2);
     struct TRow {
         const char* Caption;
         int Top;
@@ -210,7 +210,7 @@ void TFLinkSv3::BuildPay(QWidget* page) {
 }
 
 void TFLinkSv3::BuildDone(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep4"), kSteps, 3);
+    MakeStepCaptions(page, QStringLiteral("lblStep4"), kSteps, 3);
     MakeText(page, QStringLiteral("lblDone"), QRect(0, 60, 912, 40), 24, true,
              QStringLiteral("결제가 <span style=\"color:#2f6fd6\">완료</span>되었습니다."))
         ->setAlignment(Qt::AlignCenter);

@@ -75,7 +75,7 @@ void TfTaskSv3::BuildApply(QWidget* page) {
                                         QStringLiteral("3. 신청완료")};
 
     // Step 1: the three kinds, each with what it sends and when.
-    MakeStepBar(choose, QStringLiteral("lblStep1"), steps, 0);
+    MakeStepCaptions(choose, QStringLiteral("lblStep1"), steps, 0);
     struct TKindCard {
         const char* Description;
         const char* Sample;
@@ -111,7 +111,7 @@ void TfTaskSv3::BuildApply(QWidget* page) {
     btnApply->OnClick = [this](TObject*) { btnApplyClick(); };
 
     // Step 2: product, phone and payment means.
-    MakeStepBar(enter, QStringLiteral("lblStep2"), steps, 1);
+    MakeStepCaptions(enter, QStringLiteral("lblStep2"), steps, 1);
     MakeText(enter, QStringLiteral("lblServiceCaption"), QRect(40, 50, 110, 30), 14, false,
              QStringLiteral("신청서비스"));
     lblServiceGbn = MakeText(enter, QStringLiteral("lblServiceGbn"), QRect(160, 50, 400, 30), 14, true);
@@ -153,7 +153,7 @@ void TfTaskSv3::BuildApply(QWidget* page) {
     btnPayment->OnClick = [this](TObject*) { btnPaymentClick(); };
 
     // Step 3: what was applied for.
-    MakeStepBar(done, QStringLiteral("lblStep3"), steps, 2);
+    MakeStepCaptions(done, QStringLiteral("lblStep3"), steps, 2);
     MakeText(done, QStringLiteral("lblDone"), QRect(0, 60, 912, 40), 24, true,
              QStringLiteral("서비스 신청이 <span style=\"color:#2f6fd6\">완료</span>되었습니다."))
         ->setAlignment(Qt::AlignCenter);

@@ -154,7 +154,7 @@ void TfTaskSv4_HJ::BuildPrices(QWidget* page) {
 }
 
 void TfTaskSv4_HJ::BuildMerchant(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep1"), kSteps, 0);
+    MakeStepCaptions(page, QStringLiteral("lblStep1"), kSteps, 0);
     const char* captions[] = {"가 맹 점 명", "사업자번호", "대 표 자 명",
                               "전 화 번 호", "휴대폰번호", "주       소"};
     for (int i = 0; i < 6; ++i)
@@ -185,7 +185,7 @@ void TfTaskSv4_HJ::BuildMerchant(QWidget* page) {
 }
 
 void TfTaskSv4_HJ::BuildChoice(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep2"), kSteps, 1);
+    MakeStepCaptions(page, QStringLiteral("lblStep2"), kSteps, 1);
     MakeProductGrid(page, gHBC, QRect(61, 44, 760, 112), "헤어짱 BIZ");
     MakeProductGrid(page, gHPC, QRect(61, 170, 760, 112), "헤어짱 PRO");
     MakeProductGrid(page, gPMC, QRect(61, 296, 760, 112), "프로모션");
@@ -201,7 +201,7 @@ void TfTaskSv4_HJ::BuildChoice(QWidget* page) {
 }
 
 void TfTaskSv4_HJ::BuildPay(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep3"), kSteps, 2);
+    MakeStepCaptions(page, QStringLiteral("lblStep3"), kSteps, 2);
     const char* captions[] = {"대 표 자 명", "신청서비스",  "결 제 금 액",
                               "휴대폰번호",  "이   메  일", "결 제 수 단"};
     for (int i = 0; i < 6; ++i)
@@ -226,7 +226,7 @@ void TfTaskSv4_HJ::BuildPay(QWidget* page) {
 }
 
 void TfTaskSv4_HJ::BuildDone(QWidget* page) {
-    MakeStepBar(page, QStringLiteral("lblStep4"), kSteps, 3);
+    MakeStepCaptions(page, QStringLiteral("lblStep4"), kSteps, 3);
     MakeText(page, QStringLiteral("lblDone"), QRect(0, 50, 912, 40), 24, true,
              QStringLiteral("서비스 신청이 <span style=\"color:#2f6fd6\">완료</span>되었습니다."))
         ->setAlignment(Qt::AlignCenter);

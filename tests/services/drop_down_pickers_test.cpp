@@ -112,29 +112,12 @@ const TScreenCase kScreens[] = {
     {"HairSalon", Made<TfTaskSv4_HJ>()},
 };
 
-class DropDownPickersTest : public ::testing::TestWithParam<TScreenCase>, public test::WithFormApp {
+class DropDownPickersTest : public ::testing::TestWithParam<TScreenCase>, public test::TScreensOverFake {
 protected:
     void SetUp() override {
-        RegisterMessagingScreens();
-        RegisterServiceScreens();
-        const std::string skin = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
-        if (std::filesystem::exists(skin))
-            gSession.SkinModule = LoadSkinModule(skin);
-        fake.ReplyWith(kProductListService, [](const test::FakeService::Request& r) {
-            test::FakeService::Response reply;
-            const std::string code = r.Json()["TR_CODE"];
-            reply.body =
-                test::StandInFixture(code.empty() ? "TULK_COMM_008.json" : "TULK_COMM_008_" + code + ".json");
-            return reply;
-        });
+        UseShippedSkin();
+        AnswerProductLists();
     }
-    void TearDown() override { gSession.SkinModule.reset(); }
-
-    TScreenRegistration registration;
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    // The screens may say what they make of the services nobody answers here.
-    test::ScriptedDialogs dialogs{test::ScriptedDialogs::TMode::Lenient};
 };
 
 TEST_P(DropDownPickersTest, EveryPickerReadsAndStandsAsTheKitsPickers) {

@@ -14,6 +14,7 @@
 #include "services/partners/uTaskSv3.h"
 #include "services/partners/uTaskSv4_HJ.h"
 #include "shell/core/ScreenRegistry.h"
+#include "tests/services/FramedScreens.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -32,49 +33,8 @@
 namespace kwo {
 namespace {
 
-const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010 123 4567",)"
-                        R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
-
-// A screen shown, and the page control its menu switches.
-struct TOpened {
-    std::unique_ptr<QWidget> Screen;
-    TvkPageControl* Pages = nullptr;
-};
-
-struct TScreenCase {
-    const char* Name;
-    std::function<TOpened()> Open;
-};
-void PrintTo(const TScreenCase& screen, std::ostream* out) {
-    *out << screen.Name;
-}
-
-template <class TScreen> TOpened Show(std::unique_ptr<TScreen> screen) {
-    screen->show();
-    TvkPageControl* pages = screen->pgcMain;
-    return {std::move(screen), pages};
-}
-
-const TScreenCase kScreens[] = {
-    {"SmsAlerts",
-     [] {
-         auto screen = std::make_unique<TfTaskSv3>();
-         screen->PosData = kMerchant;
-         return Show(std::move(screen));
-     }},
-    {"HairSalon", [] { return Show(std::make_unique<TfTaskSv4_HJ>()); }},
-    {"InStoreMusic", [] { return Show(std::make_unique<TFLinkSv3>()); }},
-    {"Shop",
-     [] {
-         auto shop = std::make_unique<TfPaymentMenu>();
-         shop->PosData = kMerchant;
-         return Show(std::move(shop));
-     }},
-    {"Messaging", [] { return Show(std::make_unique<TfLMSService>(nullptr, nullptr)); }},
-    {"Cctv", [] { return Show(std::make_unique<TFLinkSv4>(nullptr, nullptr, TLinkSv4Args{kMerchant})); }},
-    {"PolicyFund", [] { return Show(std::make_unique<TfLoanFund>(nullptr, nullptr)); }},
-    {"WorkingCapitalLoan", [] { return Show(std::make_unique<TfTaskSv5>(nullptr, nullptr)); }},
-};
+using test::kFramedScreens;
+using test::TFramedScreen;
 
 // The runs of frame-coloured pixels met along `points` (in order), as "offset:length" texts.
 std::vector<std::string> Lines(const QImage& image, const std::vector<QPoint>& points) {
@@ -100,23 +60,11 @@ std::vector<QPoint> Walk(QPoint from, QPoint step, int count) {
     return points;
 }
 
-class PageFramesTest : public ::testing::TestWithParam<TScreenCase>, public test::WithFormApp {
-protected:
-    PageFramesTest() {
-        RegisterMessagingScreens();
-        RegisterServiceScreens();
-    }
-
-    TScreenRegistration registration;
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    test::TRecordingViews views;
-    // The screens may say what they make of the services nobody answers here.
-    test::ScriptedDialogs dialogs{test::ScriptedDialogs::TMode::Lenient};
-};
+class PageFramesTest : public ::testing::TestWithParam<test::TFramedScreenCase>,
+                       public test::TScreensOverFake {};
 
 TEST_P(PageFramesTest, EveryPageIsFramedByOneLine) {
-    TOpened opened = GetParam().Open();
+    TFramedScreen opened = GetParam().Open();
     TvkPageControl* pages = opened.Pages;
     ASSERT_NE(pages, nullptr);
     ASSERT_GT(pages->PageCount(), 1);
@@ -133,8 +81,10 @@ TEST_P(PageFramesTest, EveryPageIsFramedByOneLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, PageFramesTest, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<TScreenCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(EveryScreen, PageFramesTest, ::testing::ValuesIn(kFramedScreens),
+                         [](const ::testing::TestParamInfo<test::TFramedScreenCase>& info) {
+                             return info.param.Name;
+                         });
 
 } // namespace
 } // namespace kwo

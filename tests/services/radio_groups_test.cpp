@@ -25,6 +25,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QImage>
@@ -213,44 +214,12 @@ std::string Only(size_t chosen, size_t count) {
     return down;
 }
 
-// The bounds of the ink in `area` of `image`: whatever stands out from the white it is drawn on.
-QRect Ink(const QImage& image, const QRect& area) {
-    int top = -1, bottom = -1, left = -1, right = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 230) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                left = left < 0 ? x : std::min(left, x);
-                right = std::max(right, x);
-            }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-class RadioGroupsTest : public ::testing::TestWithParam<TRadioGroup>, public test::WithFormApp {
+class RadioGroupsTest : public ::testing::TestWithParam<TRadioGroup>, public test::TScreensOverFake {
 protected:
     void SetUp() override {
-        RegisterMessagingScreens();
-        RegisterServiceScreens();
-        const std::string skin = std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn";
-        if (std::filesystem::exists(skin))
-            gSession.SkinModule = LoadSkinModule(skin);
-        // The shop's product lists, each kind its own, as the stand-in answers them.
-        fake.ReplyWith(kProductListService, [](const test::FakeService::Request& r) {
-            test::FakeService::Response reply;
-            const std::string code = r.Json()["TR_CODE"];
-            reply.body =
-                test::StandInFixture(code.empty() ? "TULK_COMM_008.json" : "TULK_COMM_008_" + code + ".json");
-            return reply;
-        });
+        UseShippedSkin();
+        AnswerProductLists();
     }
-    void TearDown() override { gSession.SkinModule.reset(); }
-
-    TScreenRegistration registration;
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    // The screens may say what they make of the services nobody answers here.
-    test::ScriptedDialogs dialogs{test::ScriptedDialogs::TMode::Lenient};
 };
 
 TEST_P(RadioGroupsTest, AClickChoosesOneOptionAndASecondKeepsIt) {
@@ -284,8 +253,9 @@ TEST_P(RadioGroupsTest, EachCircleStandsLevelWithItsNameAndApart) {
             TPicture* picture = radio->StatePicture();
             ASSERT_NE(picture, nullptr);
             const int circleWidth = picture->Width();
-            const QRect circle = Ink(shot, QRect(0, 0, circleWidth, shot.height()));
-            const QRect name = Ink(shot, QRect(circleWidth, 0, shot.width() - circleWidth, shot.height()));
+            const QRect circle = test::InkBounds(shot, QRect(0, 0, circleWidth, shot.height()));
+            const QRect name =
+                test::InkBounds(shot, QRect(circleWidth, 0, shot.width() - circleWidth, shot.height()));
             ASSERT_FALSE(circle.isNull());
             ASSERT_FALSE(name.isNull());
             const double circleMiddle = (circle.top() + circle.bottom()) / 2.0;

@@ -11,11 +11,13 @@
 #include "services/partners/uTaskSv3.h"
 #include "services/partners/uTaskSv4_HJ.h"
 #include "shell/core/ScreenRegistry.h"
+#include "tests/services/FramedScreens.h"
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 
 #include <QImage>
 #include <QLabel>
@@ -33,54 +35,11 @@
 namespace kwo {
 namespace {
 
-const char* kMerchant = R"({"USER_ID":"shop01","ID_OWNER":"홍길동","ID_MOBILE":"010 123 4567",)"
-                        R"("ID_EMAIL":"a@b.kr","ID_DESC":"길동상회"})";
-
-// A screen shown, and the page control whose frame bounds its pages.
-struct TOpened {
-    std::unique_ptr<QWidget> Screen;
-    TvkPageControl* Framed = nullptr;
-};
-
-template <class TScreen> TOpened Show(std::unique_ptr<TScreen> screen) {
-    screen->show();
-    TvkPageControl* framed = screen->pgcMain;
-    return {std::move(screen), framed};
-}
-
-const std::pair<const char*, std::function<TOpened()>> kScreens[] = {
-    {"SmsAlerts",
-     [] {
-         auto screen = std::make_unique<TfTaskSv3>();
-         screen->PosData = kMerchant;
-         return Show(std::move(screen));
-     }},
-    {"HairSalon", [] { return Show(std::make_unique<TfTaskSv4_HJ>()); }},
-    {"InStoreMusic", [] { return Show(std::make_unique<TFLinkSv3>()); }},
-    {"Shop",
-     [] {
-         auto shop = std::make_unique<TfPaymentMenu>();
-         shop->PosData = kMerchant;
-         return Show(std::move(shop));
-     }},
-    {"PolicyFund", [] { return Show(std::make_unique<TfLoanFund>(nullptr, nullptr)); }},
-};
-
 // Brings the pages that hold `w` to the front, as the screen's own steps would.
 void Reveal(QWidget* w) {
     for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
         if (auto* sheet = dynamic_cast<TvkTabSheet*>(p); sheet != nullptr && sheet->PageControl() != nullptr)
             sheet->PageControl()->SetActivePage(sheet);
-}
-
-// The bounds of the ink in `area` of `image`: whatever stands out from the white it is drawn on.
-QRect Ink(const QImage& image, const QRect& area) {
-    QRect ink;
-    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y)
-        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x)
-            if (qGray(image.pixel(x, y)) < 230)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
 }
 
 // Walking from `from` by `step`, the first coordinate (x for a step across, y for one down or up) of a
@@ -92,29 +51,17 @@ int LineFrom(const QImage& image, QPoint from, QPoint step) {
     return -1;
 }
 
-class StepCaptionsTest : public ::testing::Test, public test::WithFormApp {
-protected:
-    StepCaptionsTest() {
-        RegisterMessagingScreens();
-        RegisterServiceScreens();
-    }
-
-    TScreenRegistration registration;
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    test::TRecordingViews views;
-    // The screens may say what they make of the services nobody answers here.
-    test::ScriptedDialogs dialogs{test::ScriptedDialogs::TMode::Lenient};
-};
+class StepCaptionsTest : public ::testing::Test, public test::TScreensOverFake {};
 
 TEST_F(StepCaptionsTest, EveryStepRowKeepsTheSameRoomFromItsPagesFrame) {
     // Room to the left and above, in pixels between the frame's line and the row's first ink, with
     // the rows that keep it.
     std::map<int, std::vector<std::string>> left, above;
-    for (const auto& [name, open] : kScreens) {
+    for (int i = 0; i < test::kScreensWithSteps; ++i) {
+        const auto& [name, open] = test::kFramedScreens[i];
         SCOPED_TRACE(name);
-        TOpened opened = open();
-        TvkPageControl* framed = opened.Framed;
+        test::TFramedScreen opened = open();
+        TvkPageControl* framed = opened.Pages;
         ASSERT_NE(framed, nullptr);
         int rows = 0;
         for (QLabel* row : opened.Screen->findChildren<QLabel*>(QRegularExpression("^lbl.*Step\\d*$"))) {
@@ -124,7 +71,7 @@ TEST_F(StepCaptionsTest, EveryStepRowKeepsTheSameRoomFromItsPagesFrame) {
             ASSERT_TRUE(row->isVisible());
             const QImage shot = framed->grab().toImage();
             const QPoint at = row->mapTo(framed, QPoint(0, 0));
-            const QRect ink = Ink(shot, QRect(at, row->size()));
+            const QRect ink = test::InkBounds(shot, QRect(at, row->size()));
             ASSERT_FALSE(ink.isNull());
             // The nearest line to the left of the row's ink, and above it (beside the row's start).
             const int lineLeft = LineFrom(shot, QPoint(ink.left() - 1, ink.center().y()), QPoint(-1, 0));

@@ -31,16 +31,25 @@ using test::HtmlPage;
 // Before the application: the dialog's windows on the private X server.
 test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
 
-TEST(PaymentDesktop, EscapeInThePageClosesTheDialogAsNotPaid) {
-    REQUIRE_ENGINE();
-    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
-    test::EngineTestApp();
-    SetWebEngineModuleFile(test::BuiltEngineModule());
-    SetPaymentBrowserFactory({});
+// The built engine, the payment site's card page at card.vt, and nothing else of the program.
+class PaymentDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_ENGINE();
+        ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
+        test::EngineTestApp();
+        SetWebEngineModuleFile(test::BuiltEngineModule());
+        SetPaymentBrowserFactory({});
+        fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+    }
+    void TearDown() override { SetWebEngineModuleFile({}); }
+
     test::FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
-    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+};
+
+TEST_F(PaymentDesktop, EscapeInThePageClosesTheDialogAsNotPaid) {
     fake.Reply("card.vt", HtmlPage("card", "<button id='pay'>결제하기</button>"));
     {
         TfPayMain pay;
@@ -50,19 +59,9 @@ TEST(PaymentDesktop, EscapeInThePageClosesTheDialogAsNotPaid) {
                       pay, [&] { return pay.eWeb(); }, QStringLiteral("card")),
                   2);
     }
-    SetWebEngineModuleFile({});
 }
 
-TEST(PaymentDesktop, TheOpenerTakesNoInputWhileThePageShows) {
-    REQUIRE_ENGINE();
-    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
-    test::EngineTestApp();
-    SetWebEngineModuleFile(test::BuiltEngineModule());
-    SetPaymentBrowserFactory({});
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    test::RecordingDialogs dialogs;
-    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+TEST_F(PaymentDesktop, TheOpenerTakesNoInputWhileThePageShows) {
     fake.Reply("card.vt", HtmlPage("card", "<p>카드 결제</p>"));
     {
         QWidget opener;
@@ -91,7 +90,6 @@ TEST(PaymentDesktop, TheOpenerTakesNoInputWhileThePageShows) {
         EXPECT_TRUE(hints->Modal);
         EXPECT_EQ(hints->BelongsTo, std::uint32_t(opener.winId()));
     }
-    SetWebEngineModuleFile({});
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
@@ -557,21 +558,6 @@ TEST_F(LinkSv4Test, SplitDialogTilesKeepThePicturesShape) {
     gSession.SkinModule.reset();
 }
 
-// The first and last rows, and the first and last columns, of `area` in `image` holding a pixel
-// darker than the light backgrounds around text and pictures; an empty rectangle when none does.
-QRect Ink(const QImage& image, const QRect& area) {
-    int top = -1, bottom = -1, left = -1, right = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 230) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                left = left < 0 ? x : std::min(left, x);
-                right = std::max(right, x);
-            }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // The option detail's rows read as lines: each product name, 20 pixels into its cell, stands level
 // with its quantity and amount.
 TEST_F(LinkSv4Test, OptionNamesStandLevelWithTheirCountAndAmount) {
@@ -585,12 +571,13 @@ TEST_F(LinkSv4Test, OptionNamesStandLevelWithTheirCountAndAmount) {
     const QImage shot = grid->viewport()->grab().toImage();
     for (int r = 0; r < 2; ++r) {
         const QRect nameCell = grid->visualItemRect(grid->item(r, 0));
-        const QRect name = Ink(shot, nameCell.adjusted(0, 1, 0, -1));
+        const QRect name = test::InkBounds(shot, nameCell.adjusted(0, 1, 0, -1));
         ASSERT_FALSE(name.isNull()) << r;
         EXPECT_GE(name.left() - nameCell.left(), 20) << r;
         EXPECT_LE(name.left() - nameCell.left(), 22) << r;
         for (int c : {1, 2}) {
-            const QRect other = Ink(shot, grid->visualItemRect(grid->item(r, c)).adjusted(0, 1, 0, -1));
+            const QRect other =
+                test::InkBounds(shot, grid->visualItemRect(grid->item(r, c)).adjusted(0, 1, 0, -1));
             ASSERT_FALSE(other.isNull()) << r << "," << c;
             EXPECT_LE(std::abs(name.center().y() - other.center().y()), 1)
                 << "row " << r << " column " << c << ": name " << name.top() << "-" << name.bottom() << ", "
@@ -613,8 +600,10 @@ TEST_F(LinkSv4Test, SplitChoicesStandLevelWithTheirNamesAndApart) {
             TPicture* circle = radio->ButtonImg()->GetImgEnabled();
             ASSERT_FALSE(circle->Empty());
             const int circleRight = place.left() + circle->Width() - 1;
-            const QRect picture = Ink(shot, QRect(place.topLeft(), QPoint(circleRight, place.bottom())));
-            const QRect name = Ink(shot, QRect(QPoint(circleRight + 1, place.top()), place.bottomRight()));
+            const QRect picture =
+                test::InkBounds(shot, QRect(place.topLeft(), QPoint(circleRight, place.bottom())));
+            const QRect name =
+                test::InkBounds(shot, QRect(QPoint(circleRight + 1, place.top()), place.bottomRight()));
             ASSERT_FALSE(picture.isNull());
             ASSERT_FALSE(name.isNull());
             EXPECT_LE(std::abs(picture.center().y() - name.center().y()), 1)

@@ -1,8 +1,10 @@
 #pragma once
 // How readable text drawn on a grab is: the contrast of its darkest ink against its background, and
-// how many pixel rows the ink spans (a caption shrunk to fit a small picture spans few).
+// how many pixel rows the ink spans (a caption shrunk to fit a small picture spans few); and where
+// the ink on a light background lies.
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +66,18 @@ inline int InkHeight(const QImage& area) {
                 break;
             }
     return first < 0 ? 0 : last - first + 1;
+}
+
+// The bounds of the ink in `area` of `image` (clipped to the image): pixels darker than the light
+// backgrounds text and pictures are drawn on. An empty rectangle when there is none.
+inline QRect InkBounds(const QImage& image, const QRect& area) {
+    QRect ink;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 230)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 } // namespace kwo::test

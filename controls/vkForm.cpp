@@ -9,19 +9,14 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QWindow>
-#include <QtGui/private/qwindow_p.h>
 #include <algorithm>
 #include <memory>
 
 namespace kwo {
 
-// Keeps a running modal form modal and with the window it stands on. A web page's view needs another
-// kind of native window on a desktop: the widget layer then destroys the form's window and makes
-// another, which it puts on the screen before it makes it modal, so the windows under the form would
-// take input again and the window manager would not keep the form above them. And a window manager
-// that minimises the form alone, or brings back only the window under it, would leave windows that
-// take no input and nothing to answer.
+// Keeps a running modal form with the window it stands on: a window manager that minimises the form
+// alone, or brings back only the window under it, would leave windows that take no input and nothing
+// to answer.
 class TvkForm::TModalKeeper : public QObject {
 public:
     explicit TModalKeeper(TvkForm& form) : Form(&form), Base(OutermostWindow(&form)) {
@@ -38,25 +33,6 @@ public:
     TModalKeeper(const TModalKeeper&) = delete;
     TModalKeeper& operator=(const TModalKeeper&) = delete;
 
-    // Shown again at the window system's level, the window is counted modal and announced modal to the
-    // window manager; the form itself stays shown, so it is neither filled nor hidden again. Only a
-    // window the window system does not count modal is shown again (Qt 6.4 misses the one it makes
-    // anew while the form shows): the form is then the newest modal window there is, so the public
-    // answer tells.
-    void KeepModal() {
-        QWindow* window = Form ? Form->windowHandle() : nullptr;
-        if (!window || !Form->isVisible() || !window->isModal() || !window->isVisible())
-            return;
-        if (QGuiApplication::modalWindow() == window)
-            return;
-        const bool active = Form->isActiveWindow();
-        QWindowPrivate* native = QWindowPrivate::get(window);
-        native->QWindowPrivate::setVisible(false);
-        native->QWindowPrivate::setVisible(true);
-        if (active)
-            Form->activateWindow();
-    }
-
     // Brings the form back when it is minimised while the window it stands on is not.
     void KeepWithOwner() {
         if (!Form || !Form->isVisible() || !Form->isMinimized())
@@ -68,13 +44,10 @@ public:
         Form->activateWindow();
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Both are looked at once the change is complete: a window made anew while it shows is counted
-        // modal only once shown, and a window manager minimises or restores a chain of windows one by one.
-        if (watched == Form && event->type() == QEvent::WinIdChange)
-            QMetaObject::invokeMethod(
-                this, [this] { KeepModal(); }, Qt::QueuedConnection);
-        else if (event->type() == QEvent::WindowStateChange)
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Looked at once the change is complete: a window manager minimises or restores a chain of
+        // windows one by one.
+        if (event->type() == QEvent::WindowStateChange)
             QMetaObject::invokeMethod(
                 this, [this] { KeepWithOwner(); }, Qt::QueuedConnection);
         return false;
@@ -125,7 +98,6 @@ int TvkForm::ShowModal() {
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     auto keeper = std::make_unique<TModalKeeper>(*this);
     show();
-    keeper->KeepModal();
     raise();
     activateWindow();
     // exec answers -1 once the application is quitting: the dialog then gives up its wait.

@@ -36,8 +36,8 @@ public:
     // it opens of their own stay usable, and waits in a nested event loop (timers, window messages
     // and automation calls keep running) until a modal result is set or the form is closed
     // (result 2) or destroyed (result 2). Returns the result. While it waits, the windows under it
-    // (its owner, the screens and backdrops under that, the main window) take no input, also when its
-    // native window is made anew, and it is not left minimised apart from the window it stands on.
+    // (its owner, the screens and backdrops under that, the main window) take no input, and it is not
+    // left minimised apart from the window it stands on.
     int ShowModal();
     bool IsModal() const { return FModalLoop != nullptr; }
     // A modal form's Close answers 2 (cancel); a modeless one is hidden.

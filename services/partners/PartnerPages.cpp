@@ -90,12 +90,21 @@ void SetPartnerBrowser(IBrowserWindows* browser) {
 TPartnerPage::TPartnerPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (!Loader()) {
+        FReady = MakeWebView(this);
+        if (QWidget* view = FReady->Widget())
+            view->hide();
+    }
 }
+
+TPartnerPage::~TPartnerPage() = default;
 
 bool TPartnerPage::Open(const std::string& url, const std::string* postData) {
     // What the last page showed goes, its title with it; a refused address leaves the area empty.
+    QWidget* ready = FReady ? FReady->Widget() : nullptr;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete child;
+        if (child != ready)
+            delete child;
     setWindowTitle(QString());
     FAddress.clear();
     if (!IsOpenableWebAddress(url))
@@ -107,7 +116,8 @@ bool TPartnerPage::Open(const std::string& url, const std::string* postData) {
         LoadWithEngine(this, url, postData);
     // The page's title is the area's, for a window the area fills.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        connect(child, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+        if (child != ready)
+            connect(child, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     return true;
 }
 

@@ -4,11 +4,13 @@
 // Partner addresses come from the settings and values from the merchant data; an address is only
 // ever shown when it is plain http or https.
 #include "shell/web/BrowserWindows.h"
+#include "shell/web/IWebView.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,7 @@ void SetPartnerBrowser(IBrowserWindows* browser);
 class TPartnerPage : public QWidget {
 public:
     explicit TPartnerPage(QWidget* parent);
+    ~TPartnerPage() override;
 
     bool Open(const std::string& url, const std::string* postData = nullptr);
     // The last address opened ("" before any or after a refused one).
@@ -48,6 +51,9 @@ public:
 
 private:
     std::string FAddress;
+    // With the engine: a hidden view made with the area, so the screen's window is made for the
+    // engine's pages before it first shows (see MakeWebView); the pages opened later join it.
+    std::unique_ptr<IWebView> FReady;
 };
 
 // A partner page in a browser window of its own (TBrowserWindow) at `place`, kept in `window` by its caller:

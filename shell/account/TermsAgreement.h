@@ -21,14 +21,14 @@ class TvkImgButton;
 
 class TTermsAgreement {
 public:
-    // Laid out from `at`, `width` wide, each browser `webHeight` high.
+    // Laid out from `at`, `width` wide, each browser `webHeight` high; the browsers are made here,
+    // before the screen first shows.
     TTermsAgreement(TComponent* owner, QWidget* parent, QPoint at, int width, int webHeight);
     ~TTermsAgreement();
     TTermsAgreement(const TTermsAgreement&) = delete;
     TTermsAgreement& operator=(const TTermsAgreement&) = delete;
 
-    // Shows the two local pages (full paths); the browsers are made on the first call, so the web
-    // engine starts only when a terms page is shown.
+    // Shows the two local pages (full paths).
     void Load(const std::string& termsPath, const std::string& privacyPath);
     // The first missing tick's text, "" when both are ticked.
     std::string CheckTicks() const;
@@ -45,8 +45,6 @@ public:
     TvkImgButton* btnDisAgree = nullptr;
 
 private:
-    QWidget* Parent;
-    QRect Place1, Place2;
     std::unique_ptr<IWebView> Web1, Web2;
 };
 

@@ -74,6 +74,15 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
     memContents->setFont(FormFont(14, false));
     memContents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memContents->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: #ffffff; }"));
+    // A notice's content page takes the text's place; its view is made with the screen, hidden until
+    // a notice has a page.
+    FContents = MakeWebView(this);
+    FContentsHost = FContents->Widget();
+    if (FContentsHost) {
+        FContentsHost->setObjectName(QStringLiteral("EmbeddedContents"));
+        FContentsHost->setGeometry(kContentPlace);
+        FContentsHost->hide();
+    }
 
     imgAttech = new TvkImage(this, this);
     imgAttech->SetName("imgAttech");
@@ -159,14 +168,6 @@ void TfCommonDetail::DoShow() {
 }
 
 void TfCommonDetail::ShowContentPage(const std::string& url) {
-    if (!FContents) {
-        FContents = MakeWebView(this);
-        FContentsHost = FContents->Widget();
-        if (FContentsHost) {
-            FContentsHost->setObjectName(QStringLiteral("EmbeddedContents"));
-            FContentsHost->setGeometry(kContentPlace);
-        }
-    }
     memContents->hide();
     if (FContentsHost)
         FContentsHost->show();

@@ -43,8 +43,7 @@ private:
 };
 
 // A screen belongs, for the window manager, to the backdrop under it rather than to the owner's
-// window beside it; set each time it shows, before the window system maps it, and each time its window
-// is made anew (a web page's view needs another kind of window on a desktop). A window manager keeps
+// window beside it; set each time it shows, before the window system maps it. A window manager keeps
 // a window above the one it belongs to, but may stack all the windows belonging to one window by
 // kind, those that wait for an answer over the others: a screen opened over another screen would
 // then have its backdrop put under the screen it is to dim.
@@ -55,8 +54,8 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* screen = static_cast<QWidget*>(watched);
-        if ((event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) && screen->isWindow() &&
-            Backdrop && screen->windowHandle() && Backdrop->windowHandle())
+        if (event->type() == QEvent::Show && screen->isWindow() && Backdrop && screen->windowHandle() &&
+            Backdrop->windowHandle())
             screen->windowHandle()->setTransientParent(Backdrop->windowHandle());
         return false;
     }

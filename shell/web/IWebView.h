@@ -49,7 +49,10 @@ class IWebEngineModule;
 using TWebViewFactory = std::function<std::unique_ptr<IWebView>(QWidget* parent)>;
 
 // The factory every screen uses; by default the web engine's view, or, when the engine's module
-// cannot be loaded, a view that says so in place of the page.
+// cannot be loaded, a view that says so in place of the page. A view (and the payment dialog's
+// browsers) is made before the window it stands in first shows, as the screen is built: the
+// engine's view needs a window made for it, and one put in a shown window has that window made
+// anew, which then no longer blocks the windows under it while it waits for an answer.
 std::unique_ptr<IWebView> MakeWebView(QWidget* parent);
 void SetWebViewFactory(TWebViewFactory factory); // empty: back to the web engine
 // The payment dialog's browsers, made as MakeWebView makes a view; tests put a recording pair in

@@ -20,20 +20,14 @@ TfComomWeb::TfComomWeb(QWidget* parent) : TvkScreen(nullptr, parent, "fComomWeb"
     lblName = MakeFormLabel(this, QStringLiteral("lblName"), QRect(460, 640, 500, 24), 13);
     lblName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     btnClose->SetTransparent(true);
-}
-
-TfComomWeb::~TfComomWeb() = default;
-
-void TfComomWeb::EnsureWeb() {
-    if (Web)
-        return;
     Web = MakeWebView(this);
     if (QWidget* w = Web->Widget()) {
         w->setObjectName(QStringLiteral("eWeb"));
         w->setGeometry(16, 80, 945, 547);
-        w->show();
     }
 }
+
+TfComomWeb::~TfComomWeb() = default;
 
 void TfComomWeb::DoShow() {
     TvkScreen::DoShow();
@@ -43,7 +37,6 @@ void TfComomWeb::DoShow() {
 
 void TfComomWeb::LoadContent() {
     Loaded = true;
-    EnsureWeb();
     if (Mode != "1") {
         labCaption->setText(QString::fromStdString(Title));
         Web->Navigate(Url);

@@ -32,7 +32,6 @@ protected:
     void DoShow() override;
 
 private:
-    void EnsureWeb();
     std::unique_ptr<IWebView> Web;
     bool Loaded = false;
 };

@@ -65,6 +65,14 @@ void CarryPageTitle(QWebEngineView* view) {
     });
 }
 
+// Sets the view's page up at once, before the first address comes. The page's drawing surface then
+// joins the window while it is being built, so the window is made for it when it first shows. A
+// surface that came only with the first page would have the widget layer make the shown window anew,
+// and the new window would no longer block the windows under it while it waits for an answer.
+void ReadyBeforeItsWindowShows(QWebEngineView* view) {
+    view->page()->triggerAction(QWebEnginePage::Stop);
+}
+
 // Keeps every navigation to the schemes we allow and never passes another to the desktop.
 class TGuardedPage : public QWebEnginePage {
 public:
@@ -94,6 +102,7 @@ public:
     explicit TEngineWebView(QWidget* parent) : View(new QWebEngineView(parent)) {
         Page = new TGuardedPage(false, View);
         View->setPage(Page);
+        ReadyBeforeItsWindowShows(View);
         PassEscapeToWindow(View);
         CarryPageTitle(View);
     }
@@ -225,6 +234,7 @@ public:
         Main->setPage(new TPaymentPage(
             Events, [this] { return OpenPopup(); }, Main, &SiteHeaders));
         Main->page()->setUrlRequestInterceptor(&SiteHeaders);
+        ReadyBeforeItsWindowShows(Main);
         Popup->hide();
         PassEscapeToWindow(Main);
         PassEscapeToWindow(Popup);

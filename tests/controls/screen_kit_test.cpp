@@ -117,57 +117,6 @@ TEST_F(ScreenKit, EscapeClosesAModalFormAsItsCloseButtonWould) {
     }
 }
 
-// A modal form blocks the window it stands on whatever becomes of its own native window: made anew as
-// it shows (a web page's view needs another kind of window on a desktop) or while it runs, it is
-// still the window that takes input, the owner takes none, and the form itself stays shown (filled
-// once, never hidden).
-TEST_F(ScreenKit, AModalFormKeepsBlockingItsOwnerWhenItsWindowIsMadeAnew) {
-    enum TRemake { Never, AsItShows, WhileItRuns };
-    const struct {
-        const char* what;
-        TRemake remake;
-    } cases[] = {{"never made anew", Never},
-                 {"made anew as it shows", AsItShows},
-                 {"made anew while it runs", WhileItRuns}};
-    QWidget owner;
-    owner.resize(800, 600);
-    owner.show();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        KitScreen screen(nullptr, &owner);
-        int hides = 0;
-        screen.OnShow = [&](TObject*) {
-            if (c.remake == AsItShows)
-                test::RemakeNativeWindow(&screen);
-        };
-        bool ownerTakes = true, screenTakes = false;
-        QTimer::singleShot(0, &screen, [&] {
-            if (c.remake == WhileItRuns)
-                test::RemakeNativeWindow(&screen);
-            QCoreApplication::processEvents();
-            struct THides : QObject {
-                int& Count;
-                explicit THides(int& count) : Count(count) {}
-                bool eventFilter(QObject*, QEvent* e) override {
-                    Count += e->type() == QEvent::Hide;
-                    return false;
-                }
-            } watch(hides);
-            screen.installEventFilter(&watch);
-            ownerTakes = test::TakesInput(&owner);
-            screenTakes = test::TakesInput(&screen);
-            screen.removeEventFilter(&watch);
-            screen.SetModalResult(1);
-        });
-        EXPECT_EQ(screen.ShowModal(), 1);
-        EXPECT_FALSE(ownerTakes);
-        EXPECT_TRUE(screenTakes);
-        EXPECT_EQ(screen.Shows, 1);
-        EXPECT_EQ(hides, 0);
-    }
-    EXPECT_TRUE(test::TakesInput(&owner));
-}
-
 // A modal form does not stay minimised apart from the window it stands on: minimised alone it comes
 // back at once; minimised with it, it stays so until that window is brought back, and comes back with it.
 TEST_F(ScreenKit, AModalFormComesBackWithTheWindowItStandsOn) {

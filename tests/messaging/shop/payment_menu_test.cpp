@@ -823,8 +823,8 @@ TEST_F(PaymentMenuTest, TheListPricesLineCrossesThePriceNotItsBracket) {
 
 // While a purchase's payment window or coupon list is shown over the shop, nothing behind it takes input:
 // a click on the button that opened it opens no second one, the tabs and the close button do nothing,
-// and once it ends the shop shows what it ended with and stays open. The payment window's page makes
-// its window anew as it opens, as the engine's view does on a desktop.
+// and once it ends the shop shows what it ended with and stays open. The payment window's browsers
+// join its window as the engine's view does on a desktop.
 TEST_F(PaymentMenuTest, NothingBehindAPaymentWindowTakesInput) {
     fake.Reply(kCouponListService, Fixture("TULK_CUPN_002.json"));
     Lists["314"] = Fixture("TULK_COMM_008_314.json");

@@ -363,34 +363,5 @@ TEST_F(ScreenRegistryTest, EachScreenTakesTheKeyboardAndGivesItBackWhenItEnds) {
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
 
-// A screen whose window is made anew as it shows (a web page's view needs another kind of window on a
-// desktop) still stands on its backdrop for the window manager and still blocks the windows under it.
-TEST_F(ScreenRegistryTest, AScreenWhoseWindowIsMadeAnewStillStandsOnItsBackdrop) {
-    QWidget main;
-    main.resize(1024, 768);
-    main.show();
-    QWindow* standsOn = nullptr;
-    QWindow* backdrop = nullptr;
-    bool mainTakes = true, screenTakes = false;
-    ShowOverBackdrop(&main, [&](QWidget* o) -> QWidget* {
-        auto* screen = new TfKeys(o, "fPage");
-        screen->OnShow = [screen](TObject*) { test::RemakeNativeWindow(screen); };
-        QTimer::singleShot(0, screen, [&, screen] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<TFEmpty*>(w); b && b->isVisible())
-                    backdrop = b->windowHandle();
-            standsOn = screen->windowHandle()->transientParent();
-            mainTakes = test::TakesInput(&main);
-            screenTakes = test::TakesInput(screen);
-            screen->SetModalResult(1);
-        });
-        return screen;
-    });
-    ASSERT_NE(backdrop, nullptr);
-    EXPECT_EQ(standsOn, backdrop);
-    EXPECT_FALSE(mainTakes);
-    EXPECT_TRUE(screenTakes);
-}
-
 } // namespace
 } // namespace kwo

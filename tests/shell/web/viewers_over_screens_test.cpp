@@ -1,8 +1,8 @@
 // The viewers a screen opens over itself without a backdrop of their own (a notice's content page over
 // the board, a news item over the news list): while one shows, the screen under it and the main window
 // take no input, so a click on the row or card that opened it opens no second one, and the screen is
-// as it was once the viewer ends. Each browser view makes its window anew as its first page opens, as
-// the engine's view does on a desktop.
+// as it was once the viewer ends. Each browser view joins its window as the engine's view does on a
+// desktop, which makes a window already shown anew.
 #include "shell/board/uCommonDetail.h"
 #include "shell/board/uNoticeList.h"
 #include "shell/core/uEmptyForm.h"
@@ -31,23 +31,16 @@ namespace {
 using test::ClickOn;
 using test::WhenShown;
 
-// Shows nothing; its first page makes the window it stands in anew.
+// Shows nothing; joins its window as the engine's view does.
 class TDesktopView : public IWebView {
 public:
-    explicit TDesktopView(QWidget* parent) : View(new QLabel(parent)) {}
+    explicit TDesktopView(QWidget* parent) : View(new QLabel(parent)) { test::JoinAsEngineView(View); }
     QWidget* Widget() override { return View; }
-    void SetHtml(const std::string&) override { Opened(); }
-    void Navigate(const std::string&) override { Opened(); }
+    void SetHtml(const std::string&) override {}
+    void Navigate(const std::string&) override {}
 
 private:
-    void Opened() {
-        if (!First)
-            return;
-        First = false;
-        test::RemakeNativeWindow(View->window());
-    }
     QLabel* View;
-    bool First = true;
 };
 
 struct ViewersOverScreensTest : test::WithFormApp, ::testing::Test {

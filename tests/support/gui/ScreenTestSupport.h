@@ -163,14 +163,19 @@ inline int ClickBehind(QWidget* w, QPoint at = QPoint(-1, -1)) {
     return opened;
 }
 
-// Makes the native window of `window` anew, as the widget layer does on a desktop when a web page's
-// view, which draws through the graphics card, is put in a window already made for plain drawing (the
-// offscreen platform never does it by itself).
-inline void RemakeNativeWindow(QWidget* window) {
+// What the widget layer does on a desktop when the engine's view, which draws through the graphics
+// card, joins a window: a window already made for plain drawing is made anew, once; a window not yet
+// made is made for it from the start (the offscreen platform does neither by itself). A shown window
+// made anew is no longer counted modal. Fakes of the engine's views call it as they are made.
+inline void JoinAsEngineView(QWidget* view) {
     struct TAccess : QWidget {
         using QWidget::create;
         using QWidget::destroy;
     };
+    QWidget* window = view->window();
+    if (window->property("kwoDrawnByCard").toBool())
+        return;
+    window->setProperty("kwoDrawnByCard", true);
     if (!window->testAttribute(Qt::WA_WState_Created))
         return;
     (window->*(&TAccess::destroy))(true, true);

@@ -49,6 +49,7 @@ private:
             : Site(site), View(new QLabel(parent)), Popup(new QLabel(parent)), Events(std::move(events)) {
             View->setObjectName(QStringLiteral("eWeb"));
             Popup->setObjectName(QStringLiteral("eWeb2"));
+            JoinAsEngineView(View);
         }
         QWidget* Widget() override { return View; }
         QWidget* PopupWidget() override { return Popup; }
@@ -56,7 +57,6 @@ private:
                   const std::string& headerLines) override {
             Site.Pages.push_back({url, postData, headerLines});
             View->setText(QString::fromStdString(url));
-            RemakeNativeWindow(View->window());
             if (Site.Answer.empty())
                 return;
             QTimer::singleShot(0, View,

@@ -2,6 +2,7 @@
 
 #include "updater/uUtils.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,13 +89,34 @@ void TfMain::paintEvent(QPaintEvent* event) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+// The caption's band moves the window, as a title bar does. As the program's own title bar does, the
+// window manager's move starts only once the pointer is dragged: started on the press, a quick
+// click's release can reach the server before the manager takes the pointer, which then drags the
+// window until the next click.
 void TfMain::mousePressEvent(QMouseEvent* event) {
-    // The caption's band moves the window, as a title bar does.
-    if (event->button() == Qt::LeftButton && event->position().y() < kCaptionHeight && windowHandle()) {
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton && event->position().y() < kCaptionHeight) {
+        CaptionPress = event->globalPosition().toPoint();
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void TfMain::mouseMoveEvent(QMouseEvent* event) {
+    if (!CaptionPress || !(event->buttons() & Qt::LeftButton))
+        return QDialog::mouseMoveEvent(event);
+    if ((event->globalPosition().toPoint() - *CaptionPress).manhattanLength() <
+        QApplication::startDragDistance())
+        return;
+    CaptionPress.reset();
+    if (StartMove)
+        StartMove();
+    else if (windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void TfMain::mouseReleaseEvent(QMouseEvent* event) {
+    CaptionPress.reset();
+    QDialog::mouseReleaseEvent(event);
 }
 
 void TfMain::showEvent(QShowEvent* event) {

@@ -5,8 +5,11 @@
 #include "updater/uUtils.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -41,15 +44,22 @@ public:
     // Escape or the window manager's close act as the cancel button.
     void reject() override;
 
-    // The band at the top that holds the caption and the cancel button.
+    // The band at the top that holds the caption and the cancel button; a drag started on it moves
+    // the window.
     static constexpr int kCaptionHeight = 43;
+    // Starts that move; unset, the window manager moves the window. Tests count the moves here.
+    std::function<void()> StartMove;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where the left button went down on the band, until it is released or the drag begins.
+    std::optional<QPoint> CaptionPress;
     bool FStarted = false;
     bool FRunning = false;
 };

@@ -7,8 +7,10 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/PrivateScreen.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +47,34 @@ TEST_F(ProgressWindowFrame, AsksForNoFrameAndDrawsItsOwnSingleBorder) {
     EXPECT_NE(image.pixel(400, 233), border);
     // The caption stays where the title bar would be, inside the band that moves the window.
     EXPECT_LE(form.labTitle->geometry().bottom(), TfMain::kCaptionHeight);
+}
+
+// Only a drag that starts on the caption's band moves the window: never a click on it, however quick,
+// nor a drag that starts below it.
+TEST_F(ProgressWindowFrame, OnlyADragFromTheCaptionBandMovesTheWindow) {
+    TfMain form;
+    int moves = 0;
+    form.StartMove = [&] { ++moves; };
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(form.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&form, &e);
+    };
+    const QPoint away(QApplication::startDragDistance() + 1, 0);
+    const struct {
+        const char* what;
+        QPoint press, release;
+        int moves;
+    } cases[] = {{"a click on the band", {300, 20}, {301, 20}, 0},
+                 {"a drag from the band", {300, 20}, QPoint(300, 20) + away, 1},
+                 {"a drag from below the band", {300, 60}, QPoint(300, 60) + away, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moves = 0;
+        send(QEvent::MouseButtonPress, c.press, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, c.release, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, c.release, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(moves, c.moves);
+    }
 }
 
 } // namespace

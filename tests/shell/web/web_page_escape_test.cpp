@@ -54,17 +54,26 @@ public:
     QWidget* Page = nullptr;
 };
 
-TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
-    REQUIRE_ENGINE();
-    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
-    test::EngineTestApp();
-    SetWebEngineModuleFile(test::BuiltEngineModule());
-    SetWebViewFactory({});
-    ASSERT_NE(WebEngineModule(), nullptr);
+// The built engine on the private X server, its pages on a loopback service.
+class WebPageEscape : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_ENGINE();
+        ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
+        test::EngineTestApp();
+        SetWebEngineModuleFile(test::BuiltEngineModule());
+        SetWebViewFactory({});
+        ASSERT_NE(WebEngineModule(), nullptr);
+        fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+    }
+    void TearDown() override { SetWebEngineModuleFile({}); }
+
     test::FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
-    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+};
+
+TEST_F(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
     fake.Reply("mall.html", HtmlPage("mall", "<button id='order'>주문하기</button>"));
     for (bool partner : {false, true}) {
         SCOPED_TRACE(partner ? "a partner's page" : "the viewer's page");
@@ -74,21 +83,11 @@ TEST(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
                       screen, [&] { return screen.Page; }, QStringLiteral("mall")),
                   2);
     }
-    SetWebEngineModuleFile({});
 }
 
 // A partner's page in a browser window of its own: Escape in the page closes the window, as its
 // close button does.
-TEST(WebPageEscape, EscapeInABrowserWindowsPageClosesTheWindow) {
-    REQUIRE_ENGINE();
-    ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
-    test::EngineTestApp();
-    SetWebEngineModuleFile(test::BuiltEngineModule());
-    ASSERT_NE(WebEngineModule(), nullptr);
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    test::RecordingDialogs dialogs;
-    fake.Reply("favicon.ico", HtmlPage("no icon", ""));
+TEST_F(WebPageEscape, EscapeInABrowserWindowsPageClosesTheWindow) {
     fake.Reply("shop.html", HtmlPage("shop", "<input id='search'>"));
     TWebBrowserWindows windows;
     ASSERT_TRUE(windows.OpenAppWindow(fake.Url("shop.html"), 0, 0, 640, 480));
@@ -101,7 +100,6 @@ TEST(WebPageEscape, EscapeInABrowserWindowsPageClosesTheWindow) {
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(test::WaitUntil([&] { return window.isNull(); }));
     delete window.data();
-    SetWebEngineModuleFile({});
 }
 
 } // namespace

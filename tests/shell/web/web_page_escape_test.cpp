@@ -5,12 +5,8 @@
 #include "shell/web/IWebEngineModule.h"
 #include "shell/web/IWebView.h"
 #include "shell/web/WebBrowserWindows.h"
-#include "tests/support/FakeService.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
-#include "tests/support/gui/PrivateScreen.h"
+#include "tests/support/gui/EngineDesktopTest.h"
 #include "tests/support/gui/ScreenTestSupport.h"
-#include "tests/support/gui/WebEngineTestSupport.h"
 
 #include <QPointer>
 #include <QTest>
@@ -54,24 +50,7 @@ public:
     QWidget* Page = nullptr;
 };
 
-// The built engine on the private X server, its pages on a loopback service.
-class WebPageEscape : public ::testing::Test {
-protected:
-    void SetUp() override {
-        REQUIRE_ENGINE();
-        ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
-        test::EngineTestApp();
-        SetWebEngineModuleFile(test::BuiltEngineModule());
-        SetWebViewFactory({});
-        ASSERT_NE(WebEngineModule(), nullptr);
-        fake.Reply("favicon.ico", HtmlPage("no icon", ""));
-    }
-    void TearDown() override { SetWebEngineModuleFile({}); }
-
-    test::FakeService fake;
-    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
-    test::RecordingDialogs dialogs;
-};
+class WebPageEscape : public test::EngineDesktopTest {};
 
 TEST_F(WebPageEscape, EscapeInThePageClosesTheScreenAsItsCloseButtonDoes) {
     fake.Reply("mall.html", HtmlPage("mall", "<button id='order'>주문하기</button>"));

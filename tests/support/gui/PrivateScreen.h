@@ -43,9 +43,16 @@ private:
     bool WithWindowManager;
 };
 
+// The screen the test program installed (nullptr without one).
+inline PrivateScreen*& InstalledScreen() {
+    static PrivateScreen* screen = nullptr;
+    return screen;
+}
+
 inline PrivateScreen* InstallPrivateScreen(bool withWindowManager = false) {
-    return static_cast<PrivateScreen*>(
+    InstalledScreen() = static_cast<PrivateScreen*>(
         ::testing::AddGlobalTestEnvironment(new PrivateScreen(withWindowManager)));
+    return InstalledScreen();
 }
 
 } // namespace kwo::test

@@ -15,6 +15,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-bin xvfb xauth python3 python3-pefile
   libxcb-damage0-dev qt6-base-private-dev
+  # Desktop tests: a real window manager's frames, and typing Hangul through a real input method.
+  openbox ibus ibus-hangul
+  # The automation server reads the bus library's settings through its own interface.
+  libdbus-1-dev
   clang libclang-rt-14-dev clang-format
   # The sanitizers name a report's frames through llvm-symbolizer; without it a leak or fault shows
   # bare addresses, and leak suppressions that name a function match nothing.

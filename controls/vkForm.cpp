@@ -1,6 +1,7 @@
 #include "controls/vkForm.h"
 
 #include "controls/vkImgButton.h"
+#include "controls/vkInputMethod.h"
 #include "library/IMessageDialogs.h"
 
 #include <QCloseEvent>
@@ -244,7 +245,10 @@ void HandleCurrentException() noexcept {
     }
 }
 
-TvkApplication::TvkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TvkApplication::TvkApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // A syllable being composed goes into its own field, once, whatever takes the focus from it.
+    installEventFilter(new TInputMethodGuard(this));
+}
 
 bool TvkApplication::notify(QObject* Receiver, QEvent* Event) {
     try {

@@ -87,7 +87,8 @@ template <class Fn> void CatchToMessageBox(Fn&& fn) noexcept {
     }
 }
 
-// An application object that stops every exception raised while dispatching an event.
+// An application object that stops every exception raised while dispatching an event, and keeps
+// what an input method composes in the field it is composed in (controls/vkInputMethod.h).
 class TvkApplication : public QApplication {
 public:
     TvkApplication(int& argc, char** argv);

@@ -47,6 +47,7 @@ TfLMSMessage::TfLMSMessage(TWebProtocol* Web, std::string BaseUrl) : FWeb(Web), 
     edtAgree->setGeometry(20, 14, 78, 23);
     edtAgree->setFrame(false);
     edtAgree->setMaxLength(4);
+    edtAgree->setInputMethodHints(Qt::ImhDigitsOnly);
     lblConfmChkTm = new QLabel(QStringLiteral("00:00"), pnAgree);
     lblConfmChkTm->setObjectName(QStringLiteral("lblConfmChkTm"));
     lblConfmChkTm->setGeometry(111, 13, 67, 25);

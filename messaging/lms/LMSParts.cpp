@@ -29,7 +29,6 @@ void SendUsageCode(const std::string& code) {
 
 void SetPhoneKeyFilter(QLineEdit* edit) {
     AcceptDigitsOnly(edit);
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 QLabel* MakeLmsLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text,

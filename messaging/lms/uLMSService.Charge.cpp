@@ -200,7 +200,7 @@ void TfLMSService::BuildChargePage() {
             QStringLiteral("이   메   일"));
     edtUserEmail = MakeLineEdit(charge, QStringLiteral("edtUserEmail"), QRect(valueLeft, 102, 300, 27), 50);
     // An e-mail address is typed as it is, never composed.
-    edtUserEmail->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edtUserEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     Caption(charge, QStringLiteral("lblPayGbnCaption"), QRect(captionLeft, 140, 120, 30),
             QStringLiteral("결 제 수 단"));
     btnPayGbn1 =

@@ -26,7 +26,7 @@ QLabel* Label(QWidget* parent, const QString& name, const QRect& at, int pixels,
 QLineEdit* Field(QWidget* parent, const QString& name, const QRect& at, int maxLength) {
     QLineEdit* edit = MakeLineEdit(parent, name, at, maxLength);
     // Coupon and PIN numbers are typed as printed, never composed by the input method.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setInputMethodHints(Qt::ImhLatinOnly);
     return edit;
 }
 

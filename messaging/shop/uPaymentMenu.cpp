@@ -70,8 +70,8 @@ TvkImgButton* ProductButton(TComponent* owner, QWidget* parent, const std::strin
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QRect& at, int maxLength) {
     QLineEdit* edit = MakeLineEdit(parent, name, at, maxLength);
-    // Phone numbers and e-mail addresses are typed as they are, never composed.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Phone numbers, e-mail addresses and coupon numbers are typed as they are, never composed.
+    edit->setInputMethodHints(Qt::ImhLatinOnly);
     return edit;
 }
 

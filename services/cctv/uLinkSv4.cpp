@@ -87,7 +87,8 @@ TvkPopupGrid* Picker(TComponent* owner, QWidget* parent, const std::string& name
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QRect& at, int maxLength, bool digits = false) {
     QLineEdit* edit = MakeLineEdit(parent, name, at, maxLength);
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Numbers, addresses and the recorder's id are typed as they are, never composed.
+    edit->setInputMethodHints(Qt::ImhLatinOnly);
     if (digits)
         AcceptDigitsOnly(edit);
     return edit;

@@ -75,6 +75,7 @@ TfBcNoInterest::TfBcNoInterest(TComponent* AOwner, QWidget* AParent)
     edtCompNm = MakeLineEdit(apply, QStringLiteral("edtCompNm"), QRect(210, 150, 260, 30), 100);
     Caption(apply, "lblPhoneCap", 190, QStringLiteral("휴대폰번호"));
     edtPhoneNum = MakeLineEdit(apply, QStringLiteral("edtPhoneNum"), QRect(210, 190, 260, 30), 20);
+    edtPhoneNum->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     Caption(apply, "lblTypeCap", 230, QStringLiteral("업종"));
     edtCompTypeNm = MakeLineEdit(apply, QStringLiteral("edtCompTypeNm"), QRect(210, 230, 260, 30), 100);
     Caption(apply, "lblAddrCap", 270, QStringLiteral("주소"));

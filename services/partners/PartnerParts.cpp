@@ -217,7 +217,6 @@ TMobileFields MakeMobileFields(TComponent* owner, QWidget* parent, const std::st
         f.Prefix->Items().Add(number);
     auto field = [&](const char* which, int left) {
         QLineEdit* edit = MakeLineEdit(parent, QStr("edt" + prefix + which), QRect(left, at.y(), 80, 30), 4);
-        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         AcceptDigitsOnly(edit);
         return edit;
     };

@@ -195,7 +195,7 @@ void TFLinkSv3::BuildPay(QWidget* page) {
     lblCompNm = MakeText(page, QStringLiteral("lblCompNm"), QRect(160, 50, 400, 30), 14, true);
     Phone = MakeMobileFields(this, page, "", QPoint(160, 90));
     edtUserEmail = MakeLineEdit(page, QStringLiteral("edtUserEmail"), QRect(160, 130, 300, 30), 50);
-    edtUserEmail->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edtUserEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     lblItemName = MakeText(page, QStringLiteral("lblItemName"), QRect(160, 170, 500, 30), 14, true);
     lblServiceDate = MakeText(page, QStringLiteral("lblServiceDate"), QRect(160, 210, 500, 30), 14, true);
     lblPayAmt = MakeText(page, QStringLiteral("lblPayAmt"), QRect(160, 250, 500, 30), 14, true);

@@ -168,6 +168,7 @@ void TfTaskSv4_HJ::BuildMerchant(QWidget* page) {
     for (QLineEdit* fixed : {edtShopNm, edtComp[0], edtComp[1], edtComp[2], edtUserNm})
         fixed->setEnabled(false);
     edtPhoneNum = MakeLineEdit(page, QStringLiteral("edtPhoneNum"), QRect(180, 182, 200, 30), 20);
+    edtPhoneNum->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     Phone = MakeMobileFields(this, page, "", QPoint(180, 226));
     edtAddr1 = MakeLineEdit(page, QStringLiteral("edtAddr1"), QRect(180, 270, 600, 30), 120);
     QLabel* note = MakeText(page, QStringLiteral("lblMerchantNote"), QRect(60, 320, 800, 60), 13, false,
@@ -213,6 +214,7 @@ void TfTaskSv4_HJ::BuildPay(QWidget* page) {
     lblV_Price->setStyleSheet(QStringLiteral("color:#2f6fd6;"));
     lblMobile = MakeText(page, QStringLiteral("lblMobile"), QRect(180, 182, 400, 30), 14, true);
     edtEMail = MakeLineEdit(page, QStringLiteral("edtEMail"), QRect(180, 226, 300, 30), 50);
+    edtEMail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     const auto means = MakePayMeans(this, page, QPoint(180, 276), grMeans);
     btnPayGbn = {means[0], means[1]};
     means[2]->hide();

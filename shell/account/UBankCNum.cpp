@@ -63,6 +63,7 @@ TFBankCNum::TFBankCNum(TComponent* AOwner, QWidget* AParent)
     btnPubChk->OnClick = [this](TObject*) { HolderClick(btnPubChk, btnComChk); };
     Caption(this, "사업자번호/생년월일", QRect(480, 146, 140, 27));
     edtComno = Edit(this, "edtComno", QRect(620, 146, 270, 27), 10);
+    edtComno->setInputMethodHints(Qt::ImhDigitsOnly);
 
     Caption(this, "조회방식", QRect(40, 182, 110, 27));
     edtSeachGbn = Edit(this, "edtSeachGbn", QRect(160, 182, 270, 27), 0);
@@ -70,6 +71,7 @@ TFBankCNum::TFBankCNum(TComponent* AOwner, QWidget* AParent)
 
     Caption(this, "은행 ID", QRect(40, 218, 110, 27));
     edtBid = Edit(this, "edtBid", QRect(160, 218, 270, 27), 15);
+    edtBid->setInputMethodHints(Qt::ImhLatinOnly);
     Caption(this, "은행 비밀번호", QRect(480, 218, 130, 27));
     edtBpass = Edit(this, "edtBpass", QRect(620, 218, 270, 27), 15, true);
 

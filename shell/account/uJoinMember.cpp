@@ -105,7 +105,7 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     // Page 2: ID, password, mobile number and business number.
     RowCaption(account, 110, "아이디");
     edtID = MakeLineEdit(account, QStringLiteral("edtID"), QRect(kInputLeft, 110, 180, 30), 10);
-    edtID->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edtID->setInputMethodHints(Qt::ImhLatinOnly);
     btnIDCheck = MakePictureButton(this, account, "btnIDCheck", QRect(kInputLeft + 190, 111, 85, 27),
                                    "BT_S_N_85", "중복확인", -12, TColor(0x333333));
     Label3 = Note(account, "Label3", 144, "*영문 또는 숫자를 입력하여 7~10자리 등록");
@@ -117,8 +117,6 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     RowCaption(account, 242, "비밀번호 확인");
     edtRePassword =
         MakeLineEdit(account, QStringLiteral("edtRePassword"), QRect(kInputLeft, 242, 180, 30), 12, true);
-    for (QLineEdit* edit : {edtPassword, edtRePassword})
-        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     RowCaption(account, 292, "휴대폰번호");
     Phone = MakePhoneInput(this, account, QRect(kInputLeft, 292, 300, 30));
     Phone.popPhoneNum1->SetEnabled(false);
@@ -169,8 +167,10 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     }
     RowCaption(shop, 332, "이메일");
     edtEmail = MakeLineEdit(shop, QStringLiteral("edtEmail"), QRect(kInputLeft, 332, 300, 30), 150);
+    edtEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     RowCaption(shop, 372, "추천인 아이디");
     edtReCommend = MakeLineEdit(shop, QStringLiteral("edtReCommend"), QRect(kInputLeft, 372, 180, 30), 10);
+    edtReCommend->setInputMethodHints(Qt::ImhLatinOnly);
     panAgreeInfo = new QWidget(shop);
     panAgreeInfo->setObjectName(QStringLiteral("panAgreeInfo"));
     panAgreeInfo->setGeometry(kCaptionLeft, 412, 560, 30);

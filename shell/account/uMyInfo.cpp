@@ -212,6 +212,7 @@ void TFMyInfo::BuildEdit(TvkTabSheet* page) {
     for (int i = 0; i < 3; ++i) {
         edtPhone[i] = Edit(page, ("edtPhone" + std::to_string(i + 1)).c_str(),
                            QRect(200 + i * 70, top, 60, 26), 4, false);
+        edtPhone[i]->setInputMethodHints(Qt::ImhDigitsOnly);
     }
     btnPhoneMod = MakeActionButton(this, page, "btnPhoneMod", QRect(420, top, 120, 26), "휴대폰정보 변경");
     btnPhoneMod->OnClick = [this](TObject*) { btnPhoneModClick(); };
@@ -240,6 +241,7 @@ void TFMyInfo::BuildEdit(TvkTabSheet* page) {
     top += 32;
     Caption(page, "lblModCapEmail", top, "이메일");
     edtEmail = Edit(page, "edtEmail", QRect(200, top, 360, 26), 150);
+    edtEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     top += 32;
     Caption(page, "lblModCapRecv", top, "수신동의");
     const char* recv[] = {"전체", "SMS", "이메일", "모바일 푸시"};

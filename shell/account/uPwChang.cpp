@@ -22,9 +22,8 @@ namespace {
 constexpr int kMeterTag = 1001;
 
 QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, int top, int tag) {
+    // Passwords are typed in Latin letters: a hidden field takes no composing input method.
     QLineEdit* edit = MakeLineEdit(parent, QString::fromLatin1(name), QRect(118, top, 180, 28), 12, true);
-    // Passwords are typed in Latin letters: no composing input method.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->setProperty("Tag", tag);
     return edit;
 }

@@ -79,6 +79,8 @@ TLogin::TLogin(TfMain& main, QWidget* parent) : TvkForm(nullptr, parent), Main(m
     Image1->Picture()->SetImageCode("LOGIN");
 
     edtIdInput = MakeEdit(this, "edtIdInput", 10, QStringLiteral("아이디"), 66);
+    // An id is typed as it is, never composed into Hangul.
+    edtIdInput->setInputMethodHints(Qt::ImhLatinOnly);
     edtPwInput = MakeEdit(this, "edtPwInput", 12, QStringLiteral("비밀번호"), 104);
     edtPwInput->setEchoMode(QLineEdit::Password);
 

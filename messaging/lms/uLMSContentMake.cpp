@@ -4,12 +4,14 @@
 #include "messaging/lms/uLMSSend.Model.h"
 
 #include "controls/vkFormBuilders.h"
+#include "controls/vkInputMethod.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.StringUtils.h"
 #include "library/Session.h"
 #include "shell/core/ScreenRegistry.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,7 +29,7 @@ std::string FooterText() {
 
 // Told when a change held characters a text message cannot carry.
 constexpr const char* kUnsendableText = "이모티콘 등 문자 메시지로 보낼 수 없는 글자는 입력할 수 없습니다.";
-// Told when a paste or a drop would take the message to the limit.
+// Told when a paste, a drop or a composed syllable would take the message to the limit.
 constexpr const char* kTooLongText =
     "문자 내용은 제목과 수신거부 문구를 합쳐 1,000byte 미만으로 작성할 수 있습니다.\n"
     "넣으려는 내용이 길어 입력하지 않았습니다.";
@@ -62,8 +64,30 @@ TfLMSContentMake::TfLMSContentMake(TComponent* AOwner, QWidget* AParent, const T
                                         "확인", -14, clWhite);
     btnConfirm->OnClick = [this](TObject*) { btnConfirmClick(); };
     // Every change counts, not only typed keys: an input method or a paste never passes a key
-    // filter.
+    // filter. The syllable an input method composes changes the text too, and counts.
     QObject::connect(memDetail, &QPlainTextEdit::textChanged, this, [this] { HoldBodyToLimit(); });
+    memDetail->installEventFilter(this);
+}
+
+bool TfLMSContentMake::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memDetail && event->type() == QEvent::InputMethod) {
+        // A composed syllable that would take the message to the limit is refused before the body
+        // takes it, and the merchant, who saw it composed, is told why it is gone. The event still
+        // takes the composition off the field.
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        const QString commit = QString::fromStdString(DropNonCp949(input->commitString().toStdString()));
+        if (!commit.isEmpty()) {
+            const QTextCursor cursor = memDetail->textCursor();
+            QString body = memDetail->toPlainText();
+            body.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), commit);
+            if (!Fits(body)) {
+                input->setCommitString(QString());
+                QMetaObject::invokeMethod(
+                    this, [] { ShowMessageBox(kTooLongText); }, Qt::QueuedConnection);
+            }
+        }
+    }
+    return TvkScreen::eventFilter(watched, event);
 }
 
 void TfLMSContentMake::DoShow() {
@@ -83,9 +107,10 @@ void TfLMSContentMake::DoShow() {
 }
 
 bool TfLMSContentMake::UpdateByteCount() {
-    const std::size_t total =
-        MessageBytes(edtSMSTitle->text().toStdString(), memDetail->toPlainText().toStdString(),
-                     edtSMSFooter->text().toStdString());
+    // The syllable being composed counts as the key it is.
+    const QString body = memDetail->toPlainText() + ComposingText(memDetail);
+    const std::size_t total = MessageBytes(edtSMSTitle->text().toStdString(), body.toStdString(),
+                                           edtSMSFooter->text().toStdString());
     lblSmsByte->setText(QString::fromStdString(FormatAmount(std::to_string(total))));
     return total < kEditorByteLimit;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // "문자입력내용": the message editor. The title is always the advertising mark and the shop name,
 // the footer always the free opt-out line; only the body is typed. Title, body and footer together
-// stay below 1,000 bytes: a key, paste or input method text that would reach the limit is refused
-// whole and the body stays as it was, and a refused paste names the limit to the merchant (a
-// message taken from the past messages is cut to fit). A
+// stay below 1,000 bytes, the syllable being composed counted with them: a key, paste or input
+// method text that would reach the limit is refused whole and the body stays as it was, and a
+// refused paste or composed syllable names the limit to the merchant (a message taken from the past
+// messages is cut to fit). A
 // character the message cannot carry (no CP949 form, as an emoji) is left out of every change, and
 // the merchant is told.
 #include "controls/vkScreen.h"
@@ -41,6 +42,7 @@ public:
 
 protected:
     void DoShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // After any change of the body: takes the change without the characters that cannot be sent,

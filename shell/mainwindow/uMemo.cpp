@@ -2,6 +2,7 @@
 
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
+#include "controls/vkInputMethod.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.DateRange.h"
@@ -168,9 +169,10 @@ void TfMemo::ShowMonthPage(int year, int month, int page) {
 }
 
 void TfMemo::UpdateCounter() {
-    // A line break counts two, as it did in the original's boxes.
-    const int length =
-        int(Cp949Length(memMemo->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString()));
+    // A line break counts two, as it did in the original's boxes. The syllable being composed
+    // counts as the key it is: the merchant sees the count reach the limit while composing it.
+    const QString text = memMemo->toPlainText() + ComposingText(memMemo);
+    const int length = int(Cp949Length(QString(text).replace('\n', QStringLiteral("\r\n")).toStdString()));
     pnlCount->setText(QStringLiteral("%1자").arg(kEntryLimit - length));
     SetTextColour(pnlCount, length <= kEntryLimit ? kCountGrey : kCountRed);
 }

@@ -39,7 +39,12 @@ protected:
                 {"MSG_GB", "SMS"},
                 {"SND_MSG", message}};
     }
-    // Text an input method commits (Korean is typed that way).
+    // A syllable an input method shows being composed, and text it commits (Korean is typed that
+    // way).
+    static void Compose(TfLMSContentMake& make, const QString& syllable) {
+        QInputMethodEvent event(syllable, {});
+        QCoreApplication::sendEvent(make.memDetail, &event);
+    }
     static void Commit(TfLMSContentMake& make, const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);
@@ -80,9 +85,18 @@ TEST_F(EditorTest, TheLimitHoldsOnEveryChangeAndTheCounterShowsTheTotal) {
     // message stays and so does the cursor.
     make.memDetail->moveCursor(QTextCursor::Start);
     QTest::keyClick(make.memDetail, Qt::Key_X);
-    Commit(make, QStringLiteral("한"));
     QTest::keyClick(make.memDetail, Qt::Key_Return);
     EXPECT_EQ(make.memDetail->toPlainText(), full);
+    EXPECT_EQ(make.memDetail->textCursor().position(), 0);
+    // A syllable being composed counts as typed. Committed where it does not fit, it is refused,
+    // and the merchant, who saw it composed, is told why it went.
+    Compose(make, QStringLiteral("한"));
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("1,001"));
+    dialogs.ExpectMessage(kTooLong);
+    Commit(make, QStringLiteral("한"));
+    EXPECT_TRUE(WaitUntil([&] { return dialogs.Done(); }));
+    EXPECT_EQ(make.memDetail->toPlainText(), full);
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("999"));
     EXPECT_EQ(make.memDetail->textCursor().position(), 0);
     // A paste that does not fit is refused whole, and said so.
     QGuiApplication::clipboard()->setText(QStringLiteral("zz"));

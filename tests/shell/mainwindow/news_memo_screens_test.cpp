@@ -25,11 +25,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -290,6 +292,31 @@ TEST_F(MemoBookTest, EntryLimitCountsCodePageBytesWithoutBlanks) {
     // Choosing the row shows the whole memo, line break included.
     PressCell(*book, 0, 0);
     EXPECT_EQ(book->memMemo->toPlainText(), atLimit);
+}
+
+TEST_F(MemoBookTest, ASyllableBeingComposedCountsAndGoesWithTheEntry) {
+    auto book = OpenBook();
+    const auto input = [&](const QString& composing, const QString& commit = {}) {
+        QInputMethodEvent event(composing, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(book->memMemo, &event);
+    };
+    book->memMemo->setFocus();
+    book->memMemo->setPlainText(QString(99, QChar(u'가')));
+    book->memMemo->moveCursor(QTextCursor::End);
+    EXPECT_EQ(book->pnlCount->text(), QStringLiteral("2자"));
+    // The syllable the input method is composing counts as typed; the next one passes the limit
+    // and the counter says so, as for a typed key.
+    input(QStringLiteral("나"));
+    EXPECT_EQ(book->pnlCount->text(), QStringLiteral("0자"));
+    EXPECT_EQ(book->pnlCount->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    input(QStringLiteral("다"), QStringLiteral("나"));
+    EXPECT_EQ(book->pnlCount->text(), QStringLiteral("-2자"));
+    EXPECT_EQ(book->pnlCount->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Registering takes the syllable with the rest, and so refuses the entry.
+    ClickOn(book->btnReg);
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"입력 할수 있는 최대 글자수는 200자 입니다."});
+    EXPECT_EQ(book->memMemo->toPlainText(), QString(99, QChar(u'가')) + QStringLiteral("나다"));
 }
 
 TEST_F(MemoBookTest, PagesDeletesAndSurvivesARestart) {

@@ -123,7 +123,10 @@ FocusingWindowManager::FocusingWindowManager(const std::string& display) {
         return;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Windows mapped are told of the root's children; an application's request to activate a window
+    // is sent to the root for the root's own structure (Qt's, with a redirect that a manager of
+    // frames would take), which a manager without the redirect hears only with this.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     TReply<xcb_generic_error_t> failed(
         xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask)));
     if (failed) {

@@ -1,0 +1,123 @@
+#include "tests/support/XTestInput.h"
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace kwo::test {
+
+namespace {
+
+// The keysyms of the keys the tests press (X11/keysymdef.h).
+constexpr std::uint32_t kSpace = 0x20, kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kBackSpace = 0xff08,
+                        kShiftL = 0xffe1, kControlL = 0xffe3;
+
+std::uint32_t KeysymOf(const std::string& name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            return std::uint32_t(c); // Latin-1 keysyms are the characters themselves
+        if (c == ' ')
+            return kSpace;
+    }
+    struct TNamed {
+        const char* Name;
+        std::uint32_t Keysym;
+    };
+    static const TNamed named[] = {{"space", kSpace},       {"Tab", kTab},        {"Return", kReturn},
+                                   {"Escape", kEscape},     {"Shift_L", kShiftL}, {"BackSpace", kBackSpace},
+                                   {"Control_L", kControlL}};
+    for (const TNamed& n : named)
+        if (name == n.Name)
+            return n.Keysym;
+    return 0;
+}
+
+} // namespace
+
+XTestInput::XTestInput(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return;
+    }
+    auto* version = xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr);
+    if (!version) {
+        xcb_disconnect(c);
+        return;
+    }
+    std::free(version);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    Root = xcb_setup_roots_iterator(setup).data->root;
+    FirstCode = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, FirstCode, std::uint8_t(count)),
+                                               nullptr);
+    if (!map) {
+        xcb_disconnect(c);
+        return;
+    }
+    PerCode = map->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    Keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
+    std::free(map);
+    Connection = c;
+}
+
+XTestInput::~XTestInput() {
+    if (Connection)
+        xcb_disconnect(Connection);
+}
+
+std::uint8_t XTestInput::KeyCode(std::uint32_t keysym) const {
+    // The key that gives the symbol without a modifier.
+    for (size_t i = 0; PerCode > 0 && i + size_t(PerCode) <= Keysyms.size(); i += size_t(PerCode))
+        if (keysym != 0 && Keysyms[i] == keysym)
+            return std::uint8_t(FirstCode + i / size_t(PerCode));
+    return 0;
+}
+
+void XTestInput::Key(std::uint8_t code, bool press) {
+    if (code == 0)
+        return;
+    xcb_test_fake_input(Connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, Root, 0,
+                        0, 0);
+}
+
+void XTestInput::Sync() {
+    std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+}
+
+void XTestInput::Click(int x, int y) {
+    if (!Connection)
+        return;
+    xcb_test_fake_input(Connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root, std::int16_t(x),
+                        std::int16_t(y), 0);
+    xcb_test_fake_input(Connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, Root, 0, 0, 0);
+    xcb_test_fake_input(Connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, Root, 0, 0, 0);
+    Sync();
+}
+
+void XTestInput::Type(const std::string& keys) {
+    if (!Connection)
+        return;
+    for (char c : keys) {
+        const std::uint8_t code = KeyCode(KeysymOf(std::string(1, c)));
+        Key(code, true);
+        Key(code, false);
+    }
+    Sync();
+}
+
+void XTestInput::Chord(const std::vector<std::string>& keys) {
+    if (!Connection)
+        return;
+    for (const std::string& k : keys)
+        Key(KeyCode(KeysymOf(k)), true);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        Key(KeyCode(KeysymOf(*k)), false);
+    Sync();
+}
+
+} // namespace kwo::test

@@ -48,6 +48,7 @@ public:
         Bus = std::make_unique<test::PrivateBus>();
         if (Bus->Ok())
             InputMethod = std::make_unique<test::PrivateInputMethod>();
+        HangulOn = false;
     }
     // After the application has ended (its own environment ends it first).
     void TearDown() override {
@@ -56,6 +57,8 @@ public:
     }
     std::unique_ptr<test::PrivateBus> Bus;
     std::unique_ptr<test::PrivateInputMethod> InputMethod;
+    // The engine starts in Latin letters, and the program's fields share one input context.
+    bool HangulOn = false;
 };
 TKoreanDesktop* const gDesktop =
     static_cast<TKoreanDesktop*>(::testing::AddGlobalTestEnvironment(new TKoreanDesktop));
@@ -110,13 +113,11 @@ protected:
         Click(field);
         return test::WaitUntil([&] { return field->hasFocus(); }, kLong);
     }
-    // The engine starts in Latin letters; Shift+Space turns Hangul on, once for the program (the
-    // program's fields share one input context).
+    // Shift+Space turns Hangul on, once for the input method.
     void HangulOn() {
-        static bool on = false;
-        if (!on)
+        if (!gDesktop->HangulOn)
             Input.Chord({"Shift_L", "space"});
-        on = true;
+        gDesktop->HangulOn = true;
     }
     // Waits, with the window's events going on, until `count` requests for `service` arrived.
     [[nodiscard]] bool Sent(const std::string& service, std::size_t count) {

@@ -89,12 +89,19 @@ QString TextOf(QWidget* field) {
     return {};
 }
 
+// The page of type T the main window shows docked, or nullptr.
+template <class T> T* Docked(TfMain& main) {
+    const auto pages = main.DockPanel()->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
+    return pages.isEmpty() || !pages.back()->isVisible() ? nullptr : pages.back();
+}
+
 class HangulInputTest : public test::WithFormApp, public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gScreen->Server->Ok()) << "Xvfb did not start";
         ASSERT_TRUE(gScreen->Manager && gScreen->Manager->Ok());
         ASSERT_TRUE(gDesktop->Bus->Ok()) << "dbus-daemon did not start";
+        ASSERT_TRUE(gDesktop->InputMethod);
         ASSERT_TRUE(gDesktop->InputMethod->Ok()) << gDesktop->InputMethod->Problem();
         ASSERT_TRUE(Input.Ok()) << "the X server has no XTEST extension";
         gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
@@ -179,15 +186,11 @@ TEST_F(HangulInputTest, ASyllableBeingComposedStaysWithItsPageWhenThePageCloses)
     InstallLoginPages(main, AccountSearchPages(main));
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    const auto docked = [&]<class T>(T*) -> T* {
-        const auto pages = main.DockPanel()->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
-        return pages.isEmpty() || !pages.back()->isVisible() ? nullptr : pages.back();
-    };
 
     // A name is being composed on the find-ID page when the program takes the merchant back to the
     // login page (its cancel, pressed by no one): the page goes, the login page's id takes the keys.
     main.ShowAccountForm(3006);
-    QPointer<TFIDSearch> search = docked(static_cast<TFIDSearch*>(nullptr));
+    QPointer<TFIDSearch> search = Docked<TFIDSearch>(main);
     ASSERT_TRUE(search);
     QString name;
     QObject::connect(search->edtName, &QLineEdit::textChanged, search,
@@ -198,10 +201,10 @@ TEST_F(HangulInputTest, ASyllableBeingComposedStaysWithItsPageWhenThePageCloses)
     ASSERT_TRUE(Composing(search->edtName, QStringLiteral("동")));
     search->btnCancel->Click();
     TLogin* login = nullptr;
-    ASSERT_TRUE(
-        test::WaitUntil([&] { return (login = docked(static_cast<TLogin*>(nullptr))) != nullptr; }, kLong));
+    ASSERT_TRUE(test::WaitUntil([&] { return (login = Docked<TLogin>(main)) != nullptr; }, kLong));
     EXPECT_EQ(name, QStringLiteral("홍길동"));
 
+    // Hangul is still on: the id and the password take the keys as they are typed.
     ASSERT_TRUE(ClickInto(login->edtIdInput));
     Input.Type("shop01");
     ASSERT_TRUE(ClickInto(login->edtPwInput));

@@ -1,6 +1,7 @@
 #include "controls/vkFormBuilders.h"
 
 #include "controls/vkImgButton.h"
+#include "controls/vkMemo.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkProperty.h"
 #include "controls/vkTabs.PageControl.h"
@@ -72,6 +73,14 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
                        // style's pale disabled text.
                        "QLineEdit:disabled { color: #4a5260; }"));
     return edit;
+}
+
+QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, const QRect& place, int pixels) {
+    auto* memo = new TvkMemo(parent);
+    memo->setObjectName(name);
+    memo->setGeometry(place);
+    memo->setFont(FormFont(pixels));
+    return memo;
 }
 
 void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {

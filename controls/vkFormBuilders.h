@@ -25,6 +25,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
 
@@ -50,6 +51,10 @@ void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int
 // its text hidden when `password` is set.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
+
+// A multi-line text field (the kit's TvkMemo, controls/vkMemo.h) at `place` in the screens' face.
+// Every memo of the screens is made here, so a paste or drop into any of them is guarded alike.
+QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, const QRect& place, int pixels = 14);
 
 // Lets an entry box take digits only, typed or pasted (backspace and Enter stay editing keys), at
 // most `maxLength` of them (0: the box's own limit stays).

@@ -30,12 +30,9 @@ QLabel* Text(QWidget* parent, const QString& name, const QRect& at, int pixels, 
 }
 
 QPlainTextEdit* Memo(QWidget* parent, const QString& name, const QRect& at) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setGeometry(at);
+    QPlainTextEdit* memo = MakeMemo(parent, name, at, 13);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
-    memo->setFont(FormFont(13, false));
     return memo;
 }
 

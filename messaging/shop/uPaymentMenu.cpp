@@ -284,11 +284,8 @@ void TfPaymentMenu::BuildPackages(QWidget* page) {
     lblPackSaleAmt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text(panel, QStringLiteral("lblPackSaleAmtUnit"), QRect(462, 228, 30, 32), 14, true,
          QStringLiteral("원"));
-    memPackage = new QPlainTextEdit(panel);
-    memPackage->setObjectName(QStringLiteral("memPackage"));
-    memPackage->setGeometry(20, 270, 680, 150);
+    memPackage = MakeMemo(panel, QStringLiteral("memPackage"), QRect(20, 270, 680, 150), 13);
     memPackage->setReadOnly(true);
-    memPackage->setFont(FormFont(13, false));
     btnPackPayment = MakePictureButton(this, panel, "btnPackPayment", QRect(580, 440, 120, 35), "BT_M_P_120",
                                        "구매", -14, clWhite);
     btnPackPayment->OnClick = [this](TObject*) { btnPackPaymentClick(); };

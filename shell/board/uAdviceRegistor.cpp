@@ -39,10 +39,7 @@ TfAdviceRegistor::TfAdviceRegistor(TComponent* AOwner, QWidget* AParent)
 
     MakeFormLabel(this, QStringLiteral("lblContents"), QRect(40, 134, 90, 34), 15, true,
                   QStringLiteral("내용"));
-    momContents = new QPlainTextEdit(this);
-    momContents->setObjectName(QStringLiteral("momContents"));
-    momContents->setGeometry(140, 134, 839, 430);
-    momContents->setFont(FormFont(14, false));
+    momContents = MakeMemo(this, QStringLiteral("momContents"), QRect(140, 134, 839, 430));
     momContents->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid #c9ced6; background: #ffffff; padding: 4px; }"));
 

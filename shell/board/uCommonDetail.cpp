@@ -67,11 +67,8 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
     line->setGeometry(28, 152, 944, 2);
     line->setStyleSheet(QStringLiteral("background: #2b3a55;"));
 
-    memContents = new QPlainTextEdit(this);
-    memContents->setObjectName(QStringLiteral("memContents"));
-    memContents->setGeometry(kContentPlace);
+    memContents = MakeMemo(this, QStringLiteral("memContents"), kContentPlace);
     memContents->setReadOnly(true);
-    memContents->setFont(FormFont(14, false));
     memContents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memContents->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: #ffffff; }"));
     // A notice's content page takes the text's place; its view is made with the screen, hidden until

@@ -4,6 +4,7 @@
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.lzoUtils.h"
+#include "tests/support/BusFlood.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
 
@@ -476,6 +477,51 @@ TEST_F(KwoProgram, CallBurstsWhileTheProgramIsStoppedLeaveEveryCallerServed) {
     }
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
     EXPECT_EQ(WaitExit(kwo, 10000), 0);
+}
+
+TEST_F(KwoProgram, AFloodOfLargeAnswersLeavesOtherCallersAnsweredAndTheProgramEndsAtOnce) {
+    pid_t kwo = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "third");
+    auto call = [&](const QString& method, const QVariantList& args) {
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
+        msg.setArguments(args);
+        QDBusPendingCall pending = pos.asyncCall(msg, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 61000)) << method.toStdString();
+        return pending.reply();
+    };
+    // Merchant data of a million characters (under the argument limit): each GetInitData answers
+    // with all of it.
+    const QString merchant = QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
+                                 .arg(QString(1000000, QLatin1Char('x')));
+    ASSERT_EQ(call("SeInitData", {merchant, 0, 0}).arguments().value(0).toInt(), 0);
+
+    // Two callers ask a thousand times a second each, reading their answers as they come.
+    test::TBusFlood flood(Bus->BusAddress(), {"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"},
+                          {{"GetInitData", {std::string()}},
+                           {"GetMenuList", {std::string()}},
+                           {"GetVersion", {}},
+                           {"SetTerminate", {0}}},
+                          2, 1000, std::chrono::seconds(120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.Sent() >= 6000; }, 60000)) << flood.Sent();
+
+    // A third caller is answered at once meanwhile, each time.
+    for (int i = 0; i < 10; ++i) {
+        const auto t = Clock::now();
+        EXPECT_EQ(call("GetVersion", {}).arguments().value(0).toString(), "2.0.0") << i;
+        EXPECT_LT(MillisSince(t), 2000) << i;
+    }
+    EXPECT_GT(flood.Answered(), 0);
+    EXPECT_EQ(flood.Sending(), 2);
+
+    // Told to close, the program ends half a second later, whatever is queued or still arriving.
+    const auto t = Clock::now();
+    EXPECT_EQ(call("SetForceClose", {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(WaitExit(kwo, 3000), 0);
+    EXPECT_LT(MillisSince(t), 3000);
+    flood.Stop();
+    QDBusConnection::disconnectFromBus("third");
 }
 
 TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {

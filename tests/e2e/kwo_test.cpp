@@ -509,7 +509,9 @@ TEST_F(KwoProgram, AFloodOfLargeAnswersLeavesOtherCallersAnsweredAndTheProgramEn
     // A third caller is answered at once meanwhile, each time.
     for (int i = 0; i < 10; ++i) {
         const auto t = Clock::now();
-        EXPECT_EQ(call("GetVersion", {}).arguments().value(0).toString(), "2.0.0") << i;
+        const QDBusMessage version = call("GetVersion", {});
+        EXPECT_EQ(version.arguments().value(0).toString().toStdString(), "2.0.0")
+            << version.errorName().toStdString() << i;
         EXPECT_LT(MillisSince(t), 2000) << i;
     }
     EXPECT_GT(flood.Answered(), 0);

@@ -495,9 +495,9 @@ void TcoKWO::Answer(const THeldCall& held, const TLogger& logger) {
                                            QString::fromStdString(e.what()));
     }
     // An answer that would go past what may be queued to send is refused instead, when the call
-    // changed nothing; the caller may ask again.
-    if (held.Kind == TKind::Reads &&
-        QueuedToSend(held.Bus) + MessageBytes(reply, false) > kAutomationQueuedBytes)
+    // changed nothing; the caller may ask again. Alone in the queue, any answer goes.
+    const qint64 queued = held.Kind == TKind::Reads ? QueuedToSend(held.Bus) : 0;
+    if (queued > 0 && queued + MessageBytes(reply, false) > kAutomationQueuedBytes)
         reply = held.Call.createErrorReply(
             kLimitsExceeded,
             QStringLiteral("KWO has more answers to send than its callers have read; call again shortly"));

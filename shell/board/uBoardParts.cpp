@@ -11,6 +11,7 @@
 #include "library/IFileChooser.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Download.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,13 @@ void MakeBoardHeader(TvkScreen* screen) {
         MakeColorLabel(screen, QStringLiteral("labCaption"), QRect(48, 20, 500, 44), 20, true, Qt::white);
     screen->btnClose = MakePictureButton(screen, screen, "btnClose", QRect(934, 27, 30, 30), "pop_close");
     screen->btnClose->OnClick = [screen](TObject*) { screen->Close(); };
+}
+
+std::optional<TNoticeView> FetchNotice(const std::string& id) {
+    TServiceReply reply = CallService(kNoticeDetailService, NoticeDetailRequest(id));
+    if (!reply.Success() || !reply.HasObj())
+        return std::nullopt;
+    return ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
 }
 
 void PostNoticeListWhenAsked(bool asked, const TPostToMain& post) noexcept {

@@ -6,6 +6,7 @@
 #include "shell/core/ScreenIds.h"
 
 #include <QRect>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -20,6 +21,10 @@ class TvkScreen;
 // The "POP_HEAD" bar across the top with the caption label ("labCaption") on it and the
 // "pop_close" button ("btnClose") at its right end, which closes the screen.
 void MakeBoardHeader(TvkScreen* screen);
+
+// Asks for the notice `id` and reads its reply whole. Nothing when the reply carries no notice (the
+// call has said why); a reply missing a key the detail needs raises before anything is shown.
+std::optional<TNoticeView> FetchNotice(const std::string& id);
 
 // Hands WM_SHOW_NOTICE_LIST to `post` when `asked` (a list button of a form opened from the main
 // window); forms call it as they are freed.

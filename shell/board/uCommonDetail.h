@@ -10,6 +10,7 @@
 #include "controls/vkScreen.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -62,7 +63,8 @@ public:
     TvkImgButton* btnMod = nullptr;
     TvkImgButton* btnDelete = nullptr;
     TvkImgButton* btnAnser = nullptr;
-    // The embedded browser, made when a content page is first shown; nullptr before.
+    // The embedded browser, made for the first notice with a content page; nullptr before (and for an
+    // advice post, which never shows one).
     IWebView* EmbeddedContents() const { return FContents.get(); }
     // Whether the content page (rather than the memo) is what shows.
     bool ShowsContentPage() const { return FContentShown; }
@@ -77,10 +79,17 @@ public:
     void btnAttechClick();
     void btnAnserClick();
 
+    // A notice is read as the screen is about to show, before its window is made: a notice with a
+    // content page has its view made then, so the window is made for the engine from the start; a
+    // notice of text alone and an advice post never load the engine.
+    void setVisible(bool visible) override;
+
 protected:
     void DoShow() override;
 
 private:
+    void ShowNotice(const TNoticeView& view);
+    void MakeContents();
     void ShowContentPage(const std::string& url);
     void ShowMemo(const std::string& text);
     void ShowAttachment(const TAttachment& file);
@@ -89,6 +98,11 @@ private:
 
     std::unique_ptr<IWebView> FContents;
     QWidget* FContentsHost = nullptr;
+    // The notice read as the window was about to show, for DoShow.
+    std::optional<TNoticeView> FOpening;
+    bool FOpeningRead = false;
+    // While the window is made anew for the view (MakeWebViewInShownWindow).
+    bool FRemaking = false;
     bool FContentShown = false;
     bool FListAsked = false;
 };

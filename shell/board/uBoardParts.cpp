@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <utility>
+
 namespace kwo {
 
 void MakeBoardHeader(TvkScreen* screen) {
@@ -37,6 +39,23 @@ std::optional<TNoticeView> FetchNotice(const std::string& id) {
     if (!reply.Success() || !reply.HasObj())
         return std::nullopt;
     return ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
+}
+
+void TNoticeReadAhead::Read(const std::string& id, const std::function<void()>& makeView) {
+    FView.reset();
+    FRead = true;
+    CatchToMessageBox([&] {
+        FView = FetchNotice(id);
+        if (FView && FView->HasDetail && HasContentPage(*FView))
+            makeView();
+    });
+}
+
+bool TNoticeReadAhead::Take(std::optional<TNoticeView>& view) {
+    if (!std::exchange(FRead, false))
+        return false;
+    view = std::exchange(FView, std::nullopt);
+    return true;
 }
 
 void PostNoticeListWhenAsked(bool asked, const TPostToMain& post) noexcept {

@@ -18,8 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <utility>
-
 namespace kwo {
 
 namespace {
@@ -147,16 +145,8 @@ TfCommonDetail::~TfCommonDetail() {
 }
 
 void TfCommonDetail::setVisible(bool visible) {
-    if (visible && !isVisible() && Kind == "1" && !FRemaking) {
-        FOpening.reset();
-        FOpeningRead = true;
-        // A failure is told now, over what the screen opens on; the screen then shows no notice.
-        CatchToMessageBox([this] {
-            FOpening = FetchNotice(ItemId);
-            if (FOpening && FOpening->HasDetail && HasContentPage(*FOpening))
-                MakeContents();
-        });
-    }
+    if (visible && !isVisible() && Kind == "1" && !FRemaking)
+        FOpening.Read(ItemId, [this] { MakeContents(); });
     TvkScreen::setVisible(visible);
 }
 
@@ -171,13 +161,11 @@ void TfCommonDetail::DoShow() {
     if (Kind == "1") {
         labCaption->setText(QStringLiteral("공지사항"));
         pnlMod->hide();
-        if (!FOpeningRead) {
+        std::optional<TNoticeView> notice;
+        if (!FOpening.Take(notice))
             LoadNotice(ItemId);
-        } else {
-            FOpeningRead = false;
-            if (FOpening)
-                ShowNotice(*std::exchange(FOpening, std::nullopt));
-        }
+        else if (notice)
+            ShowNotice(*notice);
     } else {
         labCaption->setText(QStringLiteral("1:1고객상담"));
         memContents->show();

@@ -2,6 +2,7 @@
 // One item of the notice board: a notice (its text or content page) or one of the user's advice
 // posts, with its attachment, the items before and after it, and for the writer of a post the
 // modify, delete and answer buttons.
+#include "shell/board/uBoardParts.h"
 #include "shell/board/uCommonDetail.Model.h"
 #include "shell/core/ScreenIds.h"
 
@@ -10,7 +11,6 @@
 #include "controls/vkScreen.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class QFrame;
@@ -99,8 +99,7 @@ private:
     std::unique_ptr<IWebView> FContents;
     QWidget* FContentsHost = nullptr;
     // The notice read as the window was about to show, for DoShow.
-    std::optional<TNoticeView> FOpening;
-    bool FOpeningRead = false;
+    TNoticeReadAhead FOpening;
     // While the window is made anew for the view (MakeWebViewInShownWindow).
     bool FRemaking = false;
     bool FContentShown = false;

@@ -8,14 +8,11 @@
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "library/Lib.Clock.h"
-#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
-
-#include <utility>
 
 namespace kwo {
 
@@ -56,15 +53,8 @@ TfNoticeDetail::~TfNoticeDetail() {
 }
 
 void TfNoticeDetail::setVisible(bool visible) {
-    if (visible && !isVisible() && Kind == "1" && !FRemaking) {
-        FOpening.reset();
-        FOpeningRead = true;
-        CatchToMessageBox([this] {
-            FOpening = FetchNotice(NoticeId);
-            if (FOpening && FOpening->HasDetail && HasContentPage(*FOpening))
-                MakeContents();
-        });
-    }
+    if (visible && !isVisible() && Kind == "1" && !FRemaking)
+        FOpening.Read(NoticeId, [this] { MakeContents(); });
     TvkScreen::setVisible(visible);
 }
 
@@ -77,13 +67,11 @@ void TfNoticeDetail::DoShow() {
     Chb_Today->show();
     if (Kind == "1") {
         labCaption->setText(QStringLiteral("긴급공지사항"));
-        if (!FOpeningRead) {
+        std::optional<TNoticeView> notice;
+        if (!FOpening.Take(notice))
             LoadNotice(NoticeId);
-            return;
-        }
-        FOpeningRead = false;
-        if (FOpening)
-            ShowNotice(*std::exchange(FOpening, std::nullopt));
+        else if (notice)
+            ShowNotice(*notice);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The urgent notice the main window pops up at start: the notice's content page, with a box to
 // keep it shut for the rest of the day (recorded in Notitoday.ini beside the program).
+#include "shell/board/uBoardParts.h"
 #include "shell/board/uCommonDetail.Model.h"
 #include "shell/core/ScreenIds.h"
 
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -62,8 +62,7 @@ private:
 
     std::unique_ptr<IWebView> FContents;
     // The notice read as the window was about to show, for DoShow.
-    std::optional<TNoticeView> FOpening;
-    bool FOpeningRead = false;
+    TNoticeReadAhead FOpening;
     // While the window is made anew for the view (MakeWebViewInShownWindow).
     bool FRemaking = false;
     bool FShown = false;

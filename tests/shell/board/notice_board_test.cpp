@@ -364,11 +364,13 @@ TEST_F(NoticeBoardTest, OnlyAPageGetsAViewAndNeverInAShownWindow) {
     fake.ReplyWith("TULK_NOTI_002.jt", [](const test::FakeService::Request& r) {
         const bool page = r.Json().value("ID_NO", "") == "31";
         test::FakeService::Response reply;
-        reply.body = std::string(R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_TITLE":"t","ID_NAME":"n","ID_DATE":"20261201",)") +
-                     R"("ID_HIT":"1","ID_TEXT":"본문")" +
-                     (page ? R"(,"CONTENT_URL":"https://svc.example/notice/31"}})"
-                           : R"(},"SUB":[{"GBN":"NEXT","ID_NO":"31","ID_TITLE":"다음"}]})") +
-                     "}";
+        reply.body =
+            std::string(
+                R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_TITLE":"t","ID_NAME":"n","ID_DATE":"20261201",)") +
+            R"("ID_HIT":"1","ID_TEXT":"본문")" +
+            (page ? R"(,"CONTENT_URL":"https://svc.example/notice/31"}})"
+                  : R"(},"SUB":[{"GBN":"NEXT","ID_NO":"31","ID_TITLE":"다음"}]})") +
+            "}";
         return reply;
     });
     fake.Reply("TULK_CUCN_003.jt", AdvicePost("shop01", true));

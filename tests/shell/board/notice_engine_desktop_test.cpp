@@ -34,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -130,10 +129,12 @@ std::string NoticeRow(const std::string& id, const std::string& title) {
 
 // A notice: of text alone, or with a content page at `page`; its next notice is `next`.
 std::string Notice(const std::string& title, const std::string& page, const std::string& next) {
-    std::string detail = R"("ID_TITLE":")" + title + R"(","ID_NAME":"관리자","ID_DATE":"20261214","ID_HIT":"7")";
+    std::string detail =
+        R"("ID_TITLE":")" + title + R"(","ID_NAME":"관리자","ID_DATE":"20261214","ID_HIT":"7")";
     detail += page.empty() ? R"(,"ID_TEXT":"점검 시간에는 로그인이 잠시 중단됩니다.")"
                            : R"(,"ID_TEXT":null,"CONTENT_URL":")" + page + "\"";
-    std::string sub = next.empty() ? "" : R"(,"SUB":[{"GBN":"NEXT","ID_NO":")" + next + R"(","ID_TITLE":"다음"}])";
+    std::string sub =
+        next.empty() ? "" : R"(,"SUB":[{"GBN":"NEXT","ID_NO":")" + next + R"(","ID_TITLE":"다음"}])";
     return R"({"RESULT":"SUCCESS","OBJ":{"DTL":{)" + detail + "}" + sub + "}}";
 }
 
@@ -163,8 +164,8 @@ protected:
         fake.Reply("notice31.html", test::HtmlPage("notice31", "<p>12월 정기 점검</p>"));
         fake.Reply("notice41.html", test::HtmlPage("notice41", "<p>새해 인사</p>"));
         fake.Reply("TULK_NEWS_001.jt", R"({"RESULT":"SUCCESS","OBJ":[]})");
-        fake.Reply("TULK_NOTI_001.jt", R"({"RESULT":"SUCCESS","OBJ":[)" + NoticeRow("30", "정기 점검 안내") + "," +
-                                           NoticeRow("31", "점검 안내 페이지") + "," +
+        fake.Reply("TULK_NOTI_001.jt", R"({"RESULT":"SUCCESS","OBJ":[)" + NoticeRow("30", "정기 점검 안내") +
+                                           "," + NoticeRow("31", "점검 안내 페이지") + "," +
                                            NoticeRow("40", "연말 인사") + "]}");
         fake.ReplyWith("TULK_NOTI_002.jt", [this](const test::FakeService::Request& r) {
             const std::string id = r.Json().value("ID_NO", "");
@@ -175,8 +176,9 @@ protected:
                                       : Notice("정기 점검 안내", "", "");
             return reply;
         });
-        fake.Reply("TULK_CUCN_002.jt",
-                   R"({"RESULT":"SUCCESS","OBJ":[{"SUBJECT":"단말기 연결 문의","REGIST_DATE":"20261211","SEQ_NO":"12","FILE_NAME":null,"TOTPAGE":"0"}]})");
+        fake.Reply(
+            "TULK_CUCN_002.jt",
+            R"({"RESULT":"SUCCESS","OBJ":[{"SUBJECT":"단말기 연결 문의","REGIST_DATE":"20261211","SEQ_NO":"12","FILE_NAME":null,"TOTPAGE":"0"}]})");
         fake.Reply("TULK_CUCN_003.jt", kAdvicePost);
 
         RegisterShellScreens();
@@ -265,8 +267,8 @@ TEST_F(NoticeEngine, OnlyANoticeWithAPageStartsTheEngine) {
         QApplication::processEvents();
         EXPECT_FALSE(EngineMapped());
         EXPECT_EQ(EngineHelpers(), 0);
-        std::fprintf(stderr, "%s: %.1f MB -> %.1f MB\n", c.what, before, ResidentMb());
-        EXPECT_LT(ResidentMb() - before, 10.0);
+        const double after = ResidentMb();
+        EXPECT_LT(after - before, 10.0) << "resident: " << before << " MB before, " << after << " MB after";
     }
     EXPECT_FALSE(WebEngineStarted());
 

@@ -176,6 +176,8 @@ void TfCommonDetail::DoShow() {
 void TfCommonDetail::MakeContents() {
     if (FContents)
         return;
+    // A window that shows already is hidden and shown again for the view; its showing does not run
+    // again.
     FRemaking = true;
     FContents = MakeWebViewInShownWindow(this);
     FRemaking = false;

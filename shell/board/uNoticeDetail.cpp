@@ -96,6 +96,8 @@ void TfNoticeDetail::ShowNotice(const TNoticeView& view) {
 void TfNoticeDetail::MakeContents() {
     if (FContents)
         return;
+    // A window that shows already is hidden and shown again for the view; its showing does not run
+    // again.
     FRemaking = true;
     FContents = MakeWebViewInShownWindow(this);
     FRemaking = false;

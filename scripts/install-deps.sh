@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-bin xvfb xauth python3 python3-pefile
   libxcb-damage0-dev qt6-base-private-dev
+  # The start-up benchmark clicks in the program's window as a user would (XTEST).
+  libxcb-xtest0-dev
   # Desktop tests: a real window manager's frames, and typing Hangul through a real input method.
   openbox ibus ibus-hangul
   # The automation server reads the bus library's settings through its own interface.

@@ -100,6 +100,10 @@ TAdviceView ReadAdviceView(const TJSONObject& obj);
 
 // Whether a content address may be shown in the embedded browser: only http and https.
 bool IsWebAddress(const std::string& url);
+// Whether the notice shows its content page (a web address) in place of its text.
+inline bool HasContentPage(const TNoticeView& view) {
+    return view.HasContentUrl && IsWebAddress(view.ContentUrl);
+}
 
 // --- the post's picture ---------------------------------------------------------------------------
 

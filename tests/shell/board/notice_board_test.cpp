@@ -353,6 +353,72 @@ TEST_F(NoticeBoardTest, NoticeWithAContentPageShowsOnlyAWebAddress) {
     }
 }
 
+TEST_F(NoticeBoardTest, OnlyAPageGetsAViewAndNeverInAShownWindow) {
+    // Whether the window showed as each view was made (the engine's view needs a window made for it).
+    std::vector<bool> madeInShownWindow;
+    SetWebViewFactory([&](QWidget* parent) {
+        madeInShownWindow.push_back(parent->window()->isVisible());
+        return std::make_unique<RecordingWebView>(parent, web);
+    });
+    // Notice 30 is text alone, its next notice 31 has a page.
+    fake.ReplyWith("TULK_NOTI_002.jt", [](const test::FakeService::Request& r) {
+        const bool page = r.Json().value("ID_NO", "") == "31";
+        test::FakeService::Response reply;
+        reply.body =
+            std::string(
+                R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_TITLE":"t","ID_NAME":"n","ID_DATE":"20261201",)") +
+            R"("ID_HIT":"1","ID_TEXT":"본문")" +
+            (page ? R"(,"CONTENT_URL":"https://svc.example/notice/31"}})"
+                  : R"(},"SUB":[{"GBN":"NEXT","ID_NO":"31","ID_TITLE":"다음"}]})") +
+            "}";
+        return reply;
+    });
+    fake.Reply("TULK_CUCN_003.jt", AdvicePost("shop01", true));
+    const std::vector<std::string> page{"go:https://svc.example/notice/31"};
+    const struct {
+        const char* what;
+        TCommonDetailArgs args;
+        TvkImgButton* TfCommonDetail::*then; // the neighbour's button clicked once it shows
+        std::vector<std::string> navigated;
+    } cases[] = {
+        {"a notice of text alone", {"1", "30", "0"}, nullptr, {}},
+        {"an advice post and the one before it", {"2", "12", "0"}, &TfCommonDetail::btnPrev, {}},
+        {"a notice with a page", {"1", "31", "0"}, nullptr, page},
+        {"a page after a notice of text alone", {"1", "30", "0"}, &TfCommonDetail::btnNext, page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        web.clear();
+        madeInShownWindow.clear();
+        TfCommonDetail detail(nullptr, nullptr, c.args);
+        bool checked = false;
+        WhenShown<TfCommonDetail>([&](TfCommonDetail& shown) {
+            if (c.then)
+                ClickOn(shown.*c.then);
+            // The screen shows its item and still waits for its answer.
+            EXPECT_TRUE(shown.isVisible() && shown.IsModal());
+            EXPECT_EQ(shown.ShowsContentPage(), !c.navigated.empty());
+            EXPECT_EQ(shown.memContents->isVisible(), c.navigated.empty());
+            checked = true;
+            shown.Close();
+        });
+        EXPECT_EQ(detail.ShowModal(), 2);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(web, c.navigated);
+        EXPECT_EQ(madeInShownWindow, std::vector<bool>(c.navigated.size(), false));
+        EXPECT_EQ(detail.EmbeddedContents() != nullptr, !c.navigated.empty());
+    }
+
+    // The urgent pop-up of a notice of text alone shows no page, and makes no view for it.
+    madeInShownWindow.clear();
+    TfNoticeDetail popup(nullptr, nullptr, TNoticeDetailArgs{"1", "30", "1"});
+    popup.show();
+    EXPECT_EQ(popup.lblTitle->text(), QStringLiteral("t"));
+    EXPECT_EQ(popup.EmbeddedContents(), nullptr);
+    EXPECT_TRUE(madeInShownWindow.empty());
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+}
+
 TEST_F(NoticeBoardTest, BrokenNoticeRepliesChangeNothingAndSayWhy) {
     fake.Reply("TULK_NOTI_002.jt",
                R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_NAME":"n","ID_DATE":"20261201","ID_HIT":"1"}}})");

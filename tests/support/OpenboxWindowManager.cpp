@@ -75,25 +75,46 @@ OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
-    while (Pid > 0 && !xcb_connection_has_error(c)) {
-        if (Named(c, root, check, name)) {
-            Ready = true;
-            break;
+    // Looks again at each change on the root window and on the probe below, at most a second apart
+    // to notice an Openbox that ended (another manager holds the screen, a bad setting).
+    const auto until = [&](const auto& condition) {
+        while (Pid > 0 && !xcb_connection_has_error(c)) {
+            if (condition())
+                return true;
+            if (::waitpid(Pid, nullptr, WNOHANG) == Pid) {
+                Pid = 0;
+                return false;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            if (::poll(&wait, 1, int(std::min<long long>(left.count(), 1000))) > 0)
+                while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+                    std::free(event);
         }
-        // An Openbox that ended (another manager holds the screen, a bad setting) will not get there.
-        if (::waitpid(Pid, nullptr, WNOHANG) == Pid) {
-            Pid = 0;
-            break;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        // Each change on the root window is looked at again; at most a second apart, to notice an
-        // Openbox that ended.
-        if (::poll(&wait, 1, int(std::min<long long>(left.count(), 1000))) > 0)
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c))
-                std::free(event);
+        return false;
+    };
+    // Named, it has yet to load its theme and settings, and what is mapped meanwhile may go unseen
+    // (a window mapped then stays unmapped for good): a window of our own is mapped, again each time
+    // it is looked at until Openbox has framed it, and Openbox is ready once it has.
+    if (until([&] { return Named(c, root, check, name); })) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+        Ready = until([&] {
+            TReply<xcb_get_property_reply_t> framed(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, probe, extents, XCB_GET_PROPERTY_TYPE_ANY, 0, 4), nullptr));
+            if (framed && framed->type != XCB_ATOM_NONE)
+                return true;
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+            return false;
+        });
+        xcb_destroy_window(c, probe);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     xcb_disconnect(c);
 }

@@ -22,8 +22,8 @@ public:
     OpenboxWindowManager(const OpenboxWindowManager&) = delete;
     OpenboxWindowManager& operator=(const OpenboxWindowManager&) = delete;
 
-    // True once Openbox manages the screen (it has named itself on the root window, as the
-    // conventions have a window manager do when it is ready).
+    // True once Openbox manages the screen: it has named itself on the root window, as the
+    // conventions have a window manager do, and frames the windows mapped there.
     bool Ok() const { return Ready; }
 
 private:

@@ -80,7 +80,7 @@ protected:
         owner->setWindowTitle(QStringLiteral("TULK"));
         owner->setGeometry(40, 40, 1024, 768);
         owner->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get(), 20000));
     }
 
     test::TempFolder settings, folder;

@@ -25,6 +25,9 @@ namespace {
 // Before any widget: the main window on the private X server, managed by Openbox.
 test::PrivateScreen* const gScreen = test::InstallPrivateScreen(test::TWindowManager::Openbox);
 
+// How long the program and the window manager may take over a step on a busy machine.
+constexpr std::chrono::seconds kBusy(20);
+
 struct MainWindowDrag : test::WithFormApp, ::testing::Test {
     // The window's corner as the server keeps it.
     QPoint Corner(const QWidget& window) const {
@@ -45,23 +48,23 @@ TEST_F(MainWindowDrag, ThePointGrabbedStaysUnderThePointer) {
 
     TfMain main(TShellServices{});
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, int(std::chrono::milliseconds(kBusy).count())));
     main.move(20, 20);
     const QPoint start(20, 20);
-    ASSERT_TRUE(test::WaitUntil([&] { return Corner(main) == start; }))
-        << "the window is not where it was put";
+    ASSERT_TRUE(test::WaitUntil([&] { return Corner(main) == start; }, kBusy))
+        << "the window is at " << Corner(main).x() << "," << Corner(main).y() << ", not where it was put";
 
     // A free spot of the title bar, left of the account buttons.
     const QPoint grab = start + QPoint(450, 10);
     pointer.MoveTo(grab.x(), grab.y());
     pointer.Press();
-    ASSERT_TRUE(test::WaitUntil([] { return QApplication::mouseButtons() == Qt::LeftButton; }));
+    ASSERT_TRUE(test::WaitUntil([] { return QApplication::mouseButtons() == Qt::LeftButton; }, kBusy));
 
     // The pointer goes on in steps; after each the window must stand where the point grabbed lies
     // under the pointer. The window manager takes the pointer once the program has handed it the
     // window: a step the program still saw is made again, a pixel further, until it has.
     const auto follows = [&](QPoint by) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        for (int attempt = 0; attempt < 80; ++attempt) {
             const QPoint at = grab + by + QPoint(attempt % 2, 0);
             pointer.MoveTo(at.x(), at.y());
             if (test::WaitUntil([&] { return Corner(main) == start + (at - grab); },
@@ -78,8 +81,8 @@ TEST_F(MainWindowDrag, ThePointGrabbedStaysUnderThePointer) {
     // takes in where the window was let go.
     const QPoint end = Corner(main);
     pointer.Release();
-    EXPECT_TRUE(test::WaitUntil([] { return QApplication::mouseButtons() == Qt::NoButton; }));
-    EXPECT_TRUE(test::WaitUntil([&] { return main.frameGeometry().topLeft() == end; }))
+    EXPECT_TRUE(test::WaitUntil([] { return QApplication::mouseButtons() == Qt::NoButton; }, kBusy));
+    EXPECT_TRUE(test::WaitUntil([&] { return main.frameGeometry().topLeft() == end; }, kBusy))
         << main.frameGeometry().x() << "," << main.frameGeometry().y();
 }
 

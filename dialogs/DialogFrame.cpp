@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qpa/qplatformwindow_p.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -75,11 +74,20 @@ protected:
 
 private:
     static void Name(QWidget* dialog) {
-        using TXcbWindow = QNativeInterface::Private::QXcbWindow;
-        QWindow* window = dialog->testAttribute(Qt::WA_WState_Created) ? dialog->windowHandle() : nullptr;
-        auto* native = window ? window->nativeInterface<TXcbWindow>() : nullptr;
-        if (native && WindowManagerName() == "Openbox")
-            native->setWindowType(TXcbWindow::Toolbar);
+        if (!dialog->testAttribute(Qt::WA_WState_Created))
+            return;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (c == nullptr || WindowManagerName() != "Openbox")
+            return;
+        const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                    Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
+        const xcb_atom_t property = Atom(c, "_NET_WM_WINDOW_TYPE");
+        if (property == XCB_ATOM_NONE || types[0] == XCB_ATOM_NONE || types[1] == XCB_ATOM_NONE)
+            return;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(dialog->winId()), property,
+                            XCB_ATOM_ATOM, 32, 2, types);
+        xcb_flush(c);
     }
 };
 

@@ -19,6 +19,8 @@ packages=(
   libxcb-xtest0-dev
   # Desktop tests: a real window manager's frames, and typing Hangul through a real input method.
   openbox ibus ibus-hangul
+  # Desktop tests move and press the private X server's pointer as a user's mouse does (XTEST).
+  libxcb-xtest0-dev
   # The automation server reads the bus library's settings through its own interface.
   libdbus-1-dev
   clang libclang-rt-14-dev clang-format

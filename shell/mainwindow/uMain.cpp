@@ -28,7 +28,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -453,40 +452,9 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, &TfMain::RunStartupLoads);
         return false;
     }
-    // The title bar moves the borderless window. The window manager's move starts only once the
-    // pointer is dragged: started on the press itself, a quick click's release can reach the
-    // server before the manager takes the pointer, which then drags the window until the next
-    // click.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() != Qt::LeftButton)
-            break;
-        TitlePress = press->globalPosition().toPoint();
+    // The title bar moves the borderless window.
+    if (TitleDrag.Handle(this, event))
         return true;
-    }
-    case QEvent::MouseMove: {
-        auto* move = static_cast<QMouseEvent*>(event);
-        if (!TitlePress || !(move->buttons() & Qt::LeftButton))
-            break;
-        if ((move->globalPosition().toPoint() - *TitlePress).manhattanLength() <
-            QApplication::startDragDistance())
-            return true;
-        TitlePress.reset();
-        if (StartWindowMove)
-            StartWindowMove();
-        else if (QWindow* handle = windowHandle())
-            handle->startSystemMove();
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (!TitlePress)
-            break;
-        TitlePress.reset();
-        return true;
-    default:
-        break;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -148,11 +148,14 @@ int FreePort() {
     return port;
 }
 
-TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
-    TServerStart started;
-    int fds[2];
-    if (argv.empty() || ::access(program.c_str(), X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0)
-        return started;
+namespace {
+
+// Starts `program` as a child that ends with the test program (however that ends), its descriptor
+// 3 the write end of `ready` when one is given; 0 when it could not start.
+pid_t StartTied(const std::string& program, const std::vector<std::string>& argv, bool quiet,
+                const int* ready) {
+    if (argv.empty() || ::access(program.c_str(), X_OK) != 0)
+        return 0;
     // Made before the fork: between fork and exec only plain system calls are safe.
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -165,7 +168,7 @@ TServerStart StartServer(const std::string& program, const std::vector<std::stri
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);
-        if (fds[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(fds[1], 3) < 0)
+        if (ready && (ready[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(ready[1], 3) < 0))
             ::_exit(127);
         if (null >= 0) {
             ::dup2(null, 1);
@@ -176,18 +179,32 @@ TServerStart StartServer(const std::string& program, const std::vector<std::stri
     }
     if (null >= 0)
         ::close(null);
+    return pid < 0 ? 0 : pid;
+}
+
+} // namespace
+
+TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
+    TServerStart started;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return started;
+    started.Pid = StartTied(program, argv, quiet, fds);
     ::close(fds[1]);
-    if (pid < 0) {
+    if (started.Pid == 0) {
         ::close(fds[0]);
         return started;
     }
-    started.Pid = pid;
     char c;
     pollfd p{fds[0], POLLIN, 0};
     while (::poll(&p, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
         started.Line += c;
     ::close(fds[0]);
     return started;
+}
+
+int StartProgram(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
+    return StartTied(program, argv, quiet, nullptr);
 }
 
 } // namespace kwo::test

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace kwo {
 namespace {
@@ -140,8 +141,11 @@ TEST_F(MainWindowTest, MenuButtonsSitWhereTheMenuFileSaysAndBackOfficeFollowsHxp
 
 TEST_F(MainWindowTest, TheTitleBarMovesTheWindowOnlyOnceThePointerIsDragged) {
     auto main = MakeMain();
-    int moves = 0;
-    main->StartWindowMove = [&] { ++moves; };
+    std::vector<QPoint> handedFrom; // where each drag handed to the window manager began
+    main->TitleDrag.StartMove = [&](QWidget*, QPoint press, QPoint) {
+        handedFrom.push_back(press);
+        return true;
+    };
     auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
@@ -149,25 +153,50 @@ TEST_F(MainWindowTest, TheTitleBarMovesTheWindowOnlyOnceThePointerIsDragged) {
     for (const char* name : {"Panel1", "lblTime"}) {
         auto* bar = main->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(bar, nullptr) << name;
+        handedFrom.clear();
         const QPoint at(10, 10);
         // A click, however quick, leaves the window where it is: nothing is left for the window
         // manager to drag once the button is up.
         send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         send(bar, QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
         send(bar, QEvent::MouseButtonRelease, at + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
-        EXPECT_EQ(moves, 0) << name;
-        // A drag hands the window to the window manager once, as the pointer leaves the press.
+        EXPECT_TRUE(handedFrom.empty()) << name;
+        // A drag hands the window to the window manager once, as the pointer leaves the press, from
+        // the point pressed.
         send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         const QPoint away = at + QPoint(QApplication::startDragDistance() + 1, 0);
         send(bar, QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
         send(bar, QEvent::MouseMove, away + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
-        EXPECT_EQ(moves, 1) << name;
+        EXPECT_EQ(handedFrom, std::vector<QPoint>{bar->mapToGlobal(at)}) << name;
         send(bar, QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::NoButton);
         // A pointer passing over without a press moves nothing.
         send(bar, QEvent::MouseMove, away + QPoint(30, 0), Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(moves, 1) << name;
-        moves = 0;
+        EXPECT_EQ(handedFrom.size(), 1u) << name;
     }
+}
+
+// Without a window manager to take it, the window follows the pointer by itself, the point pressed
+// under the pointer, until the button is let go.
+TEST_F(MainWindowTest, WithoutAWindowManagerTheWindowFollowsThePointerByTheGrabbedPoint) {
+    auto main = MakeMain();
+    main->move(40, 30);
+    main->TitleDrag.StartMove = [](QWidget*, QPoint, QPoint) { return false; };
+    auto* bar = main->findChild<QWidget*>(QStringLiteral("Panel1"));
+    ASSERT_NE(bar, nullptr);
+    const QPoint press = bar->mapToGlobal(QPoint(200, 10));
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(bar->mapFromGlobal(global)), QPointF(global), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint& by : {QPoint(12, 6), QPoint(100, 50), QPoint(200, 100)}) {
+        send(QEvent::MouseMove, press + by, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(main->pos(), QPoint(40, 30) + by);
+    }
+    send(QEvent::MouseButtonRelease, press + QPoint(200, 100), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, press + QPoint(300, 100), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(main->pos(), QPoint(240, 130));
 }
 
 TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScreenFails) {

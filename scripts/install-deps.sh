@@ -15,13 +15,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-bin xvfb xauth python3 python3-pefile
   libxcb-damage0-dev qt6-base-private-dev
-  # The start-up benchmark clicks in the program's window as a user would (XTEST).
-  libxcb-xtest0-dev
   # Desktop tests: a real window manager's frames, and typing Hangul through a real input method.
   openbox ibus ibus-hangul
-  # Desktop tests move and press the private X server's pointer as a user's mouse does (XTEST).
+  # Desktop tests and the start-up benchmark move and press the private X server's pointer as a
+  # user's mouse does (XTEST).
   libxcb-xtest0-dev
-  # The automation server reads the bus library's settings through its own interface.
+  # The automation server sets the bus library's read ceilings and reads its send queue directly.
   libdbus-1-dev
   clang libclang-rt-14-dev clang-format
   # The sanitizers name a report's frames through llvm-symbolizer; without it a leak or fault shows

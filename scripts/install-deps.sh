@@ -9,6 +9,8 @@ packages=(
   # no HTTPS server could be verified.
   ca-certificates libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev liblzo2-dev libssl-dev
   libfreexl-dev libzip-dev libfontconfig-dev libcrypt-dev
+  # An attached picture is decoded whole by the JPEG and PNG libraries' own decoders before it goes.
+  libjpeg-dev libpng-dev
   fonts-nanum
   # Qt's own Korean texts: the standard dialogs (file dialogs) and the context menus.
   qt6-translations-l10n

@@ -333,9 +333,9 @@ void TfLMSService::btnFileAddClick() {
     if (path.empty())
         return;
     std::string bytes;
-    if (const TMmsPictureCheck check = ReadMmsPicture(path, bytes); check != TMmsPictureCheck::Ok) {
+    if (const TPictureRead check = ReadMmsPicture(path, bytes); check != TPictureRead::Ok) {
         // An earlier picture stays attached.
-        ShowMessageBox(MmsPictureCheckText(check));
+        ShowMessageBox(MmsPictureCheckText(check, path));
         return;
     }
     QPixmap picture;

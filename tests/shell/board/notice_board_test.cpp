@@ -27,6 +27,7 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
@@ -599,9 +600,11 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     const std::string picture =
         std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/attachments/advice_photo.jpg";
     test::TempFolder folder;
-    folder.Write("photo.jpg", "\x89PNG\r\n\x1a\n"); // named as a JPEG, but no JPEG
+    folder.Write("photo.jpg", test::PngBytes()); // named as a JPEG, but no JPEG
+    const std::string jpeg = test::JpegBytes();
+    folder.Write("damaged.jpg", test::WithChangedBytes(jpeg, jpeg.size() / 2, 200));
     test::ScriptedFileChooser files;
-    files.ExpectOpen(folder.File("photo.jpg")).ExpectOpen(picture);
+    files.ExpectOpen(folder.File("photo.jpg")).ExpectOpen(folder.File("damaged.jpg")).ExpectOpen(picture);
     bool written = false;
     WhenShown<TfAdviceRegistor>([&](TfAdviceRegistor& editor) {
         written = true;
@@ -611,10 +614,13 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
         editor.edtSubject->setText(QStringLiteral("카드 \"단말기\" 문의"));
         ClickOn(editor.btnRegistor);
         editor.momContents->setPlainText(QStringLiteral("첫째 줄\n둘째 줄"));
-        // A picture that is no JPEG, whatever its name, is refused when chosen.
-        ClickOn(editor.btnFileAdd);
-        EXPECT_EQ(editor.AttachName, "");
-        EXPECT_EQ(editor.lblFileName->text(), QString());
+        // A picture that is no JPEG, whatever its name, and one that does not decode whole, are
+        // refused when chosen.
+        for (int refused = 0; refused < 2; ++refused) {
+            ClickOn(editor.btnFileAdd);
+            EXPECT_EQ(editor.AttachName, "");
+            EXPECT_EQ(editor.lblFileName->text(), QString());
+        }
         ClickOn(editor.btnFileAdd);
         EXPECT_EQ(editor.AttachName, "advice_photo.jpg");
         EXPECT_EQ(editor.lblFileName->text(), QString::fromStdString(picture));
@@ -628,7 +634,7 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     EXPECT_EQ(files.Asked()[0].Filter, "JPEG 사진 (*.jpg *.jpeg)");
     EXPECT_EQ(dialogs.Messages(),
               (std::vector<std::string>{"제목을 입력해 주십시오.", "내용을 입력해 주십시오.", kNotJpegText,
-                                        "등록되었습니다."}));
+                                        DamagedPictureText("damaged.jpg"), "등록되었습니다."}));
     ASSERT_EQ(fake.Count("TULK_CUCN_001.jt"), 1u);
     std::ifstream in(picture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -643,7 +649,8 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
 
 TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
     test::TempFolder folder;
-    folder.Write("photo.jpg", "\xFF\xD8\xFF\xE0");
+    const std::string jpeg = test::JpegBytes();
+    folder.Write("photo.jpg", jpeg);
     test::ScriptedFileChooser files;
     files.ExpectOpen(folder.File("photo.jpg"));
     TfAdviceRegistor editor;
@@ -654,7 +661,10 @@ TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
     EXPECT_EQ(editor.AttachName, "photo.jpg");
     folder.Write("photo.jpg", "GIF89a");
     ClickOn(editor.btnRegistor);
-    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kNotJpegText});
+    // Cut short since: refused by name, not sent half grey.
+    folder.Write("photo.jpg", jpeg.substr(0, jpeg.size() / 3));
+    ClickOn(editor.btnRegistor);
+    EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{kNotJpegText, DamagedPictureText("photo.jpg")}));
     EXPECT_EQ(fake.Count("TULK_CUCN_001.jt"), 0u);
     EXPECT_EQ(editor.ModalResult(), 0);
 }

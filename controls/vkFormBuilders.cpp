@@ -70,7 +70,8 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
                        "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"
                        // A value shown but not for typing must still read: dark grey, not the
                        // style's pale disabled text.
-                       "QLineEdit:disabled { color: #4a5260; }"));
+                       "QLineEdit:disabled { color: %1; }")
+            .arg(ToQColor(kDisabledTextColour).name()));
     return edit;
 }
 
@@ -79,6 +80,14 @@ void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {
     font->SetName("맑은 고딕");
     font->SetHeight(height);
     font->SetColor(colour);
+    // A disabled button still shows its value (a picker's choice, a box's name) in the same type,
+    // only greyed: the caption property's own disabled type is a much smaller face, which also
+    // leaves a check box's name apart from its box, the box being sized for the enabled type.
+    TFont* disabled = button->Captions()->GetDisableFont();
+    disabled->SetName("맑은 고딕");
+    disabled->SetHeight(height);
+    disabled->SetStyle(font->Style());
+    disabled->SetColor(kDisabledTextColour);
 }
 
 void SetCenteredCaption(TvkImgButton* button, const std::string& caption, int height, TColor colour) {

@@ -55,8 +55,11 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
 // most `maxLength` of them (0: the box's own limit stays).
 void AcceptDigitsOnly(QLineEdit* edit, int maxLength = 0);
 
+// The grey a value is written in where it is shown but may not be changed: a disabled entry box's
+// text, a disabled button's caption.
+inline constexpr TColor kDisabledTextColour = RGB(0x4a, 0x52, 0x60);
 // The caption font of a picture button in the screens' face; `height` as the kit's fonts take it
-// (negative: pixels).
+// (negative: pixels). Disabled, the caption keeps that face and size, in kDisabledTextColour.
 void SetCaptionFont(TvkImgButton* button, int height, TColor colour);
 // A caption centred on the button in that font.
 void SetCenteredCaption(TvkImgButton* button, const std::string& caption, int height, TColor colour);

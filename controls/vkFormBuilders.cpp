@@ -75,6 +75,13 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
     return edit;
 }
 
+QLabel* MakeFieldDash(QWidget* parent, const QRect& place, int pixels) {
+    // Centred on the boxes' height as their own text is, in their type.
+    QLabel* dash = MakeFormLabel(parent, {}, place, pixels, false, QStringLiteral("-"));
+    dash->setAlignment(Qt::AlignCenter);
+    return dash;
+}
+
 void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {
     TFont* font = button->Captions()->GetEnableFont();
     font->SetName("맑은 고딕");

@@ -51,6 +51,11 @@ void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
 
+// The dash between the parts of one number typed in several entry boxes ("123 - 45 - 67890"): `place`
+// is the room between two boxes, as tall as they are, and the dash stands where one typed in them
+// would, level with their digits.
+QLabel* MakeFieldDash(QWidget* parent, const QRect& place, int pixels = 14);
+
 // Lets an entry box take digits only, typed or pasted (backspace and Enter stay editing keys), at
 // most `maxLength` of them (0: the box's own limit stays).
 void AcceptDigitsOnly(QLineEdit* edit, int maxLength = 0);

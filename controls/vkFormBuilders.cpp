@@ -1,10 +1,12 @@
 #include "controls/vkFormBuilders.h"
 
+#include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkProperty.h"
 #include "controls/vkTabs.PageControl.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -158,6 +160,43 @@ void FrameByPage(TvkPageControl* pages) {
         pages->SetShowFullFrame(false);
     else
         pages->SetShowCardFrame(false);
+}
+
+namespace {
+
+// Keeps a page's picture over the whole page, a pixel beyond each edge, whenever the page is sized.
+class TPagePictureFit : public QObject {
+public:
+    TPagePictureFit(TvkImage* picture, QWidget* page) : QObject(picture), Picture(picture), Page(page) {
+        page->installEventFilter(this);
+        Fit();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Page && event->type() == QEvent::Resize)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit() {
+        const QRect over = Page->rect().adjusted(-1, -1, 1, 1);
+        Picture->SetBounds(over.x(), over.y(), over.width(), over.height());
+    }
+    TvkImage* Picture;
+    QWidget* Page;
+};
+
+} // namespace
+
+TvkImage* MakePagePicture(TComponent* owner, QWidget* page, const std::string& name,
+                          const std::string& picture) {
+    auto* image = new TvkImage(owner, page);
+    image->SetName(name);
+    image->SetStretch(true);
+    image->Picture()->SetImageCode(picture);
+    image->lower();
+    new TPagePictureFit(image, page);
+    return image;
 }
 
 TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,

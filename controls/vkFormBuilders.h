@@ -31,6 +31,7 @@ class QWidget;
 namespace kwo {
 
 class TComponent;
+class TvkImage;
 class TvkImgButton;
 class TvkPageControl;
 class TvkPopupGrid;
@@ -103,6 +104,13 @@ QLabel* MakeStepCaptions(QWidget* page, const QString& name, const std::vector<Q
 // page's frame: it draws no frame of its own, which would run as a second line beside the page's, but
 // a line along its top where it starts below the page's top, parting it from what stands above it.
 void FrameByPage(TvkPageControl* pages);
+
+// The skin picture `picture` over the whole of `page` (a page of a page control), following its size:
+// a page that is a picture (a service's introduction) ends where the page does, the picture's own
+// box a pixel beyond the page's edges, so the page's frame is its one outline. A skin drawn for
+// another size is scaled to the page.
+TvkImage* MakePagePicture(TComponent* owner, QWidget* page, const std::string& name,
+                          const std::string& picture);
 
 // A check button: the CHECK / CHECKED pictures (or the two given) with its caption to the right,
 // alone in group `group` unless another check button shares it (then they release one another).

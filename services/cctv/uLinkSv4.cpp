@@ -155,11 +155,7 @@ TFLinkSv4::TFLinkSv4(TComponent* AOwner, QWidget* AParent, const TLinkSv4Args& a
     for (size_t i = 0; i < tsMain.size(); ++i)
         tsMain[i] = MakeWhitePage(this, pgcMain, names[i]);
 
-    imgIntro = new TvkImage(this, tsMain[pgIntro]);
-    imgIntro->SetName("imgIntro");
-    imgIntro->SetBounds(0, 0, 912, 520);
-    imgIntro->SetStretch(true);
-    imgIntro->Picture()->SetImageCode("cctv_txt01");
+    imgIntro = MakePagePicture(this, tsMain[pgIntro], "imgIntro", "cctv_txt01");
 
     BuildPurchase(tsMain[pgPurchase]);
     BuildSettings(tsMain[pgSettings]);

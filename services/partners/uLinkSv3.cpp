@@ -83,10 +83,7 @@ TFLinkSv3::TFLinkSv3(TComponent* AOwner, QWidget* AParent)
 TFLinkSv3::~TFLinkSv3() = default;
 
 void TFLinkSv3::BuildIntro(QWidget* page) {
-    auto* picture = new TvkImage(this, page);
-    picture->SetName("imgIntro");
-    picture->Picture()->SetImageCode("music_txt01");
-    picture->SetBounds(0, 0, 912, 556);
+    MakePagePicture(this, page, "imgIntro", "music_txt01");
     // Over the picture: what the service is, in words.
     QLabel* text = MakeText(
         page, QStringLiteral("lblIntro"), QRect(40, 70, 830, 300), 16, false,

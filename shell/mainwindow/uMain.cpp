@@ -156,9 +156,12 @@ void PaintMainGridCell(QPainter& canvas, const QRect& cell, const QString& text,
     canvas.save();
     canvas.fillRect(cell, ToQColor(kGridBackground));
     canvas.setPen(focused ? ToQColor(kGridFocusedText) : QColor(Qt::black));
-    const QRect textArea = cell.adjusted(20, 8, 0, 0);
+    const QRect textArea = cell.adjusted(20, 8, -4, 0);
     canvas.setClipRect(cell);
-    canvas.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // One line each: a longer title or memo ends in an ellipsis rather than in a cut syllable.
+    const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    canvas.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    canvas.fontMetrics().elidedText(line, Qt::ElideRight, textArea.width()));
     canvas.restore();
 }
 
@@ -680,7 +683,8 @@ void TfMain::ShowSecondPanelPage(int page) {
 void TfMain::MakeMemoGrid() {
     if (gridMemo)
         return;
-    gridMemo = MakeGrid(MemoPage, "gridMemo", {250, 64}, GridPainter);
+    // The second column holds the no-memo row's mark, outside the panel's width.
+    gridMemo = MakeGrid(MemoPage, "gridMemo", {314, 64}, GridPainter);
     MemoPage->layout()->addWidget(gridMemo);
     connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)

@@ -23,17 +23,22 @@
 #include "tests/support/SessionFixture.h"
 
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -593,6 +598,48 @@ TEST(MainGridCells, OneLookForEveryGridWithTheFocusedTextInOlive) {
     main.ShowSecondPanelPage(2); // the memo grid is made with its page's first showing
     for (const char* grid : {"gridMemo", "gridNotice"})
         EXPECT_EQ(main.findChild<QTableWidget*>(grid)->itemDelegate(), shared) << grid;
+}
+
+// A memo longer than the panel is wide ends in an ellipsis inside the panel, not in a syllable cut
+// at its edge; a short one is written whole, and nothing else stands on its row.
+TEST_F(MainWindowTest, ALongMemoEndsInAnEllipsisInsideThePanel) {
+    auto main = MakeMain();
+    const std::string longMemo = "내일 오전 열 시까지 거래처에 발주서를 보내고 재고 목록을 다시 확인할 것";
+    main->SetMemoRows({{"", longMemo, "0"}, {"", "짧은 메모", "0"}});
+    main->ShowSecondPanelPage(2);
+    auto* grid = main->findChild<QTableWidget*>("gridMemo");
+    ASSERT_NE(grid, nullptr);
+    test::GrabScreen(*main, "main_memo_long");
+    const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int panelRight = shot.width() - 1;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QRect line(0, grid->rowViewportPosition(row), shot.width(), grid->rowHeight(row));
+        const QRect ink = test::InkBounds(shot, line);
+        ASSERT_FALSE(ink.isNull());
+        // Clear of the edge: nothing is cut there.
+        EXPECT_LT(ink.right(), panelRight - 2);
+        // The last few columns of ink, apart: three small dots in a row end the long memo.
+        std::vector<QRect> marks;
+        for (int x = std::max(ink.left(), ink.right() - 14); x <= ink.right(); ++x) {
+            const QRect column = test::InkBounds(shot, QRect(x, line.top(), 1, line.height()));
+            if (column.isNull())
+                continue;
+            if (!marks.empty() && marks.back().right() == x - 1)
+                marks.back() |= column;
+            else
+                marks.push_back(column);
+        }
+        const bool dots =
+            marks.size() >= 3 && std::all_of(marks.end() - 3, marks.end(), [&](const QRect& m) {
+                return m.width() <= 3 && m.height() <= 3 && std::abs(m.top() - marks.back().top()) <= 1;
+            });
+        EXPECT_EQ(dots, row == 0);
+    }
+    // The short memo's row ends with its words.
+    const QRect shortInk =
+        test::InkBounds(shot, QRect(0, grid->rowViewportPosition(1), shot.width(), grid->rowHeight(1)));
+    EXPECT_LT(shortInk.right(), 20 + grid->fontMetrics().horizontalAdvance(QStringLiteral("짧은 메모")) + 2);
 }
 
 class RecordingWebView : public IWebView {

@@ -11,6 +11,10 @@
 //
 // The second figure is the memory of a program that has shown its window and then sat idle for
 // --idle-seconds: proportional (PSS) and resident (RSS) set sizes of its process, from smaps_rollup.
+// Beside it, for KWO, the same once a notice of text alone has been opened from the main window's
+// notice panel and closed again (a click on the panel's first row, then on the notice's close button,
+// as a user does; the stand-in's notices are text alone), and what that left of the web engine: its
+// library mapped in the program, and its helper processes with their memory.
 //
 // bench_startup [--runs=N] [--memory-runs=N] [--idle-seconds=S] [--kwo=PATH]...
 //   --kwo may be given several times (for instance an older build beside this one); without it the
@@ -23,6 +27,7 @@
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,11 +172,14 @@ public:
             return false;
         DamageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
         free(xcb_damage_query_version_reply(Conn, xcb_damage_query_version(Conn, 1, 1), nullptr));
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(Conn)).data->root;
+        const xcb_query_extension_reply_t* test = xcb_get_extension_data(Conn, &xcb_test_id);
+        if (!test || !test->present)
+            return false;
+        Root = xcb_setup_roots_iterator(xcb_get_setup(Conn)).data->root;
         // Windows mapped on the screen, and every drawing on it, each as it happens.
         const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(Conn, root, XCB_CW_EVENT_MASK, &events);
-        xcb_damage_create(Conn, xcb_generate_id(Conn), root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_change_window_attributes(Conn, Root, XCB_CW_EVENT_MASK, &events);
+        xcb_damage_create(Conn, xcb_generate_id(Conn), Root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         xcb_flush(Conn);
         return true;
     }
@@ -208,8 +216,52 @@ public:
         return std::nullopt;
     }
 
+    struct TPlace {
+        int X = 0, Y = 0;
+    };
+    // Where a shown top-level window of exactly `width` x `height` lies on the screen (without a
+    // window manager, the program's windows are the root's children).
+    std::optional<TPlace> FindWindow(int width, int height) {
+        std::optional<TPlace> place;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(Conn, xcb_query_tree(Conn, Root), nullptr);
+        if (!tree)
+            return place;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0, n = xcb_query_tree_children_length(tree); i < n && !place; ++i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(Conn, xcb_get_window_attributes(Conn, children[i]), nullptr);
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(Conn, xcb_get_geometry(Conn, children[i]), nullptr);
+            if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                geometry->width == width && geometry->height == height)
+                place = TPlace{geometry->x, geometry->y};
+            free(attributes);
+            free(geometry);
+        }
+        free(tree);
+        return place;
+    }
+    // Waits until such a window shows (`shown`) or none does any longer.
+    std::optional<TPlace> WaitForWindow(int width, int height, bool shown, std::chrono::milliseconds limit) {
+        for (auto end = Clock::now() + limit; Clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+            std::optional<TPlace> place = FindWindow(width, height);
+            if (place.has_value() == shown)
+                return shown ? place : TPlace{};
+        }
+        return std::nullopt;
+    }
+    // A left click at a point of the screen, as the pointer device would make it (XTEST).
+    void Click(int x, int y) {
+        xcb_test_fake_input(Conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root, int16_t(x), int16_t(y), 0);
+        xcb_test_fake_input(Conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(Conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        free(xcb_get_input_focus_reply(Conn, xcb_get_input_focus(Conn), nullptr)); // a round trip
+    }
+
 private:
     xcb_connection_t* Conn = nullptr;
+    xcb_window_t Root = XCB_NONE;
     int DamageEvent = 0;
 };
 
@@ -218,8 +270,13 @@ private:
 struct TProgram {
     std::string Label;
     std::vector<std::string> Args;
+    bool OpensNotice = false; // KWO: a notice is opened and closed after the idle figure
     std::vector<double> StartMs;
     std::vector<double> PssMb, RssMb;
+    // After the notice: the program's memory, its engine helpers' (PSS, summed), and the runs whose
+    // program had the engine's library mapped or helpers running.
+    std::vector<double> NoticePssMb, NoticeRssMb, HelperPssMb;
+    int NoticeRuns = 0, EngineMappedRuns = 0, HelperRuns = 0;
 };
 
 // PSS and RSS of a process in MB.
@@ -237,6 +294,92 @@ bool ReadMemory(pid_t pid, double* pssMb, double* rssMb) {
             f.ignore(1 << 20, '\n');
     }
     return pss && rss;
+}
+
+// Whether the process has the web engine's library mapped.
+bool MapsWebEngine(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.find("libQt6WebEngineCore") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The web engine's helper processes among the descendants of `pid`.
+std::vector<pid_t> EngineHelpers(pid_t pid) {
+    std::vector<std::pair<pid_t, pid_t>> parents; // (process, its parent)
+    std::vector<pid_t> helpers;
+    std::vector<pid_t> candidates;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        const pid_t self = std::atoi(name.c_str());
+        parents.emplace_back(self, parent);
+        if (text.compare(open + 1, close - open - 1, "QtWebEngineProc") == 0)
+            candidates.push_back(self);
+    }
+    auto parentOf = [&](pid_t p) {
+        for (const auto& [process, parent] : parents)
+            if (process == p)
+                return parent;
+        return pid_t(0);
+    };
+    for (pid_t helper : candidates)
+        for (pid_t p = parentOf(helper); p > 1; p = parentOf(p))
+            if (p == pid) {
+                helpers.push_back(helper);
+                break;
+            }
+    return helpers;
+}
+
+// Opens the first notice of the main window's notice panel and closes it again with its close button.
+// False when a window did not come or go as it should.
+bool OpenAndCloseANotice(TScreenWatch& screen) {
+    using std::chrono::seconds;
+    // The main window (1024 x 768) and, on it, the notice panel's first row; the notice (1000 x 634)
+    // and its close button at its top right.
+    const auto main = screen.WaitForWindow(1024, 768, true, seconds(5));
+    if (!main) {
+        std::fprintf(stderr, "the main window was not found\n");
+        return false;
+    }
+    screen.Click(main->X + 838, main->Y + 586);
+    const auto notice = screen.WaitForWindow(1000, 634, true, seconds(30));
+    if (!notice) {
+        std::fprintf(stderr, "no notice opened from the notice panel\n");
+        return false;
+    }
+    // What the window shows is drawn once it maps; a second lets it settle as a reader's look would.
+    std::this_thread::sleep_for(seconds(1));
+    screen.Click(notice->X + 949, notice->Y + 42);
+    if (!screen.WaitForWindow(1000, 634, false, seconds(30))) {
+        std::fprintf(stderr, "the notice did not close\n");
+        return false;
+    }
+    return true;
+}
+
+// The stand-in's port: the one the first measured program's KWO.conf points its service at (the
+// shipped one names 18080), so a copy pointed at another port is measured beside other runs.
+std::string StandInPort(const std::string& program) {
+    std::ifstream conf(fs::path(program).parent_path() / "KWO.conf");
+    const std::string key = "65053=http://127.0.0.1:";
+    for (std::string line; std::getline(conf, line);)
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size(), line.find('/', key.size()) - key.size());
+    return "18080";
 }
 
 fs::path gRuntime;
@@ -263,6 +406,26 @@ bool MeasureOnce(TScreenWatch& screen, TProgram& program, double idleSeconds, bo
         if (ReadMemory(pid, &pss, &rss)) {
             program.PssMb.push_back(pss);
             program.RssMb.push_back(rss);
+        }
+        if (program.OpensNotice) {
+            if (!OpenAndCloseANotice(screen)) {
+                StopAndReap(pid, true);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+            if (ReadMemory(pid, &pss, &rss)) {
+                program.NoticePssMb.push_back(pss);
+                program.NoticeRssMb.push_back(rss);
+            }
+            ++program.NoticeRuns;
+            program.EngineMappedRuns += MapsWebEngine(pid);
+            const std::vector<pid_t> helpers = EngineHelpers(pid);
+            program.HelperRuns += !helpers.empty();
+            double helperPss = 0;
+            for (pid_t helper : helpers)
+                if (double hp = 0, hr = 0; ReadMemory(helper, &hp, &hr))
+                    helperPss += hp;
+            program.HelperPssMb.push_back(helperPss);
         }
     }
     StopAndReap(pid, true);
@@ -348,8 +511,9 @@ int main(int argc, char** argv) {
     gEnv.push_back("XDG_CONFIG_HOME=" + (gRuntime / "config").string());
     gEnv.push_back("XDG_DATA_HOME=" + (gRuntime / "data").string());
 
-    // The stand-in the shipped KWO.conf points at; when the port is taken one is running already.
-    pid_t standin = Spawn({KWO_STANDIN, "--port", "18080", "--fixtures", KWO_STANDIN_FIXTURES}, base);
+    // The stand-in the KWO.conf points at; when the port is taken one is running already.
+    pid_t standin =
+        Spawn({KWO_STANDIN, "--port", StandInPort(kwoPrograms[0]), "--fixtures", KWO_STANDIN_FIXTURES}, base);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     int status = 0;
@@ -360,9 +524,9 @@ int main(int argc, char** argv) {
     } else {
         const std::string self = fs::canonical("/proc/self/exe").string();
         std::vector<TProgram> programs;
-        programs.push_back({"bare Qt window", {self, "--bare"}, {}, {}, {}});
+        programs.push_back({"bare Qt window", {self, "--bare"}, false, {}, {}, {}, {}, {}, {}, 0, 0, 0});
         for (const auto& kwo : kwoPrograms)
-            programs.push_back({kwo, {kwo}, {}, {}, {}});
+            programs.push_back({kwo, {kwo}, true, {}, {}, {}, {}, {}, {}, 0, 0, 0});
 
         std::printf("display %s, load average before: %s\n", display.c_str(), LoadAverage().c_str());
         // One start of each first, not counted: the disk cache and the font cache warm up.
@@ -392,6 +556,17 @@ int main(int argc, char** argv) {
                 std::printf("  ratio to the bare window (medians): start %.2fx, PSS %.2fx, RSS %.2fx\n",
                             Quantile(p.StartMs, 0.5) / bareStart, Quantile(p.PssMb, 0.5) / barePss,
                             Quantile(p.RssMb, 0.5) / bareRss);
+            if (p.NoticeRuns == 0)
+                continue;
+            std::printf("  a text-only notice opened and closed, then idle %.0f s:\n", idleSeconds);
+            std::printf("    PSS, MB:  %s\n", Spread(p.NoticePssMb).c_str());
+            std::printf("    RSS, MB:  %s\n", Spread(p.NoticeRssMb).c_str());
+            std::printf("    beside the idle figure (medians): PSS %+.1f MB, RSS %+.1f MB\n",
+                        Quantile(p.NoticePssMb, 0.5) - Quantile(p.PssMb, 0.5),
+                        Quantile(p.NoticeRssMb, 0.5) - Quantile(p.RssMb, 0.5));
+            std::printf("    web engine library mapped after it in %d of %d runs; helper processes in %d "
+                        "(their PSS, MB: %s)\n",
+                        p.EngineMappedRuns, p.NoticeRuns, p.HelperRuns, Spread(p.HelperPssMb).c_str());
         }
     }
 

@@ -133,10 +133,17 @@ void TvkForm::CenterOnScreen() {
 }
 
 void TvkForm::CenterOn(const QWidget* owner) {
-    if (owner)
-        CenterOnWindowOf(this, owner);
-    else
+    if (!owner) {
         CenterOnScreen();
+        return;
+    }
+    // An owner moved partly off the screen would take the form's title row and close button with
+    // it: the form stays inside the work area of the screen its owner stands on.
+    const QWidget* window = owner->window();
+    QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (screen == nullptr)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    CenterOnWindowOf(this, owner, screen ? screen->availableGeometry() : QRect());
 }
 
 void CenterOnWindowOf(QWidget* widget, const QWidget* owner, const QRect& within) {
@@ -144,10 +151,12 @@ void CenterOnWindowOf(QWidget* widget, const QWidget* owner, const QRect& within
     // (a standard dialog under a window manager) is centred with its frame.
     QRect box(QPoint(), widget->frameGeometry().size());
     box.moveCenter(owner->window()->frameGeometry().center());
-    if (within.isValid()) {
-        box.moveLeft(std::max(within.left(), std::min(box.left(), within.right() - box.width() + 1)));
-        box.moveTop(std::max(within.top(), std::min(box.top(), within.bottom() - box.height() + 1)));
-    }
+    // Across a side of `within` that it does not fit, it stays centred: it shows as much of itself
+    // at either end.
+    if (within.isValid() && box.width() <= within.width())
+        box.moveLeft(std::clamp(box.left(), within.left(), within.right() - box.width() + 1));
+    if (within.isValid() && box.height() <= within.height())
+        box.moveTop(std::clamp(box.top(), within.top(), within.bottom() - box.height() + 1));
     widget->move(box.topLeft());
 }
 

@@ -15,8 +15,8 @@ namespace kwo {
 
 class TvkCustomButton;
 
-// Moves `widget` to the middle of the window `owner` belongs to, kept inside `within` as far as it
-// fits when `within` is given.
+// Moves `widget` to the middle of the window `owner` belongs to, kept inside `within` when `within`
+// is given, across each of its sides that `widget` fits in.
 void CenterOnWindowOf(QWidget* widget, const QWidget* owner, const QRect& within = {});
 // The window at the bottom of the chain `widget`'s window stands on (each window opened over the one
 // below it): the program's main window for a screen; `widget`'s own window when it stands on none.
@@ -45,7 +45,8 @@ public:
 
     // Centres the form on the screen's work area.
     void CenterOnScreen();
-    // Centres the form on the window `owner` belongs to; on the screen without an owner.
+    // Centres the form on the window `owner` belongs to, kept inside the work area of the screen
+    // that window stands on; on the screen without an owner.
     void CenterOn(const QWidget* owner);
 
     TNotifyEvent OnShow;

@@ -1,10 +1,13 @@
 #include "controls/vkFormBuilders.h"
 
+#include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
+#include "controls/vkMemo.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkProperty.h"
 #include "controls/vkTabs.PageControl.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -70,8 +73,24 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
                        "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"
                        // A value shown but not for typing must still read: dark grey, not the
                        // style's pale disabled text.
-                       "QLineEdit:disabled { color: #4a5260; }"));
+                       "QLineEdit:disabled { color: %1; }")
+            .arg(ToQColor(kDisabledTextColour).name()));
     return edit;
+}
+
+QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, const QRect& place, int pixels) {
+    auto* memo = new TvkMemo(parent);
+    memo->setObjectName(name);
+    memo->setGeometry(place);
+    memo->setFont(FormFont(pixels));
+    return memo;
+}
+
+QLabel* MakeFieldDash(QWidget* parent, const QRect& place, int pixels) {
+    // Centred on the boxes' height as their own text is, in their type.
+    QLabel* dash = MakeFormLabel(parent, {}, place, pixels, false, QStringLiteral("-"));
+    dash->setAlignment(Qt::AlignCenter);
+    return dash;
 }
 
 void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {
@@ -79,6 +98,14 @@ void SetCaptionFont(TvkImgButton* button, int height, TColor colour) {
     font->SetName("맑은 고딕");
     font->SetHeight(height);
     font->SetColor(colour);
+    // A disabled button still shows its value (a picker's choice, a box's name) in the same type,
+    // only greyed: the caption property's own disabled type is a much smaller face, which also
+    // leaves a check box's name apart from its box, the box being sized for the enabled type.
+    TFont* disabled = button->Captions()->GetDisableFont();
+    disabled->SetName("맑은 고딕");
+    disabled->SetHeight(height);
+    disabled->SetStyle(font->Style());
+    disabled->SetColor(kDisabledTextColour);
 }
 
 void SetCenteredCaption(TvkImgButton* button, const std::string& caption, int height, TColor colour) {
@@ -142,6 +169,43 @@ void FrameByPage(TvkPageControl* pages) {
         pages->SetShowFullFrame(false);
     else
         pages->SetShowCardFrame(false);
+}
+
+namespace {
+
+// Keeps a page's picture over the whole page, a pixel beyond each edge, whenever the page is sized.
+class TPagePictureFit : public QObject {
+public:
+    TPagePictureFit(TvkImage* picture, QWidget* page) : QObject(picture), Picture(picture), Page(page) {
+        page->installEventFilter(this);
+        Fit();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Page && event->type() == QEvent::Resize)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit() {
+        const QRect over = Page->rect().adjusted(-1, -1, 1, 1);
+        Picture->SetBounds(over.x(), over.y(), over.width(), over.height());
+    }
+    TvkImage* Picture;
+    QWidget* Page;
+};
+
+} // namespace
+
+TvkImage* MakePagePicture(TComponent* owner, QWidget* page, const std::string& name,
+                          const std::string& picture) {
+    auto* image = new TvkImage(owner, page);
+    image->SetName(name);
+    image->SetStretch(true);
+    image->Picture()->SetImageCode(picture);
+    image->lower();
+    new TPagePictureFit(image, page);
+    return image;
 }
 
 TvkImgButton* MakeCheckButton(TComponent* owner, QWidget* parent, const std::string& name, const QRect& place,

@@ -25,12 +25,14 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
 
 namespace kwo {
 
 class TComponent;
+class TvkImage;
 class TvkImgButton;
 class TvkPageControl;
 class TvkPopupGrid;
@@ -51,12 +53,24 @@ void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
 
+// A multi-line text field (the kit's TvkMemo, controls/vkMemo.h) at `place` in the screens' face.
+// Every memo of the screens is made here, so a paste or drop into any of them is guarded alike.
+QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, const QRect& place, int pixels = 14);
+
+// The dash between the parts of one number typed in several entry boxes ("123 - 45 - 67890"): `place`
+// is the room between two boxes, as tall as they are, and the dash stands where one typed in them
+// would, level with their digits.
+QLabel* MakeFieldDash(QWidget* parent, const QRect& place, int pixels = 14);
+
 // Lets an entry box take digits only, typed or pasted (backspace and Enter stay editing keys), at
 // most `maxLength` of them (0: the box's own limit stays).
 void AcceptDigitsOnly(QLineEdit* edit, int maxLength = 0);
 
+// The grey a value is written in where it is shown but may not be changed: a disabled entry box's
+// text, a disabled button's caption.
+inline constexpr TColor kDisabledTextColour = RGB(0x4a, 0x52, 0x60);
 // The caption font of a picture button in the screens' face; `height` as the kit's fonts take it
-// (negative: pixels).
+// (negative: pixels). Disabled, the caption keeps that face and size, in kDisabledTextColour.
 void SetCaptionFont(TvkImgButton* button, int height, TColor colour);
 // A caption centred on the button in that font.
 void SetCenteredCaption(TvkImgButton* button, const std::string& caption, int height, TColor colour);
@@ -95,6 +109,13 @@ QLabel* MakeStepCaptions(QWidget* page, const QString& name, const std::vector<Q
 // page's frame: it draws no frame of its own, which would run as a second line beside the page's, but
 // a line along its top where it starts below the page's top, parting it from what stands above it.
 void FrameByPage(TvkPageControl* pages);
+
+// The skin picture `picture` over the whole of `page` (a page of a page control), following its size:
+// a page that is a picture (a service's introduction) ends where the page does, the picture's own
+// box a pixel beyond the page's edges, so the page's frame is its one outline. A skin drawn for
+// another size is scaled to the page.
+TvkImage* MakePagePicture(TComponent* owner, QWidget* page, const std::string& name,
+                          const std::string& picture);
 
 // A check button: the CHECK / CHECKED pictures (or the two given) with its caption to the right,
 // alone in group `group` unless another check button shares it (then they release one another).

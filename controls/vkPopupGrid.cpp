@@ -405,9 +405,10 @@ void TvkPopupGrid::DropDown() {
     FHolder = nullptr;
 }
 
-void TvkPopupGrid::Paint(QPainter& Canvas) {
-    TvkImgButton::Paint(Canvas);
-    // A picker that cannot open shows it as the disabled fields beside it do: greyed over.
+void TvkPopupGrid::DrawBackground(QPainter& Canvas) {
+    TvkImgButton::DrawBackground(Canvas);
+    // A picker that cannot open shows it as the disabled fields beside it do: its face greyed over,
+    // its choice written on it in the disabled caption's grey.
     if (!isEnabled())
         Canvas.fillRect(rect(), QColor(0xE4, 0xE7, 0xEC, 150));
 }

@@ -107,7 +107,7 @@ public:
     void ChooseRow(int Row);
 
 protected:
-    void Paint(QPainter& Canvas) override;
+    void DrawBackground(QPainter& Canvas) override;
 
 private:
     TStrings FItems;

@@ -1,6 +1,7 @@
 #include "dialogs/QtFileChooser.h"
 
 #include "controls/vkForm.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -204,6 +205,7 @@ std::string Run(QFileDialog::AcceptMode mode, const TFileChoice& choice) {
     QWidget* owner = Owner();
     QFileDialog dialog(owner, Q(choice.Caption), Q(choice.Folder), Q(choice.Filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    AskForCloseButtonOnly(&dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!choice.SuggestedName.empty())

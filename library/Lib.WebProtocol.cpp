@@ -404,6 +404,7 @@ bool TWebProtocol::Request(const std::string& url, const std::string& method, co
     twin.MaxResponseBytes = MaxResponseBytes;
     twin.MaxFileBytes = MaxFileBytes;
     twin.MinFreeDiskBytes = MinFreeDiskBytes;
+    twin.FreeDiskBytes = FreeDiskBytes;
     {
         std::lock_guard lock(mutex_);
         twin.connection_ = connection_;
@@ -709,10 +710,15 @@ bool TWebProtocol::Run(Transfer& t, const std::string& method, const std::string
     // Room left where the file lies before the free-space margin is reached; measured again at
     // least every MiB written, so that other writers on the disk are seen too.
     const auto diskRoom = [&]() -> long long {
-        struct statvfs disk {};
-        if (::fstatvfs(::fileno(file), &disk) != 0)
-            return std::numeric_limits<long long>::max();
-        const auto free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        unsigned long long free = 0;
+        if (FreeDiskBytes) {
+            free = static_cast<unsigned long long>(std::max(FreeDiskBytes(::fileno(file)), 0ll));
+        } else {
+            struct statvfs disk {};
+            if (::fstatvfs(::fileno(file), &disk) != 0)
+                return std::numeric_limits<long long>::max();
+            free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        }
         return static_cast<long long>(
                    std::min<unsigned long long>(free, std::numeric_limits<long long>::max() / 2)) -
                std::max(MinFreeDiskBytes, 0ll);

@@ -119,6 +119,9 @@ public:
     enum class TFileStop { None, OverCeiling, OverAnnounced, DiskFull };
     long long MaxFileBytes = 0;
     long long MinFreeDiskBytes = 64ll << 20;
+    // The free bytes of the disk an open file lies on: the system's figure unless set. A test sets
+    // a disk of its own, as the machine's is shared with every other writer.
+    std::function<long long(int fd)> FreeDiskBytes;
     TFileStop FileStop = TFileStop::None;
 
     void SetTimeout(int milliseconds) { Timeout = milliseconds; }

@@ -7,6 +7,8 @@
 #include "platform/RegistryStore.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,28 @@ std::string ReplaceNumber(std::string pattern, int number) {
     if (at != std::string::npos)
         pattern.replace(at, 2, std::to_string(number));
     return pattern;
+}
+
+// The plug-in folder with its links resolved, as the system shows a running program's path; empty
+// when there is no such folder (no plug-in can then have started from it).
+std::string ModulesFolder() {
+    char* real = ::realpath(gSession.ModulesDir.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string folder = real;
+    std::free(real);
+    return folder == "/" ? folder : folder + "/";
+}
+
+// Whether `process` is the plug-in `fileName` started from `folder`. The name alone is not enough:
+// a second installation, or a second copy of the program beside this one, runs plug-ins of the same
+// names, and those are theirs to check and end.
+bool IsOwnModule(const ProcessInfo& process, const std::string& fileName, const std::string& folder) {
+    if (folder.empty() || !SameTextAscii(process.ExeName, fileName))
+        return false;
+    const std::string& path = process.ExePath;
+    return path.size() == folder.size() + process.ExeName.size() &&
+           path.compare(0, folder.size(), folder) == 0;
 }
 
 } // namespace
@@ -75,12 +99,14 @@ int LaunchModule(int menuId, std::int64_t hostHandle, std::int64_t hostAppHandle
 
 int FindRunningModule(TProcessList& list, int menuId) {
     const std::string name = ModuleFileName(menuId);
+    const std::string folder = ModulesFolder();
     int running = 0;
     for (int i = list.Count() - 1; i >= 0; --i) {
         const TProcessItem item = list.Items(i);
         if (item.MenuId != menuId)
             continue;
-        if (!SameTextAscii(ProcessExeName(item.ProcessId), name)) {
+        const std::optional<ProcessInfo> process = ProcessSystem().QueryProcess(item.ProcessId);
+        if (!process || !IsOwnModule(*process, name, folder)) {
             list.Delete(i);
             continue;
         }
@@ -95,8 +121,9 @@ int KillModuleProcesses(int menuId) {
     auto processes = ProcessSystem().ListProcesses();
     if (!processes)
         return 0;
+    const std::string folder = ModulesFolder();
     for (const auto& p : *processes)
-        if (SameTextAscii(p.ExeName, name))
+        if (IsOwnModule(p, name, folder))
             KillProcess(p.Pid);
     return 1;
 }

@@ -44,12 +44,14 @@ std::string RandomTokenSeed();
 int LaunchModule(int menuId, std::int64_t hostHandle, std::int64_t hostAppHandle, std::int64_t mainHandle);
 
 // Walks `list` from the last record to the first: a record of `menuId` whose process is gone or is
-// no longer the plug-in's program is dropped; the process id of one still running is returned
-// (0 when none). The main window's running check builds on it.
+// no longer the plug-in's program in gSession.ModulesDir is dropped; the process id of one still
+// running is returned (0 when none). The main window's running check builds on it.
 int FindRunningModule(TProcessList& list, int menuId);
 
-// Ends every process of ours named A<menuId>.plu (letter case aside); 0 when the process list
-// cannot be read, else 1. Other users' processes are never touched.
+// Ends every process of ours named A<menuId>.plu (letter case aside) whose program lies in
+// gSession.ModulesDir; 0 when the process list cannot be read, else 1. Other users' processes, and
+// plug-ins of the same name that another installation or another copy of the program started from
+// its own folder, are never touched.
 int KillModuleProcesses(int menuId);
 // Ends one process of ours and waits up to 3000 ms for it; false when it is not ours, is gone, or
 // outlives the wait.

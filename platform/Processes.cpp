@@ -75,6 +75,7 @@ public:
                 exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
                 exe.resize(exe.size() - deleted.size());
             info.ExeName = exe.substr(exe.find_last_of('/') + 1);
+            info.ExePath = std::move(exe);
         } else {
             // Another user's process: the kernel's command name, cut at 15 characters.
             info.ExeName = comm;

@@ -17,6 +17,9 @@ struct ProcessInfo {
     // Real and effective user of the process.
     unsigned RealUid = 0;
     unsigned EffectiveUid = 0;
+    // Full path of the executable file; empty when the system does not show it (another user's
+    // process).
+    std::string ExePath{};
 };
 
 // The system's process table. The default reads /proc and sends signals.

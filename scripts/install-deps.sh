@@ -9,17 +9,20 @@ packages=(
   # no HTTPS server could be verified.
   ca-certificates libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev liblzo2-dev libssl-dev
   libfreexl-dev libzip-dev libfontconfig-dev libcrypt-dev
+  # An attached picture is decoded whole by the JPEG and PNG libraries' own decoders before it goes.
+  libjpeg-dev libpng-dev
   fonts-nanum
   # Qt's own Korean texts: the standard dialogs (file dialogs) and the context menus.
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-bin xvfb xauth python3 python3-pefile
   libxcb-damage0-dev qt6-base-private-dev
-  # The desktop tests press keys and click through the X server's test extension.
-  libxcb-xtest0-dev
   # Desktop tests: a real window manager's frames, and typing Hangul through a real input method.
   openbox ibus ibus-hangul
-  # The automation server reads the bus library's settings through its own interface.
+  # Desktop tests and the start-up benchmark move and press the private X server's pointer and
+  # press its keys as a user's mouse and keyboard do (XTEST).
+  libxcb-xtest0-dev
+  # The automation server sets the bus library's read ceilings and reads its send queue directly.
   libdbus-1-dev
   clang libclang-rt-14-dev clang-format
   # The sanitizers name a report's frames through llvm-symbolizer; without it a leak or fault shows

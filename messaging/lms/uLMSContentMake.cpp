@@ -44,9 +44,7 @@ TfLMSContentMake::TfLMSContentMake(TComponent* AOwner, QWidget* AParent, const T
     MakeHeader(QStringLiteral("문자입력내용"));
     edtSMSTitle = MakeLineEdit(this, QStringLiteral("edtSMSTitle"), QRect(24, 70, 337, 30));
     edtSMSTitle->setReadOnly(true);
-    memDetail = new QPlainTextEdit(this);
-    memDetail->setObjectName(QStringLiteral("memDetail"));
-    memDetail->setGeometry(24, 106, 337, 360);
+    memDetail = MakeMemo(this, QStringLiteral("memDetail"), QRect(24, 106, 337, 360));
     // The body reads in the size of the title and footer fields around it.
     memDetail->setFont(edtSMSTitle->font());
     memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

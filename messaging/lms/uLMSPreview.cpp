@@ -29,13 +29,10 @@ TfLMSPreview::TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPrevi
     imgAttach->setGeometry(70, 226, 260, 80);
     imgAttach->setAlignment(Qt::AlignCenter);
     imgAttach->hide();
-    memDetail = new QPlainTextEdit(this);
-    memDetail->setObjectName(QStringLiteral("memDetail"));
+    // The message reads in the editor's size, as large as the number over it.
+    memDetail = MakeMemo(this, QStringLiteral("memDetail"), QRect(70, 234, 260, 260));
     memDetail->setReadOnly(true);
     memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memDetail->setGeometry(70, 234, 260, 260);
-    // The message reads in the editor's size, as large as the number over it.
-    memDetail->setFont(FormFont(14));
     memDetail->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: #fffbe6; border: none; color: #333333; }"));
     btnMsgMod = MakeFixedPictureButton(this, this, "btnMsgMod", QRect(70, 676, 120, 35), "bt_m_n_120", "수정",

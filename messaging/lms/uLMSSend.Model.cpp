@@ -5,14 +5,11 @@
 #include "library/Lib.Service.h"
 #include "library/Lib.StringUtils.h"
 #include "library/crypto/Lib.Crypt.h"
-#include "shell/board/uCommonDetail.Model.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace kwo {
@@ -30,10 +27,6 @@ void RemoveAll(std::string& text, const std::string& piece) {
         return;
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
         text.erase(at, piece.size());
-}
-
-bool IsPngBytes(const std::string& bytes) {
-    return bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) == 0;
 }
 
 } // namespace
@@ -155,44 +148,22 @@ std::string SenderNumberOf(const std::string& idPhone) {
 
 // ---- the picture -------------------------------------------------------------------------------
 
-TMmsPictureCheck ReadMmsPicture(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return TMmsPictureCheck::Unreadable;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return TMmsPictureCheck::Unreadable;
-    if (size > static_cast<std::uintmax_t>(kMmsPictureLimit))
-        return TMmsPictureCheck::TooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return TMmsPictureCheck::Unreadable;
-    std::string data;
-    data.resize(static_cast<std::size_t>(kMmsPictureLimit) + 1);
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    if (in.bad())
-        return TMmsPictureCheck::Unreadable;
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    // The file may have grown since it was measured.
-    if (data.size() > static_cast<std::size_t>(kMmsPictureLimit))
-        return TMmsPictureCheck::TooLarge;
-    if (!IsJpegBytes(data) && !IsPngBytes(data))
-        return TMmsPictureCheck::NotImage;
-    bytes = std::move(data);
-    return TMmsPictureCheck::Ok;
+TPictureRead ReadMmsPicture(const std::string& path, std::string& bytes) {
+    return ReadPictureFile(path, kMmsPictureLimit, {TPictureFormat::Jpeg, TPictureFormat::Png}, bytes);
 }
 
-std::string MmsPictureCheckText(TMmsPictureCheck check) {
+std::string MmsPictureCheckText(TPictureRead check, const std::string& path) {
     switch (check) {
-    case TMmsPictureCheck::Ok:
+    case TPictureRead::Ok:
         return {};
-    case TMmsPictureCheck::Unreadable:
+    case TPictureRead::Unreadable:
         return kMmsPictureUnreadableText;
-    case TMmsPictureCheck::NotImage:
+    case TPictureRead::WrongFormat:
         return kMmsPictureNotImageText;
-    case TMmsPictureCheck::TooLarge:
+    case TPictureRead::TooLarge:
         return kMmsPictureTooLargeText;
+    case TPictureRead::Damaged:
+        return DamagedPictureText(path);
     }
     return {};
 }

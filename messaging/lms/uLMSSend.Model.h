@@ -7,6 +7,7 @@
 #include "library/Lib.Clock.h"
 #include "library/Lib.DateRange.h"
 #include "library/Lib.JSON.h"
+#include "library/Lib.Picture.h"
 #include "messaging/shop/uProductList.h"
 
 #include <cstddef>
@@ -87,11 +88,12 @@ inline constexpr const char* kMmsPictureNotImageText =
     "JPG 또는 PNG 형식의 이미지 파일만 첨부할 수 있습니다.";
 inline constexpr const char* kMmsPictureUnreadableText = "첨부 파일을 읽을 수 없습니다.";
 
-enum class TMmsPictureCheck { Ok, Unreadable, NotImage, TooLarge };
 // Reads the picture at `path` into `bytes` when it is a JPEG or PNG file (by its first bytes,
-// whatever it is named) of at most 512,000 bytes; a larger file is refused before it is read.
-TMmsPictureCheck ReadMmsPicture(const std::string& path, std::string& bytes);
-std::string MmsPictureCheckText(TMmsPictureCheck check);
+// whatever it is named) of at most 512,000 bytes that decodes whole; a larger file is refused
+// before it is read.
+TPictureRead ReadMmsPicture(const std::string& path, std::string& bytes);
+// The message for a refused picture (naming the file when it is damaged); empty for Ok.
+std::string MmsPictureCheckText(TPictureRead check, const std::string& path);
 
 // ---- reservation -------------------------------------------------------------------------------
 

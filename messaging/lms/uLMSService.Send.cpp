@@ -170,10 +170,8 @@ void TfLMSService::BuildSendPage() {
     btnImgDelete = MakeSmallButton(this, page, "btnImgDelete", QRect(851, 44, 85, 27), "이미지 삭제");
     btnImgDelete->OnClick = [this](TObject*) { btnImgDeleteClick(); };
     btnImgDelete->hide();
-    memDetail = new QPlainTextEdit(page);
-    memDetail->setObjectName(QStringLiteral("memDetail"));
+    memDetail = MakeMemo(page, QStringLiteral("memDetail"), kMemoPlain);
     memDetail->setReadOnly(true);
-    memDetail->setGeometry(kMemoPlain);
     memDetail->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #c8c8c8; color: #333333; }"));
     lblMsgType = MakeLmsLabel(page, QStringLiteral("lblMsgType"), QRect(500, 290, 60, 24),
                               QStringLiteral("SMS"), 13, true);
@@ -335,9 +333,9 @@ void TfLMSService::btnFileAddClick() {
     if (path.empty())
         return;
     std::string bytes;
-    if (const TMmsPictureCheck check = ReadMmsPicture(path, bytes); check != TMmsPictureCheck::Ok) {
+    if (const TPictureRead check = ReadMmsPicture(path, bytes); check != TPictureRead::Ok) {
         // An earlier picture stays attached.
-        ShowMessageBox(MmsPictureCheckText(check));
+        ShowMessageBox(MmsPictureCheckText(check, path));
         return;
     }
     QPixmap picture;

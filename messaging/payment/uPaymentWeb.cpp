@@ -3,14 +3,15 @@
 #include "messaging/payment/uPaymentBody.h"
 
 #include "controls/vkGraphics.h"
+#include "dialogs/DialogFrame.h"
 #include "library/Lib.WebProtocol.h"
 
 namespace kwo {
 
 TfPayMain::TfPayMain(TComponent* AOwner, QWidget* AParent) : TvkForm(AOwner, AParent) {
     setObjectName(QStringLiteral("fPayMain"));
-    // A plain framed window with only its close button, and no title.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A plain framed window with only its system menu and close button, and no title.
+    AskForCloseButtonOnly(this);
     setWindowTitle(QString());
     setFixedSize(576, 629);
 

@@ -30,12 +30,9 @@ QLabel* Text(QWidget* parent, const QString& name, const QRect& at, int pixels, 
 }
 
 QPlainTextEdit* Memo(QWidget* parent, const QString& name, const QRect& at) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setGeometry(at);
+    QPlainTextEdit* memo = MakeMemo(parent, name, at, 13);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
-    memo->setFont(FormFont(13, false));
     return memo;
 }
 
@@ -154,6 +151,19 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
 }
 
 TCctvSelection::~TCctvSelection() = default;
+
+void TCctvSelection::AddDescriptionNotes(const std::vector<std::string>& lines) {
+    if (memDesc == nullptr) {
+        memDesc = Memo(memDetail->parentWidget(), QStringLiteral("memDesc"), QRect(0, 340, 306, 110));
+        memDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memDesc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memDesc->document()->setDocumentMargin(0);
+        QPalette grey = memDesc->palette();
+        grey.setColor(QPalette::Text, QColor(0x5b, 0x62, 0x70));
+        memDesc->setPalette(grey);
+    }
+    SetLines(memDesc, lines);
+}
 
 void TCctvSelection::SetSkinModule(HMODULE module) {
     Skin = module;

@@ -65,6 +65,8 @@ public:
     QLabel* lblPackAmt = nullptr;
     QLabel* lbl_state = nullptr;
     TvkImgButton* btnPackBuy = nullptr;
+    // A holder's own notes on the description page, under the buy button (see AddDescriptionNotes).
+    QPlainTextEdit* memDesc = nullptr;
     // Options page.
     TListGrid sgOptlData;
     QLabel* lblOptlTotalAmt = nullptr;
@@ -76,6 +78,9 @@ public:
     void SetDescriptionFile(std::shared_ptr<const TMemIniFile> ini) { Description = std::move(ini); }
     // The skin the arrows and the sample picture come from.
     void SetSkinModule(HMODULE module);
+    // Fixed notes that every package's description shows, one a line, in memDesc (made on the first
+    // call): the room under the price and the buy button holds four lines of some 36 characters.
+    void AddDescriptionNotes(const std::vector<std::string>& lines);
 
     // The product button action for button 0-3.
     void ShowProduct(int button);

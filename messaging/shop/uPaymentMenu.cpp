@@ -284,11 +284,8 @@ void TfPaymentMenu::BuildPackages(QWidget* page) {
     lblPackSaleAmt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text(panel, QStringLiteral("lblPackSaleAmtUnit"), QRect(462, 228, 30, 32), 14, true,
          QStringLiteral("원"));
-    memPackage = new QPlainTextEdit(panel);
-    memPackage->setObjectName(QStringLiteral("memPackage"));
-    memPackage->setGeometry(20, 270, 680, 150);
+    memPackage = MakeMemo(panel, QStringLiteral("memPackage"), QRect(20, 270, 680, 150), 13);
     memPackage->setReadOnly(true);
-    memPackage->setFont(FormFont(13, false));
     btnPackPayment = MakePictureButton(this, panel, "btnPackPayment", QRect(580, 440, 120, 35), "BT_M_P_120",
                                        "구매", -14, clWhite);
     btnPackPayment->OnClick = [this](TObject*) { btnPackPaymentClick(); };
@@ -374,7 +371,9 @@ void TfPaymentMenu::BuildSingle(QWidget* page) {
         row->setStyleSheet(QStringLiteral("#palItem%1 { border-bottom: 1px solid #e4e7eb; }").arg(n));
         btnItemRadio[size_t(i)] = MakeRadioButton(this, row, "btnItemRadio" + std::to_string(i + 1),
                                                   QRect(16, 16, 18, 18), "", grMusicRadio);
-        btnItemRadio[size_t(i)]->OnClick = [this](TObject*) { btnItemRadio1Click(); };
+        btnItemRadio[size_t(i)]->OnClick = [this, i](TObject*) {
+            btnItemRadio1Click(btnItemRadio[size_t(i)]);
+        };
         lblItemTitle[size_t(i)] =
             Text(row, QStringLiteral("lblItemTitle") + n, QRect(44, 10, 300, 30), 15, true);
         lblStikeAmt[size_t(i)] =
@@ -812,11 +811,14 @@ void TfPaymentMenu::btnPackPaymentClick() {
 
 // --- single products ------------------------------------------------------------------------------
 
-void TfPaymentMenu::btnItemRadio1Click() {
-    // Each row holds its own radio: all seven are released, and the clicked one comes down again as
-    // the mouse button is released over it.
+void TfPaymentMenu::btnItemRadio1Click(TvkImgButton* sender) {
+    // Each row holds its own radio, so the rows' radios are no group of one another: the others are
+    // released here. The chosen one stays down whichever way it was chosen (a click, a click made in
+    // code, a key), without waiting for a mouse button to come up over it.
+    sender->SetDowned(true);
     for (TvkImgButton* radio : btnItemRadio)
-        radio->SetDowned(false);
+        if (radio != sender)
+            radio->SetDowned(false);
 }
 
 void TfPaymentMenu::btnPayment1Click() {

@@ -152,7 +152,7 @@ public:
     void ShowPackageItems(int index);
     void sgPackItemDataSelectCell(int row);
     void btnPackPaymentClick();
-    void btnItemRadio1Click();
+    void btnItemRadio1Click(TvkImgButton* sender);
     void btnPayment1Click();
     void btnApply1Click();
     void btnSmsPayItem1Click(int index);

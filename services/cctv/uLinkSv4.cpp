@@ -156,11 +156,7 @@ TFLinkSv4::TFLinkSv4(TComponent* AOwner, QWidget* AParent, const TLinkSv4Args& a
     for (size_t i = 0; i < tsMain.size(); ++i)
         tsMain[i] = MakeWhitePage(this, pgcMain, names[i]);
 
-    imgIntro = new TvkImage(this, tsMain[pgIntro]);
-    imgIntro->SetName("imgIntro");
-    imgIntro->SetBounds(0, 0, 912, 520);
-    imgIntro->SetStretch(true);
-    imgIntro->Picture()->SetImageCode("cctv_txt01");
+    imgIntro = MakePagePicture(this, tsMain[pgIntro], "imgIntro", "cctv_txt01");
 
     BuildPurchase(tsMain[pgPurchase]);
     BuildSettings(tsMain[pgSettings]);
@@ -192,6 +188,11 @@ void TFLinkSv4::BuildPurchase(QWidget* page) {
 
     Selection = new TCctvSelection(this, select);
     Selection->SetDescriptionFile(FDescription);
+    // What every package leaves out, said before the merchant buys.
+    Selection->AddDescriptionNotes(
+        {"※ CCTV 설치비는 별도로 청구됩니다.", "※ 고급형 패키지는 전용 POS 프로그램이",
+         "    설치된 매장에서 이용하실 수 있습니다.",
+         "※ 구매 전 고객센터(" + SettingValue(kSettingServiceTel) + ")에 문의 바랍니다."});
     Selection->OnNoReply = [this] { Selection->pgcPack->hide(); };
     Selection->OnBuy = [this](const TCctvPurchase& purchase) {
         static constexpr const char* codes[] = {"31505", "31508", "31511", "31514"};

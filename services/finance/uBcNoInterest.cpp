@@ -58,10 +58,7 @@ TfBcNoInterest::TfBcNoInterest(TComponent* AOwner, QWidget* AParent)
     TvkTabSheet* done = MakeSheet(this, pgcMain, "tabDone");
     pgcMain->HideAllTabs();
 
-    auto* picture = new TvkImage(this, intro);
-    picture->SetName("imgIntro");
-    picture->Picture()->SetImageCode("bc_txt01");
-    picture->SetBounds(0, 0, 960, 520);
+    MakePagePicture(this, intro, "imgIntro", "bc_txt01");
 
     MakeColorLabel(apply, QStringLiteral("lblApplyTitle"), QRect(60, 20, 600, 30), 16, true,
                    QColor("#1d2a44"), QStringLiteral("무이자할부 서비스 신청 정보"));

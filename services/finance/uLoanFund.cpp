@@ -63,8 +63,8 @@ TfLoanFund::TfLoanFund(TComponent* AOwner, QWidget* AParent)
     TvkTabSheet* stories = MakeSheet(this, pgcMain, "tabStories");
     TvkTabSheet* apply = MakeSheet(this, pgcMain, "tabApply");
     pgcMain->HideAllTabs();
-    Picture(this, funding, "imgFunding", "savings_1_1", QRect(0, 0, 960, 520));
-    Picture(this, consulting, "imgConsulting", "savings_1_2", QRect(0, 0, 960, 520));
+    MakePagePicture(this, funding, "imgFunding", "savings_1_1");
+    MakePagePicture(this, consulting, "imgConsulting", "savings_1_2");
 
     btnExample1 = MakeMenuTab(this, stories, "btnExample1", QRect(24, 10, 150, 40), "성공사례 1", 2, 3001);
     btnExample2 = MakeMenuTab(this, stories, "btnExample2", QRect(174, 10, 150, 40), "성공사례 2", 2, 3002);
@@ -74,10 +74,8 @@ TfLoanFund::TfLoanFund(TComponent* AOwner, QWidget* AParent)
     pgcExample->SetName("pgcExample");
     pgcExample->SetBounds(0, 56, 960, 520);
     FrameByPage(pgcExample);
-    Picture(this, MakeSheet(this, pgcExample, "tabExample1"), "imgExample1", "savings_ex_1",
-            QRect(0, 0, 960, 460));
-    Picture(this, MakeSheet(this, pgcExample, "tabExample2"), "imgExample2", "savings_ex_2",
-            QRect(0, 0, 960, 460));
+    MakePagePicture(this, MakeSheet(this, pgcExample, "tabExample1"), "imgExample1", "savings_ex_1");
+    MakePagePicture(this, MakeSheet(this, pgcExample, "tabExample2"), "imgExample2", "savings_ex_2");
     pgcExample->HideAllTabs();
 
     BuildApplyPage(apply);

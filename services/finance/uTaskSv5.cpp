@@ -134,14 +134,17 @@ void TfTaskSv5::BuildConsentPage(QWidget* page) {
          QStringLiteral(
              "운영자금대출 신청을 위하여 아래의 개인정보 수집/이용 및 제3자 제공에 동의하여 주십시오. "
              "동의하지 않으시면 신청하실 수 없습니다."));
-    btnRecvMod2 = MakeCheckButton(this, page, "btnRecvMod2", QRect(60, 140, 520, 20),
-                                  " 1. 개인정보 수집/조회/이용동의(필수)", 21);
-    vkImgButton3 =
-        MakePictureButton(this, page, "vkImgButton3", QRect(620, 132, 85, 27), "bt_s_n_85", "전문보기", -12);
-    btnRecvMod3 = MakeCheckButton(this, page, "btnRecvMod3", QRect(60, 190, 520, 20),
-                                  " 2. 개인정보 제3자 제공 동의(필수)", 22);
-    vkImgButton4 =
-        MakePictureButton(this, page, "vkImgButton4", QRect(620, 182, 85, 27), "bt_s_n_85", "전문보기", -12);
+    // Each consent's row: its box, and beside it the button that shows its text, level with the box.
+    const auto consent = [&](const std::string& box, const std::string& button, int top, const char* caption,
+                             int group, TvkImgButton*& check, TvkImgButton*& show) {
+        check = MakeCheckButton(this, page, box, QRect(60, top, 520, 20), caption, group);
+        show = MakePictureButton(this, page, button, QRect(620, top, 85, 27), "bt_s_n_85", "전문보기", -12);
+        show->SetTop(check->geometry().center().y() - show->height() / 2);
+    };
+    consent("btnRecvMod2", "vkImgButton3", 140, " 1. 개인정보 수집/조회/이용동의(필수)", 21, btnRecvMod2,
+            vkImgButton3);
+    consent("btnRecvMod3", "vkImgButton4", 190, " 2. 개인정보 제3자 제공 동의(필수)", 22, btnRecvMod3,
+            vkImgButton4);
     auto* line = new QFrame(page);
     line->setGeometry(60, 230, 660, 1);
     line->setStyleSheet(QStringLiteral("background: #c8ccd2;"));
@@ -212,8 +215,8 @@ void TfTaskSv5::BuildApplyPage(QWidget* page) {
     AcceptDigitsOnly(edtComp1, 3);
     AcceptDigitsOnly(edtComp2, 2);
     AcceptDigitsOnly(edtComp3, 5);
-    Text(page, QRect(294, 146, 12, 26), QStringLiteral("-"));
-    Text(page, QRect(364, 146, 12, 26), QStringLiteral("-"));
+    MakeFieldDash(page, QRect(290, 140, 20, 32));
+    MakeFieldDash(page, QRect(360, 140, 20, 32));
     edtShopNm = MakeLineEdit(page, QStringLiteral("edtShopNm"), QRect(220, 180, 410, 32), 100);
     edtUserNm = MakeLineEdit(page, QStringLiteral("edtUserNm"), QRect(220, 220, 410, 32), 100);
     Mobile = MakePhoneInput(this, page, QRect(220, 260, 410, 32));

@@ -83,10 +83,7 @@ TFLinkSv3::TFLinkSv3(TComponent* AOwner, QWidget* AParent)
 TFLinkSv3::~TFLinkSv3() = default;
 
 void TFLinkSv3::BuildIntro(QWidget* page) {
-    auto* picture = new TvkImage(this, page);
-    picture->SetName("imgIntro");
-    picture->Picture()->SetImageCode("music_txt01");
-    picture->SetBounds(0, 0, 912, 556);
+    MakePagePicture(this, page, "imgIntro", "music_txt01");
     // Over the picture: what the service is, in words.
     QLabel* text = MakeText(
         page, QStringLiteral("lblIntro"), QRect(40, 70, 830, 300), 16, false,
@@ -228,25 +225,29 @@ void TFLinkSv3::BuildDone(QWidget* page) {
 }
 
 void TFLinkSv3::BuildHistory(QWidget* page) {
-    popSendResult = MakeDropDown(this, page, "popSendResult", QRect(0, 6, 90, 27), "전체");
+    // The search row and the list stand in from the page's frame, the list as far from its right.
+    const int left = 10;
+    popSendResult = MakeDropDown(this, page, "popSendResult", QRect(left, 6, 90, 27), "전체");
     for (const char* kind : {"전체", "승인", "취소", "실패"})
         popSendResult->Items().Add(kind);
     Period = std::make_unique<TDateRangePickers>(
         this, page, std::array<std::string, 3>{"btnStYear1", "btnStMonth1", "btnStDay1"},
-        std::array<std::string, 3>{"btnEnYear1", "btnEnMonth1", "btnEnDay1"}, QPoint(110, 6), QPoint(400, 6));
-    MakeText(page, QStringLiteral("lblPeriodDash"), QRect(370, 6, 24, 27), 14, false, QStringLiteral("~"));
-    btnSearch =
-        MakePictureButton(this, page, "btnSearch", QRect(690, 4, 80, 30), "BT_M_P_120", "조회", -13, clWhite);
+        std::array<std::string, 3>{"btnEnYear1", "btnEnMonth1", "btnEnDay1"}, QPoint(left + 110, 6),
+        QPoint(left + 400, 6));
+    MakeText(page, QStringLiteral("lblPeriodDash"), QRect(left + 370, 6, 24, 27), 14, false,
+             QStringLiteral("~"));
+    btnSearch = MakePictureButton(this, page, "btnSearch", QRect(left + 690, 4, 80, 30), "BT_M_P_120", "조회",
+                                  -13, clWhite);
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
     // The order number has the width to show it whole, taken from the product name's room.
     const std::vector<int> widths = {38, 118, 137, 92, 69, 60, 75, 80, 71, 70, 82};
-    MakeHeadings(page, QStringLiteral("lblHistoryHead"), QPoint(0, 44), 32, widths,
+    MakeHeadings(page, QStringLiteral("lblHistoryHead"), QPoint(left, 44), 32, widths,
                  {"NO", "주문번호", "상품명", "제공기간", "공급가액", "부가세", "합계금액", "거래일자",
                   "거래유형", "거래구분", "승인번호"});
     TCellStyle style;
     style.Alignments.assign(widths.size(), Qt::AlignCenter);
     sgSearchItem1 =
-        MakeListGrid(page, QStringLiteral("sgSearchItem1"), QRect(0, 76, 892, 230), widths, 45, style, 12);
+        MakeListGrid(page, QStringLiteral("sgSearchItem1"), QRect(left, 76, 892, 230), widths, 45, style, 12);
     // The period and the date and time take two lines: the first from its own left edge, the rest
     // 19 pixels lower. The order and approval numbers are read as one piece: one line, whole.
     sgSearchItem1.Painter->CustomCell = [font = sgSearchItem1->font()](QPainter& p, const QRect& cell,
@@ -269,7 +270,7 @@ void TFLinkSv3::BuildHistory(QWidget* page) {
             Qt::AlignLeft | Qt::AlignTop, lines[1]);
         return true;
     };
-    palNoData = MakeNoDataPanel(page, QStringLiteral("palNoData"), QRect(0, 76, 892, 230),
+    palNoData = MakeNoDataPanel(page, QStringLiteral("palNoData"), QRect(left, 76, 892, 230),
                                 QStringLiteral("조회 결과가 없습니다."));
     PagePanel = MakePageBar(this, page, "PagePanel", 360 - 40);
     History = std::make_unique<TPagedList>(PagePanel, palNoData);

@@ -84,11 +84,7 @@ TPhoneInput MakePhoneInput(TComponent* owner, QWidget* parent, const QRect& plac
     in.popPhoneNum1 =
         MakeDropDown(owner, parent, "popPhoneNum1", QRect(place.x(), place.y(), pickerWidth, place.height()));
     FillPicker(in.popPhoneNum1, {"010", "011", "016", "017", "018", "019"}, "010");
-    auto dash = [&](int left) {
-        QLabel* label = MakeFormLabel(parent, {}, QRect(left, place.y(), gap, place.height()), 14, false,
-                                      QStringLiteral("-"));
-        label->setAlignment(Qt::AlignCenter);
-    };
+    auto dash = [&](int left) { MakeFieldDash(parent, QRect(left, place.y(), gap, place.height())); };
     int left = place.x() + pickerWidth;
     dash(left);
     left += gap;

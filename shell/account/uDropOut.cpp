@@ -27,10 +27,7 @@ TfDropOut::TfDropOut(TComponent* AOwner, QWidget* AParent, const TDropOutArgs& a
     MakeFormLabel(
         this, {}, QRect(24, 64, 598, 22), 13, false,
         QStringLiteral("탈퇴하시는 사유를 입력하여 주십시오. 탈퇴 후에는 회원정보를 복구할 수 없습니다."));
-    memMemo = new QPlainTextEdit(this);
-    memMemo->setObjectName(QStringLiteral("memMemo"));
-    memMemo->setGeometry(24, 92, 598, 140);
-    memMemo->setFont(FormFont(14, false));
+    memMemo = MakeMemo(this, QStringLiteral("memMemo"), QRect(24, 92, 598, 140));
     memMemo->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid #c9ced6; background: #ffffff; }"));
     memMemo->installEventFilter(this);

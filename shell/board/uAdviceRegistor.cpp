@@ -39,10 +39,7 @@ TfAdviceRegistor::TfAdviceRegistor(TComponent* AOwner, QWidget* AParent)
 
     MakeFormLabel(this, QStringLiteral("lblContents"), QRect(40, 134, 90, 34), 15, true,
                   QStringLiteral("내용"));
-    momContents = new QPlainTextEdit(this);
-    momContents->setObjectName(QStringLiteral("momContents"));
-    momContents->setGeometry(140, 134, 839, 430);
-    momContents->setFont(FormFont(14, false));
+    momContents = MakeMemo(this, QStringLiteral("momContents"), QRect(140, 134, 839, 430));
     momContents->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid #c9ced6; background: #ffffff; padding: 4px; }"));
 
@@ -79,9 +76,9 @@ void TfAdviceRegistor::btnFileAddClick() {
         return;
     // Said at once rather than after the whole post is written.
     std::string bytes;
-    const TPictureCheck check = ReadAdvicePicture(path, bytes);
-    if (check != TPictureCheck::Ok) {
-        ShowMessageBox(PictureCheckText(check));
+    const TPictureRead check = ReadAdvicePicture(path, bytes);
+    if (check != TPictureRead::Ok) {
+        ShowMessageBox(PictureCheckText(check, path));
         return;
     }
     lblFileName->setText(QString::fromStdString(path));
@@ -110,9 +107,10 @@ bool TfAdviceRegistor::AttachmentBody(std::string& fileName, std::string& base64
         return true;
     // Read again when sent: the file may have changed since it was chosen.
     std::string bytes;
-    const TPictureCheck check = ReadAdvicePicture(lblFileName->text().toStdString(), bytes);
-    if (check != TPictureCheck::Ok) {
-        ShowMessageBox(PictureCheckText(check));
+    const std::string path = lblFileName->text().toStdString();
+    const TPictureRead check = ReadAdvicePicture(path, bytes);
+    if (check != TPictureRead::Ok) {
+        ShowMessageBox(PictureCheckText(check, path));
         return false;
     }
     fileName = AttachName;

@@ -21,11 +21,8 @@ TfAnserDetail::TfAnserDetail(TComponent* AOwner, QWidget* AParent)
     MakeHeader(QStringLiteral("답변내용"), {.Margin = 28});
 
     lblTitle = MakeFormLabel(this, QStringLiteral("lblTitle"), QRect(28, 70, 704, 30), 16, true);
-    memContents = new QPlainTextEdit(this);
-    memContents->setObjectName(QStringLiteral("memContents"));
-    memContents->setGeometry(28, 108, 704, 300);
+    memContents = MakeMemo(this, QStringLiteral("memContents"), QRect(28, 108, 704, 300));
     memContents->setReadOnly(true);
-    memContents->setFont(FormFont(14, false));
     memContents->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid #dfe3e8; background: #ffffff; }"));
 

@@ -11,12 +11,15 @@
 #include "library/IFileChooser.h"
 #include "library/IMessageDialogs.h"
 #include "library/Lib.Download.h"
+#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <utility>
 
 namespace kwo {
 
@@ -29,6 +32,30 @@ void MakeBoardHeader(TvkScreen* screen) {
         MakeColorLabel(screen, QStringLiteral("labCaption"), QRect(48, 20, 500, 44), 20, true, Qt::white);
     screen->btnClose = MakePictureButton(screen, screen, "btnClose", QRect(934, 27, 30, 30), "pop_close");
     screen->btnClose->OnClick = [screen](TObject*) { screen->Close(); };
+}
+
+std::optional<TNoticeView> FetchNotice(const std::string& id) {
+    TServiceReply reply = CallService(kNoticeDetailService, NoticeDetailRequest(id));
+    if (!reply.Success() || !reply.HasObj())
+        return std::nullopt;
+    return ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
+}
+
+void TNoticeReadAhead::Read(const std::string& id, const std::function<void()>& makeView) {
+    FView.reset();
+    FRead = true;
+    CatchToMessageBox([&] {
+        FView = FetchNotice(id);
+        if (FView && FView->HasDetail && HasContentPage(*FView))
+            makeView();
+    });
+}
+
+bool TNoticeReadAhead::Take(std::optional<TNoticeView>& view) {
+    if (!std::exchange(FRead, false))
+        return false;
+    view = std::exchange(FView, std::nullopt);
+    return true;
 }
 
 void PostNoticeListWhenAsked(bool asked, const TPostToMain& post) noexcept {

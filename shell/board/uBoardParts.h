@@ -6,6 +6,8 @@
 #include "shell/core/ScreenIds.h"
 
 #include <QRect>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -20,6 +22,27 @@ class TvkScreen;
 // The "POP_HEAD" bar across the top with the caption label ("labCaption") on it and the
 // "pop_close" button ("btnClose") at its right end, which closes the screen.
 void MakeBoardHeader(TvkScreen* screen);
+
+// Asks for the notice `id` and reads its reply whole. Nothing when the reply carries no notice (the
+// call has said why); a reply missing a key the detail needs raises before anything is shown.
+std::optional<TNoticeView> FetchNotice(const std::string& id);
+
+// The notice a screen opens on, read as the screen is about to show, before its window is made (the
+// screens read it from setVisible): a notice with a content page has its view made then, so the
+// window is made for the engine from the start, and a notice of text alone never loads it.
+class TNoticeReadAhead {
+public:
+    // Reads the notice `id` and runs `makeView` when it has a content page. A failure is told as it
+    // comes and leaves nothing to show.
+    void Read(const std::string& id, const std::function<void()>& makeView);
+    // Hands over what the last Read got, once (nothing when it got no notice); false when nothing was
+    // read ahead, and the screen reads the notice itself.
+    bool Take(std::optional<TNoticeView>& view);
+
+private:
+    std::optional<TNoticeView> FView;
+    bool FRead = false;
+};
 
 // Hands WM_SHOW_NOTICE_LIST to `post` when `asked` (a list button of a form opened from the main
 // window); forms call it as they are freed.

@@ -5,10 +5,6 @@
 #include "library/Lib.StringUtils.h"
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace kwo {
 
@@ -181,44 +177,22 @@ bool IsWebAddress(const std::string& url) {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
-bool IsJpegBytes(const std::string& bytes) {
-    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+TPictureRead ReadAdvicePicture(const std::string& path, std::string& bytes) {
+    return ReadPictureFile(path, kAdvicePictureLimit, {TPictureFormat::Jpeg}, bytes);
 }
 
-TPictureCheck ReadAdvicePicture(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec))
-        return TPictureCheck::Unreadable;
-    if (size > static_cast<std::uintmax_t>(kAdvicePictureLimit))
-        return TPictureCheck::TooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return TPictureCheck::Unreadable;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return TPictureCheck::Unreadable;
-    // The file may have grown since it was measured.
-    if (data.size() > static_cast<std::size_t>(kAdvicePictureLimit))
-        return TPictureCheck::TooLarge;
-    if (!IsJpegBytes(data))
-        return TPictureCheck::NotJpeg;
-    bytes = std::move(data);
-    return TPictureCheck::Ok;
-}
-
-std::string PictureCheckText(TPictureCheck check) {
+std::string PictureCheckText(TPictureRead check, const std::string& path) {
     switch (check) {
-    case TPictureCheck::Ok:
+    case TPictureRead::Ok:
         return {};
-    case TPictureCheck::Unreadable:
+    case TPictureRead::Unreadable:
         return kPictureUnreadableText;
-    case TPictureCheck::NotJpeg:
+    case TPictureRead::WrongFormat:
         return kNotJpegText;
-    case TPictureCheck::TooLarge:
+    case TPictureRead::TooLarge:
         return kPictureTooLargeText;
+    case TPictureRead::Damaged:
+        return DamagedPictureText(path);
     }
     return {};
 }

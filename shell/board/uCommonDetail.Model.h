@@ -3,6 +3,7 @@
 // (keys in the services' order), reading a notice or a post whole before anything is shown, the
 // attachment download address, and the picture an advice post carries.
 #include "library/Lib.JSON.h"
+#include "library/Lib.Picture.h"
 
 #include <cstdint>
 #include <string>
@@ -100,6 +101,10 @@ TAdviceView ReadAdviceView(const TJSONObject& obj);
 
 // Whether a content address may be shown in the embedded browser: only http and https.
 bool IsWebAddress(const std::string& url);
+// Whether the notice shows its content page (a web address) in place of its text.
+inline bool HasContentPage(const TNoticeView& view) {
+    return view.HasContentUrl && IsWebAddress(view.ContentUrl);
+}
 
 // --- the post's picture ---------------------------------------------------------------------------
 
@@ -109,15 +114,10 @@ inline constexpr const char* kNotJpegText = "JPEG 형식의 사진 파일만 첨
 inline constexpr const char* kPictureTooLargeText = "첨부 사진은 5MB 이하의 파일만 등록할 수 있습니다.";
 inline constexpr const char* kPictureUnreadableText = "첨부 파일을 읽을 수 없습니다.";
 
-// Whether the bytes start as a JPEG file does (the start-of-image marker and the next marker's
-// first byte), whatever the file is named.
-bool IsJpegBytes(const std::string& bytes);
-
-enum class TPictureCheck { Ok, Unreadable, NotJpeg, TooLarge };
-// Reads the picture at `path` into `bytes` when it is a JPEG within the limit; a file over the
-// limit is refused before it is read.
-TPictureCheck ReadAdvicePicture(const std::string& path, std::string& bytes);
-// The message for a refused picture; empty for Ok.
-std::string PictureCheckText(TPictureCheck check);
+// Reads the picture at `path` into `bytes` when it is a JPEG within the limit that decodes whole;
+// a file over the limit is refused before it is read.
+TPictureRead ReadAdvicePicture(const std::string& path, std::string& bytes);
+// The message for a refused picture (naming the file when it is damaged); empty for Ok.
+std::string PictureCheckText(TPictureRead check, const std::string& path);
 
 } // namespace kwo

@@ -67,22 +67,12 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
     line->setGeometry(28, 152, 944, 2);
     line->setStyleSheet(QStringLiteral("background: #2b3a55;"));
 
-    memContents = new QPlainTextEdit(this);
-    memContents->setObjectName(QStringLiteral("memContents"));
-    memContents->setGeometry(kContentPlace);
+    memContents = MakeMemo(this, QStringLiteral("memContents"), kContentPlace);
     memContents->setReadOnly(true);
-    memContents->setFont(FormFont(14, false));
     memContents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memContents->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: #ffffff; }"));
-    // A notice's content page takes the text's place; its view is made with the screen, hidden until
-    // a notice has a page.
-    FContents = MakeWebView(this);
-    FContentsHost = FContents->Widget();
-    if (FContentsHost) {
-        FContentsHost->setObjectName(QStringLiteral("EmbeddedContents"));
-        FContentsHost->setGeometry(kContentPlace);
-        FContentsHost->hide();
-    }
+    // A notice's content page takes the text's place, in a view made only once a notice has a page
+    // (MakeContents).
 
     imgAttech = new TvkImage(this, this);
     imgAttech->SetName("imgAttech");
@@ -151,7 +141,16 @@ TfCommonDetail::~TfCommonDetail() {
     PostNoticeListWhenAsked(FListAsked, PostToMain);
 }
 
+void TfCommonDetail::setVisible(bool visible) {
+    if (visible && !isVisible() && Kind == "1" && !FRemaking)
+        FOpening.Read(ItemId, [this] { MakeContents(); });
+    TvkScreen::setVisible(visible);
+}
+
 void TfCommonDetail::DoShow() {
+    // Shown again with its window made anew for the view: nothing of its showing runs again.
+    if (FRemaking)
+        return;
     TvkScreen::DoShow();
     imgAttech->hide();
     btnAttech->hide();
@@ -159,7 +158,11 @@ void TfCommonDetail::DoShow() {
     if (Kind == "1") {
         labCaption->setText(QStringLiteral("공지사항"));
         pnlMod->hide();
-        LoadNotice(ItemId);
+        std::optional<TNoticeView> notice;
+        if (!FOpening.Take(notice))
+            LoadNotice(ItemId);
+        else if (notice)
+            ShowNotice(*notice);
     } else {
         labCaption->setText(QStringLiteral("1:1고객상담"));
         memContents->show();
@@ -167,7 +170,24 @@ void TfCommonDetail::DoShow() {
     }
 }
 
+void TfCommonDetail::MakeContents() {
+    if (FContents)
+        return;
+    // A window that shows already is hidden and shown again for the view; its showing does not run
+    // again.
+    FRemaking = true;
+    FContents = MakeWebViewInShownWindow(this);
+    FRemaking = false;
+    FContentsHost = FContents->Widget();
+    if (FContentsHost) {
+        FContentsHost->setObjectName(QStringLiteral("EmbeddedContents"));
+        FContentsHost->setGeometry(kContentPlace);
+        FContentsHost->hide();
+    }
+}
+
 void TfCommonDetail::ShowContentPage(const std::string& url) {
+    MakeContents();
     memContents->hide();
     if (FContentsHost)
         FContentsHost->show();
@@ -206,11 +226,12 @@ void TfCommonDetail::ShowNeighbours(const TNeighbour& prev, const TNeighbour& ne
 }
 
 void TfCommonDetail::LoadNotice(const std::string& id) {
-    TServiceReply reply = CallService(kNoticeDetailService, NoticeDetailRequest(id));
-    if (!reply.Success() || !reply.HasObj())
-        return;
     // Read whole first: a reply missing a key changes nothing on the form.
-    const TNoticeView view = ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
+    if (const std::optional<TNoticeView> view = FetchNotice(id))
+        ShowNotice(*view);
+}
+
+void TfCommonDetail::ShowNotice(const TNoticeView& view) {
     if (view.HasDetail) {
         lblTitle->setText(QString::fromStdString(view.Title));
         lblName->setText(QString::fromStdString(view.NameLine));
@@ -218,7 +239,7 @@ void TfCommonDetail::LoadNotice(const std::string& id) {
         lblCount->show();
         memContents->setPlainText(QString::fromStdString(view.Text));
         // Only a web address is shown in the browser; anything else (a local path) is not opened.
-        if (view.HasContentUrl && IsWebAddress(view.ContentUrl))
+        if (HasContentPage(view))
             ShowContentPage(view.ContentUrl);
         else if (view.HasText || view.HasContentUrl)
             ShowMemo(view.Text);

@@ -2,6 +2,7 @@
 // One item of the notice board: a notice (its text or content page) or one of the user's advice
 // posts, with its attachment, the items before and after it, and for the writer of a post the
 // modify, delete and answer buttons.
+#include "shell/board/uBoardParts.h"
 #include "shell/board/uCommonDetail.Model.h"
 #include "shell/core/ScreenIds.h"
 
@@ -62,7 +63,8 @@ public:
     TvkImgButton* btnMod = nullptr;
     TvkImgButton* btnDelete = nullptr;
     TvkImgButton* btnAnser = nullptr;
-    // The embedded browser, made when a content page is first shown; nullptr before.
+    // The embedded browser, made for the first notice with a content page; nullptr before (and for an
+    // advice post, which never shows one).
     IWebView* EmbeddedContents() const { return FContents.get(); }
     // Whether the content page (rather than the memo) is what shows.
     bool ShowsContentPage() const { return FContentShown; }
@@ -77,10 +79,17 @@ public:
     void btnAttechClick();
     void btnAnserClick();
 
+    // A notice is read as the screen is about to show, before its window is made: a notice with a
+    // content page has its view made then, so the window is made for the engine from the start; a
+    // notice of text alone and an advice post never load the engine.
+    void setVisible(bool visible) override;
+
 protected:
     void DoShow() override;
 
 private:
+    void ShowNotice(const TNoticeView& view);
+    void MakeContents();
     void ShowContentPage(const std::string& url);
     void ShowMemo(const std::string& text);
     void ShowAttachment(const TAttachment& file);
@@ -89,6 +98,10 @@ private:
 
     std::unique_ptr<IWebView> FContents;
     QWidget* FContentsHost = nullptr;
+    // The notice read as the window was about to show, for DoShow.
+    TNoticeReadAhead FOpening;
+    // While the window is made anew for the view (MakeWebViewInShownWindow).
+    bool FRemaking = false;
     bool FContentShown = false;
     bool FListAsked = false;
 };

@@ -8,7 +8,6 @@
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "library/Lib.Clock.h"
-#include "library/Session.Service.h"
 #include "library/Session.h"
 
 #include <QCheckBox>
@@ -37,11 +36,7 @@ TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
     lblCount->setStyleSheet(QStringLiteral("color: #5b6270;"));
     lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    FContents = MakeWebView(this);
-    if (QWidget* web = FContents->Widget()) {
-        web->setObjectName(QStringLiteral("EmbeddedContents"));
-        web->setGeometry(28, 134, 944, 421);
-    }
+    // The content page's view is made only for a notice that has one (MakeContents).
 
     Chb_Today = new QCheckBox(QStringLiteral("오늘 하루 열지 않기"), this);
     Chb_Today->setObjectName(QStringLiteral("Chb_Today"));
@@ -57,29 +52,60 @@ TfNoticeDetail::~TfNoticeDetail() {
     PostNoticeListWhenAsked(FListAsked, PostToMain);
 }
 
+void TfNoticeDetail::setVisible(bool visible) {
+    if (visible && !isVisible() && Kind == "1" && !FRemaking)
+        FOpening.Read(NoticeId, [this] { MakeContents(); });
+    TvkScreen::setVisible(visible);
+}
+
 void TfNoticeDetail::DoShow() {
+    // Shown again with its window made anew for the view: nothing of its showing runs again.
+    if (FRemaking)
+        return;
     TvkScreen::DoShow();
     FShown = true;
     Chb_Today->show();
     if (Kind == "1") {
         labCaption->setText(QStringLiteral("긴급공지사항"));
-        LoadNotice(NoticeId);
+        std::optional<TNoticeView> notice;
+        if (!FOpening.Take(notice))
+            LoadNotice(NoticeId);
+        else if (notice)
+            ShowNotice(*notice);
     }
 }
 
 void TfNoticeDetail::LoadNotice(const std::string& id) {
-    TServiceReply reply = CallService(kNoticeDetailService, NoticeDetailRequest(id));
-    if (!reply.Success() || !reply.HasObj())
-        return;
-    const TNoticeView view = ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
+    if (const std::optional<TNoticeView> view = FetchNotice(id))
+        ShowNotice(*view);
+}
+
+void TfNoticeDetail::ShowNotice(const TNoticeView& view) {
     if (!view.HasDetail)
         return;
     lblTitle->setText(QString::fromStdString(view.Title));
     lblName->setText(QString::fromStdString(view.NameLine));
     lblCount->setText(QString::fromStdString(view.CountLine));
-    // The pop-up shows only a content page, and only a web address.
-    if (view.HasContentUrl && IsWebAddress(view.ContentUrl))
-        FContents->Navigate(view.ContentUrl);
+    // The pop-up shows only a content page, and only a web address; without one its place stays empty.
+    if (!HasContentPage(view))
+        return;
+    MakeContents();
+    FContents->Navigate(view.ContentUrl);
+}
+
+void TfNoticeDetail::MakeContents() {
+    if (FContents)
+        return;
+    // A window that shows already is hidden and shown again for the view; its showing does not run
+    // again.
+    FRemaking = true;
+    FContents = MakeWebViewInShownWindow(this);
+    FRemaking = false;
+    if (QWidget* web = FContents->Widget()) {
+        web->setObjectName(QStringLiteral("EmbeddedContents"));
+        web->setGeometry(28, 134, 944, 421);
+        web->show();
+    }
 }
 
 void TfNoticeDetail::btnAllListClick() {
@@ -94,7 +120,7 @@ void TfNoticeDetail::FormCloseQuery() {
 
 void TfNoticeDetail::hideEvent(QHideEvent* Event) {
     // However the pop-up ends (its buttons, the modal result, the desktop's close), it hides once.
-    if (FShown) {
+    if (FShown && !FRemaking) {
         FShown = false;
         FormCloseQuery();
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The urgent notice the main window pops up at start: the notice's content page, with a box to
 // keep it shut for the rest of the day (recorded in Notitoday.ini beside the program).
+#include "shell/board/uBoardParts.h"
+#include "shell/board/uCommonDetail.Model.h"
 #include "shell/core/ScreenIds.h"
 
 #include "controls/vkImgButton.h"
@@ -39,6 +41,7 @@ public:
     QLabel* lblCount = nullptr;
     TvkImgButton* btnList2 = nullptr;
     QCheckBox* Chb_Today = nullptr;
+    // The browser, made only for a notice with a content page; nullptr before (and for any other).
     IWebView* EmbeddedContents() const { return FContents.get(); }
 
     void LoadNotice(const std::string& id);
@@ -46,12 +49,22 @@ public:
     // Runs at every close: records the notice as set aside today when the box is ticked.
     void FormCloseQuery();
 
+    // Reads the notice before the window is made (see TfCommonDetail::setVisible).
+    void setVisible(bool visible) override;
+
 protected:
     void DoShow() override;
     void hideEvent(QHideEvent* Event) override;
 
 private:
+    void ShowNotice(const TNoticeView& view);
+    void MakeContents();
+
     std::unique_ptr<IWebView> FContents;
+    // The notice read as the window was about to show, for DoShow.
+    TNoticeReadAhead FOpening;
+    // While the window is made anew for the view (MakeWebViewInShownWindow).
+    bool FRemaking = false;
     bool FShown = false;
     bool FListAsked = false;
 };

@@ -11,11 +11,17 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dbus/dbus.h>
+#include <deque>
 #include <fcntl.h>
+#include <malloc.h>
+#include <map>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,19 +63,23 @@ bool MakeDirs(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A call's size as it was sent on the bus: its texts in UTF-8 and a little for the rest.
-qint64 SentBytes(const QDBusMessage& call) {
-    qint64 bytes = 64;
+// What a call or an answer costs: its size as sent on the bus (texts in UTF-8), and with
+// `decoded` what a received call costs while it is held, the message as it came (kept for its
+// answer) and its arguments decoded (texts in UTF-16).
+qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
+    qint64 bytes = decoded ? 1024 : 64;
     for (const QString& name :
-         {call.service(), call.path(), call.interface(), call.member(), call.signature()})
+         {message.service(), message.path(), message.interface(), message.member(), message.signature()})
         bytes += name.size() + 8;
-    for (const QVariant& argument : call.arguments()) {
+    for (const QVariant& argument : message.arguments()) {
         if (argument.metaType() != QMetaType::fromType<QString>()) {
             bytes += 16;
             continue;
         }
         const QString text = argument.toString();
         bytes += 8;
+        if (decoded)
+            bytes += 16 + 2 * static_cast<qint64>(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text.at(i).unicode();
             bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
@@ -78,31 +88,217 @@ qint64 SentBytes(const QDBusMessage& call) {
     return bytes;
 }
 
+// What the program has queued to send on `bus` and the bus has not taken yet.
+qint64 QueuedToSend(const QDBusConnection& bus) {
+    auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
+    return connection ? dbus_connection_get_outgoing_size(connection) : 0;
+}
+
+const QString kLimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+
+// Memory that held calls gave back is returned to the system once nothing is held, after this much.
+constexpr qint64 kTrimAfter = 8LL << 20;
+
 } // namespace
 
-bool TcoKWO::THeldTotals::Take(qint64 bytes) {
-    std::lock_guard lock(Lock);
-    if (Calls >= kAutomationHeldCalls || Bytes + bytes > kAutomationHeldBytes)
-        return false;
-    Bytes += bytes;
-    ++Calls;
-    return true;
-}
+// The callers' shares, and the calls that wait for the window's thread: the receiving thread takes
+// shares, queues calls and drops a departed caller's; the window's thread runs the calls, one
+// caller's after another's, and gives their parts back.
+class TcoKWO::TWaiting : public std::enable_shared_from_this<TWaiting> {
+public:
+    TWaiting(QObject* window, TLogger logger) : Window(window), Logger(std::move(logger)) {}
 
-void TcoKWO::THeldTotals::Release(qint64 bytes) {
-    std::lock_guard lock(Lock);
-    Bytes -= bytes;
-    --Calls;
-}
+    // Takes `bytes` of `caller`'s share for one call; false when that would go past it.
+    bool Take(const QString& caller, qint64 bytes) {
+        std::lock_guard lock(Lock);
+        if (Closed)
+            return false;
+        auto it = Shares.try_emplace(caller).first;
+        TShare& share = it->second;
+        if (share.Calls >= kAutomationCallerCalls || share.Bytes + bytes > kAutomationCallerBytes) {
+            if (share.Calls == 0)
+                Shares.erase(it);
+            return false;
+        }
+        share.Bytes += bytes;
+        ++share.Calls;
+        ++Total;
+        return true;
+    }
+
+    // Gives back the part of a call that is gone (answered or refused). A departed caller's share
+    // went with it.
+    void Release(const QString& caller, qint64 bytes) {
+        bool trim = false;
+        {
+            std::lock_guard lock(Lock);
+            auto it = Shares.find(caller);
+            if (it == Shares.end())
+                return;
+            it->second.Bytes -= bytes;
+            --it->second.Calls;
+            --Total;
+            if (it->second.Calls == 0 && it->second.Queued.empty())
+                Shares.erase(it);
+            trim = Freed(bytes);
+        }
+        if (trim)
+            ::malloc_trim(0);
+    }
+
+    // Queues a call whose part is taken; the window's thread runs it.
+    void Queue(THeldCall call) {
+        std::lock_guard lock(Lock);
+        auto it = Shares.find(call.Caller);
+        if (Closed || it == Shares.end())
+            return;
+        const QString caller = call.Caller;
+        it->second.Queued.push_back(std::move(call));
+        if (it->second.Queued.size() == 1)
+            Turns.push_back(caller);
+        PostLocked();
+    }
+
+    // The caller has left: its queued calls, and `alsoGone` (those that waited for its user), go
+    // unanswered, and its share is free again.
+    void Drop(const QString& caller, std::vector<THeldCall> alsoGone) {
+        std::deque<THeldCall> queued;
+        bool trim = false;
+        {
+            std::lock_guard lock(Lock);
+            auto it = Shares.find(caller);
+            if (it != Shares.end()) {
+                queued.swap(it->second.Queued);
+                Total -= it->second.Calls;
+                trim = Freed(it->second.Bytes);
+                Shares.erase(it);
+            }
+            Turns.erase(std::remove(Turns.begin(), Turns.end(), caller), Turns.end());
+        }
+        queued.clear();
+        alsoGone.clear();
+        if (trim)
+            ::malloc_trim(0);
+    }
+
+    // The program ends: nothing that waits runs any more.
+    void Close() {
+        std::map<QString, TShare> gone;
+        {
+            std::lock_guard lock(Lock);
+            Closed = true;
+            gone.swap(Shares);
+            Turns.clear();
+            Total = 0;
+        }
+    }
+
+    int Calls() const {
+        std::lock_guard lock(Lock);
+        return Total;
+    }
+
+    // Refusals come in floods: a line at most every second says how many there were.
+    void NoteRefusal(const std::string& line) {
+        if (!Logger)
+            return;
+        int before = 0;
+        {
+            std::lock_guard lock(Lock);
+            const auto now = std::chrono::steady_clock::now();
+            if (RefusalsUnsaid > 0 && now - LastRefusalSaid < std::chrono::seconds(1)) {
+                ++RefusalsUnsaid;
+                return;
+            }
+            before = RefusalsUnsaid > 0 ? RefusalsUnsaid - 1 : 0;
+            RefusalsUnsaid = 1;
+            LastRefusalSaid = now;
+        }
+        Logger(before > 0 ? line + " (and " + std::to_string(before) + " more refused before it)" : line);
+    }
+
+private:
+    struct TShare {
+        qint64 Bytes = 0;
+        int Calls = 0;
+        std::deque<THeldCall> Queued;
+    };
+
+    // Asks the window's thread for the next call, unless it has been asked already: one call at a
+    // time, so that its other events, and the end of the program, come between them.
+    void PostLocked() {
+        if (Posted || Turns.empty())
+            return;
+        Posted = true;
+        QMetaObject::invokeMethod(
+            Window, [self = shared_from_this()] { self->RunNext(); }, Qt::QueuedConnection);
+    }
+
+    // On the window's thread: the next call of the caller whose turn it is.
+    void RunNext() {
+        std::optional<THeldCall> next;
+        {
+            std::lock_guard lock(Lock);
+            Posted = false;
+            while (!Closed && !next && !Turns.empty()) {
+                const QString caller = Turns.front();
+                Turns.pop_front();
+                auto it = Shares.find(caller);
+                if (it == Shares.end() || it->second.Queued.empty())
+                    continue;
+                next.emplace(std::move(it->second.Queued.front()));
+                it->second.Queued.pop_front();
+                if (!it->second.Queued.empty())
+                    Turns.push_back(caller);
+            }
+            // Asked before this call runs: a call that opens a modal screen has the rest run inside
+            // that screen's loop.
+            PostLocked();
+        }
+        if (!next)
+            return;
+        const QString caller = next->Caller;
+        const qint64 bytes = next->Bytes;
+        Answer(*next, Logger);
+        next.reset();
+        Release(caller, bytes);
+    }
+
+    // Counts memory given back; true when it is time to return it to the system.
+    bool Freed(qint64 bytes) {
+        FreedSinceTrim += bytes;
+        if (Total > 0 || FreedSinceTrim < kTrimAfter)
+            return false;
+        FreedSinceTrim = 0;
+        return true;
+    }
+
+    QObject* Window;
+    TLogger Logger;
+    mutable std::mutex Lock;
+    std::map<QString, TShare> Shares;
+    std::deque<QString> Turns; // callers with queued calls, the next one first
+    int Total = 0;
+    bool Posted = false;
+    bool Closed = false;
+    qint64 FreedSinceTrim = 0;
+    int RefusalsUnsaid = 0;
+    std::chrono::steady_clock::time_point LastRefusalSaid;
+};
 
 TcoKWO::TcoKWO(TShellState& state, QObject* window, TForceClose forceClose, bool automationStarted,
                TLogger logger)
     : ServedUid(::geteuid()), State(state), Window(window), ForceClose(std::move(forceClose)),
-      AutomationStarted(automationStarted), Logger(std::move(logger)),
-      Watcher(new QDBusServiceWatcher(this)) {
+      AutomationStarted(automationStarted), Logger(std::move(logger)), Watcher(new QDBusServiceWatcher(this)),
+      Waiting(std::make_shared<TWaiting>(window, Logger)) {
     Watcher->setConnection(QDBusConnection::sessionBus());
     Watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
+}
+
+TcoKWO::~TcoKWO() {
+    // Calls still queued for the window's thread would run on an object that is gone.
+    Waiting->Close();
 }
 
 void TcoKWO::SetCredentialsService(const QString& service) {
@@ -110,7 +306,16 @@ void TcoKWO::SetCredentialsService(const QString& service) {
     CredentialsService = service;
 }
 
-std::optional<QVariantList> TcoKWO::Serve(const char* method, TRunOn where, TWork work) {
+int TcoKWO::HeldCalls() const {
+    return Waiting->Calls();
+}
+
+void TcoKWO::End() {
+    Ending = true;
+    Waiting->Close();
+}
+
+std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork work) {
     const std::string name = std::string("automation: ") + method;
     if (!calledFromDBus()) {
         try {
@@ -121,11 +326,18 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TRunOn where, TWor
             return std::nullopt;
         }
     }
+    if (Ending) {
+        // Not answered: the bus tells the caller once the program has gone, a moment later.
+        setDelayedReply(true);
+        return std::nullopt;
+    }
     const QString caller = message().service();
-    const bool known = Callers.contains(caller);
-    if (known && where == TRunOn::Receiver) {
+    auto known = Callers.find(caller);
+    const bool ours = known != Callers.end() && known->second.Ours;
+    const bool control = kind == TKind::Answer || kind == TKind::Close;
+    if (ours && control) {
         const std::string line = name + " from " + ToStd(caller);
-        if (Logger)
+        if (kind == TKind::Close && Logger)
             Logger(line);
         try {
             return work();
@@ -138,29 +350,45 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TRunOn where, TWor
     }
 
     setDelayedReply(true);
-    THeldCall held{connection(), message(), std::move(work), where, 0, name + " from " + ToStd(caller)};
-    held.Bytes = SentBytes(held.Call);
-    // Past the bound the call is refused at once: its caller learns it now, and whatever it sends
-    // next is still read and answered.
-    if (!Held->Take(held.Bytes)) {
-        Refuse(held, QDBusError::errorString(QDBusError::LimitsExceeded),
-               QStringLiteral("KWO holds too many calls not answered yet; call again once they are answered"),
-               "too many calls wait to be answered");
-        return std::nullopt;
+    THeldCall held{
+        caller, connection(), message(), std::move(work), kind, 0, name + " from " + ToStd(caller)};
+    if (!control) {
+        // Refused at once, past a bound: the caller learns it now, and whatever it or anyone else
+        // sends next is still read and answered.
+        if (QueuedToSend(held.Bus) >= kAutomationQueuedBytes) {
+            Refuse(
+                held, kLimitsExceeded,
+                QStringLiteral("KWO has more answers to send than its callers have read; call again shortly"),
+                "refused: too many answers wait to be sent");
+            return std::nullopt;
+        }
+        held.Bytes = MessageBytes(held.Call, true);
+        if (!Waiting->Take(caller, held.Bytes)) {
+            Refuse(
+                held, kLimitsExceeded,
+                QStringLiteral("this caller has too many calls not answered yet; call again once they are"),
+                "refused: the caller has too many calls waiting");
+            return std::nullopt;
+        }
     }
-    if (known) {
-        Dispatch(std::move(held));
+    if (ours) {
+        Dispatch(std::move(held), kind == TKind::Changes);
         return std::nullopt;
     }
     // A caller not seen before: its user is asked of the bus, once for all the calls it makes
     // meanwhile, which wait in their order. A lookup that fails costs those calls and nothing more.
-    std::vector<THeldCall>& waiting = AwaitingUser[caller];
-    waiting.push_back(std::move(held));
-    if (waiting.size() == 1)
+    // It is watched from now on: one that leaves meanwhile takes its calls along.
+    if (known == Callers.end()) {
+        known = Callers.try_emplace(caller).first;
+        Watcher->addWatchedService(caller);
+    }
+    known->second.AwaitingUser.push_back(std::move(held));
+    if (!known->second.Asking) {
+        known->second.Asking = true;
         AskForUser(caller, connection());
+    }
     return std::nullopt;
 }
-
 void TcoKWO::AskForUser(const QString& caller, QDBusConnection bus) {
     QString service;
     {
@@ -194,11 +422,15 @@ void TcoKWO::AskForUser(const QString& caller, QDBusConnection bus) {
 }
 
 void TcoKWO::UserTold(const QString& caller, bool ours, const std::string& note) {
-    std::vector<THeldCall> waiting = AwaitingUser.take(caller);
-    if (ours && !caller.isEmpty() && !Callers.contains(caller)) {
-        Callers.insert(caller);
-        CallerTotal = static_cast<int>(Callers.size());
-        Watcher->addWatchedService(caller);
+    auto it = Callers.find(caller);
+    if (it == Callers.end())
+        return; // it has left, and its calls went with it
+    std::vector<THeldCall> waiting = std::move(it->second.AwaitingUser);
+    it->second.AwaitingUser.clear();
+    it->second.Asking = false;
+    if (ours) {
+        it->second.Ours = true;
+        ++CallerTotal;
         // The caller may have left between its call and our watch; then no signal would come.
         QDBusMessage ask = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -211,54 +443,65 @@ void TcoKWO::UserTold(const QString& caller, bool ours, const std::string& note)
             if (!reply.isError() && !reply.value())
                 CallerLeft(caller);
         });
+    } else {
+        // Not remembered: a caller whose lookup failed is asked again at its next call.
+        Callers.erase(it);
+        Watcher->removeWatchedService(caller);
     }
+    bool first = true;
     for (THeldCall& held : waiting) {
         held.Line += note;
         if (!ours) {
             Refuse(held, QDBusError::errorString(QDBusError::AccessDenied),
                    QStringLiteral("KWO serves only its own user"), "refused");
-            Held->Release(held.Bytes);
+            // Its memory goes before its part is given back.
+            held.Call = QDBusMessage();
+            held.Work = nullptr;
+            if (held.Bytes > 0)
+                Waiting->Release(caller, held.Bytes);
             continue;
         }
-        Dispatch(std::move(held));
+        // The first call says who the caller is; after it only the calls that change something.
+        const bool log = first || held.Kind == TKind::Changes || held.Kind == TKind::Close;
+        first = false;
+        Dispatch(std::move(held), log);
     }
 }
 
-void TcoKWO::Dispatch(THeldCall held) {
-    if (Logger)
+void TcoKWO::Dispatch(THeldCall held, bool log) {
+    if (log && Logger)
         Logger(held.Line);
-    if (held.Where == TRunOn::Receiver) {
+    if (held.Kind == TKind::Answer || held.Kind == TKind::Close) {
         Answer(held, Logger);
-        Held->Release(held.Bytes);
         return;
     }
-    // Handed over as it stands: the window's thread answers it and gives back its part of the
-    // bound. A window gone first (the program ending) takes the call with it unanswered.
-    QMetaObject::invokeMethod(
-        Window,
-        [held = std::move(held), totals = Held, logger = Logger] {
-            Answer(held, logger);
-            totals->Release(held.Bytes);
-        },
-        Qt::QueuedConnection);
+    Waiting->Queue(std::move(held));
 }
 
 void TcoKWO::Refuse(const THeldCall& held, const QString& error, const QString& text,
                     const std::string& why) {
-    if (Logger)
-        Logger(held.Line + " " + why);
+    Waiting->NoteRefusal(held.Line + " " + why);
     held.Bus.send(held.Call.createErrorReply(error, text));
 }
 
 void TcoKWO::Answer(const THeldCall& held, const TLogger& logger) {
+    QDBusMessage reply;
     try {
-        held.Bus.send(held.Call.createReply(held.Work()));
+        reply = held.Call.createReply(held.Work());
     } catch (const std::exception& e) {
         if (logger)
             logger(held.Line + " failed: " + e.what());
-        held.Bus.send(held.Call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
-                                                 QString::fromStdString(e.what())));
+        reply = held.Call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
+                                           QString::fromStdString(e.what()));
     }
+    // An answer that would go past what may be queued to send is refused instead, when the call
+    // changed nothing; the caller may ask again. Alone in the queue, any answer goes.
+    const qint64 queued = held.Kind == TKind::Reads ? QueuedToSend(held.Bus) : 0;
+    if (queued > 0 && queued + MessageBytes(reply, false) > kAutomationQueuedBytes)
+        reply = held.Call.createErrorReply(
+            kLimitsExceeded,
+            QStringLiteral("KWO has more answers to send than its callers have read; call again shortly"));
+    held.Bus.send(reply);
 }
 
 bool TcoKWO::Oversized(const char* method, const QString& text) {
@@ -271,23 +514,37 @@ bool TcoKWO::Oversized(const char* method, const QString& text) {
 }
 
 void TcoKWO::CallerLeft(const QString& service) {
-    if (!Callers.remove(service))
+    auto it = Callers.find(service);
+    if (it == Callers.end())
         return;
-    CallerTotal = static_cast<int>(Callers.size());
+    const bool ours = it->second.Ours;
+    std::vector<THeldCall> awaiting = std::move(it->second.AwaitingUser);
+    Callers.erase(it);
     Watcher->removeWatchedService(service);
+    // Its calls go with it, and its share is free again at once, however busy the window's thread.
+    Waiting->Drop(service, std::move(awaiting));
+    if (!ours)
+        return;
+    const int left = --CallerTotal;
     if (Logger)
         Logger("automation: caller " + ToStd(service) + " left");
-    if (Callers.isEmpty() && AutomationStarted)
+    if (left == 0 && AutomationStarted)
         Q_EMIT LastCallerGone();
 }
 
 void TcoKWO::SetForceClose() {
-    Serve("SetForceClose", TRunOn::Window, [this] {
-        // The caller gets its answer at once; the program ends half a second later, whatever runs.
-        TForceClose close = ForceClose;
-        QTimer::singleShot(500, QCoreApplication::instance(), [close] {
-            if (close)
-                close();
+    Serve("SetForceClose", TKind::Close, [this] {
+        // The caller gets its answer at once. Half a second later the window's thread ends the
+        // plug-ins and the program, next after the call it may be running: calls that wait for
+        // it are not run first.
+        QTimer::singleShot(500, this, [window = Window, close = ForceClose] {
+            QMetaObject::invokeMethod(
+                window,
+                [close] {
+                    if (close)
+                        close();
+                },
+                Qt::QueuedConnection);
         });
         return QVariantList{};
     });
@@ -303,14 +560,14 @@ int TcoKWO::SeInitData(const QString& aData, int, int) {
     if (Oversized("SeInitData", aData))
         return ERR_JSON_DATA;
     auto answer =
-        Serve("SeInitData", TRunOn::Window, [this, aData] { return QVariantList{InitData(aData)}; });
+        Serve("SeInitData", TKind::Changes, [this, aData] { return QVariantList{InitData(aData)}; });
     return answer ? answer->value(0).toInt() : 0;
 }
 
 QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
     if (Oversized("SetInitData", aData))
         return QDBusVariant(QVariant(static_cast<qint32>(ERR_JSON_DATA)));
-    auto answer = Serve("SetInitData", TRunOn::Window, [this, aData] {
+    auto answer = Serve("SetInitData", TKind::Changes, [this, aData] {
         return QVariantList{
             QVariant::fromValue(QDBusVariant(QVariant(static_cast<qint32>(InitData(aData)))))};
     });
@@ -320,7 +577,7 @@ QDBusVariant TcoKWO::SetInitData(const QString& aData, int, int) {
 int TcoKWO::RunMenu(const QString& aMenuID) {
     if (Oversized("RunMenu", aMenuID))
         return ERR_MENU_PARAM;
-    auto answer = Serve("RunMenu", TRunOn::Window, [this, aMenuID] {
+    auto answer = Serve("RunMenu", TKind::Changes, [this, aMenuID] {
         int result = State.CheckInit();
         if (result == 0)
             result = State.RunMenu(ToStd(aMenuID));
@@ -332,7 +589,7 @@ int TcoKWO::RunMenu(const QString& aMenuID) {
 int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
     if (Oversized("GetMenuList", aMenuList))
         return ERR_JSON_DATA;
-    auto answer = Serve("GetMenuList", TRunOn::Window, [this, aMenuList] {
+    auto answer = Serve("GetMenuList", TKind::Reads, [this, aMenuList] {
         std::string text;
         int result = State.GetMenuList(text);
         return QVariantList{result, result == 0 ? ToQt(text) : aMenuList};
@@ -344,7 +601,7 @@ int TcoKWO::GetMenuList(const QString& aMenuList, QString& aMenuListOut) {
 int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
     if (Oversized("GetInitData", aData))
         return ERR_JSON_DATA;
-    auto answer = Serve("GetInitData", TRunOn::Window, [this, aData] {
+    auto answer = Serve("GetInitData", TKind::Reads, [this, aData] {
         int result = State.CheckInit();
         QString out = aData;
         if (result == 0) {
@@ -359,12 +616,12 @@ int TcoKWO::GetInitData(const QString& aData, QString& aDataOut) {
 }
 
 void TcoKWO::SetTerminate(int) {
-    Serve("SetTerminate", TRunOn::Receiver, [] { return QVariantList{}; });
+    Serve("SetTerminate", TKind::Answer, [] { return QVariantList{}; });
 }
 
 QString TcoKWO::GetVersion() {
     auto answer =
-        Serve("GetVersion", TRunOn::Receiver, [] { return QVariantList{QString::fromLatin1(kKwoVersion)}; });
+        Serve("GetVersion", TKind::Answer, [] { return QVariantList{QString::fromLatin1(kKwoVersion)}; });
     return answer ? answer->value(0).toString() : QString();
 }
 

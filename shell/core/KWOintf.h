@@ -3,13 +3,15 @@
 // no state: every method works on the shell state of the one main window.
 //
 // Calls are received on a thread of the object's own, which the window never holds up: there every
-// argument's size is checked, a caller's user is asked of the bus, calls that need no shell state
-// are answered at once, and the rest are handed to the window's thread, where they run between
-// other events, also inside a modal screen's loop. Whatever callers send, and however long the
-// window's thread is busy, the object stays usable and its memory bounded: text arguments above
-// kMaxAutomationText are refused with an error code, a caller whose user the bus cannot tell loses
-// only its waiting calls, and calls beyond what the object holds for the window's thread are
-// refused at once with a D-Bus error rather than left to wait.
+// argument's size is checked, a caller's user is asked of the bus, the calls that need no shell
+// state (GetVersion, SetTerminate, SetForceClose) are answered at once, and the rest wait for the
+// window's thread, where they run one caller's after another's between other events, also inside a
+// modal screen's loop. Whatever callers send, and however long the window's thread is busy, the
+// object stays usable and its memory bounded: text arguments above kMaxAutomationText are refused
+// with an error code; each caller has a share of what waits, and its calls past that share are
+// refused at once with a D-Bus error, whoever else calls; a caller that leaves the bus takes its
+// waiting calls along; and while the program has more answers queued to send than callers have
+// read, calls are refused rather than answered.
 #include "shell/core/KWO_TLB.h"
 
 #include <QDBusConnection>
@@ -17,13 +19,12 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,12 +38,18 @@ class TShellState;
 // The longest text argument a method takes, in characters; merchant data is a few kilobytes.
 inline constexpr int kMaxAutomationText = 1 << 20;
 
-// The most the object holds of calls that wait for the window's thread or for their caller's user,
-// counted as they were sent on the bus: the longest call it takes (kMaxAutomationText characters,
-// at most 3 MiB in UTF-8) many times over, and far more calls than a POS program, which waits for
-// each answer, ever has outstanding. A call past either bound is refused at once.
-inline constexpr qint64 kAutomationHeldBytes = 32LL << 20;
-inline constexpr int kAutomationHeldCalls = 256;
+// What the object holds for one caller: its calls that wait for the window's thread or for the
+// caller's user, counted as they lie in memory, the message as it came and its text decoded (a
+// character of text costs 3 bytes, 5 for Hangul). The longest call it takes many times over, and
+// far more calls than a POS program, which waits for each answer, ever has outstanding. A call past
+// either bound is refused at once; other callers' calls are not.
+inline constexpr qint64 kAutomationCallerBytes = 32LL << 20;
+inline constexpr int kAutomationCallerCalls = 64;
+// What the program may have queued to send on the bus, answers that callers have not read yet.
+// Past it a call is refused at once, as is an answer of a call that changes nothing
+// (GetInitData, GetMenuList) that would go past it; the answers of GetVersion, SetTerminate and
+// SetForceClose, a few bytes each, always go.
+inline constexpr qint64 kAutomationQueuedBytes = 16LL << 20;
 
 class TcoKWO : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -93,14 +100,21 @@ public:
     // caller. The object is then moved to the thread its calls are received on.
     TcoKWO(TShellState& state, QObject* window, TForceClose forceClose, bool automationStarted,
            TLogger logger = {});
+    ~TcoKWO() override;
 
     // The user whose calls are served: ours. Tests change it to see a stranger refused.
     std::atomic<unsigned> ServedUid;
     // The bus service asked for a caller's user. Tests point it at nobody to see a lookup fail.
     void SetCredentialsService(const QString& service);
 
-    // Callers that have called and are still on the bus.
+    // Callers of ours that have called and are still on the bus.
     int CallerCount() const { return CallerTotal.load(); }
+    // Calls held for all callers: waiting for the window's thread or for their caller's user.
+    int HeldCalls() const;
+
+    // The program ends: what waits for the window's thread is dropped unanswered, and calls that
+    // come now get no answer, the bus telling their callers once the program is gone.
+    void End();
 
 public Q_SLOTS:
     void SetForceClose();
@@ -118,34 +132,38 @@ Q_SIGNALS:
 
 private:
     using TWork = std::function<QVariantList()>;
-    enum class TRunOn { Receiver, Window };
+    // GetVersion and SetTerminate (Answer) and SetForceClose (Close) need no shell state: they are
+    // answered on the receiving thread and take no part of their caller's share. The rest run on
+    // the window's thread; the answer of a call that changes nothing (Reads) may be refused when
+    // the program has too much queued to send.
+    enum class TKind { Answer, Close, Changes, Reads };
     struct THeldCall {
+        QString Caller;
         QDBusConnection Bus;
         QDBusMessage Call;
         TWork Work;
-        TRunOn Where;
-        qint64 Bytes;
+        TKind Kind;
+        qint64 Bytes; // its part of the caller's share; 0 for a control call
         std::string Line;
     };
-    // What the object holds for the window's thread and for lookups; shared with the calls handed
-    // to the window's thread, which release their part once answered.
-    struct THeldTotals {
-        std::mutex Lock;
-        qint64 Bytes = 0;
-        int Calls = 0;
-        bool Take(qint64 bytes);
-        void Release(qint64 bytes);
+    // A caller seen on the bus and not gone: while its user is asked, its calls wait here.
+    struct TCaller {
+        bool Ours = false;
+        bool Asking = false;
+        std::vector<THeldCall> AwaitingUser;
     };
+    // The callers' shares and the calls that wait for the window's thread; shared with that thread.
+    class TWaiting;
 
     // Runs `work` for a caller of ours. Its answer (the reply's arguments) is returned when it runs
-    // at once: a call not from the bus, or one that needs no shell state from a caller already
-    // known. Otherwise the reply is delayed: the call is held while its caller's user is asked of
-    // the bus, and a call for the window's thread is handed there; a call past what the object
-    // holds is refused at once.
-    std::optional<QVariantList> Serve(const char* method, TRunOn where, TWork work);
+    // at once: a call not from the bus, or a control call from a caller already known. Otherwise
+    // the reply is delayed: the call is held while its caller's user is asked of the bus, and a call
+    // for the window's thread waits there; a call past its caller's share is refused at once.
+    std::optional<QVariantList> Serve(const char* method, TKind kind, TWork work);
     void AskForUser(const QString& caller, QDBusConnection bus);
     void UserTold(const QString& caller, bool ours, const std::string& note);
-    void Dispatch(THeldCall held);
+    // Answers a control call, or queues the call for the window's thread; `log` says it in the log.
+    void Dispatch(THeldCall held, bool log);
     void Refuse(const THeldCall& held, const QString& error, const QString& text, const std::string& why);
     static void Answer(const THeldCall& held, const TLogger& logger);
     // Logs an oversized argument; true when `text` is too long to take.
@@ -160,12 +178,12 @@ private:
     TLogger Logger;
     std::mutex CredentialsLock;
     QString CredentialsService = QStringLiteral("org.freedesktop.DBus");
-    // The rest lives on the receiving thread, but the totals and the count the tests read.
+    // The rest lives on the receiving thread, but for the counts the tests read and what is shared.
     QDBusServiceWatcher* Watcher;
-    QSet<QString> Callers;
+    std::map<QString, TCaller> Callers;
     std::atomic<int> CallerTotal{0};
-    QHash<QString, std::vector<THeldCall>> AwaitingUser;
-    std::shared_ptr<THeldTotals> Held = std::make_shared<THeldTotals>();
+    std::atomic<bool> Ending{false};
+    std::shared_ptr<TWaiting> Waiting;
 };
 
 // True when the command line holds an automation switch ("/" or "-" then the word, any letters).

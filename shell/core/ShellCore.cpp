@@ -11,7 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <cstdio>
-#include <dlfcn.h>
+#include <dbus/dbus.h>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -27,9 +27,16 @@ TShellCore::TShellCore(IShellHost& host, TShellServices services, QObject* paren
 
 TShellCore::~TShellCore() {
     if (AutomationObject) {
+        // Whatever callers still send, the program ends at once: nothing that waits runs, and the
+        // name is given back without waiting for the bus to answer behind calls it still holds.
+        AutomationObject->End();
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterObject(QString::fromLatin1(kKwoObjectPath));
-        bus.unregisterService(QString::fromLatin1(kKwoBusName));
+        QDBusMessage release = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+        release << QString::fromLatin1(kKwoBusName);
+        bus.send(release);
         EndAutomation();
     }
 }
@@ -103,22 +110,16 @@ namespace {
 // libdbus stops reading a connection while the messages it has handed out hold its ceilings, and
 // starts again only when they are freed on the thread the connection is read on. Qt frees a call on
 // the thread of the object that took it, so a connection stopped that way could stay unread for
-// good. The program keeps its own bound instead (the automation object refuses calls past what it
-// holds), and libdbus reads on whatever arrives.
+// good. The program keeps its own bounds instead (the automation object refuses calls past each
+// caller's share), and libdbus reads on whatever arrives.
 void LiftReadCeilings(const QDBusConnection& bus) {
-    void* connection = bus.internalPointer();
-    using TSetLimit = void (*)(void*, long);
-    // libdbus is loaded with Qt's bus module; its development files are not needed for two calls.
-    auto setSize =
-        reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
-    auto setDescriptors =
-        reinterpret_cast<TSetLimit>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_unix_fds"));
-    if (!connection || !setSize || !setDescriptors) {
+    auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
+    if (!connection) {
         TShellCore::Log("automation: the bus connection's read ceilings cannot be lifted");
         return;
     }
-    setSize(connection, std::numeric_limits<long>::max());
-    setDescriptors(connection, std::numeric_limits<long>::max());
+    dbus_connection_set_max_received_size(connection, std::numeric_limits<long>::max());
+    dbus_connection_set_max_received_unix_fds(connection, std::numeric_limits<long>::max());
 }
 
 } // namespace

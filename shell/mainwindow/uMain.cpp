@@ -28,7 +28,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -157,9 +156,12 @@ void PaintMainGridCell(QPainter& canvas, const QRect& cell, const QString& text,
     canvas.save();
     canvas.fillRect(cell, ToQColor(kGridBackground));
     canvas.setPen(focused ? ToQColor(kGridFocusedText) : QColor(Qt::black));
-    const QRect textArea = cell.adjusted(20, 8, 0, 0);
+    const QRect textArea = cell.adjusted(20, 8, -4, 0);
     canvas.setClipRect(cell);
-    canvas.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // One line each: a longer title or memo ends in an ellipsis rather than in a cut syllable.
+    const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    canvas.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    canvas.fontMetrics().elidedText(line, Qt::ElideRight, textArea.width()));
     canvas.restore();
 }
 
@@ -453,40 +455,9 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, &TfMain::RunStartupLoads);
         return false;
     }
-    // The title bar moves the borderless window. The window manager's move starts only once the
-    // pointer is dragged: started on the press itself, a quick click's release can reach the
-    // server before the manager takes the pointer, which then drags the window until the next
-    // click.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() != Qt::LeftButton)
-            break;
-        TitlePress = press->globalPosition().toPoint();
+    // The title bar moves the borderless window.
+    if (TitleDrag.Handle(this, event))
         return true;
-    }
-    case QEvent::MouseMove: {
-        auto* move = static_cast<QMouseEvent*>(event);
-        if (!TitlePress || !(move->buttons() & Qt::LeftButton))
-            break;
-        if ((move->globalPosition().toPoint() - *TitlePress).manhattanLength() <
-            QApplication::startDragDistance())
-            return true;
-        TitlePress.reset();
-        if (StartWindowMove)
-            StartWindowMove();
-        else if (QWindow* handle = windowHandle())
-            handle->startSystemMove();
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (!TitlePress)
-            break;
-        TitlePress.reset();
-        return true;
-    default:
-        break;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -712,7 +683,8 @@ void TfMain::ShowSecondPanelPage(int page) {
 void TfMain::MakeMemoGrid() {
     if (gridMemo)
         return;
-    gridMemo = MakeGrid(MemoPage, "gridMemo", {250, 64}, GridPainter);
+    // The second column holds the no-memo row's mark, outside the panel's width.
+    gridMemo = MakeGrid(MemoPage, "gridMemo", {314, 64}, GridPainter);
     MemoPage->layout()->addWidget(gridMemo);
     connect(gridMemo, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < static_cast<int>(MemoRows.size()) && OnMemoRow)

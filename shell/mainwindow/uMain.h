@@ -13,6 +13,7 @@
 #include "platform/ResourceModule.h"
 #include "shell/core/ScreenRegistry.h"
 #include "shell/core/ShellCore.h"
+#include "shell/mainwindow/TitleBarDrag.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,8 +169,8 @@ public:
     void RestoreApp() override;
     void RaisePluginWindow(const std::string& title) override;
 
-    // The test seam of the title bar's drag; unset, the window manager moves the window.
-    std::function<void()> StartWindowMove;
+    // The title bar's drag; tests replace what it hands the window to.
+    TTitleBarDrag TitleDrag;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -197,8 +197,6 @@ private:
     bool Shown = false;
     bool LoadsPending = false, LoadsStarted = false, TodayNoticesPending = false, TodayNoticesQueued = false;
     bool CloseConfirmed = false;
-    // Where the left button went down on the title bar, until it is released or the drag begins.
-    std::optional<QPoint> TitlePress;
 
     void SetStandInCaption(TvkImgButton* button, const std::string& caption);
     void ShowStandInCaptions();

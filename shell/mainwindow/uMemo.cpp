@@ -63,10 +63,7 @@ TfMemo::TfMemo(TComponent* AOwner, QWidget* AParent) : TvkScreen(AOwner, AParent
         standard.CloseResult = mrOk;
         MakeHeader(QStringLiteral("메모장"), standard);
 
-        memMemo = new QPlainTextEdit(this);
-        memMemo->setObjectName(QStringLiteral("memMemo"));
-        memMemo->setGeometry(24, 70, 460, 96);
-        memMemo->setFont(FormFont(14, false));
+        memMemo = MakeMemo(this, QStringLiteral("memMemo"), QRect(24, 70, 460, 96));
         memMemo->setPlaceholderText(QStringLiteral("메모를 입력 하여 주십시오."));
         memMemo->setStyleSheet(
             QStringLiteral("QPlainTextEdit { border: 1px solid #c9ced6; background: #ffffff; }"));

@@ -1,5 +1,6 @@
 #include "shell/mainwindow/uMemoDetail.h"
 
+#include "controls/vkFormBuilders.h"
 #include "controls/vkGraphics.h"
 #include "shell/core/ScreenIds.h"
 
@@ -14,11 +15,8 @@ TfMemoDetail::TfMemoDetail(TComponent* AOwner, QWidget* AParent)
     TLoadingScope loading(this);
     MakeHeader(QStringLiteral("메모내용"));
 
-    memMemo = new QPlainTextEdit(this);
-    memMemo->setObjectName("memMemo");
+    memMemo = MakeMemo(this, QStringLiteral("memMemo"), QRect(24, 70, 598, 497));
     memMemo->setReadOnly(true);
-    memMemo->setGeometry(24, 70, 598, 497);
-    memMemo->setFont(FormFont(14));
     memMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

@@ -84,12 +84,9 @@ TfWeatherConfig::TfWeatherConfig(TfMain* AMain, QWidget* AParent) : TvkForm(null
     MakeBackground(this, this, "imgBack", QRect(0, 0, 320, 432), "weather_detail_bg");
     btnClose = MakePictureButton(this, this, "btnClose", QRect(282, 7, 30, 30), "header_close");
 
-    memDetail = new QPlainTextEdit(this);
-    memDetail->setObjectName(QStringLiteral("memDetail"));
-    memDetail->setGeometry(12, 52, 268, 62);
+    memDetail = MakeMemo(this, QStringLiteral("memDetail"), QRect(12, 52, 268, 62), 12);
     memDetail->setReadOnly(true);
     memDetail->setFrameShape(QFrame::NoFrame);
-    memDetail->setFont(FormFont(12));
     // The two arrow buttons scroll the comment; a scroll bar would not fit beside them.
     memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -50,10 +50,17 @@ using TWebViewFactory = std::function<std::unique_ptr<IWebView>(QWidget* parent)
 
 // The factory every screen uses; by default the web engine's view, or, when the engine's module
 // cannot be loaded, a view that says so in place of the page. A view (and the payment dialog's
-// browsers) is made before the window it stands in first shows, as the screen is built: the
-// engine's view needs a window made for it, and one put in a shown window has that window made
-// anew, which then no longer blocks the windows under it while it waits for an answer.
+// browsers) is made before the window it stands in is made: as the screen is built, or, for a
+// screen that may show no page, as it is about to show and knows it has one (the first view loads
+// the engine, so a screen without a page makes none). The engine's view needs a window made for
+// it, and one put in a shown window has that window made anew, which then no longer blocks the
+// windows under it while it waits for an answer.
 std::unique_ptr<IWebView> MakeWebView(QWidget* parent);
+// The view of a screen that makes one only once it has a page to show, which may come after its
+// window shows (a notice reached from one of text alone). A window that shows is hidden while the
+// view joins it and shown again, so it is made for the engine and still waits for its answer; its
+// hide and show handlers run meanwhile. A window not shown gets the view as MakeWebView makes it.
+std::unique_ptr<IWebView> MakeWebViewInShownWindow(QWidget* parent);
 void SetWebViewFactory(TWebViewFactory factory); // empty: back to the web engine
 // The payment dialog's browsers, made as MakeWebView makes a view; tests put a recording pair in
 // their place.

@@ -199,6 +199,20 @@ std::unique_ptr<IWebView> MakeWebView(QWidget* parent) {
     return std::make_unique<TMissingEngineView>(parent);
 }
 
+std::unique_ptr<IWebView> MakeWebViewInShownWindow(QWidget* parent) {
+    QWidget* window = parent->window();
+    if (!window->isVisible())
+        return MakeWebView(parent);
+    const QRect place = window->geometry();
+    window->hide();
+    std::unique_ptr<IWebView> view = MakeWebView(parent);
+    window->setGeometry(place);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return view;
+}
+
 std::unique_ptr<IPaymentBrowser> MakePaymentBrowser(QWidget* parent, TPaymentBrowserEvents events) {
     if (PaymentFactory())
         return PaymentFactory()(parent, std::move(events));

@@ -12,12 +12,16 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace kwo {
 namespace {
@@ -65,6 +69,40 @@ TEST_F(ScreenKit, ScreenHasTheStandardHeaderAndIsCentredOnItsOwner) {
     screen.show();
     ClickOn(screen.btnClose);
     EXPECT_FALSE(screen.isVisible());
+}
+
+// An owner moved partly off the screen: the screen opened over it keeps its title row and close
+// button on the screen, as near the owner's middle as the work area allows.
+TEST_F(ScreenKit, AScreenCentredOnAMovedOwnerStaysInsideTheWorkArea) {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    // A 400 x 300 owner; a 200 x 100 screen centred on it stands 100 px in from its corner.
+    const struct {
+        const char* What;
+        QPoint Owner;
+        QPoint Expected; // the screen's corner
+    } cases[] = {
+        {"moved up", {a.left() + 100, a.top() - 250}, {a.left() + 200, a.top()}},
+        {"moved left", {a.left() - 350, a.top() + 100}, {a.left(), a.top() + 200}},
+        {"moved down", {a.left() + 100, a.bottom() - 100}, {a.left() + 200, a.bottom() + 1 - 100}},
+        {"moved right", {a.right() - 150, a.top() + 100}, {a.right() + 1 - 200, a.top() + 200}},
+        {"inside", {a.left() + 100, a.top() + 100}, {a.left() + 200, a.top() + 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QWidget owner;
+        owner.setGeometry(QRect(c.Owner, QSize(400, 300)));
+        owner.show();
+        TvkScreen screen(nullptr, &owner, "fKit", {200, 100});
+        const QPoint corner = screen.frameGeometry().topLeft();
+        EXPECT_EQ(corner, c.Expected) << corner.x() << "," << corner.y();
+    }
+    // One taller than the work area stays centred that way, showing as much of itself at either end.
+    QWidget owner;
+    owner.setGeometry(a.left() + 100, a.top() + 100, 400, 300);
+    owner.show();
+    TvkScreen tall(nullptr, &owner, "fKit", {200, a.height() + 100});
+    EXPECT_EQ(tall.frameGeometry().left(), a.left() + 200);
+    EXPECT_LE(std::abs(tall.frameGeometry().center().y() - owner.frameGeometry().center().y()), 1);
 }
 
 TEST_F(ScreenKit, HeaderCloseAnswersTheResultItIsGiven) {

@@ -212,7 +212,9 @@ TEST(MessageBox, AnswersEnterWithItsDefaultButtonAndEscapeAsItsCloseButton) {
 
 TEST(MessageBox, OpensCentredOnTheWindowItIsShownOver) {
     FormApp();
-    for (const QRect owned : {QRect(0, 0, 1024, 768), QRect(150, 90, 1024, 768), QRect(300, 200, 976, 708)}) {
+    // Each leaves the box room above the bottom of the test's screen, which is smaller than the main
+    // window: a box that would reach past it is kept on the screen instead.
+    for (const QRect owned : {QRect(0, 0, 1024, 768), QRect(150, 20, 1024, 768), QRect(300, 40, 976, 708)}) {
         SCOPED_TRACE(owned.x());
         auto owner = OwnerAt(owned);
         TfMessage form;

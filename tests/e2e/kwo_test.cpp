@@ -4,7 +4,10 @@
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.lzoUtils.h"
+#include "tests/support/BusFlood.h"
+#include "tests/support/FocusingWindowManager.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -70,6 +74,97 @@ std::vector<std::string> Lines(const std::string& text) {
 
 long MillisSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// The shown top-level windows of process `pid` on `display`, the largest first.
+std::vector<xcb_window_t> ShownWindowsOf(xcb_connection_t* c, pid_t pid) {
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
+    const xcb_atom_t pidAtom = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    std::vector<std::pair<int, xcb_window_t>> found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_property_reply_t* prop = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        const bool ours =
+            prop && xcb_get_property_value_length(prop) == 4 &&
+            *static_cast<std::uint32_t*>(xcb_get_property_value(prop)) == static_cast<std::uint32_t>(pid);
+        std::free(prop);
+        xcb_get_window_attributes_reply_t* attrs =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool shown = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attrs);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+        const int area = geometry ? geometry->width * geometry->height : 0;
+        std::free(geometry);
+        if (ours && shown)
+            found.emplace_back(area, children[i]);
+    }
+    std::free(tree);
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<xcb_window_t> out;
+    for (auto& f : found)
+        out.push_back(f.second);
+    return out;
+}
+
+// The desktop's close of `window` (WM_DELETE_WINDOW), as a window manager sends it.
+void AskToClose(xcb_connection_t* c, xcb_window_t window) {
+    auto intern = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return atom;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = intern("WM_PROTOCOLS");
+    event.data.data32[0] = intern("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+// The Return key pressed and let go over `window`, which has the keyboard.
+void PressReturn(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_keycode_t keycode = 0;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c,
+        xcb_get_keyboard_mapping(c, setup->min_keycode,
+                                 static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr);
+    if (map) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int per = map->keysyms_per_keycode;
+        for (int k = 0; k <= setup->max_keycode - setup->min_keycode && keycode == 0; ++k)
+            if (syms[k * per] == 0xff0d) // XK_Return
+                keycode = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+        std::free(map);
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    for (std::uint8_t type : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = keycode;
+        event.root = root;
+        event.event = window;
+        event.same_screen = 1;
+        event.time = XCB_CURRENT_TIME;
+        xcb_send_event(c, 1, window,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
 }
 
 using TRun = test::TProgramRun;
@@ -476,6 +571,106 @@ TEST_F(KwoProgram, CallBurstsWhileTheProgramIsStoppedLeaveEveryCallerServed) {
     }
     EXPECT_EQ(Call({"SetForceClose"}).code, 0);
     EXPECT_EQ(WaitExit(kwo, 10000), 0);
+}
+
+TEST_F(KwoProgram, AFloodOfLargeAnswersLeavesOtherCallersAnsweredAndTheProgramEndsAtOnce) {
+    pid_t kwo = Start({"noupdate"});
+    ASSERT_TRUE(WaitReady());
+    QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "third");
+    auto call = [&](const QString& method, const QVariantList& args) {
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
+        msg.setArguments(args);
+        QDBusPendingCall pending = pos.asyncCall(msg, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 61000)) << method.toStdString();
+        return pending.reply();
+    };
+    // Merchant data of a million characters (under the argument limit): each GetInitData answers
+    // with all of it.
+    const QString merchant = QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
+                                 .arg(QString(1000000, QLatin1Char('x')));
+    ASSERT_EQ(call("SeInitData", {merchant, 0, 0}).arguments().value(0).toInt(), 0);
+
+    // Two callers ask a thousand times a second each, reading their answers as they come.
+    test::TBusFlood flood(Bus->BusAddress(), {"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"},
+                          {{"GetInitData", {std::string()}},
+                           {"GetMenuList", {std::string()}},
+                           {"GetVersion", {}},
+                           {"SetTerminate", {0}}},
+                          2, 1000, std::chrono::seconds(120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.Sent() >= 6000; }, 60000)) << flood.Sent();
+
+    // A third caller is answered at once meanwhile, each time.
+    for (int i = 0; i < 10; ++i) {
+        const auto t = Clock::now();
+        const QDBusMessage version = call("GetVersion", {});
+        EXPECT_EQ(version.arguments().value(0).toString().toStdString(), "2.0.0")
+            << version.errorName().toStdString() << i;
+        EXPECT_LT(MillisSince(t), 2000) << i;
+    }
+    EXPECT_GT(flood.Answered(), 0);
+    EXPECT_EQ(flood.Sending(), 2);
+
+    // Told to close, the program ends half a second later, whatever is queued or still arriving.
+    const auto t = Clock::now();
+    EXPECT_EQ(call("SetForceClose", {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(WaitExit(kwo, 3000), 0);
+    EXPECT_LT(MillisSince(t), 3000);
+    flood.Stop();
+    QDBusConnection::disconnectFromBus("third");
+}
+
+TEST_F(KwoProgram, ClosedWithYesDuringAFloodTheProgramEndsAtOnce) {
+    test::PrivateXServer x;
+    ASSERT_TRUE(x.Ok());
+    test::FocusingWindowManager manager(x.DisplayName());
+    ASSERT_TRUE(manager.Ok());
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    pid_t kwo = Start({"noupdate"});
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(WaitReady());
+    xcb_connection_t* c = xcb_connect(x.DisplayName().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    std::vector<xcb_window_t> shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(shown = ShownWindowsOf(c, kwo)).empty(); }, 60000));
+    const xcb_window_t main = shown.front();
+
+    QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "closing");
+    QDBusMessage data =
+        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+    data.setArguments({QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
+                           .arg(QString(1000000, QLatin1Char('x'))),
+                       0, 0});
+    QDBusPendingCall merchant = pos.asyncCall(data, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return merchant.isFinished(); }, 61000));
+    ASSERT_EQ(merchant.reply().arguments().value(0).toInt(), 0);
+    test::TBusFlood flood(Bus->BusAddress(), {"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"},
+                          {{"GetInitData", {std::string()}},
+                           {"GetMenuList", {std::string()}},
+                           {"GetVersion", {}},
+                           {"SetTerminate", {0}}},
+                          2, 1000, std::chrono::seconds(120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.Sent() >= 6000; }, 60000)) << flood.Sent();
+
+    // The desktop's close asks the question; 예 ends the program at once, whatever is queued.
+    AskToClose(c, main);
+    std::vector<xcb_window_t> question;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            question.clear();
+            for (xcb_window_t w : ShownWindowsOf(c, kwo))
+                if (w != main)
+                    question.push_back(w);
+            return !question.empty();
+        },
+        60000));
+    const auto t = Clock::now();
+    PressReturn(c, question.front());
+    EXPECT_EQ(WaitExit(kwo, 3000), 0);
+    EXPECT_LT(MillisSince(t), 3000);
+    flood.Stop();
+    xcb_disconnect(c);
+    QDBusConnection::disconnectFromBus("closing");
 }
 
 TEST_F(KwoProgram, BusStartsTheRegisteredProgramWhichEndsWithItsLastCaller) {

@@ -9,14 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -31,10 +28,31 @@ std::string Output(const std::vector<std::string>& argv) {
     return test::RunProgram(argv, 20000).out;
 }
 
+// The test's folder, removed once nothing the test started is left to write into it: the program
+// and whatever it started are ended first, and the bus (which keeps its own folder in the runtime
+// folder, and makes it again when it goes) is ended before this.
+class TestRoot {
+public:
+    TestRoot() {
+        char tmpl[] = "/tmp/kwo-login-e2e-XXXXXX";
+        if (::mkdtemp(tmpl))
+            Path = tmpl;
+    }
+    ~TestRoot() {
+        if (Path.empty())
+            return;
+        EXPECT_TRUE(test::EndProcessesUnder(Path));
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+        EXPECT_FALSE(ec) << ec.message();
+    }
+    std::string Path;
+};
+
 TEST(KwoLogin, LogsInAutomaticallyAndHandsTheMerchantDataToAPosProgram) {
-    char tmpl[] = "/tmp/kwo-login-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl, app = root + "/KWO/";
+    TestRoot tree;
+    ASSERT_FALSE(tree.Path.empty());
+    const std::string root = tree.Path, app = root + "/KWO/";
     fs::create_directories(root + "/run");
     ::chmod((root + "/run").c_str(), 0700);
     fs::create_directories(root + "/data/dbus-1/services");
@@ -87,13 +105,7 @@ TEST(KwoLogin, LogsInAutomaticallyAndHandsTheMerchantDataToAPosProgram) {
     }
 
     Output({tool, "--no-start", "SetForceClose"});
-    for (int i = 0; i < 100 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    fs::remove_all(root);
+    EXPECT_EQ(test::WaitExit(pid, 30000), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/account/uMyInfo.h"
 #include "shell/mainwindow/uLogin.h"
 #include "shell/mainwindow/uMain.h"
+#include "shell/web/BrowserWindows.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
@@ -14,6 +15,8 @@
 #include "tests/support/gui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <httplib.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -78,8 +81,9 @@ public:
 };
 
 // The main window with its login pages, logged in on the login page as a user does it.
-std::unique_ptr<TfMain> LogInOnTheLoginPage(const char* id, const char* password) {
-    auto main = std::make_unique<TfMain>(TShellServices{});
+std::unique_ptr<TfMain> LogInOnTheLoginPage(const char* id, const char* password,
+                                            TShellServices services = {}) {
+    auto main = std::make_unique<TfMain>(std::move(services));
     InstallLoginPages(*main, {}, [] {});
     main->show();
     main->ShowAccountForm(3001);
@@ -163,6 +167,56 @@ TEST(StandInLogin, TheShippedFixturesWalkMyInfoAndTheBankAccounts) {
     EXPECT_EQ(accounts, 3);
     EXPECT_EQ(bankRow, QStringLiteral("국민은행 정상등록"));
     EXPECT_TRUE(dialogs.Shown().empty());
+    main.reset();
+    ::unsetenv("KWO_LOGIN_KEY_FILE");
+}
+
+// The windows the main window asks for, noted instead of shown.
+struct NotedBrowser final : IBrowserWindows {
+    std::vector<std::string> Opened;
+    bool OpenPostPage(const std::string& url, const std::string&, int, int, int, int, bool) override {
+        Opened.push_back(url);
+        return true;
+    }
+    bool OpenPage(const std::string& url) override {
+        Opened.push_back(url);
+        return true;
+    }
+    bool OpenAppWindow(const std::string& url, int, int, int, int) override {
+        Opened.push_back(url);
+        return true;
+    }
+};
+
+// The member with a back office stores its address at login; the tile then opens the stand-in's own
+// back-office page, never an address on the user's network.
+TEST(StandInLogin, TheBackOfficeOfTheShippedOwnerIsAPageOfTheStandInItself) {
+    test::FormApp();
+    StandIn standIn;
+    ASSERT_TRUE(standIn.Up());
+    test::ScopedSession session({"[Resources]\n65053=" + standIn.BaseUrl() + "\n"});
+    ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+    test::ScriptedDialogs dialogs;
+    NotedBrowser browser;
+    TShellServices services;
+    services.Browser = &browser;
+
+    auto main = LogInOnTheLoginPage("owner", "owner7me", std::move(services));
+    ASSERT_TRUE(main->IsLogin());
+    EXPECT_EQ(RegReadString("SOFTWARE", "KWO", "BOS_IP", ""), "127.0.0.1");
+    EXPECT_EQ(RegReadString("SOFTWARE", "KWO", "BOS_PORT", ""), std::to_string(standIn.Port));
+
+    main->State().MenuClick(TJSONObject(R"({"menuID":"1022","issub":0,"isplug":4,"isLgin":"0"})"));
+    const std::string address = standIn.BaseUrl() + "bos";
+    EXPECT_EQ(browser.Opened, std::vector<std::string>{address});
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    httplib::Client client("127.0.0.1", standIn.Port);
+    client.set_read_timeout(60);
+    const auto page = client.Get("/bos");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("데모상점 백오피스"), std::string::npos) << page->body;
     main.reset();
     ::unsetenv("KWO_LOGIN_KEY_FILE");
 }

@@ -1,18 +1,26 @@
 // The real KWO and the real updater in a temporary install tree, with an update server on loopback
 // and a private session bus: KWO's own start finds a signed update, the updater closes KWO,
 // installs, and KWO runs again; a download that trickles ends at its time-out and KWO runs again
-// unchanged; a KWO that does not end keeps its files; the updater run by hand with one argument
-// changes nothing.
+// unchanged; a KWO that does not end keeps its files; the updater closes a KWO whose window's thread
+// holds another caller's calls; the updater run by hand with one argument changes nothing.
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzoUtils.h"
 #include "platform/UpdateExitCodes.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ThreadHold.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QTest>
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,8 +100,14 @@ protected:
         ::setenv("KWO_REGISTRY_DIR", (Root + "/reg").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         Bus = new test::PrivateBus;
+        // A POS program beside the updater, sending calls without waiting for each answer.
+        static int argc = 1;
+        static char name[] = "update_e2e_test";
+        static char* argv[] = {name, nullptr};
+        Application = new QCoreApplication(argc, argv);
     }
     static void TearDownTestSuite() {
+        delete Application;
         delete Bus;
         fs::remove_all(Root);
     }
@@ -126,7 +140,8 @@ protected:
             ::waitpid(pid, nullptr, 0);
     }
 
-    pid_t StartKwo(const std::vector<std::string>& args) {
+    // `log`, when given, takes what the program writes to its standard error.
+    pid_t StartKwo(const std::vector<std::string>& args, const std::string& log = {}) {
         std::vector<std::string> argv = {App + "KWO"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
@@ -136,6 +151,10 @@ protected:
         // Our own child, so that the test sees how it ended.
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (!log.empty()) {
+                const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(fd, 2);
+            }
             ::execv(raw[0], raw.data());
             ::_exit(127);
         }
@@ -189,6 +208,7 @@ protected:
 
     static inline std::string Root;
     static inline test::PrivateBus* Bus = nullptr;
+    static inline QCoreApplication* Application = nullptr;
     static inline int Count = 0;
     FakeService Fake;
     std::string Dir, App, Base;
@@ -269,6 +289,44 @@ TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {
     ::kill(kwo, SIGCONT);
     EXPECT_TRUE(WaitFor(KwoAnswers, 60000));
     EXPECT_EQ(ProcessesUnder(App), std::vector<int>{kwo});
+}
+
+TEST_F(UpdateProgram, KwoIsClosedForTheUpdateWhileAnotherCallerHoldsItsShare) {
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    WriteAll(Dir + "update.conf", ReadAll(Dir + "update.conf") + "CloseWaitMs=60000\n");
+    const std::string kwoLog = Dir + "kwo.log";
+    const pid_t kwo = StartKwo({"noupdate"}, kwoLog);
+    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+
+    // KWO's window thread held: a POS program's calls past its share are refused, the rest wait.
+    test::TThreadHold window(kwo);
+    ASSERT_TRUE(window.Held()) << window.Error();
+    QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos");
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 300; ++i) {
+        QDBusMessage msg =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+        msg.setArguments({QStringLiteral("{}"), 0, 0});
+        calls.push_back(pos.asyncCall(msg, 120000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.back().isFinished(); }, 60000));
+    EXPECT_EQ(calls.back().reply().errorName().toStdString(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    EXPECT_FALSE(calls.front().isFinished());
+
+    // The updater asks KWO to close, and is answered while the window's thread is still held; let
+    // go, KWO ends, and the update is installed.
+    int code = -1;
+    std::thread updater([&] { code = RunUpdate({Base, "0", "1"}); });
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadAll(kwoLog).find("automation: SetForceClose from") != std::string::npos; }, 60000));
+    window.Release();
+    EXPECT_EQ(WaitExit(kwo, 60000), 0);
+    updater.join();
+    EXPECT_EQ(code, 0) << Log();
+    EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
+    calls.clear();
+    QDBusConnection::disconnectFromBus("pos");
 }
 
 TEST_F(UpdateProgram, OneArgumentOnlyLogsTheCount) {

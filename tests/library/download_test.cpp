@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace kwo {
@@ -150,24 +151,30 @@ TEST_F(DownloadTest, ABodyStopsAtItsBoundsAndLeavesNothing) {
 
 TEST_F(DownloadTest, ABodyStopsWhereTheDiskWouldRunShort) {
     web.SetTimeout(60000);
-    const long long free = FreeBytes(folder.Path());
-    ASSERT_GT(free, 64ll << 20);
-    // The margin set so that only a few MiB may still be written. Other programs change the free
-    // space meanwhile, so only the reason is held exact: the ceiling lies far beyond.
-    web.MinFreeDiskBytes = free - (8ll << 20);
+    // A disk of the test's own with 8 MiB above the margin before the download, less what the file
+    // holds: the machine's disk is shared with every other writer, and one that frees a gigabyte
+    // meanwhile would let the download run on to its ceiling.
+    const long long margin = web.MinFreeDiskBytes;
+    web.FreeDiskBytes = [margin](int fd) {
+        struct stat file {};
+        return ::fstat(fd, &file) == 0 ? margin + (8ll << 20) - file.st_size : 0;
+    };
     fake.Reply("endless", File("0123456789abcdef", FakeService::Fault::Flood));
     long long written = 0;
     const TDownloadResult r = DownloadFile(web, fake.Url("endless"), folder.File("big.bin"), 1ll << 30,
                                            [&](long long done, long long) { written = done; });
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Stop, TWebProtocol::TFileStop::DiskFull);
-    EXPECT_LT(written, 1ll << 30);
+    // Up to the margin, give or take what the file's write buffer still holds off the disk.
+    EXPECT_GT(written, 7ll << 20);
+    EXPECT_LE(written, (8ll << 20) + (64 << 10));
     EXPECT_TRUE(folder.Entries().empty());
     EXPECT_EQ(DownloadFailureText(r, "파일저장에 실패 하였습니다."),
               "파일저장에 실패 하였습니다.\r\n디스크의 남은 공간이 부족하여 저장을 멈추었습니다.");
 
-    // A disk already below the margin takes nothing: a download is refused before a byte is written.
-    web.MinFreeDiskBytes = free + (1ll << 40);
+    // The machine's disk, already below the margin: a download is refused before a byte is written.
+    web.FreeDiskBytes = nullptr;
+    web.MinFreeDiskBytes = FreeBytes(folder.Path()) + (1ll << 40);
     fake.Reply("small", File(std::string(2 << 20, 'b')));
     written = 0;
     const TDownloadResult refused = DownloadFile(web, fake.Url("small"), folder.File("small.bin"), kCeiling,

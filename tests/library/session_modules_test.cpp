@@ -1,9 +1,7 @@
-// Menu ids here are unusual ones: killing by file name reaches every process of ours with that
-// name, and other tests on this machine start stand-in plug-ins under the common ids.
-//
 // Plug-in processes and the updater start: the stand-in plug-in records what it was started with,
-// packages are unpacked first, ended plug-ins leave no zombie, other users' processes are never
-// touched, and the updater runs from the folder above with the arguments of its two modes.
+// packages are unpacked first, ended plug-ins leave no zombie, other users' processes and another
+// installation's plug-ins are never touched, and the updater runs from the folder above with the
+// arguments of its two modes.
 #include "library/Session.Modules.h"
 
 #include "library/Lib.lzo.h"
@@ -11,13 +9,16 @@
 #include "library/Session.h"
 #include "platform/Processes.h"
 #include "tests/support/SessionFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -55,7 +56,7 @@ class ModulesTest : public ::testing::Test {
 protected:
     void TearDown() override {
         // Whatever a failed test left running is ended here.
-        for (int id : {87105, 87106})
+        for (int id : {1005, 87105, 87106})
             kwo::KillModuleProcesses(id);
     }
     ScopedSession S;
@@ -180,6 +181,40 @@ TEST_F(ModulesTest, KillMatchesFileNamesWithoutCase) {
     EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + std::to_string(pid)); }));
 }
 
+// A second installation beside ours (another copy of the program, another test) runs the plug-in of
+// the same menu from its own folder: ending and checking ours leaves it running.
+TEST_F(ModulesTest, AnotherInstallationsPluginOfTheSameMenuIsLeftRunning) {
+    kwo::test::TempFolder other;
+    const std::string theirs = other.File("A1005.plu");
+    fs::copy_file(kStandIn, theirs);
+    const int theirPid = kwo::SpawnProcess(theirs, {"1005"}, false);
+    ASSERT_GT(theirPid, 0);
+    // Ended and collected before their folder goes, however the test ends.
+    const std::unique_ptr<const int, void (*)(const int*)> endTheirs(&theirPid, [](const int* pid) {
+        ::kill(*pid, SIGKILL);
+        kwo::WaitProcess(*pid);
+    });
+    fs::copy_file(kStandIn, gSession.ModulesDir + "A1005.plu");
+    const int ourPid = kwo::LaunchModule(1005, 1, 2, 1);
+    ASSERT_GT(ourPid, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return kwo::ProcessExeName(ourPid) == "A1005.plu" && kwo::ProcessExeName(theirPid) == "A1005.plu";
+    }));
+
+    // A record whose process id now names their plug-in is no plug-in of ours.
+    kwo::TProcessList list;
+    list.AddProcess(theirPid, 1005);
+    EXPECT_EQ(kwo::FindRunningModule(list, 1005), 0);
+    EXPECT_EQ(list.Count(), 0);
+    list.AddProcess(ourPid, 1005);
+    EXPECT_EQ(kwo::FindRunningModule(list, 1005), ourPid);
+
+    EXPECT_EQ(kwo::KillModuleProcesses(1005), 1);
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + std::to_string(ourPid)); }));
+    EXPECT_FALSE(kwo::ProcessIsEnding(theirPid));
+    EXPECT_EQ(kwo::ProcessExeName(theirPid), "A1005.plu");
+}
+
 // The process table as the seam shows it: ours and another user's, both named A87105.plu.
 class FakeProcesses final : public kwo::IProcessSystem {
 public:
@@ -210,15 +245,21 @@ public:
     unsigned CurrentUid() override { return 500; }
 };
 
-TEST(KillModuleProcesses, AnotherUsersPluginIsNeverTouched) {
+TEST(KillModuleProcesses, OnlyOurUsersPluginsFromOurFolderAreEnded) {
     ScopedSession s;
     FakeProcesses fake;
-    fake.table[100] = {100, "A87105.plu", 500, 500};
-    fake.table[101] = {101, "A87105.plu", 501, 501};
-    fake.table[102] = {102, "A87106.plu", 500, 500};
-    fake.table[103] = {103, "A87105.PLU", 500, 500};
+    const std::string ours = fs::canonical(gSession.ModulesDir).string() + "/";
+    fake.table[100] = {100, "A87105.plu", 500, 500, ours + "A87105.plu"};
+    fake.table[101] = {101, "A87105.plu", 501, 501, ours + "A87105.plu"};
+    fake.table[102] = {102, "A87106.plu", 500, 500, ours + "A87106.plu"};
+    fake.table[103] = {103, "A87105.PLU", 500, 500, ours + "A87105.PLU"};
+    fake.table[104] = {104, "A87105.plu", 500, 500, "/opt/other/KWO/MODULES/A87105.plu"};
+    fake.table[105] = {105, "A87105.plu", 500, 500, ours + "sub/A87105.plu"};
+    fake.table[106] = {106, "A87105.plu", 500, 500, ""}; // a path the system does not show
     EXPECT_EQ(kwo::KillModuleProcesses(87105), 1);
     EXPECT_EQ(fake.terminated, (std::vector<int>{100, 103}));
+    for (int kept : {101, 104, 105, 106})
+        EXPECT_EQ(fake.table.count(kept), 1u) << kept;
     EXPECT_EQ(fake.table.count(101), 1u);
     EXPECT_FALSE(kwo::KillProcess(101));
     EXPECT_EQ(fake.terminated.size(), 2u);

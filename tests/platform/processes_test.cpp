@@ -2,6 +2,7 @@
 // no descriptor of ours, an ended child leaves no zombie, and another user's process is never
 // signalled.
 #include "platform/Processes.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,11 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         FDir = tmpl;
     }
-    void TearDown() override { fs::remove_all(FDir); }
+    void TearDown() override {
+        // A stand-in plug-in a failed test left running would write into the folder as it goes.
+        EXPECT_TRUE(kwo::test::EndProcessesUnder(FDir.string()));
+        fs::remove_all(FDir);
+    }
     fs::path FDir;
 };
 
@@ -71,7 +76,8 @@ TEST_F(ProcessesTest, ChildGetsExactArgvIsListedByFileNameAndKilledWithoutZombie
     ASSERT_TRUE(list);
     bool listed = false;
     for (const auto& p : *list)
-        listed = listed || (p.Pid == pid && p.ExeName == "A1005.plu" && p.RealUid == ::getuid());
+        listed = listed || (p.Pid == pid && p.ExeName == "A1005.plu" && p.ExePath == fs::canonical(plu) &&
+                            p.RealUid == ::getuid());
     EXPECT_TRUE(listed);
 
     EXPECT_TRUE(kwo::TerminateOwnProcess(pid, 3000));

@@ -2,14 +2,18 @@
 // holds the test's output open, and the run then waits for it until its time-out.
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -51,6 +55,65 @@ TEST(TestPrograms, APrivateBusEndsWithATestProgramThatDiesWithoutCleaningUp) {
     EXPECT_TRUE(GoneWithin(daemon, std::chrono::seconds(30)));
     if (Alive(daemon))
         ::kill(daemon, SIGKILL);
+}
+
+// An environment variable set for one test, and put back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : Name(name) {
+        if (const char* old = std::getenv(name))
+            Old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (Old)
+            ::setenv(Name, Old->c_str(), 1);
+        else
+            ::unsetenv(Name);
+    }
+
+private:
+    const char* Name;
+    std::optional<std::string> Old;
+};
+
+// A service the bus started for a caller is the bus's child: it ends with the bus, so the folders it
+// writes into (the runtime folder, where the bus keeps one of its own too) can go once the bus is
+// ended.
+TEST(TestPrograms, APrivateBusEndsWithTheServicesItStarted) {
+    kwo::test::TempFolder home;
+    fs::create_directories(home.File("run"));
+    fs::permissions(home.File("run"), fs::perms::owner_all);
+    ScopedVariable runtime("XDG_RUNTIME_DIR", home.File("run"));
+    ScopedVariable data("XDG_DATA_HOME", home.File("data"));
+    const std::string pidFile = home.File("run/service.pid");
+    home.Write("data/dbus-1/services/org.kwo.TestService.service",
+               "[D-BUS Service]\nName=org.kwo.TestService\nExec=/bin/sh -c \"echo $$ > " + pidFile +
+                   ".tmp && mv " + pidFile + ".tmp " + pidFile + " && exec sleep 600\"\n");
+    pid_t service = 0;
+    {
+        kwo::test::PrivateBus bus;
+        ASSERT_TRUE(bus.Ok());
+        // Asked to start, without waiting for the service to take its name (it never does).
+        ASSERT_EQ(kwo::test::RunProgram({"/usr/bin/dbus-send", "--session", "--dest=org.freedesktop.DBus",
+                                         "--type=method_call", "/org/freedesktop/DBus",
+                                         "org.freedesktop.DBus.StartServiceByName",
+                                         "string:org.kwo.TestService", "uint32:0"})
+                      .code,
+                  0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(pidFile) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(pidFile));
+        service = std::stoi(home.Read("run/service.pid"));
+        ASSERT_TRUE(Alive(service));
+    }
+    EXPECT_FALSE(Alive(service));
+    if (Alive(service))
+        ::kill(service, SIGKILL);
+    std::error_code ec;
+    fs::remove_all(home.File("run"), ec);
+    EXPECT_FALSE(ec) << ec.message();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Every drop-down picker of the screens, on the real screens shown with the shipped skin: each reads in
-// the type the kit's pickers read in (the year, month and day pickers beside them included) and stands
-// as tall as they do, whichever screen, page and row it is on.
+// the type the kit's pickers read in (the year, month and day pickers beside them included), disabled
+// too, and stands as tall as they do, whichever screen, page and row it is on.
 #include "controls/ResourceLib.h"
 #include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"
@@ -36,7 +36,9 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -140,6 +142,63 @@ TEST_P(DropDownPickersTest, EveryPickerReadsAndStandsAsTheKitsPickers) {
                                  << " " << kitType.Height();
         EXPECT_EQ(picker->height(), kDropDownHeight);
         EXPECT_EQ(picker->Captions()->GetHorizon(), THorizon::thCenter);
+    }
+}
+
+// The caption's ink on a picker's grab, inside its picture's border: the pixels that stand out from
+// the picture's fill, and how dark they are on the whole.
+struct TCaptionInk {
+    QRect Bounds;
+    double MeanGrey = 255; // of the ink's pixels
+};
+TCaptionInk CaptionInk(const QImage& shot) {
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+    const int fill = qGray(test::Background(image.copy(inside)));
+    TCaptionInk ink;
+    int count = 0, sum = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (const int grey = qGray(image.pixel(x, y)); grey < fill - 48) {
+                ink.Bounds |= QRect(x, y, 1, 1);
+                sum += grey;
+                ++count;
+            }
+    if (count > 0)
+        ink.MeanGrey = double(sum) / count;
+    return ink;
+}
+
+// A picker disabled until its turn (a number the identity check gave, a bank before "신규") still
+// shows its choice in the type its enabled caption has, greyed.
+TEST_P(DropDownPickersTest, ADisabledPickerShowsItsChoiceAsLargeOnlyGreyed) {
+    ASSERT_TRUE(gSession.SkinModule);
+    std::unique_ptr<QWidget> screen = GetParam().Open();
+    screen->show();
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        auto* picker = dynamic_cast<TvkPopupGrid*>(w);
+        if (picker == nullptr || !picker->parentWidget()->isEnabled())
+            continue;
+        SCOPED_TRACE(picker->Name());
+        const bool wasEnabled = picker->isEnabled();
+        picker->Captions()->SetCaption("010");
+        picker->setEnabled(true);
+        const TCaptionInk enabled = CaptionInk(picker->grab().toImage());
+        picker->setEnabled(false);
+        const QImage disabledShot = picker->grab().toImage();
+        const TCaptionInk disabled = CaptionInk(disabledShot);
+        picker->setEnabled(wasEnabled);
+        ASSERT_FALSE(enabled.Bounds.isNull());
+        ASSERT_FALSE(disabled.Bounds.isNull());
+        EXPECT_NEAR(disabled.Bounds.width(), enabled.Bounds.width(), 1);
+        EXPECT_NEAR(disabled.Bounds.height(), enabled.Bounds.height(), 1);
+        EXPECT_NEAR(disabled.Bounds.center().x(), enabled.Bounds.center().x(), 1);
+        EXPECT_NEAR(disabled.Bounds.center().y(), enabled.Bounds.center().y(), 1);
+        EXPECT_GT(disabled.MeanGrey, enabled.MeanGrey) << "greyed";
+        EXPECT_GE(test::TextContrast(disabledShot.convertToFormat(QImage::Format_RGB32)
+                                         .copy(disabledShot.rect().adjusted(3, 3, -3, -3))),
+                  3.0)
+            << "and still read";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "messaging/shop/uPaymentMenu.h"
 #include "services/ServiceScreens.h"
 #include "services/cctv/uLinkSv4.h"
+#include "services/finance/uBcNoInterest.h"
 #include "services/finance/uLoanFund.h"
 #include "services/finance/uTaskSv5.h"
 #include "services/partners/uLinkSv3.h"
@@ -20,6 +21,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -80,6 +82,50 @@ TEST_P(PageFramesTest, EveryPageIsFramedByOneLine) {
         EXPECT_EQ(Lines(shot, Walk(QPoint(w / 2, 0), QPoint(0, 1), 3)), one) << "top";
     }
 }
+
+// The introduction pages (and the success stories under their own tabs): the picture that tells what
+// the service is fills its page, down to the page's foot, with no empty strip and no second rule.
+struct TIntroPage {
+    const char* Name;
+    std::function<TFramedScreen()> Open;
+    int Page = 0;
+};
+void PrintTo(const TIntroPage& intro, std::ostream* out) {
+    *out << intro.Name;
+}
+const TIntroPage kIntroPages[] = {
+    {"Cctv",
+     [] {
+         return test::ShowFramed(
+             std::make_unique<TFLinkSv4>(nullptr, nullptr, TLinkSv4Args{test::kFramedScreenMerchant}));
+     }},
+    {"InStoreMusic", [] { return test::ShowFramed(std::make_unique<TFLinkSv3>()); }},
+    {"PolicyFunds", [] { return test::ShowFramed(std::make_unique<TfLoanFund>(nullptr, nullptr)); }},
+    {"PolicyFundConsulting", [] { return test::ShowFramed(std::make_unique<TfLoanFund>(nullptr, nullptr)); },
+     1},
+    {"PolicyFundStories", [] { return test::ShowFramed(std::make_unique<TfLoanFund>(nullptr, nullptr)); }, 2},
+    {"BcCardInstalments",
+     [] { return test::ShowFramed(std::make_unique<TfBcNoInterest>(nullptr, nullptr)); }},
+};
+
+class IntroPagesTest : public ::testing::TestWithParam<TIntroPage>, public test::TScreensOverFake {
+protected:
+    void SetUp() override { UseShippedSkin(); }
+};
+
+TEST_P(IntroPagesTest, TheIntroductionFillsItsPage) {
+    ASSERT_TRUE(gSession.SkinModule);
+    TFramedScreen opened = GetParam().Open();
+    opened.Pages->SetActivePageIndex(GetParam().Page);
+    test::GrabScreen(*opened.Screen, (std::string("intro_") + GetParam().Name).c_str());
+    const QImage shot = opened.Pages->grab().toImage();
+    const int w = shot.width(), h = shot.height();
+    // Up from the foot through the page's middle: the one line at the foot, then the picture.
+    EXPECT_EQ(Lines(shot, Walk(QPoint(w / 2, h - 1), QPoint(0, -1), 80)), std::vector<std::string>{"0:1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, IntroPagesTest, ::testing::ValuesIn(kIntroPages),
+                         [](const ::testing::TestParamInfo<TIntroPage>& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, PageFramesTest, ::testing::ValuesIn(kFramedScreens),
                          [](const ::testing::TestParamInfo<test::TFramedScreenCase>& info) {

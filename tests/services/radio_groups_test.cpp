@@ -1,6 +1,7 @@
-// Every radio group of the screens, through its real buttons: a click chooses an option, a second
-// click on it keeps it chosen, and choosing another moves the choice there. With the shipped skin,
-// every radio's circle stands level with its name, chosen or not, and keeps the same room from it.
+// Every radio group of the screens, through its real buttons: a click, by the mouse or in code,
+// chooses an option, a second click on it keeps it chosen, and choosing another moves the choice there. With
+// the shipped skin, every radio's circle stands level with its name, chosen or not, and keeps the same room
+// from it.
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkTabs.PageControl.h"
@@ -234,6 +235,21 @@ TEST_P(RadioGroupsTest, AClickChoosesOneOptionAndASecondKeepsIt) {
         ClickOn(group[pick]);
         EXPECT_EQ(DownOnes(group), Only(pick, group.size()));
         ClickOn(group[pick]);
+        EXPECT_EQ(DownOnes(group), Only(pick, group.size())) << "a second click";
+    }
+}
+
+// A click made in code (the button's Click, which puts it down before its handler runs) chooses as
+// the mouse does, with no mouse button coming up over the button afterwards.
+TEST_P(RadioGroupsTest, AChoiceMadeInCodeHolds) {
+    TOpened opened = GetParam().Open();
+    const Radios& group = opened.Group;
+    Reveal(group[0]);
+    for (size_t pick : {group.size() - 1, size_t(0), size_t(1)}) {
+        SCOPED_TRACE(group[pick]->Name());
+        group[pick]->Click();
+        EXPECT_EQ(DownOnes(group), Only(pick, group.size()));
+        group[pick]->Click();
         EXPECT_EQ(DownOnes(group), Only(pick, group.size())) << "a second click";
     }
 }

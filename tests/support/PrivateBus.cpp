@@ -2,9 +2,7 @@
 
 #include "tests/support/ProgramRun.h"
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -41,10 +39,11 @@ PrivateBus::PrivateBus() {
 }
 
 PrivateBus::~PrivateBus() {
-    if (Pid > 0) {
-        ::kill(Pid, SIGTERM);
-        ::waitpid(Pid, nullptr, 0);
-    }
+    // The services the bus started for its callers (a program started by a call, the desktop's
+    // accessibility and settings services a toolkit asks for) are its children and outlive it
+    // unless ended with it; they write into the test's runtime folder.
+    if (Pid > 0)
+        EndProcessTree(Pid);
     if (HadAddress)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", SavedAddress.c_str(), 1);
     else

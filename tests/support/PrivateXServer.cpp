@@ -88,6 +88,28 @@ std::optional<std::vector<std::uint32_t>> PrivateXServer::WindowProperty(std::ui
     return items;
 }
 
+std::optional<std::vector<std::string>> PrivateXServer::AtomNames(std::uint32_t window,
+                                                                  const std::string& name) const {
+    const std::optional<std::vector<std::uint32_t>> atoms = WindowProperty(window, name);
+    if (!atoms)
+        return std::nullopt;
+    xcb_connection_t* c = xcb_connect(Display.c_str(), nullptr);
+    std::optional<std::vector<std::string>> names;
+    if (c && !xcb_connection_has_error(c)) {
+        names.emplace();
+        for (std::uint32_t atom : *atoms) {
+            auto* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+            if (reply)
+                names->emplace_back(xcb_get_atom_name_name(reply),
+                                    std::size_t(xcb_get_atom_name_name_length(reply)));
+            std::free(reply);
+        }
+    }
+    if (c)
+        xcb_disconnect(c);
+    return names;
+}
+
 std::optional<PrivateXServer::TCorner> PrivateXServer::FrameCorner(std::uint32_t window, int border,
                                                                    int titleHeight) const {
     // WM_SIZE_HINTS: flags, four obsolete place and size fields, ..., the gravity as the 18th item.

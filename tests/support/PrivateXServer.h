@@ -36,6 +36,10 @@ public:
     std::optional<std::vector<std::uint32_t>> WindowProperty(std::uint32_t window,
                                                              const std::string& name) const;
 
+    // The names of the atoms a property of a window lists (_NET_WM_ALLOWED_ACTIONS, which a window
+    // manager sets; _NET_WM_WINDOW_TYPE, ...); nothing when the window has no such property.
+    std::optional<std::vector<std::string>> AtomNames(std::uint32_t window, const std::string& name) const;
+
     // Where a window manager that keeps to the conventions (ICCCM's WM_NORMAL_HINTS) puts the outer
     // corner of a frame `border` wide at the sides and `titleHeight` high at the top around a
     // top-level `window` shown here without one: the place the program gave is the frame's when its

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -68,34 +69,77 @@ TProgramRun RunProgram(const std::vector<std::string>& argv, int timeoutMs) {
     return run;
 }
 
-std::vector<int> ProcessesUnder(const std::string& dir) {
-    const std::string prefix = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+namespace {
+
+// A file of /proc/<pid>, read with plain calls: a process that ends meanwhile makes the read fail
+// (ESRCH), which a stream would throw. Empty when it cannot be read.
+std::string ProcFile(int pid, const char* name) {
+    std::string text;
+    if (int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        fd >= 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            text.append(buf, static_cast<std::size_t>(n));
+        ::close(fd);
+    }
+    return text;
+}
+
+struct TProcStat {
+    char State = 0; // 0 when the process is not there
+    int Parent = 0;
+};
+
+TProcStat StatOf(int pid) {
+    const std::string stat = ProcFile(pid, "stat");
+    const std::size_t name = stat.rfind(')');
+    TProcStat s;
+    if (name == std::string::npos || name + 4 > stat.size())
+        return s;
+    s.State = stat[name + 2];
+    s.Parent = std::atoi(stat.c_str() + name + 4);
+    return s;
+}
+
+// Whether the process can still run: there, and neither ended (a zombie) nor being torn down.
+bool CanRun(int pid) {
+    const char state = StatOf(pid).State;
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+std::vector<int> AllProcesses() {
     std::vector<int> pids;
     DIR* proc = ::opendir("/proc");
-    while (dirent* e = proc ? ::readdir(proc) : nullptr) {
-        const int pid = std::atoi(e->d_name);
-        if (pid <= 0)
+    while (dirent* e = proc ? ::readdir(proc) : nullptr)
+        if (const int pid = std::atoi(e->d_name); pid > 0)
+            pids.push_back(pid);
+    if (proc)
+        ::closedir(proc);
+    return pids;
+}
+
+} // namespace
+
+std::vector<int> ProcessesUnder(const std::string& dir) {
+    const std::string prefix = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+    const auto under = [&prefix](std::string_view path) { return path.substr(0, prefix.size()) == prefix; };
+    std::vector<int> pids;
+    for (int pid : AllProcesses()) {
+        if (pid == ::getpid())
             continue;
         std::error_code ec;
         const std::string exe =
             std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
-        if (ec || exe.rfind(prefix, 0) != 0)
-            continue;
-        // Read with plain calls: a process that ends meanwhile makes the read fail (ESRCH), which
-        // a stream would throw.
-        char stat[512] = {};
-        ssize_t n = -1;
-        if (int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-            fd >= 0) {
-            n = ::read(fd, stat, sizeof stat - 1);
-            ::close(fd);
-        }
-        if (n > 0 &&
-            std::string_view(stat, static_cast<std::size_t>(n)).find(") Z ") == std::string_view::npos)
+        bool named = !ec && under(exe);
+        // The arguments, each ended by a nul.
+        const std::string commandLine = ProcFile(pid, "cmdline");
+        for (const char* arg = commandLine.c_str(); !named && arg < commandLine.c_str() + commandLine.size();
+             arg += std::strlen(arg) + 1)
+            named = under(arg);
+        if (named && CanRun(pid))
             pids.push_back(pid);
     }
-    if (proc)
-        ::closedir(proc);
     return pids;
 }
 
@@ -123,6 +167,36 @@ bool EndProcessesUnder(const std::string& dir, int ms) {
     return gone;
 }
 
+bool EndProcessTree(int root, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::vector<int> tree = {root};
+    // Stopped from the root down until no stopped process has a child left unstopped: a fork under
+    // way as its parent stopped shows up in the next round.
+    for (std::size_t known = 0; known != tree.size() && std::chrono::steady_clock::now() < end;) {
+        known = tree.size();
+        for (int pid : tree)
+            ::kill(pid, SIGSTOP);
+        for (int pid : AllProcesses())
+            if (std::find(tree.begin(), tree.end(), pid) == tree.end() &&
+                std::find(tree.begin(), tree.end(), StatOf(pid).Parent) != tree.end())
+                tree.push_back(pid);
+    }
+    for (int pid : tree)
+        ::kill(pid, SIGKILL);
+    // Our child is collected; the others are their parents' (or, once those are gone, the
+    // system's) to collect, and can write nothing more once ended.
+    ::waitpid(root, nullptr, 0);
+    // One seen ended is forgotten, so an id the system hands out again is never waited for.
+    for (;;) {
+        std::erase_if(tree, [](int pid) { return !CanRun(pid); });
+        if (tree.empty())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 int WaitExit(int pid, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
@@ -148,11 +222,14 @@ int FreePort() {
     return port;
 }
 
-TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
-    TServerStart started;
-    int fds[2];
-    if (argv.empty() || ::access(program.c_str(), X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0)
-        return started;
+namespace {
+
+// Starts `program` as a child that ends with the test program (however that ends), its descriptor
+// 3 the write end of `ready` when one is given; 0 when it could not start.
+pid_t StartTied(const std::string& program, const std::vector<std::string>& argv, bool quiet,
+                const int* ready) {
+    if (argv.empty() || ::access(program.c_str(), X_OK) != 0)
+        return 0;
     // Made before the fork: between fork and exec only plain system calls are safe.
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -165,7 +242,7 @@ TServerStart StartServer(const std::string& program, const std::vector<std::stri
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);
-        if (fds[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(fds[1], 3) < 0)
+        if (ready && (ready[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(ready[1], 3) < 0))
             ::_exit(127);
         if (null >= 0) {
             ::dup2(null, 1);
@@ -176,18 +253,32 @@ TServerStart StartServer(const std::string& program, const std::vector<std::stri
     }
     if (null >= 0)
         ::close(null);
+    return pid < 0 ? 0 : pid;
+}
+
+} // namespace
+
+TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
+    TServerStart started;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return started;
+    started.Pid = StartTied(program, argv, quiet, fds);
     ::close(fds[1]);
-    if (pid < 0) {
+    if (started.Pid == 0) {
         ::close(fds[0]);
         return started;
     }
-    started.Pid = pid;
     char c;
     pollfd p{fds[0], POLLIN, 0};
     while (::poll(&p, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
         started.Line += c;
     ::close(fds[0]);
     return started;
+}
+
+int StartProgram(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
+    return StartTied(program, argv, quiet, nullptr);
 }
 
 } // namespace kwo::test

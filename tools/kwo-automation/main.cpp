@@ -8,6 +8,7 @@
 // a usage mistake. --no-start leaves KWO alone when it does not run (the call then fails).
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <cstdio>
@@ -107,6 +108,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Registered before the bus connection exists. Qt registers the types of a call's answer when
+    // its bus thread first hands one over, while this thread may be registering them too; a type
+    // caught half registered is unknown to that thread for a moment, and Qt says so on standard
+    // error beside the error the call ended with.
+    qRegisterMetaType<QDBusMessage>();
+    qRegisterMetaType<QDBusError>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "kwo-automation: no session bus\n");

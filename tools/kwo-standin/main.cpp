@@ -26,7 +26,8 @@
 // DIR/partner/agreement.html (with the posted fields put in), complete.html and player.html; the hair-salon
 // partner's CRM log-on page (GET /crmlogon/default.asp) is DIR/partner/crm.html with the data it received.
 // Any other partner page (/.../<page>.do or .html, GET or POST) is DIR/partner/<page>.html showing the
-// fields it was given.
+// fields it was given. The back office (GET /bos) is DIR/backoffice.html. "{{STANDIN_PORT}}" in a
+// service's reply becomes the port the stand-in listens on.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -258,12 +259,19 @@ int main(int argc, char** argv) {
     // adds and which would stand in every measured start.
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(kMaxBody);
+    // Addresses in replies that lead back here (the back office, a news item's sponsor) name this
+    // stand-in's port, whichever it was given: never another server on this machine or the network.
+    const std::string ownPort = std::to_string(port);
+    auto reply = [&](httplib::Response& res, std::string body) {
+        Fill(body, "{{STANDIN_PORT}}", ownPort);
+        res.set_content(body, "application/json; charset=utf-8");
+    };
     auto answer = [&](const std::string& name, httplib::Response& res, const std::string& reqdata = {}) {
         std::string body;
         if (IsServiceName(name) && ReadFile(fixtures / (name + ".json"), body)) {
             if (!reqdata.empty())
                 body = PageOf(body, reqdata);
-            res.set_content(body, "application/json; charset=utf-8");
+            reply(res, std::move(body));
             return;
         }
         res.set_content(R"({"RESULT":"FAIL","ERRCODE":"E999","MSG":"","MOVEPAGE":null,"OBJ":null})",
@@ -273,17 +281,16 @@ int main(int argc, char** argv) {
                 WithWholeBody([&](const httplib::Request& req, httplib::Response& res) {
                     std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
                     const std::string name = req.matches[1];
-                    std::string reply;
-                    if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, reply)) {
-                        res.set_content(reply, "application/json; charset=utf-8");
+                    std::string body;
+                    if (IsServiceName(name) && MatchCase(fixtures / (name + ".cases.json"), req, body)) {
+                        reply(res, std::move(body));
                         return;
                     }
                     const std::string trCode = PostedValue(
                         req.has_param("reqdata") ? req.get_param_value("reqdata") : std::string(), "TR_CODE");
-                    std::string body;
                     if (!trCode.empty() && IsServiceName(name + "_" + trCode) &&
                         ReadFile(fixtures / (name + "_" + trCode + ".json"), body)) {
-                        res.set_content(body, "application/json; charset=utf-8");
+                        reply(res, std::move(body));
                         return;
                     }
                     answer(name, res, req.get_param_value("reqdata"));
@@ -425,6 +432,16 @@ int main(int argc, char** argv) {
     };
     server.Get(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", fieldsPage);
     server.Post(R"(/(?:.*/)?([A-Za-z0-9_]+)\.(?:do|html))", WithWholeBody(fieldsPage));
+    // The back office of a member that has one (the login of "owner" names this stand-in as its
+    // address): a page of its own, so the tile never opens an address on anyone's network.
+    server.Get(R"(/bos/?)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "kwo-standin: %s\n", req.path.c_str());
+        std::string page;
+        if (ReadFile(fixtures / "backoffice.html", page))
+            res.set_content(page, "text/html; charset=utf-8");
+        else
+            res.status = 404;
+    });
     // The update check asks for the download list at every start. There is none here, which the
     // updater takes as nothing to update; said once in plain words, not as an unknown request.
     server.Get(R"(/(?:.*/)?update\.jsn(?:\.sig)?)", [](const httplib::Request& req, httplib::Response& res) {

@@ -19,6 +19,7 @@
 #include "library/crypto/Lib.Crypt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestPictures.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -360,10 +361,17 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
     big.resize(512001, 'x');
     std::ofstream(folder.File("big.jpg"), std::ios::binary) << big;
     std::ofstream(folder.File("note.png"), std::ios::binary) << "not a picture";
-    files.ExpectOpen(folder.File("big.jpg")).ExpectOpen(folder.File("note.png"));
-    dialogs.ExpectMessage("첨부파일은 500KB 이하만 가능합니다.").ExpectMessage(kMmsPictureNotImageText);
-    ClickOn(form.btnFileAdd);
-    ClickOn(form.btnFileAdd);
+    // Cut to a third: it would go half grey to every recipient.
+    const std::string whole = test::JpegBytes();
+    std::ofstream(folder.File("cut.jpg"), std::ios::binary) << whole.substr(0, whole.size() / 3);
+    files.ExpectOpen(folder.File("big.jpg"))
+        .ExpectOpen(folder.File("note.png"))
+        .ExpectOpen(folder.File("cut.jpg"));
+    dialogs.ExpectMessage("첨부파일은 500KB 이하만 가능합니다.")
+        .ExpectMessage(kMmsPictureNotImageText)
+        .ExpectMessage(DamagedPictureText(folder.File("cut.jpg")));
+    for (int refused = 0; refused < 3; ++refused)
+        ClickOn(form.btnFileAdd);
     EXPECT_EQ(form.AttachPath, picture);
 
     fake.ClearRequests();

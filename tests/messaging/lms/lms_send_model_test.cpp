@@ -8,6 +8,7 @@
 #include "library/Lib.CP949.h"
 #include "library/crypto/Lib.Crypt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -206,35 +207,41 @@ TEST(LmsSender, BodiesAndReplies) {
     EXPECT_EQ(SenderNumberOf(" 02-1234 5678 "), "0212345678");
 }
 
-TEST(LmsPicture, AcceptsJpegAndPngUpTo500KbByContent) {
+TEST(LmsPicture, AcceptsWholeJpegAndPngPicturesUpTo500KbByContent) {
     test::TempFolder folder;
-    const auto write = [&](const std::string& name, const std::string& head, std::size_t size) {
-        std::string bytes = head;
-        bytes.resize(size, '\0');
-        std::ofstream(folder.File(name), std::ios::binary) << bytes;
+    const auto write = [&](const std::string& name, const std::string& bytes, std::size_t size) {
+        std::string padded = bytes;
+        padded.resize(size, '\0'); // what follows a picture's end is not read as picture
+        std::ofstream(folder.File(name), std::ios::binary) << padded;
         return folder.File(name);
     };
-    const std::string jpeg("\xFF\xD8\xFF\xE0", 4);
-    const std::string png("\x89PNG\r\n\x1a\n", 8);
+    const std::string jpeg = test::JpegBytes(), png = test::PngBytes();
     struct Case {
         std::string path;
-        TMmsPictureCheck check;
+        TPictureRead check;
     };
     const Case cases[] = {
-        {write("exact.jpg", jpeg, 512000), TMmsPictureCheck::Ok},
-        {write("over.jpg", jpeg, 512001), TMmsPictureCheck::TooLarge},
-        {write("small.png", png, 100), TMmsPictureCheck::Ok},
-        {write("text.jpg", "hello", 100), TMmsPictureCheck::NotImage},
-        {write("empty.png", "", 0), TMmsPictureCheck::NotImage},
-        {folder.File("missing.jpg"), TMmsPictureCheck::Unreadable},
-        {folder.Path(), TMmsPictureCheck::Unreadable},
+        {write("exact.jpg", jpeg, 512000), TPictureRead::Ok},
+        {write("over.jpg", jpeg, 512001), TPictureRead::TooLarge},
+        {write("small.png", png, png.size()), TPictureRead::Ok},
+        {write("text.jpg", "hello", 100), TPictureRead::WrongFormat},
+        {write("empty.png", "", 0), TPictureRead::WrongFormat},
+        {write("cut.jpg", jpeg, jpeg.size() / 3), TPictureRead::Damaged},
+        {write("changed.jpg", test::WithChangedBytes(jpeg, jpeg.size() / 2, 200), jpeg.size()),
+         TPictureRead::Damaged},
+        {write("cut.png", png, png.size() / 3), TPictureRead::Damaged},
+        {folder.File("missing.jpg"), TPictureRead::Unreadable},
+        {folder.Path(), TPictureRead::Unreadable},
     };
     for (const Case& c : cases) {
         std::string bytes = "old";
         EXPECT_EQ(ReadMmsPicture(c.path, bytes), c.check) << c.path;
-        EXPECT_EQ(bytes.empty(), c.check != TMmsPictureCheck::Ok) << c.path;
+        EXPECT_EQ(bytes.empty(), c.check != TPictureRead::Ok) << c.path;
     }
-    EXPECT_EQ(MmsPictureCheckText(TMmsPictureCheck::TooLarge), "첨부파일은 500KB 이하만 가능합니다.");
+    EXPECT_EQ(MmsPictureCheckText(TPictureRead::TooLarge, folder.File("over.jpg")),
+              "첨부파일은 500KB 이하만 가능합니다.");
+    EXPECT_EQ(MmsPictureCheckText(TPictureRead::Damaged, folder.File("cut.jpg")),
+              "사진 파일이 손상되어 첨부할 수 없습니다.\n(cut.jpg)");
 }
 
 TEST(LmsEditor, BodyIsHeldBelowTheLimitWithoutSplittingCharacters) {

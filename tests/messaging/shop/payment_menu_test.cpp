@@ -200,6 +200,20 @@ TEST_F(PaymentMenuTest, MusicRowsAndACardPayment) {
     EXPECT_TRUE(dialogs.Done());
 }
 
+// The rows' radios are each alone in their row: choosing one in code, without a mouse button coming
+// up over it, must still leave it the one bought.
+TEST_F(PaymentMenuTest, AMusicRowChosenInCodeIsTheOneBought) {
+    auto shop = Open();
+    ClickOn(shop->btnMenu[1]);
+    shop->btnItemRadio[2]->Click();
+    shop->btnItemRadio[0]->Click();
+    ClickOn(shop->btnPayment1);
+    ASSERT_EQ(shop->pgcMain->ActivePageIndex(), TfPaymentMenu::pgMusicPay);
+    EXPECT_EQ(Text(shop->lblMusicItemName), Text(shop->lblItemTitle[0]));
+    EXPECT_FALSE(shop->btnItemRadio[2]->Downed());
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST_F(PaymentMenuTest, SmsAlertsCheckTheMemberAndPayTheChosenKind) {
     auto shop = Open();
     ClickOn(shop->btnMenu[1]);

@@ -30,10 +30,12 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -90,8 +92,8 @@ protected:
 
     TScreenRegistration screens;
     FakeService fake;
-    test::ScopedSession session{
-        {"[Resources]\n65053=" + fake.BaseUrl() + "\n[Settings]\nCctvInstallTel=1588-8888\n"}};
+    test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() +
+                                 "\n[Settings]\nServiceTel=1588-7777\nCctvInstallTel=1588-8888\n"}};
     test::ScriptedDialogs dialogs;
     test::ScriptedPaymentSite site;
 };
@@ -139,6 +141,40 @@ TEST_F(LinkSv4Test, WithoutProductsThePurchaseTabRefuses) {
     ClickOn(screen->btnMenu[1]);
     EXPECT_EQ(screen->pgcMain->ActivePageIndex(), TFLinkSv4::pgIntro);
     EXPECT_TRUE(dialogs.Done());
+}
+
+// Beside every package's description: installation is charged apart, the premium package needs its
+// POS program, and the customer centre's number to ask first; four whole lines, clear of the rest.
+TEST_F(LinkSv4Test, EveryPackageSaysWhatItLeavesOutBeforeItIsBought) {
+    auto screen = Open();
+    ClickOn(screen->btnMenu[1]);
+    TCctvSelection& select = *screen->Selection;
+    QPlainTextEdit* notes = select.memDesc;
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->objectName(), QStringLiteral("memDesc"));
+    const QStringList lines = notes->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("설치비는 별도"))) << lines[0].toStdString();
+    EXPECT_TRUE((lines[1] + lines[2]).contains(QStringLiteral("고급형 패키지는 전용 POS 프로그램")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("고객센터(1588-7777)"))) << lines[3].toStdString();
+
+    const QFontMetrics metrics(notes->font());
+    for (int button = 0; button < 3; ++button) {
+        ClickOn(select.btnItem[size_t(button)]);
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(notes->isVisible());
+        const QRect at = notes->geometry();
+        EXPECT_TRUE(notes->parentWidget()->rect().contains(at));
+        for (QWidget* other :
+             std::initializer_list<QWidget*>{select.imgSample, select.lblPackAmt, select.btnPackBuy,
+                                             select.memDetail, select.lbl_state, select.memItems})
+            EXPECT_FALSE(other->isVisible() && other->geometry().intersects(at))
+                << other->objectName().toStdString();
+        // Each line on one line of the memo, all four in its height.
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), notes->viewport()->width()) << line.toStdString();
+        EXPECT_LE(4 * metrics.lineSpacing(), notes->viewport()->height());
+    }
 }
 
 TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {

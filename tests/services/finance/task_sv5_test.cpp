@@ -11,7 +11,9 @@
 #include "shell/core/uEmptyForm.h"
 #include "tests/services/partners/PartnerScreenTest.h"
 #include "tests/support/ReplyBuilders.h"
+#include "tests/support/gui/Legibility.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -193,6 +195,48 @@ TEST_F(TaskSv5Test, RegionChoiceRefillsTheLevelsBelowAndTheChosenBranchIsSent) {
     Grab(*screen, "task_sv5_list");
     ASSERT_TRUE(fake.WaitFor(kUsageLogService, 2));
     EXPECT_EQ(UsageCodes(fake), (std::vector<std::string>{"33102", "33104"}));
+}
+
+// On the form, each dash between the parts of the business number and of the mobile number stands
+// level with the digits it parts; on the consents, each "전문보기" stands level with its consent's box.
+TEST_F(TaskSv5Test, DashesStandLevelWithTheDigitsAndButtonsWithTheirConsents) {
+    auto screen = Show();
+    ClickOn(screen->btnMenu2);
+    for (TvkImgButton* box : {screen->btnRecvMod2, screen->btnRecvMod3})
+        ClickOn(box);
+    ClickOn(screen->btnModConfirm);
+    ASSERT_EQ(screen->pgcMain->ActivePageIndex(), 2);
+    QWidget* page = screen->edtComp1->parentWidget();
+    const std::vector<QLineEdit*> rows[] = {{screen->edtComp1, screen->edtComp2, screen->edtComp3},
+                                            {screen->Mobile.edtPhoneNum2, screen->Mobile.edtPhoneNum3}};
+    for (const auto& row : rows)
+        for (QLineEdit* field : row)
+            field->setText(field->maxLength() < 4 ? QString(field->maxLength(), QLatin1Char('7'))
+                                                  : QStringLiteral("1234"));
+    Grab(*screen, "task_sv5_form_typed");
+    const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const auto& row : rows)
+        for (size_t i = 1; i < row.size(); ++i) {
+            const QRect left = row[i - 1]->geometry(), right = row[i]->geometry();
+            SCOPED_TRACE(row[i]->objectName().toStdString());
+            const QRect digits = test::InkBounds(shot, left.adjusted(2, 2, -2, -2));
+            const QRect dash = test::InkBounds(
+                shot, QRect(left.right() + 1, left.top(), right.left() - left.right() - 1, left.height()));
+            ASSERT_FALSE(digits.isNull());
+            ASSERT_FALSE(dash.isNull());
+            EXPECT_LE(dash.height(), 3);
+            EXPECT_NEAR(dash.center().y(), digits.center().y(), 1.5)
+                << "dash " << dash.top() << "-" << dash.bottom() << ", digits " << digits.top() << "-"
+                << digits.bottom();
+        }
+
+    for (const auto& [box, show] : {std::pair{screen->btnRecvMod2, screen->vkImgButton3},
+                                    std::pair{screen->btnRecvMod3, screen->vkImgButton4}}) {
+        SCOPED_TRACE(show->Name());
+        EXPECT_NEAR(show->geometry().center().y(), box->geometry().center().y(), 1);
+    }
+    ClickOn(screen->btnMenu2);
+    Grab(*screen, "task_sv5_consents");
 }
 
 TEST_F(TaskSv5Test, RefusalsKeepWhatWasTypedAndAnUnreadableLevelLeavesNoBranch) {

@@ -222,6 +222,7 @@ TEST_F(LinkSv3Test, HistoryChecksThePeriodThenPages) {
     EXPECT_EQ(LastUsageCode(fake), "30822");
     ASSERT_EQ(s->sgSearchItem1->rowCount(), 2);
     EXPECT_EQ(s->sgSearchItem1->item(0, 7)->text(), QStringLiteral("26.12.14\n09:30:15"));
+    test::GrabScreen(*s, "music_history");
     // The order and approval numbers show whole: one line, clear of the cell's sides.
     for (int column : {1, 10}) {
         SCOPED_TRACE(column);
@@ -250,6 +251,22 @@ TEST_F(LinkSv3Test, HistoryChecksThePeriodThenPages) {
     EXPECT_TRUE(s->palNoData->isVisible());
     EXPECT_FALSE(s->PagePanel->isVisible());
     EXPECT_TRUE(dialogs.Done());
+}
+
+// The history's search row and list stand in from the frame of the page they are on, the list as far
+// from its left side as from its right.
+TEST_F(LinkSv3Test, TheHistoryStandsInFromItsFrame) {
+    fake.Reply(kMusicHistoryService, test::SuccessReply(test::Json::array()));
+    auto s = Open();
+    ClickOn(s->btnMenu[2]);
+    ClickOn(s->btnPaymentList);
+    QWidget* frame = s->pcgPayment;
+    const auto left = [frame](QWidget* w) { return w->mapTo(frame, QPoint(0, 0)).x(); };
+    for (QWidget* w : std::initializer_list<QWidget*>{s->popSendResult, s->sgSearchItem1.Grid})
+        EXPECT_GE(left(w), 8) << w->objectName().toStdString();
+    const int gridRight = frame->width() - (left(s->sgSearchItem1) + s->sgSearchItem1->width());
+    EXPECT_NEAR(gridRight, left(s->sgSearchItem1), 3);
+    EXPECT_EQ(left(s->popSendResult), left(s->sgSearchItem1));
 }
 
 TEST_F(LinkSv3Test, ThePlayerWindowIsBroughtBackWhileItIsOpen) {

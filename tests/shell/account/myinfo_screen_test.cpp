@@ -20,11 +20,13 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -173,6 +175,34 @@ TEST_F(MyInfoTest, EachRowOfActionButtonsStandsEquallyTall) {
     }
     // A button beside a field keeps the field's height.
     EXPECT_EQ(screen->btnAddress->height(), 27);
+}
+
+// The view page's marks are disabled check boxes showing the member's choice: their names read as the
+// edit page's boxes' names do, as large and as near their boxes.
+TEST_F(MyInfoTest, TheViewPagesMarksReadAsTheEditPagesBoxes) {
+    ASSERT_TRUE(gSession.SkinModule);
+    auto screen = Open();
+    // Where the box and the name stand on a grab of the mark.
+    struct TMarkInk {
+        QRect Box, Name;
+    };
+    const auto ink = [](TvkImgButton* mark) {
+        const QImage shot = mark->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int boxWidth = mark->StatePicture()->Width();
+        return TMarkInk{test::InkBounds(shot, QRect(0, 0, boxWidth, shot.height())),
+                        test::InkBounds(shot, QRect(boxWidth, 0, shot.width() - boxWidth, shot.height()))};
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(screen->btnRecvMod[i]->Captions()->GetCaption());
+        ASSERT_FALSE(screen->btnRecv[i]->isEnabled());
+        const TMarkInk view = ink(screen->btnRecv[i]);
+        const TMarkInk edit = ink(screen->btnRecvMod[i]);
+        ASSERT_FALSE(view.Box.isNull() || view.Name.isNull() || edit.Box.isNull() || edit.Name.isNull());
+        EXPECT_EQ(view.Name.left() - view.Box.right(), edit.Name.left() - edit.Box.right()) << "room";
+        EXPECT_NEAR(view.Name.width(), edit.Name.width(), 1);
+        EXPECT_NEAR(view.Name.height(), edit.Name.height(), 1);
+        EXPECT_NEAR(view.Name.center().y(), edit.Name.center().y(), 1);
+    }
 }
 
 TEST_F(MyInfoTest, WithoutTheBackOfficeAndInsideTheServiceTheirRowsHide) {

@@ -27,6 +27,7 @@
 #include "tests/support/SessionFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
@@ -353,6 +354,72 @@ TEST_F(NoticeBoardTest, NoticeWithAContentPageShowsOnlyAWebAddress) {
     }
 }
 
+TEST_F(NoticeBoardTest, OnlyAPageGetsAViewAndNeverInAShownWindow) {
+    // Whether the window showed as each view was made (the engine's view needs a window made for it).
+    std::vector<bool> madeInShownWindow;
+    SetWebViewFactory([&](QWidget* parent) {
+        madeInShownWindow.push_back(parent->window()->isVisible());
+        return std::make_unique<RecordingWebView>(parent, web);
+    });
+    // Notice 30 is text alone, its next notice 31 has a page.
+    fake.ReplyWith("TULK_NOTI_002.jt", [](const test::FakeService::Request& r) {
+        const bool page = r.Json().value("ID_NO", "") == "31";
+        test::FakeService::Response reply;
+        reply.body =
+            std::string(
+                R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_TITLE":"t","ID_NAME":"n","ID_DATE":"20261201",)") +
+            R"("ID_HIT":"1","ID_TEXT":"본문")" +
+            (page ? R"(,"CONTENT_URL":"https://svc.example/notice/31"}})"
+                  : R"(},"SUB":[{"GBN":"NEXT","ID_NO":"31","ID_TITLE":"다음"}]})") +
+            "}";
+        return reply;
+    });
+    fake.Reply("TULK_CUCN_003.jt", AdvicePost("shop01", true));
+    const std::vector<std::string> page{"go:https://svc.example/notice/31"};
+    const struct {
+        const char* what;
+        TCommonDetailArgs args;
+        TvkImgButton* TfCommonDetail::*then; // the neighbour's button clicked once it shows
+        std::vector<std::string> navigated;
+    } cases[] = {
+        {"a notice of text alone", {"1", "30", "0"}, nullptr, {}},
+        {"an advice post and the one before it", {"2", "12", "0"}, &TfCommonDetail::btnPrev, {}},
+        {"a notice with a page", {"1", "31", "0"}, nullptr, page},
+        {"a page after a notice of text alone", {"1", "30", "0"}, &TfCommonDetail::btnNext, page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        web.clear();
+        madeInShownWindow.clear();
+        TfCommonDetail detail(nullptr, nullptr, c.args);
+        bool checked = false;
+        WhenShown<TfCommonDetail>([&](TfCommonDetail& shown) {
+            if (c.then)
+                ClickOn(shown.*c.then);
+            // The screen shows its item and still waits for its answer.
+            EXPECT_TRUE(shown.isVisible() && shown.IsModal());
+            EXPECT_EQ(shown.ShowsContentPage(), !c.navigated.empty());
+            EXPECT_EQ(shown.memContents->isVisible(), c.navigated.empty());
+            checked = true;
+            shown.Close();
+        });
+        EXPECT_EQ(detail.ShowModal(), 2);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(web, c.navigated);
+        EXPECT_EQ(madeInShownWindow, std::vector<bool>(c.navigated.size(), false));
+        EXPECT_EQ(detail.EmbeddedContents() != nullptr, !c.navigated.empty());
+    }
+
+    // The urgent pop-up of a notice of text alone shows no page, and makes no view for it.
+    madeInShownWindow.clear();
+    TfNoticeDetail popup(nullptr, nullptr, TNoticeDetailArgs{"1", "30", "1"});
+    popup.show();
+    EXPECT_EQ(popup.lblTitle->text(), QStringLiteral("t"));
+    EXPECT_EQ(popup.EmbeddedContents(), nullptr);
+    EXPECT_TRUE(madeInShownWindow.empty());
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+}
+
 TEST_F(NoticeBoardTest, BrokenNoticeRepliesChangeNothingAndSayWhy) {
     fake.Reply("TULK_NOTI_002.jt",
                R"({"RESULT":"SUCCESS","OBJ":{"DTL":{"ID_NAME":"n","ID_DATE":"20261201","ID_HIT":"1"}}})");
@@ -533,9 +600,11 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     const std::string picture =
         std::string(KWO_SOURCE_DIR) + "/tools/kwo-standin/fixtures/attachments/advice_photo.jpg";
     test::TempFolder folder;
-    folder.Write("photo.jpg", "\x89PNG\r\n\x1a\n"); // named as a JPEG, but no JPEG
+    folder.Write("photo.jpg", test::PngBytes()); // named as a JPEG, but no JPEG
+    const std::string jpeg = test::JpegBytes();
+    folder.Write("damaged.jpg", test::WithChangedBytes(jpeg, jpeg.size() / 2, 200));
     test::ScriptedFileChooser files;
-    files.ExpectOpen(folder.File("photo.jpg")).ExpectOpen(picture);
+    files.ExpectOpen(folder.File("photo.jpg")).ExpectOpen(folder.File("damaged.jpg")).ExpectOpen(picture);
     bool written = false;
     WhenShown<TfAdviceRegistor>([&](TfAdviceRegistor& editor) {
         written = true;
@@ -545,10 +614,13 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
         editor.edtSubject->setText(QStringLiteral("카드 \"단말기\" 문의"));
         ClickOn(editor.btnRegistor);
         editor.momContents->setPlainText(QStringLiteral("첫째 줄\n둘째 줄"));
-        // A picture that is no JPEG, whatever its name, is refused when chosen.
-        ClickOn(editor.btnFileAdd);
-        EXPECT_EQ(editor.AttachName, "");
-        EXPECT_EQ(editor.lblFileName->text(), QString());
+        // A picture that is no JPEG, whatever its name, and one that does not decode whole, are
+        // refused when chosen.
+        for (int refused = 0; refused < 2; ++refused) {
+            ClickOn(editor.btnFileAdd);
+            EXPECT_EQ(editor.AttachName, "");
+            EXPECT_EQ(editor.lblFileName->text(), QString());
+        }
         ClickOn(editor.btnFileAdd);
         EXPECT_EQ(editor.AttachName, "advice_photo.jpg");
         EXPECT_EQ(editor.lblFileName->text(), QString::fromStdString(picture));
@@ -562,7 +634,7 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     EXPECT_EQ(files.Asked()[0].Filter, "JPEG 사진 (*.jpg *.jpeg)");
     EXPECT_EQ(dialogs.Messages(),
               (std::vector<std::string>{"제목을 입력해 주십시오.", "내용을 입력해 주십시오.", kNotJpegText,
-                                        "등록되었습니다."}));
+                                        DamagedPictureText("damaged.jpg"), "등록되었습니다."}));
     ASSERT_EQ(fake.Count("TULK_CUCN_001.jt"), 1u);
     std::ifstream in(picture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -577,7 +649,8 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
 
 TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
     test::TempFolder folder;
-    folder.Write("photo.jpg", "\xFF\xD8\xFF\xE0");
+    const std::string jpeg = test::JpegBytes();
+    folder.Write("photo.jpg", jpeg);
     test::ScriptedFileChooser files;
     files.ExpectOpen(folder.File("photo.jpg"));
     TfAdviceRegistor editor;
@@ -588,7 +661,10 @@ TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
     EXPECT_EQ(editor.AttachName, "photo.jpg");
     folder.Write("photo.jpg", "GIF89a");
     ClickOn(editor.btnRegistor);
-    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kNotJpegText});
+    // Cut short since: refused by name, not sent half grey.
+    folder.Write("photo.jpg", jpeg.substr(0, jpeg.size() / 3));
+    ClickOn(editor.btnRegistor);
+    EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{kNotJpegText, DamagedPictureText("photo.jpg")}));
     EXPECT_EQ(fake.Count("TULK_CUCN_001.jt"), 0u);
     EXPECT_EQ(editor.ModalResult(), 0);
 }

@@ -5,6 +5,7 @@
 #include "shell/board/uCommonDetail.Model.h"
 #include "shell/board/uNoticeList.Model.h"
 #include "shell/mainwindow/uNewsModel.h"
+#include "tests/support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -296,38 +297,51 @@ TEST(NoticeDetailModel, OnlyWebAddressesAreShown) {
         EXPECT_EQ(IsWebAddress(c.url), c.shown) << c.url;
 }
 
-TEST(NoticeDetailModel, OnlyARealJpegWithinTheLimitIsSent) {
+TEST(NoticeDetailModel, OnlyAWholeJpegWithinTheLimitIsSent) {
     TempDir dir;
     std::string bytes;
-    const std::string jpeg3 = "\xFF\xD8\xFF";
-    EXPECT_EQ(ReadAdvicePicture(dir.File("three.jpg", jpeg3), bytes), TPictureCheck::Ok);
-    EXPECT_EQ(bytes, jpeg3);
+    const std::string jpeg = test::JpegBytes();
+    EXPECT_EQ(ReadAdvicePicture(dir.File("photo.jpg", jpeg), bytes), TPictureRead::Ok);
+    EXPECT_EQ(bytes, jpeg);
 
     const struct {
         const char* name;
         std::string bytes;
-        TPictureCheck check;
+        TPictureRead check;
     } cases[] = {
-        {"empty.jpg", "", TPictureCheck::NotJpeg},
-        {"png.jpg", "\x89PNG\r\n\x1a\n", TPictureCheck::NotJpeg},
-        {"short.jpg", "\xFF\xD8", TPictureCheck::NotJpeg},
+        {"empty.jpg", "", TPictureRead::WrongFormat},
+        {"png.jpg", test::PngBytes(), TPictureRead::WrongFormat},
+        {"short.jpg", "\xFF\xD8", TPictureRead::WrongFormat},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 3), TPictureRead::Damaged},
+        {"changed.jpg", test::WithChangedBytes(jpeg, jpeg.size() / 2, 200), TPictureRead::Damaged},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadAdvicePicture(dir.File(c.name, c.bytes), bytes), c.check) << c.name;
         EXPECT_TRUE(bytes.empty());
     }
-    EXPECT_EQ(ReadAdvicePicture((dir.Path / "missing.jpg").string(), bytes), TPictureCheck::Unreadable);
-    EXPECT_EQ(ReadAdvicePicture(dir.Path.string(), bytes), TPictureCheck::Unreadable);
+    EXPECT_EQ(ReadAdvicePicture((dir.Path / "missing.jpg").string(), bytes), TPictureRead::Unreadable);
+    EXPECT_EQ(ReadAdvicePicture(dir.Path.string(), bytes), TPictureRead::Unreadable);
 
     // At the limit it goes; one byte over it is refused before it is read.
-    const std::string atLimit = dir.File("limit.jpg", jpeg3);
+    const std::string atLimit = dir.File("limit.jpg", jpeg);
     fs::resize_file(atLimit, kAdvicePictureLimit);
-    EXPECT_EQ(ReadAdvicePicture(atLimit, bytes), TPictureCheck::Ok);
+    EXPECT_EQ(ReadAdvicePicture(atLimit, bytes), TPictureRead::Ok);
     EXPECT_EQ(bytes.size(), std::size_t(kAdvicePictureLimit));
     fs::resize_file(atLimit, kAdvicePictureLimit + 1);
-    EXPECT_EQ(ReadAdvicePicture(atLimit, bytes), TPictureCheck::TooLarge);
-    EXPECT_EQ(PictureCheckText(TPictureCheck::TooLarge), kPictureTooLargeText);
-    EXPECT_EQ(PictureCheckText(TPictureCheck::Ok), "");
+    EXPECT_EQ(ReadAdvicePicture(atLimit, bytes), TPictureRead::TooLarge);
+
+    const struct {
+        TPictureRead check;
+        std::string text;
+    } texts[] = {
+        {TPictureRead::Ok, ""},
+        {TPictureRead::TooLarge, kPictureTooLargeText},
+        {TPictureRead::WrongFormat, kNotJpegText},
+        {TPictureRead::Unreadable, kPictureUnreadableText},
+        {TPictureRead::Damaged, "사진 파일이 손상되어 첨부할 수 없습니다.\n(cut.jpg)"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(PictureCheckText(t.check, "/home/shop/cut.jpg"), t.text);
 }
 
 } // namespace

@@ -237,50 +237,66 @@ bool AllFinished(std::vector<QDBusPendingCall>& calls) {
     return std::all_of(calls.begin(), calls.end(), [](QDBusPendingCall& c) { return c.isFinished(); });
 }
 
-TEST_F(AutomationTest, ABurstWhileTheWindowIsBusyIsHeldUpToTheBoundAndTheBusStaysRead) {
+QDBusPendingCall SendForceClose(QDBusConnection client) {
+    return client.asyncCall(
+        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose"),
+        120000);
+}
+
+const char kLimitsExceeded[] = "org.freedesktop.DBus.Error.LimitsExceeded";
+
+TEST_F(AutomationTest, ACallersBurstIsHeldUpToItsShareWhileOtherCallersAreServed) {
     ASSERT_TRUE(Core->PublishAutomation(false));
-    // A new caller sends calls of merchant data just short of the bound while the window's thread
-    // is busy, then one more.
+    // While the window's thread is busy, a caller not seen before sends calls of merchant data just
+    // short of its share, as a call holds it (the message and its decoded text, 3 bytes a
+    // character), then one more.
     QDBusConnection pos = Client();
-    const int calls = 32;
+    const int calls = 12;
     const QString text =
         QStringLiteral("{\"A\":\"%1\"}")
-            .arg(QString(static_cast<int>(kAutomationHeldBytes / calls) - 2000, QLatin1Char('x')));
+            .arg(QString(static_cast<int>(kAutomationCallerBytes / calls / 3) - 2000, QLatin1Char('x')));
     std::vector<QDBusPendingCall> held;
     for (int i = 0; i < calls; ++i)
         held.push_back(SendInitData(pos, text));
     QDBusPendingCall beyond = SendInitData(pos, text);
-
-    // The one past the bound is refused at once, the others wait for the window's thread; a new
-    // caller is told its user and answered meanwhile.
     ASSERT_TRUE(WhileTheWindowIsBusy([&] { return beyond.isFinished(); }, 60000));
-    EXPECT_EQ(beyond.reply().errorName().toStdString(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    EXPECT_EQ(beyond.reply().errorName().toStdString(), kLimitsExceeded);
+
+    // Its own GetVersion is answered, and another caller's calls, as large as any, are taken.
+    QDBusPendingCall own = SendVersion(pos);
     QDBusConnection other =
         QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-new");
+    QDBusPendingCall largest = SendInitData(
+        other, QStringLiteral("{\"B\":\"%1\"}").arg(QString(kMaxAutomationText - 8, QChar(0xAC00))));
     QDBusPendingCall version = SendVersion(other);
-    EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 2000));
+    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return own.isFinished() && version.isFinished(); }, 30000));
+    EXPECT_EQ(own.reply().arguments().value(0).toString(), "2.0.0");
     EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
+    EXPECT_FALSE(largest.isFinished()) << largest.reply().errorName().toStdString();
     EXPECT_FALSE(std::any_of(held.begin(), held.end(), [](QDBusPendingCall& c) { return c.isFinished(); }));
+    EXPECT_EQ(Core->Automation()->HeldCalls(), calls + 1);
 
     // Once the window's thread takes events, every held call is answered, and every caller after.
+    held.push_back(largest);
     ASSERT_TRUE(QTest::qWaitFor([&] { return AllFinished(held); }, 120000));
     for (QDBusPendingCall& c : held)
         EXPECT_EQ(IntAt(c.reply(), 0), 0) << c.reply().errorMessage().toStdString();
+    EXPECT_EQ(Core->Automation()->HeldCalls(), 0);
     EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
     EXPECT_EQ(IntAt(Call(other, "SeInitData", {"{}", 0, 0}), 0), 0);
     QDBusConnection::disconnectFromBus("pos-new");
 }
 
-TEST_F(AutomationTest, AFreshCallersBurstPastTheBoundIsRefusedAtOnceAndNoCallerWaitsOnIt) {
+TEST_F(AutomationTest, AFreshCallersBurstPastItsShareIsRefusedAtOnceAndNoCallerWaitsOnIt) {
     ASSERT_TRUE(Core->PublishAutomation(false));
-    // Sixteen calls of a million Hangul characters each (some 48 MB) from a caller not seen before,
-    // while the window's thread is busy.
+    // Sixteen calls of a million Hangul characters each (some 48 MB as sent, 80 MB as held) from a
+    // caller not seen before, while the window's thread is busy.
     QDBusConnection pos = Client();
     const QString text = QStringLiteral("{\"A\":\"%1\"}").arg(QString(1000000, QChar(0xAC00)));
     std::vector<QDBusPendingCall> burst;
     for (int i = 0; i < 16; ++i)
         burst.push_back(SendInitData(pos, text));
-    // The calls past the bound are refused while the window is still busy: the last ones. A call
+    // The calls past the share are refused while the window is still busy: the last ones. A call
     // sent after them is answered after them.
     QDBusPendingCall after = SendVersion(pos);
     ASSERT_TRUE(WhileTheWindowIsBusy([&] { return after.isFinished(); }, 60000));
@@ -289,16 +305,14 @@ TEST_F(AutomationTest, AFreshCallersBurstPastTheBoundIsRefusedAtOnceAndNoCallerW
         ++heldCount;
     EXPECT_GE(heldCount, 1);
     EXPECT_LT(heldCount, 16);
-    EXPECT_LE(static_cast<qint64>(heldCount) * 3000000, kAutomationHeldBytes);
+    EXPECT_LE(static_cast<qint64>(heldCount) * 5000000, kAutomationCallerBytes);
     for (int i = heldCount; i < 16; ++i)
-        EXPECT_EQ(burst[static_cast<std::size_t>(i)].reply().errorName().toStdString(),
-                  "org.freedesktop.DBus.Error.LimitsExceeded")
-            << i;
+        EXPECT_EQ(burst[static_cast<std::size_t>(i)].reply().errorName().toStdString(), kLimitsExceeded) << i;
     // Another new caller is answered meanwhile.
     QDBusConnection other =
         QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-next");
     QDBusPendingCall version = SendVersion(other);
-    EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 2000));
+    EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 30000));
     EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return AllFinished(burst); }, 120000));
@@ -306,6 +320,56 @@ TEST_F(AutomationTest, AFreshCallersBurstPastTheBoundIsRefusedAtOnceAndNoCallerW
         EXPECT_EQ(IntAt(burst[static_cast<std::size_t>(i)].reply(), 0), 0) << i;
     EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
     QDBusConnection::disconnectFromBus("pos-next");
+}
+
+TEST_F(AutomationTest, ACallerThatLeavesTakesItsCallsAlongAndLocksNoOneOut) {
+    ASSERT_TRUE(Core->PublishAutomation(false));
+    // While the window's thread is busy, a caller sends 300 calls, far past its share, and leaves.
+    const int sent = 300;
+    {
+        QDBusConnection departing =
+            QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "departing");
+        std::vector<QDBusPendingCall> calls;
+        for (int i = 0; i < sent; ++i)
+            calls.push_back(SendInitData(departing, R"({"WHO":"departed"})"));
+        // Its control calls are not counted against its share.
+        QDBusPendingCall version = SendVersion(departing);
+        ASSERT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 30000));
+        EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0")
+            << version.reply().errorName().toStdString();
+        int refused = 0;
+        for (QDBusPendingCall& c : calls) {
+            if (!c.isFinished())
+                continue;
+            ++refused;
+            EXPECT_EQ(c.reply().errorName().toStdString(), kLimitsExceeded);
+        }
+        EXPECT_EQ(refused, sent - kAutomationCallerCalls);
+        calls.clear();
+        QDBusConnection::disconnectFromBus("departing");
+    }
+    // Its waiting calls are dropped, and its share given back, with the window's thread still busy.
+    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return Core->Automation()->HeldCalls() == 0; }, 30000));
+
+    // A new caller, as the updater or a POS program: its GetVersion and SetForceClose are answered,
+    // and its merchant data waits for the window's thread, refused by no bound.
+    QDBusConnection pos = Client();
+    QDBusPendingCall version = SendVersion(pos);
+    QDBusPendingCall data = SendInitData(pos, R"({"WHO":"new"})");
+    QDBusPendingCall close = SendForceClose(pos);
+    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return close.isFinished(); }, 30000));
+    EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0")
+        << version.reply().errorName().toStdString();
+    EXPECT_EQ(close.reply().type(), QDBusMessage::ReplyMessage) << close.reply().errorName().toStdString();
+    EXPECT_FALSE(data.isFinished()) << data.reply().errorName().toStdString();
+    EXPECT_EQ(ended, 0);
+
+    // The window's thread runs again: the new caller's data goes in, none of the departed one's,
+    // and the program ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data.isFinished(); }, 30000));
+    EXPECT_EQ(IntAt(data.reply(), 0), 0) << data.reply().errorName().toStdString();
+    EXPECT_EQ(Core->State().PosData, R"({"WHO":"new"})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 30000));
 }
 
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {

@@ -23,21 +23,27 @@
 #include "tests/support/SessionFixture.h"
 
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace kwo {
 namespace {
@@ -140,8 +146,11 @@ TEST_F(MainWindowTest, MenuButtonsSitWhereTheMenuFileSaysAndBackOfficeFollowsHxp
 
 TEST_F(MainWindowTest, TheTitleBarMovesTheWindowOnlyOnceThePointerIsDragged) {
     auto main = MakeMain();
-    int moves = 0;
-    main->StartWindowMove = [&] { ++moves; };
+    std::vector<QPoint> handedFrom; // where each drag handed to the window manager began
+    main->TitleDrag.StartMove = [&](QWidget*, QPoint press, QPoint) {
+        handedFrom.push_back(press);
+        return true;
+    };
     auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
@@ -149,25 +158,50 @@ TEST_F(MainWindowTest, TheTitleBarMovesTheWindowOnlyOnceThePointerIsDragged) {
     for (const char* name : {"Panel1", "lblTime"}) {
         auto* bar = main->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(bar, nullptr) << name;
+        handedFrom.clear();
         const QPoint at(10, 10);
         // A click, however quick, leaves the window where it is: nothing is left for the window
         // manager to drag once the button is up.
         send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         send(bar, QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
         send(bar, QEvent::MouseButtonRelease, at + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
-        EXPECT_EQ(moves, 0) << name;
-        // A drag hands the window to the window manager once, as the pointer leaves the press.
+        EXPECT_TRUE(handedFrom.empty()) << name;
+        // A drag hands the window to the window manager once, as the pointer leaves the press, from
+        // the point pressed.
         send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         const QPoint away = at + QPoint(QApplication::startDragDistance() + 1, 0);
         send(bar, QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
         send(bar, QEvent::MouseMove, away + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
-        EXPECT_EQ(moves, 1) << name;
+        EXPECT_EQ(handedFrom, std::vector<QPoint>{bar->mapToGlobal(at)}) << name;
         send(bar, QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::NoButton);
         // A pointer passing over without a press moves nothing.
         send(bar, QEvent::MouseMove, away + QPoint(30, 0), Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(moves, 1) << name;
-        moves = 0;
+        EXPECT_EQ(handedFrom.size(), 1u) << name;
     }
+}
+
+// Without a window manager to take it, the window follows the pointer by itself, the point pressed
+// under the pointer, until the button is let go.
+TEST_F(MainWindowTest, WithoutAWindowManagerTheWindowFollowsThePointerByTheGrabbedPoint) {
+    auto main = MakeMain();
+    main->move(40, 30);
+    main->TitleDrag.StartMove = [](QWidget*, QPoint, QPoint) { return false; };
+    auto* bar = main->findChild<QWidget*>(QStringLiteral("Panel1"));
+    ASSERT_NE(bar, nullptr);
+    const QPoint press = bar->mapToGlobal(QPoint(200, 10));
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(bar->mapFromGlobal(global)), QPointF(global), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint& by : {QPoint(12, 6), QPoint(100, 50), QPoint(200, 100)}) {
+        send(QEvent::MouseMove, press + by, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(main->pos(), QPoint(40, 30) + by);
+    }
+    send(QEvent::MouseButtonRelease, press + QPoint(200, 100), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, press + QPoint(300, 100), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(main->pos(), QPoint(240, 130));
 }
 
 TEST_F(MainWindowTest, ScreenOpensOverTheBackdropAndBothAreFreedAlsoWhenTheScreenFails) {
@@ -564,6 +598,48 @@ TEST(MainGridCells, OneLookForEveryGridWithTheFocusedTextInOlive) {
     main.ShowSecondPanelPage(2); // the memo grid is made with its page's first showing
     for (const char* grid : {"gridMemo", "gridNotice"})
         EXPECT_EQ(main.findChild<QTableWidget*>(grid)->itemDelegate(), shared) << grid;
+}
+
+// A memo longer than the panel is wide ends in an ellipsis inside the panel, not in a syllable cut
+// at its edge; a short one is written whole, and nothing else stands on its row.
+TEST_F(MainWindowTest, ALongMemoEndsInAnEllipsisInsideThePanel) {
+    auto main = MakeMain();
+    const std::string longMemo = "내일 오전 열 시까지 거래처에 발주서를 보내고 재고 목록을 다시 확인할 것";
+    main->SetMemoRows({{"", longMemo, "0"}, {"", "짧은 메모", "0"}});
+    main->ShowSecondPanelPage(2);
+    auto* grid = main->findChild<QTableWidget*>("gridMemo");
+    ASSERT_NE(grid, nullptr);
+    test::GrabScreen(*main, "main_memo_long");
+    const QImage shot = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int panelRight = shot.width() - 1;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QRect line(0, grid->rowViewportPosition(row), shot.width(), grid->rowHeight(row));
+        const QRect ink = test::InkBounds(shot, line);
+        ASSERT_FALSE(ink.isNull());
+        // Clear of the edge: nothing is cut there.
+        EXPECT_LT(ink.right(), panelRight - 2);
+        // The last few columns of ink, apart: three small dots in a row end the long memo.
+        std::vector<QRect> marks;
+        for (int x = std::max(ink.left(), ink.right() - 14); x <= ink.right(); ++x) {
+            const QRect column = test::InkBounds(shot, QRect(x, line.top(), 1, line.height()));
+            if (column.isNull())
+                continue;
+            if (!marks.empty() && marks.back().right() == x - 1)
+                marks.back() |= column;
+            else
+                marks.push_back(column);
+        }
+        const bool dots =
+            marks.size() >= 3 && std::all_of(marks.end() - 3, marks.end(), [&](const QRect& m) {
+                return m.width() <= 3 && m.height() <= 3 && std::abs(m.top() - marks.back().top()) <= 1;
+            });
+        EXPECT_EQ(dots, row == 0);
+    }
+    // The short memo's row ends with its words.
+    const QRect shortInk =
+        test::InkBounds(shot, QRect(0, grid->rowViewportPosition(1), shot.width(), grid->rowHeight(1)));
+    EXPECT_LT(shortInk.right(), 20 + grid->fontMetrics().horizontalAdvance(QStringLiteral("짧은 메모")) + 2);
 }
 
 class RecordingWebView : public IWebView {

@@ -1,0 +1,41 @@
+#pragma once
+// Pictures a user attaches to what the program sends (an MMS picture, an advice post's picture).
+// A picture is taken only when it decodes whole: a file cut short or with damaged data would
+// otherwise go out half grey, to every recipient at the merchant's cost, since the decoders fill
+// in what is missing and only warn.
+//
+// The decoders (libjpeg, libpng) are opened the first time a picture is checked, not at every start.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kwo {
+
+enum class TPictureFormat { Unknown, Jpeg, Png };
+
+// The format the bytes start as (the JPEG start-of-image marker and the next marker's first byte,
+// the PNG signature), whatever the file's name says.
+TPictureFormat PictureFormatOf(std::string_view bytes);
+
+// The most a picture may hold once decoded, as the program's image reader allows (4 bytes a
+// pixel): a larger one could not be shown either.
+inline constexpr std::uint64_t kPictureDecodedLimit = 256u << 20;
+
+// Whether the bytes decode whole as the JPEG or PNG picture they start as: every scan of every
+// line, with no data missing, damaged or left over, within kPictureDecodedLimit. False for any
+// other format, and when the decoder cannot be loaded.
+bool PictureDecodesWhole(std::string_view bytes);
+
+enum class TPictureRead { Ok, Unreadable, TooLarge, WrongFormat, Damaged };
+
+// Reads the picture at `path` into `bytes` (left empty unless Ok): a regular file of at most
+// `limit` bytes (a larger one is refused before it is read), in one of `formats` by its first
+// bytes, that decodes whole.
+TPictureRead ReadPictureFile(const std::string& path, std::int64_t limit,
+                             std::initializer_list<TPictureFormat> formats, std::string& bytes);
+
+// The message for a picture refused as Damaged; it names the file, without its folder.
+std::string DamagedPictureText(const std::string& path);
+
+} // namespace kwo

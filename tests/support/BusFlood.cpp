@@ -1,0 +1,90 @@
+#include "tests/support/BusFlood.h"
+
+#include <dbus/dbus.h>
+
+namespace kwo::test {
+
+TBusFlood::TBusFlood(const std::string& busAddress, TTarget target, std::vector<TCall> calls, int callers,
+                     int perSecond, std::chrono::milliseconds limit)
+    : Target(std::move(target)), Calls(std::move(calls)), PerSecond(perSecond) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (int i = 0; i < callers; ++i)
+        Threads.emplace_back([this, busAddress, end] { Run(busAddress, end); });
+}
+
+TBusFlood::~TBusFlood() {
+    Stop();
+}
+
+void TBusFlood::Stop() {
+    Stopping = true;
+    for (std::thread& t : Threads)
+        if (t.joinable())
+            t.join();
+}
+
+void TBusFlood::Run(const std::string& address, std::chrono::steady_clock::time_point end) {
+    using namespace std::chrono;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
+    if (!bus) {
+        dbus_error_free(&error);
+        return;
+    }
+    dbus_connection_set_exit_on_disconnect(bus, false);
+    if (!dbus_bus_register(bus, &error)) {
+        dbus_error_free(&error);
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+        return;
+    }
+    ++Connected;
+    // A round every 10 ms; the calls of a round go out together.
+    const int perRound = std::max(1, PerSecond / 100);
+    std::size_t next = 0;
+    auto round = steady_clock::now();
+    while (!Stopping && steady_clock::now() < end && dbus_connection_get_is_connected(bus)) {
+        for (int i = 0; i < perRound; ++i) {
+            const TCall& call = Calls[next++ % Calls.size()];
+            DBusMessage* msg = dbus_message_new_method_call(Target.Service.c_str(), Target.Path.c_str(),
+                                                            Target.Interface.c_str(), call.Method.c_str());
+            dbus_message_set_auto_start(msg, false);
+            DBusMessageIter args;
+            dbus_message_iter_init_append(msg, &args);
+            for (const auto& arg : call.Args) {
+                if (const auto* text = std::get_if<std::string>(&arg)) {
+                    const char* s = text->c_str();
+                    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &s);
+                } else {
+                    const dbus_int32_t n = std::get<std::int32_t>(arg);
+                    dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &n);
+                }
+            }
+            if (dbus_connection_send(bus, msg, nullptr))
+                ++SentCount;
+            dbus_message_unref(msg);
+        }
+        round += milliseconds(10);
+        // Until the next round: write what is queued, read what has come.
+        for (auto now = steady_clock::now(); now < round && !Stopping; now = steady_clock::now()) {
+            const int wait = static_cast<int>(duration_cast<milliseconds>(round - now).count());
+            dbus_connection_read_write(bus, std::max(1, wait));
+            while (DBusMessage* in = dbus_connection_pop_message(bus)) {
+                if (dbus_message_get_type(in) == DBUS_MESSAGE_TYPE_METHOD_RETURN)
+                    ++AnsweredCount;
+                else if (dbus_message_get_type(in) == DBUS_MESSAGE_TYPE_ERROR)
+                    ++RefusedCount;
+                dbus_message_unref(in);
+            }
+        }
+        // Fallen behind (a busy machine): the next round goes at once, the one after on time.
+        if (steady_clock::now() > round + milliseconds(100))
+            round = steady_clock::now();
+    }
+    --Connected;
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+}
+
+} // namespace kwo::test

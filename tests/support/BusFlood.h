@@ -1,0 +1,54 @@
+#pragma once
+// Callers of a bus object that send calls without waiting for their answers, as fast as asked, and
+// read whatever answers come: each on a thread and a libdbus connection of its own, so that the
+// test's other callers (on Qt's one bus thread) are not slowed by reading the flood's answers. They
+// go on until stopped, or until their time is up.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace kwo::test {
+
+class TBusFlood {
+public:
+    struct TCall {
+        std::string Method;
+        std::vector<std::variant<std::string, std::int32_t>> Args;
+    };
+    struct TTarget {
+        std::string Service, Path, Interface;
+    };
+
+    // `callers` callers, each sending the `calls` in turn, `perSecond` of them a second, for at
+    // most `limit`.
+    TBusFlood(const std::string& busAddress, TTarget target, std::vector<TCall> calls, int callers,
+              int perSecond, std::chrono::milliseconds limit);
+    ~TBusFlood();
+    TBusFlood(const TBusFlood&) = delete;
+    TBusFlood& operator=(const TBusFlood&) = delete;
+
+    // Stops every caller and waits for them to leave the bus.
+    void Stop();
+    // Callers that are connected and sending.
+    int Sending() const { return Connected.load(); }
+    long Sent() const { return SentCount.load(); }
+    long Answered() const { return AnsweredCount.load(); }
+    long Refused() const { return RefusedCount.load(); } // error answers of any kind
+
+private:
+    void Run(const std::string& address, std::chrono::steady_clock::time_point end);
+
+    TTarget Target;
+    std::vector<TCall> Calls;
+    int PerSecond;
+    std::atomic<bool> Stopping{false};
+    std::atomic<int> Connected{0};
+    std::atomic<long> SentCount{0}, AnsweredCount{0}, RefusedCount{0};
+    std::vector<std::thread> Threads;
+};
+
+} // namespace kwo::test

@@ -1,0 +1,137 @@
+#include "tests/support/TestPictures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace kwo::test {
+namespace {
+
+// Sample `c` of pixel (x, y): smooth gradients with noise laid over them.
+unsigned Sample(int x, int y, int c, unsigned& noise) {
+    noise = noise * 1103515245u + 12345u;
+    const unsigned base = static_cast<unsigned>(x * (3 + c) + y * (5 - c) + (x * y) / (7 + c));
+    return (base + ((noise >> 16) & 0x3F)) & 0xFFFF;
+}
+
+void AppendPng(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+} // namespace
+
+std::string JpegBytes(const TJpegSpec& spec) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(spec.Width);
+    info.image_height = static_cast<JDIMENSION>(spec.Height);
+    info.input_components = spec.Grey ? 1 : 3;
+    info.in_color_space = spec.Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (spec.Progressive)
+        jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scans;
+    if (spec.ManyScans) {
+        const int components = info.input_components;
+        for (int step : {0, 1, 2}) {
+            const int ah = step == 0 ? 0 : 3 - step, al = 2 - step;
+            jpeg_scan_info dc{};
+            dc.comps_in_scan = components;
+            for (int c = 0; c < components; ++c)
+                dc.component_index[c] = c;
+            dc.Ah = ah;
+            dc.Al = al;
+            scans.push_back(dc);
+            for (int c = 0; c < components; ++c)
+                for (int k = 1; k < 64; ++k) {
+                    jpeg_scan_info ac{};
+                    ac.comps_in_scan = 1;
+                    ac.component_index[0] = c;
+                    ac.Ss = k;
+                    ac.Se = k;
+                    ac.Ah = ah;
+                    ac.Al = al;
+                    scans.push_back(ac);
+                }
+        }
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(spec.Width * info.input_components), 0x80);
+    unsigned noise = 7;
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < spec.Width && !spec.Plain; ++x)
+            for (int c = 0; c < info.input_components; ++c)
+                row[static_cast<std::size_t>(x * info.input_components + c)] =
+                    static_cast<JSAMPLE>(Sample(x, y, c, noise) & 0xFF);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return bytes;
+}
+
+std::string PngBytes(const TPngSpec& spec) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, AppendPng, NoFlush);
+    const int type = spec.Channels == 1   ? PNG_COLOR_TYPE_GRAY
+                     : spec.Channels == 4 ? PNG_COLOR_TYPE_RGBA
+                                          : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.Width), static_cast<png_uint_32>(spec.Height),
+                 spec.BitDepth, type, spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t sampleBytes = spec.BitDepth == 16 ? 2 : 1;
+    std::vector<png_byte> image(
+        static_cast<std::size_t>(spec.Width) * spec.Height * spec.Channels * sampleBytes, 0x80);
+    std::vector<png_bytep> rows;
+    unsigned noise = 11;
+    for (int y = 0; y < spec.Height; ++y) {
+        png_bytep row = image.data() + static_cast<std::size_t>(y) * spec.Width * spec.Channels * sampleBytes;
+        rows.push_back(row);
+        for (int x = 0; x < spec.Width && !spec.Plain; ++x)
+            for (int c = 0; c < spec.Channels; ++c) {
+                const unsigned value = Sample(x, y, c, noise);
+                png_bytep at = row + static_cast<std::size_t>(x * spec.Channels + c) * sampleBytes;
+                if (sampleBytes == 2) {
+                    at[0] = static_cast<png_byte>(value >> 8);
+                    at[1] = static_cast<png_byte>(value);
+                } else {
+                    at[0] = static_cast<png_byte>(value);
+                }
+            }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+std::string WithChangedBytes(std::string bytes, std::size_t at, std::size_t count, unsigned seed) {
+    for (std::size_t i = at; i < at + count && i < bytes.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const auto change = static_cast<unsigned char>(1 + ((seed >> 16) % 255));
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ change);
+    }
+    return bytes;
+}
+
+} // namespace kwo::test

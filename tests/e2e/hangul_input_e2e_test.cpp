@@ -11,12 +11,13 @@
 #include "shell/mainwindow/uLogin.h"
 #include "shell/mainwindow/uLoginModel.h"
 #include "shell/mainwindow/uMain.h"
+#include "tests/support/FakeKeyboard.h"
+#include "tests/support/FakePointer.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateInputMethod.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
-#include "tests/support/XTestInput.h"
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/ScreenTestSupport.h"
@@ -103,7 +104,7 @@ protected:
         ASSERT_TRUE(gDesktop->Bus->Ok()) << "dbus-daemon did not start";
         ASSERT_TRUE(gDesktop->InputMethod);
         ASSERT_TRUE(gDesktop->InputMethod->Ok()) << gDesktop->InputMethod->Problem();
-        ASSERT_TRUE(Input.Ok()) << "the X server has no XTEST extension";
+        ASSERT_TRUE(Pointer.Ok() && Keyboard.Ok()) << "the X server has no XTEST extension";
         gSession.SkinModule = LoadSkinModule(std::string(KWO_BINARY_DIR) + "/stage/KWO/SKINS/MainRes.skn");
         gSession.LoginId = "shop01";
         gSession.UserName = "데모상점";
@@ -113,7 +114,9 @@ protected:
     static QPoint Middle(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
     void Click(QWidget* w) {
         const QPoint at = Middle(w);
-        Input.Click(at.x(), at.y());
+        Pointer.MoveTo(at.x(), at.y());
+        Pointer.Press();
+        Pointer.Release();
     }
     // A click into the field, which then has the keyboard.
     [[nodiscard]] bool ClickInto(QWidget* field) {
@@ -123,7 +126,7 @@ protected:
     // Shift+Space turns Hangul on, once for the input method.
     void HangulOn() {
         if (!gDesktop->HangulOn)
-            Input.Chord({"Shift_L", "space"});
+            Keyboard.Chord({"Shift_L", "space"});
         gDesktop->HangulOn = true;
     }
     // Waits, with the window's events going on, until `count` requests for `service` arrived.
@@ -138,7 +141,8 @@ protected:
     test::FakeService fake;
     test::ScopedSession session{{"[Resources]\n65053=" + fake.BaseUrl() + "\n"}};
     test::RecordingDialogs dialogs;
-    test::XTestInput Input{gScreen->Server->DisplayName()};
+    test::FakePointer Pointer{gScreen->Server->DisplayName()};
+    test::FakeKeyboard Keyboard{gScreen->Server->DisplayName()};
     TCompositionLog Log;
 };
 
@@ -149,7 +153,7 @@ TEST_F(HangulInputTest, ASyllableBeingComposedGoesIntoItsOwnFieldWhenTheUserMove
         std::function<void(TfAdviceRegistor&)> moveOn;
     } ways[] = {
         {"a click into the next field", [&](TfAdviceRegistor& form) { Click(form.momContents); }},
-        {"Tab", [&](TfAdviceRegistor&) { Input.Chord({"Tab"}); }},
+        {"Tab", [&](TfAdviceRegistor&) { Keyboard.Chord({"Tab"}); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
@@ -158,12 +162,12 @@ TEST_F(HangulInputTest, ASyllableBeingComposedGoesIntoItsOwnFieldWhenTheUserMove
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         ASSERT_TRUE(ClickInto(form.edtSubject));
         HangulOn();
-        Input.Type("ansdml"); // 문의, its second syllable still being composed
+        Keyboard.Type("ansdml"); // 문의, its second syllable still being composed
         ASSERT_TRUE(Composing(form.edtSubject, QStringLiteral("의")))
             << TextOf(form.edtSubject).toStdString();
         way.moveOn(form);
         ASSERT_TRUE(test::WaitUntil([&] { return form.momContents->hasFocus(); }, kLong));
-        Input.Type("dkssudgktpdy"); // 안녕하세요
+        Keyboard.Type("dkssudgktpdy"); // 안녕하세요
         ASSERT_TRUE(Composing(form.momContents, QStringLiteral("요")));
         const std::size_t sent = fake.Count("TULK_CUCN_001.jt");
         Click(form.btnRegistor);
@@ -197,7 +201,7 @@ TEST_F(HangulInputTest, ASyllableBeingComposedStaysWithItsPageWhenThePageCloses)
                      [&](const QString& text) { name = text; });
     ASSERT_TRUE(ClickInto(search->edtName));
     HangulOn();
-    Input.Type("ghdrlfehd"); // 홍길동
+    Keyboard.Type("ghdrlfehd"); // 홍길동
     ASSERT_TRUE(Composing(search->edtName, QStringLiteral("동")));
     search->btnCancel->Click();
     TLogin* login = nullptr;
@@ -206,9 +210,9 @@ TEST_F(HangulInputTest, ASyllableBeingComposedStaysWithItsPageWhenThePageCloses)
 
     // Hangul is still on: the id and the password take the keys as they are typed.
     ASSERT_TRUE(ClickInto(login->edtIdInput));
-    Input.Type("shop01");
+    Keyboard.Type("shop01");
     ASSERT_TRUE(ClickInto(login->edtPwInput));
-    Input.Type("pass1234");
+    Keyboard.Type("pass1234");
     Click(login->btnLogin);
     ASSERT_TRUE(Sent(kLoginService, 1));
     const auto sent = fake.Last(kLoginService).Json();

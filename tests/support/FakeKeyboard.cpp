@@ -1,4 +1,4 @@
-#include "tests/support/XTestInput.h"
+#include "tests/support/FakeKeyboard.h"
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -35,26 +35,21 @@ std::uint32_t KeysymOf(const std::string& name) {
 
 } // namespace
 
-XTestInput::XTestInput(const std::string& display) {
+FakeKeyboard::FakeKeyboard(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (!c || xcb_connection_has_error(c)) {
         if (c)
             xcb_disconnect(c);
         return;
     }
-    auto* version = xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr);
-    if (!version) {
-        xcb_disconnect(c);
-        return;
-    }
-    std::free(version);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_test_id);
     const xcb_setup_t* setup = xcb_get_setup(c);
-    Root = xcb_setup_roots_iterator(setup).data->root;
     FirstCode = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
     auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, FirstCode, std::uint8_t(count)),
                                                nullptr);
-    if (!map) {
+    if (!extension || !extension->present || !map) {
+        std::free(map);
         xcb_disconnect(c);
         return;
     }
@@ -65,12 +60,12 @@ XTestInput::XTestInput(const std::string& display) {
     Connection = c;
 }
 
-XTestInput::~XTestInput() {
+FakeKeyboard::~FakeKeyboard() {
     if (Connection)
         xcb_disconnect(Connection);
 }
 
-std::uint8_t XTestInput::KeyCode(std::uint32_t keysym) const {
+std::uint8_t FakeKeyboard::KeyCode(std::uint32_t keysym) const {
     // The key that gives the symbol without a modifier.
     for (size_t i = 0; PerCode > 0 && i + size_t(PerCode) <= Keysyms.size(); i += size_t(PerCode))
         if (keysym != 0 && Keysyms[i] == keysym)
@@ -78,28 +73,19 @@ std::uint8_t XTestInput::KeyCode(std::uint32_t keysym) const {
     return 0;
 }
 
-void XTestInput::Key(std::uint8_t code, bool press) {
+void FakeKeyboard::Key(std::uint8_t code, bool press) {
     if (code == 0)
         return;
-    xcb_test_fake_input(Connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, Root, 0,
-                        0, 0);
+    xcb_test_fake_input(Connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
+                        0, 0, 0);
 }
 
-void XTestInput::Sync() {
+// Carried out by the server before the caller goes on.
+void FakeKeyboard::Sync() {
     std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
 }
 
-void XTestInput::Click(int x, int y) {
-    if (!Connection)
-        return;
-    xcb_test_fake_input(Connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root, std::int16_t(x),
-                        std::int16_t(y), 0);
-    xcb_test_fake_input(Connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, Root, 0, 0, 0);
-    xcb_test_fake_input(Connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, Root, 0, 0, 0);
-    Sync();
-}
-
-void XTestInput::Type(const std::string& keys) {
+void FakeKeyboard::Type(const std::string& keys) {
     if (!Connection)
         return;
     for (char c : keys) {
@@ -110,7 +96,7 @@ void XTestInput::Type(const std::string& keys) {
     Sync();
 }
 
-void XTestInput::Chord(const std::vector<std::string>& keys) {
+void FakeKeyboard::Chord(const std::vector<std::string>& keys) {
     if (!Connection)
         return;
     for (const std::string& k : keys)

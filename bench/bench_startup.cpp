@@ -20,6 +20,7 @@
 //   --kwo may be given several times (for instance an older build beside this one); without it the
 //   staged KWO of this build is measured.
 #include "bench/BenchStats.h"
+#include "tests/support/ProcessLook.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -41,7 +42,6 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -296,54 +296,6 @@ bool ReadMemory(pid_t pid, double* pssMb, double* rssMb) {
     return pss && rss;
 }
 
-// Whether the process has the web engine's library mapped.
-bool MapsWebEngine(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.find("libQt6WebEngineCore") != std::string::npos)
-            return true;
-    return false;
-}
-
-// The web engine's helper processes among the descendants of `pid`.
-std::vector<pid_t> EngineHelpers(pid_t pid) {
-    std::vector<std::pair<pid_t, pid_t>> parents; // (process, its parent)
-    std::vector<pid_t> helpers;
-    std::vector<pid_t> candidates;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const std::size_t open = text.find('('), close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(text.substr(close + 1));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        const pid_t self = std::atoi(name.c_str());
-        parents.emplace_back(self, parent);
-        if (text.compare(open + 1, close - open - 1, "QtWebEngineProc") == 0)
-            candidates.push_back(self);
-    }
-    auto parentOf = [&](pid_t p) {
-        for (const auto& [process, parent] : parents)
-            if (process == p)
-                return parent;
-        return pid_t(0);
-    };
-    for (pid_t helper : candidates)
-        for (pid_t p = parentOf(helper); p > 1; p = parentOf(p))
-            if (p == pid) {
-                helpers.push_back(helper);
-                break;
-            }
-    return helpers;
-}
-
 // Opens the first notice of the main window's notice panel and closes it again with its close button.
 // False when a window did not come or go as it should.
 bool OpenAndCloseANotice(TScreenWatch& screen) {
@@ -418,11 +370,11 @@ bool MeasureOnce(TScreenWatch& screen, TProgram& program, double idleSeconds, bo
                 program.NoticeRssMb.push_back(rss);
             }
             ++program.NoticeRuns;
-            program.EngineMappedRuns += MapsWebEngine(pid);
-            const std::vector<pid_t> helpers = EngineHelpers(pid);
+            program.EngineMappedRuns += kwo::test::MapsFile(pid, "libQt6WebEngineCore");
+            const std::vector<int> helpers = kwo::test::DescendantsNamed(pid, "QtWebEngineProc");
             program.HelperRuns += !helpers.empty();
             double helperPss = 0;
-            for (pid_t helper : helpers)
+            for (int helper : helpers)
                 if (double hp = 0, hr = 0; ReadMemory(helper, &hp, &hr))
                     helperPss += hp;
             program.HelperPssMb.push_back(helperPss);

@@ -454,18 +454,11 @@ bool DownloadRecord(const TDownLoadList& record, std::size_t index, const std::a
 
 namespace {
 
-// Only the copy of this install counts: another install's copy may run on beside it.
-bool RunsFile(int pid, const std::string& path) {
+// Only the copy of this install counts: another install's copy may run on beside it. A process of
+// ours whose program the system does not show is taken for it, and waited for.
+bool RunsFile(const ProcessInfo& process, const std::string& path) {
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-    if (ec)
-        return true; // cannot tell: treat it as ours and wait
-    // A program whose file was replaced under it shows its old path with " (deleted)".
-    std::string running = exe.string();
-    constexpr std::string_view deleted = " (deleted)";
-    if (running.ends_with(deleted))
-        running.resize(running.size() - deleted.size());
-    return running == fs::weakly_canonical(path, ec).string();
+    return process.ExePath.empty() || process.ExePath == fs::weakly_canonical(path, ec).string();
 }
 
 bool AnyRuns(const std::vector<std::string>& programs) {
@@ -476,7 +469,7 @@ bool AnyRuns(const std::vector<std::string>& programs) {
     for (const auto& p : *list)
         for (const auto& program : programs)
             if (p.RealUid == uid && p.ExeName == program.substr(program.find_last_of('/') + 1) &&
-                RunsFile(p.Pid, program))
+                RunsFile(p, program))
                 return true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/core/ShellCore.h"
 #include "shell/core/ShellMessages.h"
+#include "shell/web/IWebView.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkGraphics.h"
@@ -41,21 +42,40 @@ std::optional<TNoticeView> FetchNotice(const std::string& id) {
     return ReadNoticeView(reply.Json.GetJSONObject("OBJ"));
 }
 
-void TNoticeReadAhead::Read(const std::string& id, const std::function<void()>& makeView) {
-    FView.reset();
+TNoticePage::TNoticePage(QWidget* screen, const QRect& place) : FScreen(screen), FPlace(place) {}
+
+TNoticePage::~TNoticePage() = default;
+
+void TNoticePage::ReadAhead(bool visible, const std::string& id) {
+    if (!visible || FScreen->isVisible() || FRemaking)
+        return;
+    FReadAhead.reset();
     FRead = true;
     CatchToMessageBox([&] {
-        FView = FetchNotice(id);
-        if (FView && FView->HasDetail && HasContentPage(*FView))
-            makeView();
+        FReadAhead = FetchNotice(id);
+        if (FReadAhead && FReadAhead->HasDetail && HasContentPage(*FReadAhead))
+            View();
     });
 }
 
-bool TNoticeReadAhead::Take(std::optional<TNoticeView>& view) {
+std::optional<TNoticeView> TNoticePage::Opening(const std::string& id) {
     if (!std::exchange(FRead, false))
-        return false;
-    view = std::exchange(FView, std::nullopt);
-    return true;
+        return FetchNotice(id);
+    return std::exchange(FReadAhead, std::nullopt);
+}
+
+IWebView& TNoticePage::View() {
+    if (!FView) {
+        FRemaking = true;
+        FView = MakeWebViewInShownWindow(FScreen);
+        FRemaking = false;
+        if (QWidget* web = FView->Widget()) {
+            web->setObjectName(QStringLiteral("EmbeddedContents"));
+            web->setGeometry(FPlace);
+            web->hide();
+        }
+    }
+    return *FView;
 }
 
 void PostNoticeListWhenAsked(bool asked, const TPostToMain& post) noexcept {

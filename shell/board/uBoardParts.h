@@ -6,7 +6,7 @@
 #include "shell/core/ScreenIds.h"
 
 #include <QRect>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +17,7 @@ class QWidget;
 
 namespace kwo {
 
+class IWebView;
 class TvkScreen;
 
 // The "POP_HEAD" bar across the top with the caption label ("labCaption") on it and the
@@ -27,21 +28,42 @@ void MakeBoardHeader(TvkScreen* screen);
 // call has said why); a reply missing a key the detail needs raises before anything is shown.
 std::optional<TNoticeView> FetchNotice(const std::string& id);
 
-// The notice a screen opens on, read as the screen is about to show, before its window is made (the
-// screens read it from setVisible): a notice with a content page has its view made then, so the
-// window is made for the engine from the start, and a notice of text alone never loads it.
-class TNoticeReadAhead {
+// The content page of a screen that shows a notice (the board's detail, the urgent pop-up). The
+// notice the screen opens on is read as it is about to show, before its window is made (from its
+// setVisible), and a notice with a content page has the page's view made then: the window is made
+// for the engine from the start, and a notice of text alone never loads the engine. A page that
+// comes once the screen shows (a notice reached from one of text alone) gets its view in the shown
+// window (MakeWebViewInShownWindow), which is hidden and shown again meanwhile.
+class TNoticePage {
 public:
-    // Reads the notice `id` and runs `makeView` when it has a content page. A failure is told as it
-    // comes and leaves nothing to show.
-    void Read(const std::string& id, const std::function<void()>& makeView);
-    // Hands over what the last Read got, once (nothing when it got no notice); false when nothing was
-    // read ahead, and the screen reads the notice itself.
-    bool Take(std::optional<TNoticeView>& view);
+    // The view stands on `screen` at `place`.
+    TNoticePage(QWidget* screen, const QRect& place);
+    ~TNoticePage();
+    TNoticePage(const TNoticePage&) = delete;
+    TNoticePage& operator=(const TNoticePage&) = delete;
+
+    // From the screen's setVisible(`visible`): as its window is about to show, reads the notice `id`
+    // and makes the view when it has a content page. A failure is told as it comes and leaves
+    // nothing to show.
+    void ReadAhead(bool visible, const std::string& id);
+    // The notice the screen opens on: the one read ahead, else the notice `id` read now; nothing when
+    // the reply carried none.
+    std::optional<TNoticeView> Opening(const std::string& id);
+    // While the screen's window is hidden and shown again for the view: the screen's show and hide
+    // handlers pass over it.
+    bool Remaking() const { return FRemaking; }
+    // The view, made hidden on the first call.
+    IWebView& View();
+    // The view when it has been made; nullptr before.
+    IWebView* Made() const { return FView.get(); }
 
 private:
-    std::optional<TNoticeView> FView;
+    QWidget* FScreen;
+    QRect FPlace;
+    std::unique_ptr<IWebView> FView;
+    std::optional<TNoticeView> FReadAhead;
     bool FRead = false;
+    bool FRemaking = false;
 };
 
 // Hands WM_SHOW_NOTICE_LIST to `post` when `asked` (a list button of a form opened from the main

@@ -52,7 +52,7 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent, const TComm
 }
 
 TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
-    : TvkScreen(AOwner, AParent, "fCommonDetail", {1000, 634}) {
+    : TvkScreen(AOwner, AParent, "fCommonDetail", {1000, 634}), FPage(this, kContentPlace) {
     TLoadingScope loading(this);
     MakeBoardHeader(this);
 
@@ -72,7 +72,7 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
     memContents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memContents->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: #ffffff; }"));
     // A notice's content page takes the text's place, in a view made only once a notice has a page
-    // (MakeContents).
+    // (FPage).
 
     imgAttech = new TvkImage(this, this);
     imgAttech->SetName("imgAttech");
@@ -136,20 +136,18 @@ TfCommonDetail::TfCommonDetail(TComponent* AOwner, QWidget* AParent)
 }
 
 TfCommonDetail::~TfCommonDetail() {
-    // The view holds a widget of this form: it goes while the form is whole.
-    FContents.reset();
     PostNoticeListWhenAsked(FListAsked, PostToMain);
 }
 
 void TfCommonDetail::setVisible(bool visible) {
-    if (visible && !isVisible() && Kind == "1" && !FRemaking)
-        FOpening.Read(ItemId, [this] { MakeContents(); });
+    if (Kind == "1")
+        FPage.ReadAhead(visible, ItemId);
     TvkScreen::setVisible(visible);
 }
 
 void TfCommonDetail::DoShow() {
     // Shown again with its window made anew for the view: nothing of its showing runs again.
-    if (FRemaking)
+    if (FPage.Remaking())
         return;
     TvkScreen::DoShow();
     imgAttech->hide();
@@ -158,10 +156,7 @@ void TfCommonDetail::DoShow() {
     if (Kind == "1") {
         labCaption->setText(QStringLiteral("공지사항"));
         pnlMod->hide();
-        std::optional<TNoticeView> notice;
-        if (!FOpening.Take(notice))
-            LoadNotice(ItemId);
-        else if (notice)
+        if (const std::optional<TNoticeView> notice = FPage.Opening(ItemId))
             ShowNotice(*notice);
     } else {
         labCaption->setText(QStringLiteral("1:1고객상담"));
@@ -170,36 +165,20 @@ void TfCommonDetail::DoShow() {
     }
 }
 
-void TfCommonDetail::MakeContents() {
-    if (FContents)
-        return;
-    // A window that shows already is hidden and shown again for the view; its showing does not run
-    // again.
-    FRemaking = true;
-    FContents = MakeWebViewInShownWindow(this);
-    FRemaking = false;
-    FContentsHost = FContents->Widget();
-    if (FContentsHost) {
-        FContentsHost->setObjectName(QStringLiteral("EmbeddedContents"));
-        FContentsHost->setGeometry(kContentPlace);
-        FContentsHost->hide();
-    }
-}
-
 void TfCommonDetail::ShowContentPage(const std::string& url) {
-    MakeContents();
+    IWebView& page = FPage.View();
     memContents->hide();
-    if (FContentsHost)
-        FContentsHost->show();
+    if (QWidget* host = page.Widget())
+        host->show();
     FContentShown = true;
-    FContents->Navigate(url);
+    page.Navigate(url);
 }
 
 void TfCommonDetail::ShowMemo(const std::string& text) {
     memContents->setPlainText(QString::fromStdString(text));
     memContents->show();
-    if (FContentsHost)
-        FContentsHost->hide();
+    if (IWebView* page = FPage.Made(); page && page->Widget())
+        page->Widget()->hide();
     FContentShown = false;
 }
 

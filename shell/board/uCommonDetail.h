@@ -65,7 +65,7 @@ public:
     TvkImgButton* btnAnser = nullptr;
     // The embedded browser, made for the first notice with a content page; nullptr before (and for an
     // advice post, which never shows one).
-    IWebView* EmbeddedContents() const { return FContents.get(); }
+    IWebView* EmbeddedContents() const { return FPage.Made(); }
     // Whether the content page (rather than the memo) is what shows.
     bool ShowsContentPage() const { return FContentShown; }
 
@@ -89,19 +89,14 @@ protected:
 
 private:
     void ShowNotice(const TNoticeView& view);
-    void MakeContents();
     void ShowContentPage(const std::string& url);
     void ShowMemo(const std::string& text);
     void ShowAttachment(const TAttachment& file);
     void ShowNeighbours(const TNeighbour& prev, const TNeighbour& next);
     void PlaceModButtons(int first);
 
-    std::unique_ptr<IWebView> FContents;
-    QWidget* FContentsHost = nullptr;
-    // The notice read as the window was about to show, for DoShow.
-    TNoticeReadAhead FOpening;
-    // While the window is made anew for the view (MakeWebViewInShownWindow).
-    bool FRemaking = false;
+    // The content page, in the text's place.
+    TNoticePage FPage;
     bool FContentShown = false;
     bool FListAsked = false;
 };

@@ -25,7 +25,8 @@ TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent, const TNoti
 }
 
 TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
-    : TvkScreen(AOwner, AParent, "fNoticeDetail", {1000, 649}), Today([] { return LocalNow().Ymd(); }) {
+    : TvkScreen(AOwner, AParent, "fNoticeDetail", {1000, 649}), Today([] { return LocalNow().Ymd(); }),
+      FPage(this, QRect(28, 134, 944, 421)) {
     TLoadingScope loading(this);
     MakeBoardHeader(this);
 
@@ -36,7 +37,7 @@ TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
     lblCount->setStyleSheet(QStringLiteral("color: #5b6270;"));
     lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // The content page's view is made only for a notice that has one (MakeContents).
+    // The content page's view is made only for a notice that has one (FPage).
 
     Chb_Today = new QCheckBox(QStringLiteral("오늘 하루 열지 않기"), this);
     Chb_Today->setObjectName(QStringLiteral("Chb_Today"));
@@ -48,29 +49,25 @@ TfNoticeDetail::TfNoticeDetail(TComponent* AOwner, QWidget* AParent)
 }
 
 TfNoticeDetail::~TfNoticeDetail() {
-    FContents.reset();
     PostNoticeListWhenAsked(FListAsked, PostToMain);
 }
 
 void TfNoticeDetail::setVisible(bool visible) {
-    if (visible && !isVisible() && Kind == "1" && !FRemaking)
-        FOpening.Read(NoticeId, [this] { MakeContents(); });
+    if (Kind == "1")
+        FPage.ReadAhead(visible, NoticeId);
     TvkScreen::setVisible(visible);
 }
 
 void TfNoticeDetail::DoShow() {
     // Shown again with its window made anew for the view: nothing of its showing runs again.
-    if (FRemaking)
+    if (FPage.Remaking())
         return;
     TvkScreen::DoShow();
     FShown = true;
     Chb_Today->show();
     if (Kind == "1") {
         labCaption->setText(QStringLiteral("긴급공지사항"));
-        std::optional<TNoticeView> notice;
-        if (!FOpening.Take(notice))
-            LoadNotice(NoticeId);
-        else if (notice)
+        if (const std::optional<TNoticeView> notice = FPage.Opening(NoticeId))
             ShowNotice(*notice);
     }
 }
@@ -89,23 +86,10 @@ void TfNoticeDetail::ShowNotice(const TNoticeView& view) {
     // The pop-up shows only a content page, and only a web address; without one its place stays empty.
     if (!HasContentPage(view))
         return;
-    MakeContents();
-    FContents->Navigate(view.ContentUrl);
-}
-
-void TfNoticeDetail::MakeContents() {
-    if (FContents)
-        return;
-    // A window that shows already is hidden and shown again for the view; its showing does not run
-    // again.
-    FRemaking = true;
-    FContents = MakeWebViewInShownWindow(this);
-    FRemaking = false;
-    if (QWidget* web = FContents->Widget()) {
-        web->setObjectName(QStringLiteral("EmbeddedContents"));
-        web->setGeometry(28, 134, 944, 421);
+    IWebView& page = FPage.View();
+    if (QWidget* web = page.Widget())
         web->show();
-    }
+    page.Navigate(view.ContentUrl);
 }
 
 void TfNoticeDetail::btnAllListClick() {
@@ -120,7 +104,7 @@ void TfNoticeDetail::FormCloseQuery() {
 
 void TfNoticeDetail::hideEvent(QHideEvent* Event) {
     // However the pop-up ends (its buttons, the modal result, the desktop's close), it hides once.
-    if (FShown && !FRemaking) {
+    if (FShown && !FPage.Remaking()) {
         FShown = false;
         FormCloseQuery();
     }

@@ -42,7 +42,7 @@ public:
     TvkImgButton* btnList2 = nullptr;
     QCheckBox* Chb_Today = nullptr;
     // The browser, made only for a notice with a content page; nullptr before (and for any other).
-    IWebView* EmbeddedContents() const { return FContents.get(); }
+    IWebView* EmbeddedContents() const { return FPage.Made(); }
 
     void LoadNotice(const std::string& id);
     void btnAllListClick();
@@ -58,13 +58,9 @@ protected:
 
 private:
     void ShowNotice(const TNoticeView& view);
-    void MakeContents();
 
-    std::unique_ptr<IWebView> FContents;
-    // The notice read as the window was about to show, for DoShow.
-    TNoticeReadAhead FOpening;
-    // While the window is made anew for the view (MakeWebViewInShownWindow).
-    bool FRemaking = false;
+    // The content page; a notice without one leaves its place empty.
+    TNoticePage FPage;
     bool FShown = false;
     bool FListAsked = false;
 };

@@ -199,6 +199,28 @@ protected:
         fs::remove_all(Root);
     }
 
+    // Merchant data of a million characters (under the argument limit), sent on `pos`, so that each
+    // GetInitData answers with all of it; then two callers ask a thousand times a second each,
+    // reading their answers as they come, until they have sent 6,000 calls; `flood` holds them.
+    static void FloodWithLargeAnswers(QDBusConnection& pos, std::unique_ptr<test::TBusFlood>& flood) {
+        QDBusMessage data =
+            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
+        data.setArguments({QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
+                               .arg(QString(1000000, QLatin1Char('x'))),
+                           0, 0});
+        QDBusPendingCall merchant = pos.asyncCall(data, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return merchant.isFinished(); }, 61000));
+        ASSERT_EQ(merchant.reply().arguments().value(0).toInt(), 0);
+        flood = std::make_unique<test::TBusFlood>(
+            Bus->BusAddress(), test::TBusFlood::TTarget{"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"},
+            std::vector<test::TBusFlood::TCall>{{"GetInitData", {std::string()}},
+                                                {"GetMenuList", {std::string()}},
+                                                {"GetVersion", {}},
+                                                {"SetTerminate", {0}}},
+            2, 1000, std::chrono::seconds(120));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flood->Sent() >= 6000; }, 60000)) << flood->Sent();
+    }
+
     void SetUp() override {
         ASSERT_TRUE(Bus->Ok());
         Dir = Root + "/t" + std::to_string(++Count);
@@ -585,20 +607,9 @@ TEST_F(KwoProgram, AFloodOfLargeAnswersLeavesOtherCallersAnsweredAndTheProgramEn
         EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 61000)) << method.toStdString();
         return pending.reply();
     };
-    // Merchant data of a million characters (under the argument limit): each GetInitData answers
-    // with all of it.
-    const QString merchant = QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
-                                 .arg(QString(1000000, QLatin1Char('x')));
-    ASSERT_EQ(call("SeInitData", {merchant, 0, 0}).arguments().value(0).toInt(), 0);
-
-    // Two callers ask a thousand times a second each, reading their answers as they come.
-    test::TBusFlood flood(Bus->BusAddress(), {"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"},
-                          {{"GetInitData", {std::string()}},
-                           {"GetMenuList", {std::string()}},
-                           {"GetVersion", {}},
-                           {"SetTerminate", {0}}},
-                          2, 1000, std::chrono::seconds(120));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.Sent() >= 6000; }, 60000)) << flood.Sent();
+    std::unique_ptr<test::TBusFlood> flooding;
+    ASSERT_NO_FATAL_FAILURE(FloodWithLargeAnswers(pos, flooding));
+    test::TBusFlood& flood = *flooding;
 
     // A third caller is answered at once meanwhile, each time.
     for (int i = 0; i < 10; ++i) {
@@ -636,21 +647,9 @@ TEST_F(KwoProgram, ClosedWithYesDuringAFloodTheProgramEndsAtOnce) {
     const xcb_window_t main = shown.front();
 
     QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "closing");
-    QDBusMessage data =
-        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
-    data.setArguments({QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
-                           .arg(QString(1000000, QLatin1Char('x'))),
-                       0, 0});
-    QDBusPendingCall merchant = pos.asyncCall(data, 60000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return merchant.isFinished(); }, 61000));
-    ASSERT_EQ(merchant.reply().arguments().value(0).toInt(), 0);
-    test::TBusFlood flood(Bus->BusAddress(), {"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"},
-                          {{"GetInitData", {std::string()}},
-                           {"GetMenuList", {std::string()}},
-                           {"GetVersion", {}},
-                           {"SetTerminate", {0}}},
-                          2, 1000, std::chrono::seconds(120));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.Sent() >= 6000; }, 60000)) << flood.Sent();
+    std::unique_ptr<test::TBusFlood> flooding;
+    ASSERT_NO_FATAL_FAILURE(FloodWithLargeAnswers(pos, flooding));
+    test::TBusFlood& flood = *flooding;
 
     // The desktop's close asks the question; 예 ends the program at once, whatever is queued.
     AskToClose(c, main);

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -99,12 +100,29 @@ std::unique_ptr<TfMain> LogInOnTheLoginPage(const char* id, const char* password
     return main;
 }
 
-TEST(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
-    test::FormApp();
+// The stand-in, as the run command starts it, and a session whose service it is, the saved login's
+// key in the session's tree.
+class StandInLogin : public test::WithFormApp, public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(standIn.Up()); }
+    ~StandInLogin() override {
+        if (session)
+            ::unsetenv("KWO_LOGIN_KEY_FILE");
+    }
+
+    // Starts the session; `more` follows the service's address in its settings file.
+    void OpenSession(const std::string& more = {}) {
+        session.emplace(
+            test::ScopedSession::Options{"[Resources]\n65053=" + standIn.BaseUrl() + "\n" + more});
+        ::setenv("KWO_LOGIN_KEY_FILE", (session->Root() + "/login.key").c_str(), 1);
+    }
+
     StandIn standIn;
-    ASSERT_TRUE(standIn.Up());
-    test::ScopedSession session({"[Resources]\n65053=" + standIn.BaseUrl() + "\n"});
-    ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+    std::optional<test::ScopedSession> session;
+};
+
+TEST_F(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
+    OpenSession();
     test::ScriptedDialogs dialogs;
 
     auto main = LogInOnTheLoginPage("demo", "any password");
@@ -117,20 +135,14 @@ TEST(StandInLogin, TheShippedFixturesLogInThroughTheLoginPage) {
     EXPECT_EQ(posData.GetString("USER_NAME"), "데모상점");
     EXPECT_EQ(gSession.MembId, "M0001");
     main.reset();
-    ::unsetenv("KWO_LOGIN_KEY_FILE");
 }
 
 // A member with the back office logs in, opens my info from the main window, pages a history and
 // opens the bank accounts, which the stand-in's second base address answers in the ANSI code page.
-TEST(StandInLogin, TheShippedFixturesWalkMyInfoAndTheBankAccounts) {
-    test::FormApp();
+TEST_F(StandInLogin, TheShippedFixturesWalkMyInfoAndTheBankAccounts) {
     TScreenRegistration keep;
     RegisterShellScreens();
-    StandIn standIn;
-    ASSERT_TRUE(standIn.Up());
-    test::ScopedSession session({"[Resources]\n65053=" + standIn.BaseUrl() + "\n65026=" + standIn.BaseUrl() +
-                                 "scraping/\n[Settings]\nAccountHostPlainHttp=127.0.0.1\n"});
-    ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+    OpenSession("65026=" + standIn.BaseUrl() + "scraping/\n[Settings]\nAccountHostPlainHttp=127.0.0.1\n");
     test::ScriptedDialogs dialogs;
 
     auto main = LogInOnTheLoginPage("owner", "owner7me");
@@ -168,7 +180,6 @@ TEST(StandInLogin, TheShippedFixturesWalkMyInfoAndTheBankAccounts) {
     EXPECT_EQ(bankRow, QStringLiteral("국민은행 정상등록"));
     EXPECT_TRUE(dialogs.Shown().empty());
     main.reset();
-    ::unsetenv("KWO_LOGIN_KEY_FILE");
 }
 
 // The windows the main window asks for, noted instead of shown.
@@ -190,12 +201,8 @@ struct NotedBrowser final : IBrowserWindows {
 
 // The member with a back office stores its address at login; the tile then opens the stand-in's own
 // back-office page, never an address on the user's network.
-TEST(StandInLogin, TheBackOfficeOfTheShippedOwnerIsAPageOfTheStandInItself) {
-    test::FormApp();
-    StandIn standIn;
-    ASSERT_TRUE(standIn.Up());
-    test::ScopedSession session({"[Resources]\n65053=" + standIn.BaseUrl() + "\n"});
-    ::setenv("KWO_LOGIN_KEY_FILE", (session.Root() + "/login.key").c_str(), 1);
+TEST_F(StandInLogin, TheBackOfficeOfTheShippedOwnerIsAPageOfTheStandInItself) {
+    OpenSession();
     test::ScriptedDialogs dialogs;
     NotedBrowser browser;
     TShellServices services;
@@ -218,7 +225,6 @@ TEST(StandInLogin, TheBackOfficeOfTheShippedOwnerIsAPageOfTheStandInItself) {
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("데모상점 백오피스"), std::string::npos) << page->body;
     main.reset();
-    ::unsetenv("KWO_LOGIN_KEY_FILE");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 namespace kwo::test {
 
@@ -35,34 +34,23 @@ std::uint32_t KeysymOf(const std::string& name) {
 
 } // namespace
 
-FakeKeyboard::FakeKeyboard(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+FakeKeyboard::FakeKeyboard(const std::string& display) : XTestConnection(display) {
+    if (!Connection)
         return;
-    }
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_test_id);
-    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_setup_t* setup = xcb_get_setup(Connection);
     FirstCode = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, FirstCode, std::uint8_t(count)),
-                                               nullptr);
-    if (!extension || !extension->present || !map) {
-        std::free(map);
-        xcb_disconnect(c);
+    auto* map = xcb_get_keyboard_mapping_reply(
+        Connection, xcb_get_keyboard_mapping(Connection, FirstCode, std::uint8_t(count)), nullptr);
+    if (!map) {
+        xcb_disconnect(Connection);
+        Connection = nullptr;
         return;
     }
     PerCode = map->keysyms_per_keycode;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
     Keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
     std::free(map);
-    Connection = c;
-}
-
-FakeKeyboard::~FakeKeyboard() {
-    if (Connection)
-        xcb_disconnect(Connection);
 }
 
 std::uint8_t FakeKeyboard::KeyCode(std::uint32_t keysym) const {
@@ -74,15 +62,8 @@ std::uint8_t FakeKeyboard::KeyCode(std::uint32_t keysym) const {
 }
 
 void FakeKeyboard::Key(std::uint8_t code, bool press) {
-    if (code == 0)
-        return;
-    xcb_test_fake_input(Connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
-                        0, 0, 0);
-}
-
-// Carried out by the server before the caller goes on.
-void FakeKeyboard::Sync() {
-    std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+    if (code != 0)
+        Fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
 }
 
 void FakeKeyboard::Type(const std::string& keys) {

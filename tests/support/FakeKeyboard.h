@@ -7,23 +7,17 @@
 //     FakeKeyboard keyboard(server.DisplayName());
 //     keyboard.Chord({"Shift_L", "space"});
 //     keyboard.Type("dkssud");
+#include "tests/support/XTestConnection.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct xcb_connection_t;
-
 namespace kwo::test {
 
-class FakeKeyboard {
+class FakeKeyboard : public XTestConnection {
 public:
     explicit FakeKeyboard(const std::string& display);
-    ~FakeKeyboard();
-    FakeKeyboard(const FakeKeyboard&) = delete;
-    FakeKeyboard& operator=(const FakeKeyboard&) = delete;
-
-    // False when the server could not be reached or has no XTEST extension.
-    bool Ok() const { return Connection != nullptr; }
 
     // Presses and releases each key of `keys` in turn: small Latin letters, digits and blanks.
     void Type(const std::string& keys);
@@ -34,9 +28,7 @@ public:
 private:
     std::uint8_t KeyCode(std::uint32_t keysym) const;
     void Key(std::uint8_t code, bool press);
-    void Sync();
 
-    xcb_connection_t* Connection = nullptr;
     std::uint8_t FirstCode = 0;
     int PerCode = 0;
     std::vector<std::uint32_t> Keysyms; // the server's keyboard map, PerCode for each code

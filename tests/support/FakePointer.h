@@ -6,31 +6,21 @@
 //     FakePointer pointer(server.DisplayName());
 //     pointer.MoveTo(200, 10);
 //     pointer.Press();
-#include <string>
+#include "tests/support/XTestConnection.h"
 
-struct xcb_connection_t;
+#include <string>
 
 namespace kwo::test {
 
-class FakePointer {
+class FakePointer : public XTestConnection {
 public:
-    explicit FakePointer(const std::string& display);
-    ~FakePointer();
-    FakePointer(const FakePointer&) = delete;
-    FakePointer& operator=(const FakePointer&) = delete;
-
-    // False when the server could not be reached or has no XTEST extension.
-    bool Ok() const { return Connection != nullptr; }
+    using XTestConnection::XTestConnection;
 
     // To a point of the screen.
     void MoveTo(int x, int y);
     // Button 1 is the left one.
     void Press(int button = 1);
     void Release(int button = 1);
-
-private:
-    void Fake(int type, int detail, int x, int y);
-    xcb_connection_t* Connection = nullptr;
 };
 
 } // namespace kwo::test

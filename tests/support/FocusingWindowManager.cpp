@@ -1,5 +1,7 @@
 #include "tests/support/FocusingWindowManager.h"
 
+#include "dialogs/XcbParts.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -7,27 +9,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace kwo::test {
 
 namespace {
 
-struct TFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using TReply = std::unique_ptr<T, TFree>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    TReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The input field of a window's WM_HINTS: true when the hints do not say (the usual reading).
 bool TakesInput(xcb_connection_t* c, xcb_window_t window) {
-    TReply<xcb_get_property_reply_t> hints(xcb_get_property_reply(
+    TXcbReply<xcb_get_property_reply_t> hints(xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
     if (!hints || xcb_get_property_value_length(hints.get()) < int(2 * sizeof(std::uint32_t)))
         return true;
@@ -38,8 +28,8 @@ bool TakesInput(xcb_connection_t* c, xcb_window_t window) {
 
 // Whether the window's _NET_WM_STATE holds _NET_WM_STATE_MODAL.
 bool SaysModal(xcb_connection_t* c, xcb_window_t window) {
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE"), modal = Atom(c, "_NET_WM_STATE_MODAL");
-    TReply<xcb_get_property_reply_t> list(
+    const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE"), modal = InternAtom(c, "_NET_WM_STATE_MODAL");
+    TXcbReply<xcb_get_property_reply_t> list(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr));
     if (!list || modal == XCB_ATOM_NONE)
         return false;
@@ -49,7 +39,7 @@ bool SaysModal(xcb_connection_t* c, xcb_window_t window) {
 }
 
 bool AsksToBeTold(xcb_connection_t* c, xcb_window_t window, xcb_atom_t protocols, xcb_atom_t takeFocus) {
-    TReply<xcb_get_property_reply_t> list(
+    TXcbReply<xcb_get_property_reply_t> list(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, protocols, XCB_ATOM_ATOM, 0, 32), nullptr));
     if (!list)
         return false;
@@ -81,7 +71,7 @@ void Give(xcb_connection_t* c, const TAtoms& atoms, xcb_window_t window) {
         xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&told));
     }
     // Carried out by the server before anyone is told it was done.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    RoundTrip(c);
 }
 
 // Gives the keyboard to each top-level window mapped from now on and to each window an application
@@ -90,7 +80,7 @@ void Watch(xcb_connection_t* c, const TAtoms& atoms, int stop, std::atomic<int>&
     pollfd waits[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {stop, POLLIN, 0}};
     while (!xcb_connection_has_error(c)) {
         while (xcb_generic_event_t* raw = xcb_poll_for_event(c)) {
-            TReply<xcb_generic_event_t> event(raw);
+            TXcbReply<xcb_generic_event_t> event(raw);
             const int type = event->response_type & 0x7f;
             if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
@@ -127,18 +117,18 @@ FocusingWindowManager::FocusingWindowManager(const std::string& display) {
     // is sent to the root for the root's own structure (Qt's, with a redirect that a manager of
     // frames would take), which a manager without the redirect hears only with this.
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    TReply<xcb_generic_error_t> failed(
+    TXcbReply<xcb_generic_error_t> failed(
         xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask)));
     if (failed) {
         xcb_disconnect(c);
         return;
     }
     // Applications ask for the keyboard through it rather than take it themselves.
-    const TAtoms atoms{Atom(c, "WM_PROTOCOLS"), Atom(c, "WM_TAKE_FOCUS"), Atom(c, "_NET_SUPPORTED"),
-                       Atom(c, "_NET_ACTIVE_WINDOW")};
+    const TAtoms atoms{InternAtom(c, "WM_PROTOCOLS"), InternAtom(c, "WM_TAKE_FOCUS"),
+                       InternAtom(c, "_NET_SUPPORTED"), InternAtom(c, "_NET_ACTIVE_WINDOW")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atoms.Supported, XCB_ATOM_ATOM, 32, 1,
                         &atoms.ActiveWindow);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    RoundTrip(c);
     Watching = std::thread([this, c, atoms, stop = Stop[0]] {
         Watch(c, atoms, stop, Count);
         xcb_disconnect(c);
@@ -161,7 +151,7 @@ std::optional<FocusingWindowManager::THints> FocusingWindowManager::Hints(const 
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     std::optional<THints> hints;
     if (c && !xcb_connection_has_error(c)) {
-        TReply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
+        TXcbReply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
             c, xcb_get_property(c, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr));
         if (owner) {
             hints = THints{};

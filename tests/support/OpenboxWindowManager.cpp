@@ -1,11 +1,10 @@
 #include "tests/support/OpenboxWindowManager.h"
 
+#include "dialogs/XcbParts.h"
 #include "tests/support/ProgramRun.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,34 +17,6 @@
 
 namespace kwo::test {
 
-namespace {
-
-struct TFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using TReply = std::unique_ptr<T, TFree>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    TReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// Whether the window _NET_SUPPORTING_WM_CHECK names on the root window calls itself Openbox.
-bool Named(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check, xcb_atom_t name) {
-    TReply<xcb_get_property_reply_t> owner(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!owner || xcb_get_property_value_length(owner.get()) != int(sizeof(xcb_window_t)))
-        return false;
-    const xcb_window_t manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(owner.get()));
-    TReply<xcb_get_property_reply_t> text(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, manager, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr));
-    return text && std::string(static_cast<const char*>(xcb_get_property_value(text.get())),
-                               std::size_t(xcb_get_property_value_length(text.get()))) == "Openbox";
-}
-
-} // namespace
-
 OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (!c || xcb_connection_has_error(c)) {
@@ -57,7 +28,6 @@ OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK"), name = Atom(c, "_NET_WM_NAME");
 
     std::vector<std::string> argv = {"env",
                                      "DISPLAY=" + display,
@@ -71,7 +41,7 @@ OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
         argv.emplace_back("/etc/xdg/openbox/rc.xml");
     }
     if (::access("/usr/bin/openbox", X_OK) == 0)
-        Pid = StartProgram("/usr/bin/env", argv, true);
+        Pid = StartProgram("/usr/bin/env", argv, "/dev/null");
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -98,14 +68,14 @@ OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
     // Named, it has yet to load its theme and settings, and what is mapped meanwhile may go unseen
     // (a window mapped then stays unmapped for good): a window of our own is mapped, again each time
     // it is looked at until Openbox has framed it, and Openbox is ready once it has.
-    if (until([&] { return Named(c, root, check, name); })) {
+    if (until([&] { return WindowManagerName(c) == "Openbox"; })) {
         const xcb_window_t probe = xcb_generate_id(c);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+        const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
         Ready = until([&] {
-            TReply<xcb_get_property_reply_t> framed(xcb_get_property_reply(
+            TXcbReply<xcb_get_property_reply_t> framed(xcb_get_property_reply(
                 c, xcb_get_property(c, 0, probe, extents, XCB_GET_PROPERTY_TYPE_ANY, 0, 4), nullptr));
             if (framed && framed->type != XCB_ATOM_NONE)
                 return true;
@@ -114,7 +84,7 @@ OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
             return false;
         });
         xcb_destroy_window(c, probe);
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        RoundTrip(c);
     }
     xcb_disconnect(c);
 }

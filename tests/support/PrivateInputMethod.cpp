@@ -5,18 +5,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace kwo::test {
 
@@ -57,48 +51,15 @@ PrivateInputMethod::PrivateInputMethod(const std::string& engine) {
     // The daemon and its engine keep their settings and caches in the folder, at their defaults
     // (without its settings program the daemon never takes an engine); no panel or emoji picker is
     // started.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name != "XDG_CONFIG_HOME" && name != "XDG_CACHE_HOME" && name != "GSETTINGS_BACKEND")
-            env.push_back(entry);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + Folder + "/config");
-    env.push_back("XDG_CACHE_HOME=" + Folder + "/cache");
-    env.push_back("GSETTINGS_BACKEND=memory");
-    const std::vector<std::string> argv = {"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
-                                           "--cache=none", "--address=" + BusAddress};
-    // Made before the fork: between fork and exec only plain system calls are safe.
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Ends with the test program however that ends.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        ::execve(kDaemon, args.data(), envp.data());
-        ::_exit(127);
-    }
-    if (out >= 0)
-        ::close(out);
-    if (pid < 0) {
+    Pid = StartProgram("/usr/bin/env",
+                       {"env", "XDG_CONFIG_HOME=" + Folder + "/config", "XDG_CACHE_HOME=" + Folder + "/cache",
+                        "GSETTINGS_BACKEND=memory", kDaemon, "--panel=disable", "--emoji-extension=disable",
+                        "--cache=none", "--address=" + BusAddress},
+                       log);
+    if (Pid == 0) {
         Failure = "ibus-daemon could not be started";
         return;
     }
-    Pid = pid;
     // The ibus tools read the address from the environment, Qt's plugin from an address file as
     // the daemon writes one.
     ::setenv("IBUS_ADDRESS", BusAddress.c_str(), 1);

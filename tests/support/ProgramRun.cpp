@@ -224,9 +224,10 @@ int FreePort() {
 
 namespace {
 
-// Starts `program` as a child that ends with the test program (however that ends), its descriptor
-// 3 the write end of `ready` when one is given; 0 when it could not start.
-pid_t StartTied(const std::string& program, const std::vector<std::string>& argv, bool quiet,
+// Starts `program` as a child that ends with the test program (however that ends), its output to
+// the file `output` (made anew) unless that is empty, its descriptor 3 the write end of `ready`
+// when one is given; 0 when it could not start.
+pid_t StartTied(const std::string& program, const std::vector<std::string>& argv, const std::string& output,
                 const int* ready) {
     if (argv.empty() || ::access(program.c_str(), X_OK) != 0)
         return 0;
@@ -235,7 +236,8 @@ pid_t StartTied(const std::string& program, const std::vector<std::string>& argv
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const int null = quiet ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    const int out =
+        output.empty() ? -1 : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -244,15 +246,15 @@ pid_t StartTied(const std::string& program, const std::vector<std::string>& argv
             ::_exit(127);
         if (ready && (ready[1] == 3 ? ::fcntl(3, F_SETFD, 0) < 0 : ::dup2(ready[1], 3) < 0))
             ::_exit(127);
-        if (null >= 0) {
-            ::dup2(null, 1);
-            ::dup2(null, 2);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
         }
         ::execve(program.c_str(), args.data(), environ);
         ::_exit(127);
     }
-    if (null >= 0)
-        ::close(null);
+    if (out >= 0)
+        ::close(out);
     return pid < 0 ? 0 : pid;
 }
 
@@ -263,7 +265,7 @@ TServerStart StartServer(const std::string& program, const std::vector<std::stri
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return started;
-    started.Pid = StartTied(program, argv, quiet, fds);
+    started.Pid = StartTied(program, argv, quiet ? "/dev/null" : "", fds);
     ::close(fds[1]);
     if (started.Pid == 0) {
         ::close(fds[0]);
@@ -277,8 +279,9 @@ TServerStart StartServer(const std::string& program, const std::vector<std::stri
     return started;
 }
 
-int StartProgram(const std::string& program, const std::vector<std::string>& argv, bool quiet) {
-    return StartTied(program, argv, quiet, nullptr);
+int StartProgram(const std::string& program, const std::vector<std::string>& argv,
+                 const std::string& output) {
+    return StartTied(program, argv, output, nullptr);
 }
 
 } // namespace kwo::test

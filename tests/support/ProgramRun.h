@@ -44,10 +44,11 @@ struct TServerStart {
 };
 TServerStart StartServer(const std::string& program, const std::vector<std::string>& argv, bool quiet);
 
-// A program the test starts beside it (a window manager, ...), which ends with the test program
-// however that ends, as a server does, without a line to wait for. Its process id; 0 when it could
-// not start.
-int StartProgram(const std::string& program, const std::vector<std::string>& argv, bool quiet);
+// A program the test starts beside it (a window manager, an input method, ...), which ends with the
+// test program however that ends, as a server does, without a line to wait for. Its output goes to
+// the file `output` (made anew; "/dev/null" for nowhere), or with the test's own when that is empty.
+// Its process id; 0 when it could not start.
+int StartProgram(const std::string& program, const std::vector<std::string>& argv, const std::string& output);
 
 // A loopback port nothing listens on right now (0 when none could be had).
 int FreePort();

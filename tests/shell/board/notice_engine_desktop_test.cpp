@@ -18,6 +18,7 @@
 #include "shell/web/IWebView.h"
 #include "tests/shell/mainwindow/MainLoadsWait.h"
 #include "tests/support/FakeService.h"
+#include "tests/support/ProcessLook.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
@@ -37,9 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -70,54 +69,13 @@ double ResidentMb() {
 }
 
 bool EngineMapped() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("libQt6WebEngineCore") != std::string::npos ||
-            line.find(WebEngineModuleFileName) != std::string::npos)
-            return true;
-    return false;
+    return test::MapsFile(::getpid(), "libQt6WebEngineCore") ||
+           test::MapsFile(::getpid(), WebEngineModuleFileName);
 }
 
 // The engine's helper processes among this process's descendants.
 int EngineHelpers() {
-    struct TProcess {
-        int Pid, Parent;
-        bool Helper;
-    };
-    std::vector<TProcess> all;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream file(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(stat.substr(close + 1));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        // The kernel keeps 15 characters of a program's name.
-        all.push_back({std::stoi(name), parent,
-                       state != 'Z' && stat.compare(open + 1, close - open - 1, "QtWebEngineProc") == 0});
-    }
-    auto parentOf = [&](int pid) {
-        for (const TProcess& p : all)
-            if (p.Pid == pid)
-                return p.Parent;
-        return 0;
-    };
-    int helpers = 0;
-    for (const TProcess& p : all)
-        if (p.Helper)
-            for (int up = p.Parent; up > 1; up = parentOf(up))
-                if (up == ::getpid()) {
-                    ++helpers;
-                    break;
-                }
-    return helpers;
+    return int(test::DescendantsNamed(::getpid(), "QtWebEngineProc").size());
 }
 
 // ---- the service -----------------------------------------------------------------------------------

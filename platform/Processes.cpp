@@ -22,10 +22,9 @@ extern char** environ;
 namespace kwo {
 namespace {
 
-// State letter and command name from /proc/<pid>/stat; the name sits in parentheses and may
+// State letter and command name from a process's stat line; the name sits in parentheses and may
 // itself hold spaces or parentheses, so the last ")" ends it.
-bool ReadStat(int pid, char& state, std::string& comm) {
-    auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+bool ParseStat(const std::optional<std::string>& stat, char& state, std::string& comm) {
     if (!stat)
         return false;
     auto open = stat->find('(');
@@ -37,10 +36,28 @@ bool ReadStat(int pid, char& state, std::string& comm) {
     return true;
 }
 
+// Whether the stat line shows a process that has begun to end or has ended.
+bool StatSaysEnding(const std::optional<std::string>& stat) {
+    const std::size_t name = stat ? stat->rfind(')') : std::string::npos;
+    if (name == std::string::npos)
+        return false;
+    // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
+    std::istringstream fields(stat->substr(name + 1));
+    std::string state;
+    long long skip = 0;
+    unsigned long flags = 0;
+    fields >> state >> skip >> skip >> skip >> skip >> skip >> flags;
+    // PF_EXITING: set as the process starts to end, before it closes its files.
+    constexpr unsigned long kExiting = 0x4;
+    return state == "Z" || state == "X" || (fields && (flags & kExiting) != 0);
+}
+
 class ProcFsSystem final : public IProcessSystem {
 public:
+    explicit ProcFsSystem(std::string root) : Root(std::move(root)) {}
+
     std::optional<std::vector<ProcessInfo>> ListProcesses() override {
-        DIR* d = ::opendir("/proc");
+        DIR* d = ::opendir(Root.c_str());
         if (!d)
             return std::nullopt;
         std::vector<ProcessInfo> out;
@@ -49,7 +66,10 @@ public:
             long pid = std::strtol(e->d_name, &end, 10);
             if (!end || *end != '\0' || pid <= 0)
                 continue;
-            if (auto info = QueryProcess(static_cast<int>(pid)))
+            auto info = QueryProcess(static_cast<int>(pid));
+            // A process that is ending has already let go of its program, so the system no longer
+            // shows which program it ran; it is going, not running.
+            if (info && !(info->ExePath.empty() && StatSaysEnding(ReadFileBytes(StatPath(info->Pid)))))
                 out.push_back(std::move(*info));
         }
         ::closedir(d);
@@ -61,11 +81,11 @@ public:
             return std::nullopt;
         char state = 0;
         std::string comm;
-        if (!ReadStat(pid, state, comm) || state == 'Z' || state == 'X')
+        if (!ParseStat(ReadFileBytes(StatPath(pid)), state, comm) || state == 'Z' || state == 'X')
             return std::nullopt;
         ProcessInfo info;
         info.Pid = pid;
-        const std::string base = "/proc/" + std::to_string(pid);
+        const std::string base = Root + "/" + std::to_string(pid);
         char link[4096];
         ssize_t n = ::readlink((base + "/exe").c_str(), link, sizeof link - 1);
         if (n > 0) {
@@ -99,13 +119,19 @@ public:
     bool IsRunning(int pid) override {
         char state = 0;
         std::string comm;
-        return pid > 0 && ReadStat(pid, state, comm) && state != 'Z' && state != 'X';
+        return pid > 0 && ParseStat(ReadFileBytes(StatPath(pid)), state, comm) && state != 'Z' &&
+               state != 'X';
     }
 
     unsigned CurrentUid() override { return ::getuid(); }
+
+private:
+    std::string StatPath(int pid) const { return Root + "/" + std::to_string(pid) + "/stat"; }
+
+    std::string Root;
 };
 
-ProcFsSystem gProcFs;
+ProcFsSystem gProcFs{"/proc"};
 IProcessSystem* gProcessSystem = nullptr;
 
 } // namespace
@@ -223,19 +249,11 @@ std::optional<int> WaitProcessFor(int pid, int waitMs) {
 }
 
 bool ProcessIsEnding(int pid) {
-    const std::optional<std::string> stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name = stat ? stat->rfind(')') : std::string::npos;
-    if (name == std::string::npos)
-        return false;
-    // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
-    std::istringstream fields(stat->substr(name + 1));
-    std::string state;
-    long long skip = 0;
-    unsigned long flags = 0;
-    fields >> state >> skip >> skip >> skip >> skip >> skip >> flags;
-    // PF_EXITING: set as the process starts to end, before it closes its files.
-    constexpr unsigned long kExiting = 0x4;
-    return state == "Z" || state == "X" || (fields && (flags & kExiting) != 0);
+    return StatSaysEnding(ReadFileBytes("/proc/" + std::to_string(pid) + "/stat"));
+}
+
+std::unique_ptr<IProcessSystem> MakeProcessTableAt(const std::string& root) {
+    return std::make_unique<ProcFsSystem>(root);
 }
 
 std::string ProcessExeNameOf(int pid) {

@@ -4,6 +4,7 @@
 // closed in the child; children nobody waits for are reaped in the background, and the process
 // list leaves zombies out, so a plug-in that has ended never looks alive. Ending a process goes
 // through `IProcessSystem`, which tests replace, and only ever touches processes of our own user.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ struct ProcessInfo {
 class IProcessSystem {
 public:
     virtual ~IProcessSystem() = default;
-    // Living processes (zombies left out); nullopt when the list cannot be read.
+    // Living processes (zombies, and processes already ending whose program the system no longer
+    // shows, left out); nullopt when the list cannot be read.
     virtual std::optional<std::vector<ProcessInfo>> ListProcesses() = 0;
     virtual std::optional<ProcessInfo> QueryProcess(int pid) = 0;
     // Ends the process at once, as TerminateProcess did; false when the signal was refused.
@@ -37,6 +39,8 @@ public:
 };
 
 IProcessSystem& ProcessSystem();
+// The same process table read from `root`, a folder laid out as /proc is.
+std::unique_ptr<IProcessSystem> MakeProcessTableAt(const std::string& root);
 // Installs `system` (not owned); nullptr goes back to the real one.
 void SetProcessSystem(IProcessSystem* system);
 

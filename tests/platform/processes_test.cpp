@@ -155,6 +155,57 @@ TEST_F(ProcessesTest, StandardInputOutputAndEnvironmentAsAsked) {
     ::unsetenv("KWO_SPAWN_KEPT");
 }
 
+// The process list read from a table laid out as /proc. A process that has begun to end has let
+// go of its program, so the system no longer shows which one it ran: taken for a running program
+// of that name, it held back an update while some other copy of the program was exiting.
+TEST_F(ProcessesTest, AProcessEndingWithoutItsProgramIsNotListed) {
+    constexpr unsigned long kExiting = 0x4;
+    struct Row {
+        int pid;
+        const char* comm;
+        char state;
+        unsigned long flags;
+        const char* exe; // nullptr: the system does not show the program
+        bool listed;
+    };
+    const Row rows[] = {
+        {100, "KWO", 'S', 0x400100, "/opt/kwo/KWO", true},
+        {101, "KWO", 'R', 0x400100 | kExiting, nullptr, false},       // ending, its program let go
+        {102, "KWO", 'S', 0x400100, nullptr, true},                   // living, its program not shown
+        {103, "KWO", 'R', 0x400100 | kExiting, "/opt/kwo/KWO", true}, // ending, program still shown
+        {104, "KWO", 'Z', 0x400100 | kExiting, nullptr, false},
+        {105, "K) W (O", 'D', 0x400100 | kExiting, nullptr, false}, // a name that holds parentheses
+        {106, "K) W (O", 'D', 0x400100, nullptr, true},
+    };
+    const fs::path root = FDir / "proc";
+    for (const Row& r : rows) {
+        const fs::path dir = root / std::to_string(r.pid);
+        fs::create_directories(dir);
+        std::ofstream(dir / "stat") << r.pid << " (" << r.comm << ") " << r.state << " 1 " << r.pid << " "
+                                    << r.pid << " 0 -1 " << r.flags << " 120 0 0 0 5 3 0 0 20 0 1\n";
+        std::ofstream(dir / "status") << "Name:\t" << r.comm << "\nUid:\t1000\t1000\t1000\t1000\n";
+        if (r.exe)
+            fs::create_symlink(r.exe, dir / "exe");
+    }
+    fs::create_directories(root / "self"); // not a process
+
+    const auto table = kwo::MakeProcessTableAt(root.string());
+    const auto list = table->ListProcesses();
+    ASSERT_TRUE(list);
+    std::map<int, kwo::ProcessInfo> listed;
+    for (const auto& p : *list)
+        listed[p.Pid] = p;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pid);
+        ASSERT_EQ(listed.count(r.pid), r.listed ? 1u : 0u);
+        if (!r.listed)
+            continue;
+        EXPECT_EQ(listed[r.pid].ExePath, r.exe ? r.exe : "");
+        EXPECT_EQ(listed[r.pid].ExeName, r.exe ? "KWO" : r.comm);
+        EXPECT_EQ(listed[r.pid].RealUid, 1000u);
+    }
+}
+
 // A process table of our making: two processes of ours, one of another user's.
 class FakeProcesses final : public kwo::IProcessSystem {
 public:

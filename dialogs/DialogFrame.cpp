@@ -13,14 +13,6 @@ namespace kwo {
 
 namespace {
 
-// The name the window manager gives itself, asked over Qt's connection; empty without one, or off
-// X11.
-std::string RunningWindowManager() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    return c ? WindowManagerName(c) : std::string();
-}
-
 // Openbox keeps minimise on every frame whatever the Motif hints say, and maximise on every window
 // that may be resized. It leaves both off the frames of toolbar and menu windows only, which it still
 // frames with a title row and a close button, gives the keyboard and keeps over their owner: under
@@ -48,7 +40,7 @@ private:
             return;
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-        if (c == nullptr || RunningWindowManager() != "Openbox")
+        if (c == nullptr || WindowManagerName(c) != "Openbox")
             return;
         const xcb_atom_t types[] = {InternAtom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR", true),
                                     InternAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG", true)};

@@ -1,8 +1,8 @@
 #pragma once
-// Small pieces for speaking to the X server over an xcb connection of one's own or Qt's: replies
-// freed as xcb wants, atoms by name, the window manager's own name, and a round trip that returns
-// once the server has carried out everything sent before it. Header only, so the test programs'
-// X helpers use them without the dialogs' library.
+// Small pieces for speaking to the X server over an xcb connection of one's own or Qt's: a
+// connection of one's own that ends with its object, replies freed as xcb wants, atoms by name, the window
+// manager's own name, and a round trip that returns once the server has carried out everything sent before
+// it. Header only, so the test programs' X helpers use them without the dialogs' library.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -18,6 +18,20 @@ struct TXcbFree {
 };
 // A reply (or an error) of xcb's, freed with the object.
 template <class T> using TXcbReply = std::unique_ptr<T, TXcbFree>;
+
+struct TXcbDisconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+// A connection of one's own to an X server, closed with the object.
+using TXcbConnection = std::unique_ptr<xcb_connection_t, TXcbDisconnect>;
+
+// A connection to `display`; empty when the server cannot be reached.
+inline TXcbConnection ConnectXcb(const std::string& display) {
+    TXcbConnection c(xcb_connect(display.c_str(), nullptr));
+    if (c && xcb_connection_has_error(c.get()))
+        c.reset();
+    return c;
+}
 
 // The atom of `name`; with `onlyIfExists` one the server does not know yet is not made (and is
 // XCB_ATOM_NONE).

@@ -1,10 +1,12 @@
 // The real KWO program in a temporary install tree on a private session bus: one running copy,
 // the automation methods as a POS program calls them, plug-ins started with their six arguments,
 // a plug-in's posted message, the forced close, the update check, and a start by the bus.
+#include "dialogs/XcbParts.h"
 #include "library/Lib.CP949.h"
 #include "library/Lib.JSON.h"
 #include "library/Lib.lzoUtils.h"
 #include "tests/support/BusFlood.h"
+#include "tests/support/FakeKeyboard.h"
 #include "tests/support/FocusingWindowManager.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
@@ -78,35 +80,26 @@ long MillisSince(Clock::time_point t) {
 
 // The shown top-level windows of process `pid` on `display`, the largest first.
 std::vector<xcb_window_t> ShownWindowsOf(xcb_connection_t* c, pid_t pid) {
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
-    const xcb_atom_t pidAtom = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(atom);
-    std::vector<std::pair<int, xcb_window_t>> found;
+    const xcb_atom_t pidAtom = InternAtom(c, "_NET_WM_PID");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    TXcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!tree)
         return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        xcb_get_property_reply_t* prop = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        const bool ours =
-            prop && xcb_get_property_value_length(prop) == 4 &&
-            *static_cast<std::uint32_t*>(xcb_get_property_value(prop)) == static_cast<std::uint32_t>(pid);
-        std::free(prop);
-        xcb_get_window_attributes_reply_t* attrs =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool shown = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attrs);
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
-        const int area = geometry ? geometry->width * geometry->height : 0;
-        std::free(geometry);
-        if (ours && shown)
-            found.emplace_back(area, children[i]);
+    std::vector<std::pair<int, xcb_window_t>> found;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        TXcbReply<xcb_get_property_reply_t> prop(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        const bool ours = prop && xcb_get_property_value_length(prop.get()) == 4 &&
+                          *static_cast<std::uint32_t*>(xcb_get_property_value(prop.get())) ==
+                              static_cast<std::uint32_t>(pid);
+        TXcbReply<xcb_get_window_attributes_reply_t> attrs(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        TXcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
+        if (ours && attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE)
+            found.emplace_back(geometry ? geometry->width * geometry->height : 0, children[i]);
     }
-    std::free(tree);
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::vector<xcb_window_t> out;
     for (auto& f : found)
@@ -116,54 +109,14 @@ std::vector<xcb_window_t> ShownWindowsOf(xcb_connection_t* c, pid_t pid) {
 
 // The desktop's close of `window` (WM_DELETE_WINDOW), as a window manager sends it.
 void AskToClose(xcb_connection_t* c, xcb_window_t window) {
-    auto intern = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(r);
-        return atom;
-    };
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = intern("WM_PROTOCOLS");
-    event.data.data32[0] = intern("WM_DELETE_WINDOW");
+    event.type = InternAtom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = InternAtom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-}
-
-// The Return key pressed and let go over `window`, which has the keyboard.
-void PressReturn(xcb_connection_t* c, xcb_window_t window) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    xcb_keycode_t keycode = 0;
-    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-        c,
-        xcb_get_keyboard_mapping(c, setup->min_keycode,
-                                 static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
-        nullptr);
-    if (map) {
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-        const int per = map->keysyms_per_keycode;
-        for (int k = 0; k <= setup->max_keycode - setup->min_keycode && keycode == 0; ++k)
-            if (syms[k * per] == 0xff0d) // XK_Return
-                keycode = static_cast<xcb_keycode_t>(setup->min_keycode + k);
-        std::free(map);
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-    for (std::uint8_t type : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
-        xcb_key_press_event_t event{};
-        event.response_type = type;
-        event.detail = keycode;
-        event.root = root;
-        event.event = window;
-        event.same_screen = 1;
-        event.time = XCB_CURRENT_TIME;
-        xcb_send_event(c, 1, window,
-                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                       reinterpret_cast<const char*>(&event));
-    }
     xcb_flush(c);
 }
 
@@ -640,8 +593,9 @@ TEST_F(KwoProgram, ClosedWithYesDuringAFloodTheProgramEndsAtOnce) {
     pid_t kwo = Start({"noupdate"});
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ASSERT_TRUE(WaitReady());
-    xcb_connection_t* c = xcb_connect(x.DisplayName().c_str(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
+    const TXcbConnection connection = ConnectXcb(x.DisplayName());
+    ASSERT_TRUE(connection);
+    xcb_connection_t* c = connection.get();
     std::vector<xcb_window_t> shown;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(shown = ShownWindowsOf(c, kwo)).empty(); }, 60000));
     const xcb_window_t main = shown.front();
@@ -663,12 +617,15 @@ TEST_F(KwoProgram, ClosedWithYesDuringAFloodTheProgramEndsAtOnce) {
             return !question.empty();
         },
         60000));
+    // 예 has the keyboard once the question does; Return is pressed as a user's keyboard presses it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.InputFocus() == question.front(); }, 60000));
+    test::FakeKeyboard keyboard(x.DisplayName());
+    ASSERT_TRUE(keyboard.Ok());
     const auto t = Clock::now();
-    PressReturn(c, question.front());
+    keyboard.Chord({"Return"});
     EXPECT_EQ(WaitExit(kwo, 3000), 0);
     EXPECT_LT(MillisSince(t), 3000);
     flood.Stop();
-    xcb_disconnect(c);
     QDBusConnection::disconnectFromBus("closing");
 }
 

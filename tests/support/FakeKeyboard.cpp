@@ -1,8 +1,5 @@
 #include "tests/support/FakeKeyboard.h"
 
-#include <cstdlib>
-#include <xcb/xcb.h>
-
 namespace kwo::test {
 
 namespace {
@@ -37,20 +34,19 @@ std::uint32_t KeysymOf(const std::string& name) {
 FakeKeyboard::FakeKeyboard(const std::string& display) : XTestConnection(display) {
     if (!Connection)
         return;
-    const xcb_setup_t* setup = xcb_get_setup(Connection);
+    xcb_connection_t* c = Connection.get();
+    const xcb_setup_t* setup = xcb_get_setup(c);
     FirstCode = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* map = xcb_get_keyboard_mapping_reply(
-        Connection, xcb_get_keyboard_mapping(Connection, FirstCode, std::uint8_t(count)), nullptr);
+    TXcbReply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, FirstCode, std::uint8_t(count)), nullptr));
     if (!map) {
-        xcb_disconnect(Connection);
-        Connection = nullptr;
+        Connection.reset();
         return;
     }
     PerCode = map->keysyms_per_keycode;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    Keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
-    std::free(map);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    Keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map.get()));
 }
 
 std::uint8_t FakeKeyboard::KeyCode(std::uint32_t keysym) const {

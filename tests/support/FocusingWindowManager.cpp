@@ -8,8 +8,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace kwo::test {
 
@@ -106,12 +104,10 @@ FocusingWindowManager::FocusingWindowManager(const std::string& display) {
         return;
     // Windows mapped once the constructor has returned are all seen: the watch on the root window
     // is in place on the server before then. Applications started before it do not know of it.
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    TXcbConnection connection = ConnectXcb(display);
+    if (!connection)
         return;
-    }
+    xcb_connection_t* c = connection.get();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // Windows mapped are told of the root's children; an application's request to activate a window
     // is sent to the root for the root's own structure (Qt's, with a redirect that a manager of
@@ -119,19 +115,16 @@ FocusingWindowManager::FocusingWindowManager(const std::string& display) {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     TXcbReply<xcb_generic_error_t> failed(
         xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask)));
-    if (failed) {
-        xcb_disconnect(c);
+    if (failed)
         return;
-    }
     // Applications ask for the keyboard through it rather than take it themselves.
     const TAtoms atoms{InternAtom(c, "WM_PROTOCOLS"), InternAtom(c, "WM_TAKE_FOCUS"),
                        InternAtom(c, "_NET_SUPPORTED"), InternAtom(c, "_NET_ACTIVE_WINDOW")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atoms.Supported, XCB_ATOM_ATOM, 32, 1,
                         &atoms.ActiveWindow);
     RoundTrip(c);
-    Watching = std::thread([this, c, atoms, stop = Stop[0]] {
-        Watch(c, atoms, stop, Count);
-        xcb_disconnect(c);
+    Watching = std::thread([this, connection = std::move(connection), atoms, stop = Stop[0]] {
+        Watch(connection.get(), atoms, stop, Count);
     });
 }
 
@@ -148,9 +141,10 @@ FocusingWindowManager::~FocusingWindowManager() {
 
 std::optional<FocusingWindowManager::THints> FocusingWindowManager::Hints(const std::string& display,
                                                                           std::uint32_t window) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const TXcbConnection connection = ConnectXcb(display);
+    xcb_connection_t* c = connection.get();
     std::optional<THints> hints;
-    if (c && !xcb_connection_has_error(c)) {
+    if (c) {
         TXcbReply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
             c, xcb_get_property(c, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr));
         if (owner) {
@@ -161,8 +155,6 @@ std::optional<FocusingWindowManager::THints> FocusingWindowManager::Hints(const 
             hints->Modal = SaysModal(c, window);
         }
     }
-    if (c)
-        xcb_disconnect(c);
     return hints;
 }
 

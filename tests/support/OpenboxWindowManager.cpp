@@ -18,12 +18,10 @@
 namespace kwo::test {
 
 OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    const TXcbConnection connection = ConnectXcb(display);
+    if (!connection)
         return;
-    }
+    xcb_connection_t* c = connection.get();
     // Told of each change on the root window before Openbox starts, so its naming itself is not missed.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -86,7 +84,6 @@ OpenboxWindowManager::OpenboxWindowManager(const std::string& display) {
         xcb_destroy_window(c, probe);
         RoundTrip(c);
     }
-    xcb_disconnect(c);
 }
 
 OpenboxWindowManager::~OpenboxWindowManager() {

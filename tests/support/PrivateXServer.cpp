@@ -2,11 +2,12 @@
 
 #include "tests/support/ProgramRun.h"
 
+#include "dialogs/XcbParts.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace kwo::test {
 
@@ -40,74 +41,67 @@ PrivateXServer::~PrivateXServer() {
         ::unsetenv("DISPLAY");
 }
 
+TXcbConnection PrivateXServer::Connect() const {
+    return Display.empty() ? TXcbConnection() : ConnectXcb(Display);
+}
+
 std::optional<PrivateXServer::TWindowState> PrivateXServer::WindowState(std::uint32_t window) const {
-    if (Display.empty())
+    const TXcbConnection connection = Connect();
+    xcb_connection_t* c = connection.get();
+    if (!c)
         return std::nullopt;
-    xcb_connection_t* c = xcb_connect(Display.c_str(), nullptr);
-    std::optional<TWindowState> state;
-    if (c && !xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        auto* place =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
-        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-        if (geometry && place && attributes)
-            state = TWindowState{place->dst_x, place->dst_y, geometry->width, geometry->height,
-                                 attributes->map_state == XCB_MAP_STATE_VIEWABLE};
-        std::free(geometry);
-        std::free(place);
-        std::free(attributes);
-    }
-    if (c)
-        xcb_disconnect(c);
-    return state;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    TXcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    TXcbReply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    TXcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    if (!geometry || !place || !attributes)
+        return std::nullopt;
+    return TWindowState{place->dst_x, place->dst_y, geometry->width, geometry->height,
+                        attributes->map_state == XCB_MAP_STATE_VIEWABLE};
 }
 
 std::optional<std::vector<std::uint32_t>> PrivateXServer::WindowProperty(std::uint32_t window,
                                                                          const std::string& name) const {
-    if (Display.empty())
+    const TXcbConnection connection = Connect();
+    xcb_connection_t* c = connection.get();
+    const xcb_atom_t atom = c ? InternAtom(c, name.c_str(), true) : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom == XCB_ATOM_NONE)
         return std::nullopt;
-    xcb_connection_t* c = xcb_connect(Display.c_str(), nullptr);
-    std::optional<std::vector<std::uint32_t>> items;
-    if (c && !xcb_connection_has_error(c)) {
-        auto* atom = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-        if (atom && atom->atom != XCB_ATOM_NONE) {
-            auto* property = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-            if (property && property->format == 32 && property->type != XCB_ATOM_NONE) {
-                const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(property));
-                items.emplace(first, first + xcb_get_property_value_length(property) / 4);
-            }
-            std::free(property);
-        }
-        std::free(atom);
-    }
-    if (c)
-        xcb_disconnect(c);
-    return items;
+    TXcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+    if (!property || property->format != 32 || property->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+    return std::vector<std::uint32_t>(first, first + xcb_get_property_value_length(property.get()) / 4);
 }
 
 std::optional<std::vector<std::string>> PrivateXServer::AtomNames(std::uint32_t window,
                                                                   const std::string& name) const {
     const std::optional<std::vector<std::uint32_t>> atoms = WindowProperty(window, name);
-    if (!atoms)
+    const TXcbConnection connection = atoms ? Connect() : TXcbConnection();
+    xcb_connection_t* c = connection.get();
+    if (!c)
         return std::nullopt;
-    xcb_connection_t* c = xcb_connect(Display.c_str(), nullptr);
-    std::optional<std::vector<std::string>> names;
-    if (c && !xcb_connection_has_error(c)) {
-        names.emplace();
-        for (std::uint32_t atom : *atoms) {
-            auto* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-            if (reply)
-                names->emplace_back(xcb_get_atom_name_name(reply),
-                                    std::size_t(xcb_get_atom_name_name_length(reply)));
-            std::free(reply);
-        }
-    }
-    if (c)
-        xcb_disconnect(c);
+    std::vector<std::string> names;
+    for (std::uint32_t atom : *atoms)
+        if (TXcbReply<xcb_get_atom_name_reply_t> reply{
+                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr)})
+            names.emplace_back(xcb_get_atom_name_name(reply.get()),
+                               std::size_t(xcb_get_atom_name_name_length(reply.get())));
     return names;
+}
+
+std::uint32_t PrivateXServer::InputFocus() const {
+    const TXcbConnection connection = Connect();
+    xcb_connection_t* c = connection.get();
+    if (!c)
+        return 0;
+    TXcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return focus ? focus->focus : 0;
 }
 
 std::optional<PrivateXServer::TCorner> PrivateXServer::FrameCorner(std::uint32_t window, int border,

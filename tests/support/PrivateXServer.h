@@ -3,6 +3,8 @@
 // its display put into DISPLAY for the test and every program it starts. Ended with the object, or
 // with the test program should that end first. For what only a real window system shows: native
 // windows, their sizes and places as the server keeps them.
+#include "dialogs/XcbParts.h"
+
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -40,6 +42,9 @@ public:
     // manager sets; _NET_WM_WINDOW_TYPE, ...); nothing when the window has no such property.
     std::optional<std::vector<std::string>> AtomNames(std::uint32_t window, const std::string& name) const;
 
+    // The window that has the keyboard on the server; 0 for none.
+    std::uint32_t InputFocus() const;
+
     // Where a window manager that keeps to the conventions (ICCCM's WM_NORMAL_HINTS) puts the outer
     // corner of a frame `border` wide at the sides and `titleHeight` high at the top around a
     // top-level `window` shown here without one: the place the program gave is the frame's when its
@@ -54,6 +59,9 @@ public:
     friend void PrintTo(const TCorner& corner, std::ostream* out) { *out << corner.X << ", " << corner.Y; }
 
 private:
+    // A connection of the caller's own to this server; empty when there is none.
+    TXcbConnection Connect() const;
+
     pid_t Pid = 0;
     std::string Display;
     std::string SavedDisplay;

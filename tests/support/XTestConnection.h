@@ -1,17 +1,16 @@
 #pragma once
 // A connection of the test's own to the private X server that has the XTEST extension, through
 // which FakePointer and FakeKeyboard make the events a user's mouse and keyboard bring.
+#include "dialogs/XcbParts.h"
+
 #include <cstdint>
 #include <string>
-
-struct xcb_connection_t;
 
 namespace kwo::test {
 
 class XTestConnection {
 public:
     explicit XTestConnection(const std::string& display);
-    ~XTestConnection();
     XTestConnection(const XTestConnection&) = delete;
     XTestConnection& operator=(const XTestConnection&) = delete;
 
@@ -25,7 +24,7 @@ protected:
     // Returns once the server has carried out every event sent before.
     void Sync();
 
-    xcb_connection_t* Connection = nullptr;
+    TXcbConnection Connection;
 };
 
 } // namespace kwo::test

@@ -15,10 +15,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace kwo {
 namespace {
@@ -38,20 +34,6 @@ public:
     }
 };
 
-// The window that has the keyboard on the server.
-std::uint32_t ServerFocus(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    std::uint32_t focus = 0;
-    if (c && !xcb_connection_has_error(c))
-        if (auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
-            focus = reply->focus;
-            std::free(reply);
-        }
-    if (c)
-        xcb_disconnect(c);
-    return focus;
-}
-
 struct ScreenWindowManagerTest : test::WithFormApp, ::testing::Test {
     ScreenWindowManagerTest() : Display(gScreen->Server->DisplayName()) {}
 
@@ -62,7 +44,8 @@ struct ScreenWindowManagerTest : test::WithFormApp, ::testing::Test {
             return false;
         return test::WaitUntil([&] {
             QWindow* focus = QGuiApplication::focusWindow();
-            return focus && focus->winId() == ServerFocus(Display) && focus == screen->windowHandle();
+            return focus && focus->winId() == gScreen->Server->InputFocus() &&
+                   focus == screen->windowHandle();
         });
     }
     // A key goes where the window system sends it: to the window that has the keyboard.

@@ -3,11 +3,18 @@
 // machine's load around a measurement (figures taken on a busy machine say so).
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace kwo::bench {
+
+// The value of a command-line option `name` ("--runs=") given as `arg`; empty for another option.
+inline std::string OptionValue(const char* arg, const char* name) {
+    const std::size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 ? std::string(arg + n) : std::string();
+}
 
 inline double Quantile(std::vector<double> v, double q) {
     if (v.empty())

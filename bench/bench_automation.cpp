@@ -15,6 +15,7 @@
 #include "bench/BenchStats.h"
 #include "tests/support/BusFlood.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ProcessLook.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ThreadHold.h"
 
@@ -36,7 +37,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,28 +44,14 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace kwo;
+using kwo::bench::OptionValue;
 
 namespace {
 
-std::string OptionValue(const char* arg, const char* name) {
-    return std::strncmp(arg, name, std::strlen(name)) == 0 ? std::string(arg + std::strlen(name))
-                                                           : std::string();
-}
-
 // Resident and proportional set sizes in MB.
 std::pair<double, double> Memory(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
     double rss = 0, pss = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string key;
-        double kb = 0;
-        words >> key >> kb;
-        if (key == "Rss:")
-            rss = kb / 1024;
-        else if (key == "Pss:")
-            pss = kb / 1024;
-    }
+    test::ReadMemory(pid, &pss, &rss);
     return {rss, pss};
 }
 

@@ -54,8 +54,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kwo::bench::LoadAverage;
+using kwo::bench::OptionValue;
 using kwo::bench::Quantile;
 using kwo::bench::Spread;
+using kwo::test::ReadMemory;
 using Clock = std::chrono::steady_clock;
 
 // --- the bare program -----------------------------------------------------------------------------
@@ -279,23 +281,6 @@ struct TProgram {
     int NoticeRuns = 0, EngineMappedRuns = 0, HelperRuns = 0;
 };
 
-// PSS and RSS of a process in MB.
-bool ReadMemory(pid_t pid, double* pssMb, double* rssMb) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    long kb = 0;
-    bool pss = false, rss = false;
-    while (f >> key) {
-        if (key == "Pss:" && f >> kb)
-            *pssMb = kb / 1024.0, pss = true;
-        else if (key == "Rss:" && f >> kb)
-            *rssMb = kb / 1024.0, rss = true;
-        else
-            f.ignore(1 << 20, '\n');
-    }
-    return pss && rss;
-}
-
 // Opens the first notice of the main window's notice panel and closes it again with its close button.
 // False when a window did not come or go as it should.
 bool OpenAndCloseANotice(TScreenWatch& screen) {
@@ -382,11 +367,6 @@ bool MeasureOnce(TScreenWatch& screen, TProgram& program, double idleSeconds, bo
     }
     StopAndReap(pid, true);
     return true;
-}
-
-std::string OptionValue(const char* arg, const char* name) {
-    std::size_t n = std::strlen(name);
-    return std::strncmp(arg, name, n) == 0 ? std::string(arg + n) : std::string();
 }
 
 } // namespace

@@ -27,7 +27,6 @@ public:
     bool Ok() const { return Failure.empty(); }
     // Why the input method is not there, with what the daemon said.
     const std::string& Problem() const { return Failure; }
-    const std::string& Address() const { return BusAddress; }
 
 private:
     pid_t Pid = 0;

@@ -1,14 +1,17 @@
 #pragma once
-// What a process has loaded and what it has started, read from /proc: for the tests and benchmarks
+// What a process is, has loaded and has started, read from /proc: for the tests and benchmarks
 // that check that a program did not load the web engine or start its helper processes. Header only,
 // so a benchmark built without the tests uses it too.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kwo::test {
@@ -23,37 +26,84 @@ inline bool MapsFile(int pid, std::string_view part) {
     return false;
 }
 
+// PSS and RSS of a process in MB.
+inline bool ReadMemory(int pid, double* pssMb, double* rssMb) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    long kb = 0;
+    bool pss = false, rss = false;
+    while (f >> key) {
+        if (key == "Pss:" && f >> kb)
+            *pssMb = kb / 1024.0, pss = true;
+        else if (key == "Rss:" && f >> kb)
+            *rssMb = kb / 1024.0, rss = true;
+        else
+            f.ignore(1 << 20, '\n');
+    }
+    return pss && rss;
+}
+
+// A file of /proc/<pid>, read with plain calls: a process that ends meanwhile makes the read fail
+// (ESRCH), which a stream would throw. Empty when it cannot be read.
+inline std::string ProcFile(int pid, const char* name) {
+    std::string text;
+    if (int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        fd >= 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            text.append(buf, static_cast<std::size_t>(n));
+        ::close(fd);
+    }
+    return text;
+}
+
+struct TProcStat {
+    char State = 0; // 0 when the process is not there
+    int Parent = 0;
+    std::string Name; // the kernel's name of its program (its first 15 characters)
+};
+
+inline TProcStat StatOf(int pid) {
+    const std::string stat = ProcFile(pid, "stat");
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    TProcStat s;
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+        return s;
+    s.State = stat[close + 2];
+    s.Parent = std::atoi(stat.c_str() + close + 4);
+    s.Name = stat.substr(open + 1, close - open - 1);
+    return s;
+}
+
+// Every process the system lists now.
+inline std::vector<int> AllProcesses() {
+    std::vector<int> pids;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* e = proc ? ::readdir(proc) : nullptr)
+        if (const int pid = std::atoi(e->d_name); pid > 0)
+            pids.push_back(pid);
+    if (proc)
+        ::closedir(proc);
+    return pids;
+}
+
 // The living descendants of `root` whose program the kernel names `name` (its first 15 characters).
 inline std::vector<int> DescendantsNamed(int root, std::string_view name) {
-    struct TProcess {
-        int Pid, Parent;
-        bool Named;
-    };
-    std::vector<TProcess> all;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string id = entry.path().filename().string();
-        if (id.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream file(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
-            continue;
-        const char state = stat[close + 2];
-        all.push_back({std::atoi(id.c_str()), std::atoi(stat.c_str() + close + 4),
-                       state != 'Z' && std::string_view(stat).substr(open + 1, close - open - 1) == name});
-    }
+    std::vector<std::pair<int, TProcStat>> all;
+    for (int pid : AllProcesses())
+        if (TProcStat stat = StatOf(pid); stat.State != 0)
+            all.emplace_back(pid, std::move(stat));
     const auto parentOf = [&](int pid) {
-        const auto it =
-            std::find_if(all.begin(), all.end(), [pid](const TProcess& p) { return p.Pid == pid; });
-        return it == all.end() ? 0 : it->Parent;
+        const auto it = std::find_if(all.begin(), all.end(), [pid](const auto& p) { return p.first == pid; });
+        return it == all.end() ? 0 : it->second.Parent;
     };
     std::vector<int> found;
-    for (const TProcess& p : all)
-        if (p.Named)
-            for (int up = p.Parent; up > 1; up = parentOf(up))
+    for (const auto& [pid, stat] : all)
+        if (stat.State != 'Z' && stat.Name == name)
+            for (int up = stat.Parent; up > 1; up = parentOf(up))
                 if (up == root) {
-                    found.push_back(p.Pid);
+                    found.push_back(pid);
                     break;
                 }
     return found;

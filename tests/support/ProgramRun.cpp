@@ -1,4 +1,5 @@
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ProcessLook.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,52 +72,10 @@ TProgramRun RunProgram(const std::vector<std::string>& argv, int timeoutMs) {
 
 namespace {
 
-// A file of /proc/<pid>, read with plain calls: a process that ends meanwhile makes the read fail
-// (ESRCH), which a stream would throw. Empty when it cannot be read.
-std::string ProcFile(int pid, const char* name) {
-    std::string text;
-    if (int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        fd >= 0) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0)
-            text.append(buf, static_cast<std::size_t>(n));
-        ::close(fd);
-    }
-    return text;
-}
-
-struct TProcStat {
-    char State = 0; // 0 when the process is not there
-    int Parent = 0;
-};
-
-TProcStat StatOf(int pid) {
-    const std::string stat = ProcFile(pid, "stat");
-    const std::size_t name = stat.rfind(')');
-    TProcStat s;
-    if (name == std::string::npos || name + 4 > stat.size())
-        return s;
-    s.State = stat[name + 2];
-    s.Parent = std::atoi(stat.c_str() + name + 4);
-    return s;
-}
-
 // Whether the process can still run: there, and neither ended (a zombie) nor being torn down.
 bool CanRun(int pid) {
     const char state = StatOf(pid).State;
     return state != 0 && state != 'Z' && state != 'X';
-}
-
-std::vector<int> AllProcesses() {
-    std::vector<int> pids;
-    DIR* proc = ::opendir("/proc");
-    while (dirent* e = proc ? ::readdir(proc) : nullptr)
-        if (const int pid = std::atoi(e->d_name); pid > 0)
-            pids.push_back(pid);
-    if (proc)
-        ::closedir(proc);
-    return pids;
 }
 
 } // namespace

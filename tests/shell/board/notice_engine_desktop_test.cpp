@@ -36,12 +36,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace kwo {
@@ -57,15 +55,9 @@ test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
 // ---- what the process holds -------------------------------------------------------------------------
 
 double ResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kb = 0;
-    while (status >> key) {
-        if (key == "VmRSS:" && status >> kb)
-            return double(kb) / 1024;
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
+    double pss = 0, rss = 0;
+    test::ReadMemory(::getpid(), &pss, &rss);
+    return rss;
 }
 
 bool EngineMapped() {

@@ -220,27 +220,20 @@ template <class TDone> bool WhileTheWindowIsBusy(TDone done, int ms) {
     return true;
 }
 
-QDBusPendingCall SendInitData(QDBusConnection client, const QString& text) {
+// A call sent without waiting for its answer.
+QDBusPendingCall Send(QDBusConnection client, const QString& method, const QVariantList& args = {}) {
     QDBusMessage msg =
-        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
-    msg.setArguments({text, 0, 0});
+        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
+    msg.setArguments(args);
     return client.asyncCall(msg, 120000);
 }
 
-QDBusPendingCall SendVersion(QDBusConnection client) {
-    return client.asyncCall(
-        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "GetVersion"),
-        120000);
+QDBusPendingCall SendInitData(QDBusConnection client, const QString& text) {
+    return Send(client, "SeInitData", {text, 0, 0});
 }
 
 bool AllFinished(std::vector<QDBusPendingCall>& calls) {
     return std::all_of(calls.begin(), calls.end(), [](QDBusPendingCall& c) { return c.isFinished(); });
-}
-
-QDBusPendingCall SendForceClose(QDBusConnection client) {
-    return client.asyncCall(
-        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose"),
-        120000);
 }
 
 const char kLimitsExceeded[] = "org.freedesktop.DBus.Error.LimitsExceeded";
@@ -263,12 +256,12 @@ TEST_F(AutomationTest, ACallersBurstIsHeldUpToItsShareWhileOtherCallersAreServed
     EXPECT_EQ(beyond.reply().errorName().toStdString(), kLimitsExceeded);
 
     // Its own GetVersion is answered, and another caller's calls, as large as any, are taken.
-    QDBusPendingCall own = SendVersion(pos);
+    QDBusPendingCall own = Send(pos, "GetVersion");
     QDBusConnection other =
         QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-new");
     QDBusPendingCall largest = SendInitData(
         other, QStringLiteral("{\"B\":\"%1\"}").arg(QString(kMaxAutomationText - 8, QChar(0xAC00))));
-    QDBusPendingCall version = SendVersion(other);
+    QDBusPendingCall version = Send(other, "GetVersion");
     ASSERT_TRUE(WhileTheWindowIsBusy([&] { return own.isFinished() && version.isFinished(); }, 30000));
     EXPECT_EQ(own.reply().arguments().value(0).toString(), "2.0.0");
     EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
@@ -298,7 +291,7 @@ TEST_F(AutomationTest, AFreshCallersBurstPastItsShareIsRefusedAtOnceAndNoCallerW
         burst.push_back(SendInitData(pos, text));
     // The calls past the share are refused while the window is still busy: the last ones. A call
     // sent after them is answered after them.
-    QDBusPendingCall after = SendVersion(pos);
+    QDBusPendingCall after = Send(pos, "GetVersion");
     ASSERT_TRUE(WhileTheWindowIsBusy([&] { return after.isFinished(); }, 60000));
     int heldCount = 0;
     while (heldCount < 16 && !burst[static_cast<std::size_t>(heldCount)].isFinished())
@@ -311,7 +304,7 @@ TEST_F(AutomationTest, AFreshCallersBurstPastItsShareIsRefusedAtOnceAndNoCallerW
     // Another new caller is answered meanwhile.
     QDBusConnection other =
         QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-next");
-    QDBusPendingCall version = SendVersion(other);
+    QDBusPendingCall version = Send(other, "GetVersion");
     EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 30000));
     EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
 
@@ -333,7 +326,7 @@ TEST_F(AutomationTest, ACallerThatLeavesTakesItsCallsAlongAndLocksNoOneOut) {
         for (int i = 0; i < sent; ++i)
             calls.push_back(SendInitData(departing, R"({"WHO":"departed"})"));
         // Its control calls are not counted against its share.
-        QDBusPendingCall version = SendVersion(departing);
+        QDBusPendingCall version = Send(departing, "GetVersion");
         ASSERT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 30000));
         EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0")
             << version.reply().errorName().toStdString();
@@ -354,9 +347,9 @@ TEST_F(AutomationTest, ACallerThatLeavesTakesItsCallsAlongAndLocksNoOneOut) {
     // A new caller, as the updater or a POS program: its GetVersion and SetForceClose are answered,
     // and its merchant data waits for the window's thread, refused by no bound.
     QDBusConnection pos = Client();
-    QDBusPendingCall version = SendVersion(pos);
+    QDBusPendingCall version = Send(pos, "GetVersion");
     QDBusPendingCall data = SendInitData(pos, R"({"WHO":"new"})");
-    QDBusPendingCall close = SendForceClose(pos);
+    QDBusPendingCall close = Send(pos, "SetForceClose");
     ASSERT_TRUE(WhileTheWindowIsBusy([&] { return close.isFinished(); }, 30000));
     EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0")
         << version.reply().errorName().toStdString();

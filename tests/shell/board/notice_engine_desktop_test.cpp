@@ -1,9 +1,10 @@
 // The notice board's screens with the built web engine's module at hand, on an X server of the
 // test's own, opened from the main window as a user opens them. A notice of text alone, the urgent
-// pop-up of such a notice and an advice post leave the engine's library unmapped, start none of its
-// helper processes and keep the program's memory where it was. A notice with a content page shows it
-// in a screen that stays modal, opened on it or reached from a notice of text alone; that loads the
-// engine, which the same checks then see.
+// pop-up of such a notice and an advice post leave the engine's library unmapped and start none of
+// its helper processes. A notice with a content page shows it in a screen that stays modal, opened
+// on it or reached from a notice of text alone; that loads the engine, which the same checks then
+// see. What the screens cost in memory depends on what else the machine has installed (fonts, the
+// accessibility bus), so bench_startup reports it rather than a test bounding it.
 #include "shell/ShellScreens.h"
 #include "shell/board/uCommonDetail.h"
 #include "shell/board/uNoticeBoard.h"
@@ -53,12 +54,6 @@ using test::WhenShown;
 test::PrivateScreen* const gScreen = test::InstallPrivateScreen();
 
 // ---- what the process holds -------------------------------------------------------------------------
-
-double ResidentMb() {
-    double pss = 0, rss = 0;
-    test::ReadMemory(::getpid(), &pss, &rss);
-    return rss;
-}
 
 bool EngineMapped() {
     return test::MapsFile(::getpid(), "libQt6WebEngineCore") ||
@@ -168,7 +163,7 @@ protected:
 };
 
 TEST_F(NoticeEngine, OnlyANoticeWithAPageStartsTheEngine) {
-    // What a user opens that shows no page: each leaves the engine unloaded and the memory as it was.
+    // What a user opens that shows no page: each leaves the engine unloaded.
     const struct {
         const char* what;
         std::function<void()> openAndClose;
@@ -210,15 +205,12 @@ TEST_F(NoticeEngine, OnlyANoticeWithAPageStartsTheEngine) {
     };
     for (const auto& c : withoutPage) {
         SCOPED_TRACE(c.what);
-        const double before = ResidentMb();
         c.openAndClose();
         // What the closed screens left for later goes first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         EXPECT_FALSE(EngineMapped());
         EXPECT_EQ(EngineHelpers(), 0);
-        const double after = ResidentMb();
-        EXPECT_LT(after - before, 10.0) << "resident: " << before << " MB before, " << after << " MB after";
     }
     EXPECT_FALSE(WebEngineStarted());
 

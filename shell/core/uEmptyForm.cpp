@@ -158,12 +158,15 @@ void LeaveUnderPointer(QWidget* window) {
 
 } // namespace
 
-// A dialog window, so that a window manager knows it belongs to its owner's window and keeps it
-// above that one: one that raises a screen together with the window it belongs to would otherwise
-// put the owner's window over the backdrop. It never takes the keyboard: a window manager that gave
-// it the keyboard as it opens would leave the screen opened over it without one until clicked.
+// A tool window of its owner's, so that a window manager knows it belongs to the owner's window and
+// keeps it above that one: one that raises a screen together with the window it belongs to would
+// otherwise put the owner's window over the backdrop. Not a dialog: a window manager may keep a
+// dialog wholly on the screen as it first shows it (Openbox does), which would put the backdrop over
+// the empty desktop beside an owner's window lying partly off the screen; a tool window is left
+// where it was put. It never takes the keyboard: a window manager that gave it the keyboard as it
+// opens would leave the screen opened over it without one until clicked.
 TFEmpty::TFEmpty(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("FEmpty"));
     new TBackdropCounter(this);
     setFixedSize(1024, 768);

@@ -368,8 +368,8 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
         .ExpectOpen(folder.File("note.png"))
         .ExpectOpen(folder.File("cut.jpg"));
     dialogs.ExpectMessage("첨부파일은 500KB 이하만 가능합니다.")
-        .ExpectMessage(kMmsPictureNotImageText)
-        .ExpectMessage(DamagedPictureText(folder.File("cut.jpg")));
+        .ExpectMessage("JPG 또는 PNG 형식의 이미지 파일만 첨부할 수 있습니다.\n(note.png)")
+        .ExpectMessage("사진 파일이 손상되어 첨부할 수 없습니다.\n(cut.jpg)");
     for (int refused = 0; refused < 3; ++refused)
         ClickOn(form.btnFileAdd);
     EXPECT_EQ(form.AttachPath, picture);

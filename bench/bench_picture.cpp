@@ -5,7 +5,9 @@
 //
 // Every figure is of one check on the thread that asks, as the window's thread would: its CPU
 // time, its wall time, and the growth of the process's resident peak over the check (the peak is
-// reset before each run, /proc/self/clear_refs), so the bytes made beforehand do not count.
+// reset before each run, /proc/self/clear_refs), so the bytes made beforehand do not count. Every
+// block of more than 64 KiB is mapped for itself and unmapped when freed (a fixed mmap threshold,
+// where glibc would raise its own), so a check does not reuse pages an earlier one left resident.
 //
 // bench_picture [--runs=N]
 #include "bench/BenchStats.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (const std::string v = OptionValue(argv[i], "--runs="); !v.empty())
             runs = std::max(1, std::stoi(v));
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 10);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 10);
     std::printf("making the pictures...\n");
     const std::vector<TCase> cases = {
         {"progressive JPEG 8192x8192, 3 components, 460 scans of EOB runs", CraftedJpegBytes()},
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
         std::vector<double> cpu, wall, peak;
         TPictureRead check = TPictureRead::Ok;
         for (int r = 0; r < runs; ++r) {
+            ::malloc_trim(0);
             std::ofstream("/proc/self/clear_refs") << "5";
             const double before = StatusMiB("VmRSS:");
             const double cpu0 = ThreadCpuSeconds();

@@ -260,6 +260,10 @@ TPictureRead DecodePng(const TPngApi& api, png_structp png, png_infop info, TPng
         return TPictureRead::TooComplex;
     const int passes = api.SetInterlaceHandling(png);
     api.ReadUpdateInfo(png, info);
+    // A pixel of 16-bit samples is up to 8 bytes, each inflated and unfiltered (a flat picture of
+    // 512 MiB fits in 512 KB and takes seconds); libpng keeps only a row or two at a time.
+    if (std::uint64_t(api.GetRowbytes(png, info)) * height > kPictureDecodedLimit)
+        return TPictureRead::TooComplex;
     source.Row = static_cast<png_bytep>(api.Malloc(png, api.GetRowbytes(png, info)));
     for (int pass = 0; pass < passes; ++pass)
         for (std::uint64_t line = 0; line < height; ++line)

@@ -18,8 +18,8 @@ enum class TPictureFormat { Unknown, Jpeg, Png };
 // the PNG signature), whatever the file's name says.
 TPictureFormat PictureFormatOf(std::string_view bytes);
 
-// The most a picture may hold once decoded, as the program's image reader allows (4 bytes a
-// pixel): a larger one could not be shown either.
+// The most a picture may hold once decoded (4 bytes a pixel, or a PNG's own samples where they
+// are more): far past any photograph attached to a message, and past what Qt's reader draws.
 inline constexpr std::uint64_t kPictureDecodedLimit = 256u << 20;
 
 enum class TPictureRead {

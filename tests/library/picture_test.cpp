@@ -7,7 +7,9 @@
 #include "tests/support/TestPictures.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,20 @@ using test::CraftedJpegBytes;
 using test::JpegBytes;
 using test::PngBytes;
 using test::WithChangedBytes;
+
+// The PNG with the size its header declares changed (its checksum made anew), the data left as it
+// was.
+std::string WithPngSize(std::string png, std::uint32_t width, std::uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)); // type and fields
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
 
 struct TNamedPicture {
     std::string Name;
@@ -98,6 +114,9 @@ TEST(Picture, APictureCostingMoreThanAPictureMayIsRefused) {
         // One pixel more than 256 MiB holds at 4 bytes a pixel.
         {"a JPEG too large to draw", JpegBytes({.Width = 8193, .Height = 8192, .Grey = true, .Plain = true})},
         {"a PNG too large to draw", PngBytes({.Width = 8193, .Height = 8192, .Channels = 1, .Plain = true})},
+        // Within 4 bytes a pixel, but 8 of 16-bit samples: 256 MiB and a row more to inflate.
+        {"a PNG of 16-bit samples too large to decode",
+         WithPngSize(PngBytes({.Width = 1, .Height = 1, .Channels = 4, .BitDepth = 16}), 8192, 4097)},
         // 384 MiB of coefficients, then 460 passes over a million blocks each, in 450 KB.
         {"a progressive JPEG of 8192 x 8192 and 460 scans of end-of-band runs", CraftedJpegBytes()},
         {"the same in four components", CraftedJpegBytes({.Components = 4})},

@@ -404,8 +404,12 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
 TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
     ChooseTyped(form, {"01012345678"});
     Write(form, QStringLiteral("첫 줄\n둘째 줄"));
-    files.ExpectOpen(JpegFile("a.jpg"));
+    const std::string picture = JpegFile("a.jpg");
+    files.ExpectOpen(picture);
     ClickOn(form.btnFileAdd);
+    // Changed on disk since it was checked: the preview shows what is sent, the picture as checked
+    // (120 x 80, blue), not the file as it is now.
+    std::ofstream(picture, std::ios::binary) << "no longer a picture";
 
     bool edited = false;
     auto preview = WhenShown<TfLMSPreview>([&](TfLMSPreview& p) {
@@ -413,6 +417,9 @@ TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
                   QStringLiteral("(광고)행복마트 \n첫 줄\n둘째 줄\n 무료수신거부 080-000-0000"));
         EXPECT_EQ(p.lblPhoneNum->text(), QStringLiteral("010-5555-6666"));
         EXPECT_TRUE(p.imgAttach->isVisible());
+        const QImage shown = p.imgAttach->pixmap().toImage();
+        EXPECT_EQ(shown.size(), QSize(120, 80).scaled(p.imgAttach->size(), Qt::KeepAspectRatio));
+        EXPECT_GT(QColor(shown.pixel(shown.rect().center())).blue(), 150);
         EXPECT_EQ(p.memDetail->geometry().top(), 312);
         EXPECT_TRUE(p.btnMsgMod->isVisible());
         Grab(p, "lms_preview");

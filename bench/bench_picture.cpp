@@ -65,6 +65,15 @@ const char* Verdict(TPictureRead check) {
     }
 }
 
+std::string FlatPng(int width, int height, bool interlaced) {
+    return PngBytes({.Width = width,
+                     .Height = height,
+                     .Channels = 4,
+                     .BitDepth = 16,
+                     .Interlaced = interlaced,
+                     .Plain = true});
+}
+
 struct TCase {
     const char* Name;
     std::string Bytes;
@@ -88,18 +97,19 @@ int main(int argc, char** argv) {
              {.Width = 6000, .Height = 6000, .Components = 1, .Scans = 480, .Arithmetic = true})},
         {"arithmetic JPEG 8192x8192, 10 components",
          CraftedJpegBytes({.Components = 10, .Scans = 4, .Arithmetic = true})},
+        // Within every bound: 96 MiB of coefficients and 60 scans of 262,144 blocks.
+        {"progressive JPEG 4096x4096, 3 components, 60 scans (the most taken)",
+         CraftedJpegBytes({.Width = 4096, .Height = 4096, .Scans = 60})},
+        {"the same arithmetic-coded, scans with no data",
+         CraftedJpegBytes({.Width = 4096, .Height = 4096, .Scans = 60, .Arithmetic = true})},
         {"honest progressive JPEG 4000x3000, 4:2:0",
          JpegBytes({.Width = 4000, .Height = 3000, .Progressive = true})},
         {"honest progressive JPEG 4000x3000, 4:4:4",
          JpegBytes({.Width = 4000, .Height = 3000, .Progressive = true, .FullChroma = true})},
-        {"PNG 8192x8192 RGBA 16-bit, flat",
-         PngBytes({.Width = 8192, .Height = 8192, .Channels = 4, .BitDepth = 16, .Plain = true})},
-        {"PNG 8192x8192 RGBA 16-bit interlaced, flat", PngBytes({.Width = 8192,
-                                                                 .Height = 8192,
-                                                                 .Channels = 4,
-                                                                 .BitDepth = 16,
-                                                                 .Interlaced = true,
-                                                                 .Plain = true})},
+        {"PNG 8192x8192 RGBA 16-bit, flat", FlatPng(8192, 8192, false)},
+        {"PNG 8192x8192 RGBA 16-bit interlaced, flat", FlatPng(8192, 8192, true)},
+        // 256 MiB of samples: the most taken.
+        {"PNG 8192x4096 RGBA 16-bit interlaced, flat", FlatPng(8192, 4096, true)},
     };
     // Loads the decoders, as a first check in a run of the program does once.
     (void)CheckPicture(JpegBytes());

@@ -65,8 +65,8 @@ constexpr long kJpegMemoryLimit = 112L << 20;
 // Every scan passes over every block of its components, also a scan that holds nothing but
 // end-of-band runs or, arithmetic-coded, no data at all (read as zeros, without a warning): the
 // cost grows with scans x blocks and not with the file's size. The same photograph's scans make
-// about 2.6 million block passes; this is a dozen times that.
-constexpr std::uint64_t kJpegBlockPassLimit = 32u << 20;
+// about 2.6 million block passes; this is six times that, about half a second.
+constexpr std::uint64_t kJpegBlockPassLimit = 16u << 20;
 
 struct TJpegError {
     jpeg_error_mgr Manager; // first: libjpeg hands back a pointer to it

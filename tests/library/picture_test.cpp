@@ -3,6 +3,7 @@
 // may is refused, and a file is read only when it is within its limit.
 #include "library/Lib.Picture.h"
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
 
@@ -202,6 +203,31 @@ TEST(Picture, ARefusalOfTheFilesContentNamesTheFile) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PictureRefusalText(c.check, "/home/shop/사진.jpg", texts), c.text);
+}
+
+// A broken installation: the picture is refused saying so, not called damaged.
+TEST(Picture, APictureIsRefusedSayingSoWhenItsDecoderCannotBeLoaded) {
+    test::TempFolder folder;
+    folder.Write("photo.jpg", JpegBytes());
+    folder.Write("photo.png", PngBytes());
+    folder.Write("lib/" KWO_JPEG_SONAME, "");
+    folder.Write("lib/" KWO_PNG16_SONAME, "");
+    const auto told = [&](const std::string& file, bool broken) {
+        std::vector<std::string> argv = {KWO_PICTURE_PROBE, folder.File(file)};
+        if (broken)
+            argv.insert(argv.begin(), {"/usr/bin/env", "LD_LIBRARY_PATH=" + folder.File("lib")});
+        const test::TProgramRun run = test::RunProgram(argv);
+        EXPECT_EQ(run.code, 0) << file;
+        return run.out;
+    };
+    EXPECT_EQ(told("photo.jpg", false), "taken");
+    EXPECT_EQ(told("photo.png", false), "taken");
+    EXPECT_EQ(
+        told("photo.jpg", true),
+        "사진을 확인하는 데 필요한 libjpeg 라이브러리를 불러올 수 없어 첨부할 수 없습니다.\n(photo.jpg)");
+    EXPECT_EQ(
+        told("photo.png", true),
+        "사진을 확인하는 데 필요한 libpng 라이브러리를 불러올 수 없어 첨부할 수 없습니다.\n(photo.png)");
 }
 
 } // namespace

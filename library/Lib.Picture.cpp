@@ -27,6 +27,7 @@ struct TJpegApi {
     decltype(&::jpeg_destroy_decompress) DestroyDecompress = nullptr;
     decltype(&::jpeg_mem_src) MemSrc = nullptr;
     decltype(&::jpeg_read_header) ReadHeader = nullptr;
+    decltype(&::jpeg_has_multiple_scans) HasMultipleScans = nullptr;
     decltype(&::jpeg_start_decompress) StartDecompress = nullptr;
     decltype(&::jpeg_read_scanlines) ReadScanlines = nullptr;
     decltype(&::jpeg_finish_decompress) FinishDecompress = nullptr;
@@ -42,6 +43,7 @@ const TJpegApi& Jpeg() {
                      ResolveLazySymbol(library, "jpeg_destroy_decompress", api.DestroyDecompress) &&
                      ResolveLazySymbol(library, "jpeg_mem_src", api.MemSrc) &&
                      ResolveLazySymbol(library, "jpeg_read_header", api.ReadHeader) &&
+                     ResolveLazySymbol(library, "jpeg_has_multiple_scans", api.HasMultipleScans) &&
                      ResolveLazySymbol(library, "jpeg_start_decompress", api.StartDecompress) &&
                      ResolveLazySymbol(library, "jpeg_read_scanlines", api.ReadScanlines) &&
                      ResolveLazySymbol(library, "jpeg_finish_decompress", api.FinishDecompress);
@@ -52,68 +54,127 @@ const TJpegApi& Jpeg() {
 // A progressive file may ask for any number of scans over the same data; real ones have a dozen.
 // Past this many the file is taken as made to hold the decoder up.
 constexpr int kJpegScanLimit = 500;
+// Cyan, magenta, yellow and black at most: a file of more components is no picture anyone shows.
+constexpr int kJpegComponentLimit = 4;
+// A file of several scans is held whole as coefficients, 128 bytes a block, until its last scan is
+// read. A 12-megapixel photograph with no colour subsampling holds 69 MiB of them; a file may
+// declare a picture of 8192 x 8192 in a few bytes and have the decoder hold 128 MiB a component.
+constexpr std::uint64_t kJpegCoefficientLimit = 96u << 20;
+// What libjpeg may allocate in all, the coefficients above included; past it the decoder stops.
+constexpr long kJpegMemoryLimit = 112L << 20;
+// Every scan passes over every block of its components, also a scan that holds nothing but
+// end-of-band runs or, arithmetic-coded, no data at all (read as zeros, without a warning): the
+// cost grows with scans x blocks and not with the file's size. The same photograph's scans make
+// about 2.6 million block passes; this is six times that, about half a second.
+constexpr std::uint64_t kJpegBlockPassLimit = 16u << 20;
 
 struct TJpegError {
     jpeg_error_mgr Manager; // first: libjpeg hands back a pointer to it
     std::jmp_buf Escape;
+    TPictureRead Refusal = TPictureRead::Damaged;
     int Scans = 0;
+    std::uint64_t BlockPasses = 0;
 };
 
+// The blocks component `c` holds as coefficients: whole MCUs of it, as the decoder keeps them.
+// Zero for sampling factors the decoder refuses on its own.
+std::uint64_t ComponentBlocks(const jpeg_decompress_struct& info, const jpeg_component_info& c) {
+    int maxH = 0, maxV = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        maxH = std::max(maxH, info.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, info.comp_info[i].v_samp_factor);
+    }
+    if (c.h_samp_factor < 1 || c.v_samp_factor < 1 || maxH > 4 || maxV > 4)
+        return 0;
+    const auto blocks = [](std::uint64_t size, int factor, int max) {
+        const std::uint64_t across = (size * std::uint64_t(factor) + 8u * max - 1) / (8u * max);
+        return (across + factor - 1) / factor * factor;
+    };
+    return blocks(info.image_width, c.h_samp_factor, maxH) * blocks(info.image_height, c.v_samp_factor, maxV);
+}
+
 [[noreturn]] void JpegFailed(j_common_ptr info) {
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    // Refused by the memory ceiling (the decoder has no disk to turn to).
+    if (error->Manager.msg_code == JERR_NO_BACKING_STORE || error->Manager.msg_code == JERR_OUT_OF_MEMORY)
+        error->Refusal = TPictureRead::TooComplex;
+    std::longjmp(error->Escape, 1);
+}
+
+[[noreturn]] void JpegTooComplex(j_common_ptr info) {
+    reinterpret_cast<TJpegError*>(info->err)->Refusal = TPictureRead::TooComplex;
     std::longjmp(reinterpret_cast<TJpegError*>(info->err)->Escape, 1);
 }
 
 // Level -1 is damage the decoder worked around (a file cut short is finished in grey, a bad code
 // skipped); a warning means the picture did not decode whole. Other levels are the decoder's
-// trace, where each scan's start is counted.
-void JpegMessage(j_common_ptr info, int level) {
-    auto* error = reinterpret_cast<TJpegError*>(info->err);
-    if (level < 0 || (error->Manager.msg_code == JTRC_SOS && ++error->Scans > kJpegScanLimit))
-        JpegFailed(info);
+// trace, where each scan is counted, with the blocks it will pass over, once its header is read.
+void JpegMessage(j_common_ptr common, int level) {
+    auto* error = reinterpret_cast<TJpegError*>(common->err);
+    if (level < 0)
+        JpegFailed(common);
+    if (error->Manager.msg_code != JTRC_SOS_PARAMS)
+        return;
+    const auto& info = *reinterpret_cast<j_decompress_ptr>(common);
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        error->BlockPasses += ComponentBlocks(info, *info.cur_comp_info[i]);
+    if (++error->Scans > kJpegScanLimit || error->BlockPasses > kJpegBlockPassLimit)
+        JpegTooComplex(common);
 }
 
 void JpegSilent(j_common_ptr) {}
 
 // No object with a destructor lives here: a decoder error leaves by longjmp.
-bool DecodeJpeg(const TJpegApi& api, jpeg_decompress_struct& info, TJpegError& error,
-                const unsigned char* data, unsigned long size) {
+TPictureRead DecodeJpeg(const TJpegApi& api, jpeg_decompress_struct& info, TJpegError& error,
+                        const unsigned char* data, unsigned long size) {
     if (setjmp(error.Escape))
-        return false;
+        return error.Refusal;
     api.CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
+    info.mem->max_memory_to_use = kJpegMemoryLimit;
     api.MemSrc(&info, data, size);
     if (api.ReadHeader(&info, TRUE) != JPEG_HEADER_OK)
-        return false;
-    if (std::uint64_t(info.image_width) * info.image_height * 4 > kPictureDecodedLimit)
-        return false;
+        return TPictureRead::Damaged;
+    if (info.num_components > kJpegComponentLimit ||
+        std::uint64_t(info.image_width) * info.image_height * 4 > kPictureDecodedLimit)
+        return TPictureRead::TooComplex;
+    if (api.HasMultipleScans(&info)) {
+        std::uint64_t coefficients = 0;
+        for (int i = 0; i < info.num_components; ++i)
+            coefficients += ComponentBlocks(info, info.comp_info[i]) * DCTSIZE2 * sizeof(JCOEF);
+        if (coefficients > kJpegCoefficientLimit)
+            return TPictureRead::TooComplex;
+    }
     // Every coefficient is still read and checked; only the picture drawn from them is small.
     info.scale_num = 1;
     info.scale_denom = 8;
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
+    info.do_block_smoothing = FALSE;
     api.StartDecompress(&info);
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * info.output_components, 1);
     while (info.output_scanline < info.output_height)
         if (api.ReadScanlines(&info, row, 1) != 1)
-            return false;
+            return TPictureRead::Damaged;
     // Reads on to the end-of-image marker: data cut short or left over before it is damage too.
-    return api.FinishDecompress(&info) == TRUE;
+    return api.FinishDecompress(&info) == TRUE ? TPictureRead::Ok : TPictureRead::Damaged;
 }
 
-bool JpegDecodesWhole(std::string_view bytes) {
+TPictureRead CheckJpeg(std::string_view bytes) {
     const TJpegApi& api = Jpeg();
     if (!api.Loaded)
-        return false;
+        return TPictureRead::NoJpegDecoder;
     jpeg_decompress_struct info{};
     TJpegError error{};
     info.err = api.StdError(&error.Manager);
     error.Manager.error_exit = JpegFailed;
     error.Manager.emit_message = JpegMessage;
     error.Manager.output_message = JpegSilent;
-    const bool whole = DecodeJpeg(api, info, error, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  static_cast<unsigned long>(bytes.size()));
+    const TPictureRead check =
+        DecodeJpeg(api, info, error, reinterpret_cast<const unsigned char*>(bytes.data()),
+                   static_cast<unsigned long>(bytes.size()));
     api.DestroyDecompress(&info);
-    return whole;
+    return check;
 }
 
 // ---- libpng ----------------------------------------------------------------------------------
@@ -189,41 +250,45 @@ void PngRead(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // No object with a destructor lives here: a decoder error leaves by longjmp.
-bool DecodePng(const TPngApi& api, png_structp png, png_infop info, TPngSource& source) {
+TPictureRead DecodePng(const TPngApi& api, png_structp png, png_infop info, TPngSource& source) {
     if (setjmp(source.Escape))
-        return false;
+        return TPictureRead::Damaged;
     api.SetReadFn(png, &source, PngRead);
     api.ReadInfo(png, info);
     const std::uint64_t width = api.GetImageWidth(png, info), height = api.GetImageHeight(png, info);
     if (width * height * 4 > kPictureDecodedLimit)
-        return false;
+        return TPictureRead::TooComplex;
     const int passes = api.SetInterlaceHandling(png);
     api.ReadUpdateInfo(png, info);
+    // A pixel of 16-bit samples is up to 8 bytes, each inflated and unfiltered (a flat picture of
+    // 512 MiB fits in 512 KB and takes seconds); libpng keeps only a row or two at a time.
+    if (std::uint64_t(api.GetRowbytes(png, info)) * height > kPictureDecodedLimit)
+        return TPictureRead::TooComplex;
     source.Row = static_cast<png_bytep>(api.Malloc(png, api.GetRowbytes(png, info)));
     for (int pass = 0; pass < passes; ++pass)
         for (std::uint64_t line = 0; line < height; ++line)
             api.ReadRow(png, source.Row, nullptr);
     // Reads on to the end chunk, checking every chunk after the picture data too.
     api.ReadEnd(png, nullptr);
-    return true;
+    return TPictureRead::Ok;
 }
 
-bool PngDecodesWhole(std::string_view bytes) {
+TPictureRead CheckPng(std::string_view bytes) {
     const TPngApi& api = Png();
     if (!api.Loaded)
-        return false;
+        return TPictureRead::NoPngDecoder;
     TPngSource source;
     source.Data = reinterpret_cast<const unsigned char*>(bytes.data());
     source.Size = bytes.size();
     png_structp png = api.CreateReadStruct(PNG_LIBPNG_VER_STRING, &source, PngFailed, PngWarning);
     if (!png)
-        return false;
+        return TPictureRead::Damaged;
     png_infop info = api.CreateInfoStruct(png);
-    const bool whole = info && DecodePng(api, png, info, source);
+    const TPictureRead check = info ? DecodePng(api, png, info, source) : TPictureRead::Damaged;
     if (source.Row)
         api.Free(png, source.Row);
     api.DestroyReadStruct(&png, info ? &info : nullptr, nullptr);
-    return whole;
+    return check;
 }
 
 } // namespace
@@ -236,16 +301,16 @@ TPictureFormat PictureFormatOf(std::string_view bytes) {
     return TPictureFormat::Unknown;
 }
 
-bool PictureDecodesWhole(std::string_view bytes) {
+TPictureRead CheckPicture(std::string_view bytes) {
     switch (PictureFormatOf(bytes)) {
     case TPictureFormat::Jpeg:
-        return JpegDecodesWhole(bytes);
+        return CheckJpeg(bytes);
     case TPictureFormat::Png:
-        return PngDecodesWhole(bytes);
+        return CheckPng(bytes);
     case TPictureFormat::Unknown:
         break;
     }
-    return false;
+    return TPictureRead::WrongFormat;
 }
 
 TPictureRead ReadPictureFile(const std::string& path, std::int64_t limit,
@@ -275,15 +340,38 @@ TPictureRead ReadPictureFile(const std::string& path, std::int64_t limit,
     if (format == TPictureFormat::Unknown ||
         std::find(formats.begin(), formats.end(), format) == formats.end())
         return TPictureRead::WrongFormat;
-    if (!PictureDecodesWhole(data))
-        return TPictureRead::Damaged;
+    if (const TPictureRead check = CheckPicture(data); check != TPictureRead::Ok)
+        return check;
     bytes = std::move(data);
     return TPictureRead::Ok;
 }
 
-std::string DamagedPictureText(const std::string& path) {
-    return "사진 파일이 손상되어 첨부할 수 없습니다.\n(" + std::filesystem::path(path).filename().string() +
-           ")";
+std::string PictureRefusalText(TPictureRead check, const std::string& path, const TPictureTexts& texts) {
+    std::string text;
+    switch (check) {
+    case TPictureRead::Ok:
+        return {};
+    case TPictureRead::Unreadable:
+        return texts.Unreadable;
+    case TPictureRead::TooLarge:
+        return texts.TooLarge;
+    case TPictureRead::WrongFormat:
+        text = texts.WrongFormat;
+        break;
+    case TPictureRead::Damaged:
+        text = "사진 파일이 손상되어 첨부할 수 없습니다.";
+        break;
+    case TPictureRead::TooComplex:
+        text = "사진이 너무 크거나 복잡하여 첨부할 수 없습니다.";
+        break;
+    case TPictureRead::NoJpegDecoder:
+        text = "사진을 확인하는 데 필요한 libjpeg 라이브러리를 불러올 수 없어 첨부할 수 없습니다.";
+        break;
+    case TPictureRead::NoPngDecoder:
+        text = "사진을 확인하는 데 필요한 libpng 라이브러리를 불러올 수 없어 첨부할 수 없습니다.";
+        break;
+    }
+    return text + "\n(" + std::filesystem::path(path).filename().string() + ")";
 }
 
 } // namespace kwo

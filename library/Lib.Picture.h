@@ -18,16 +18,26 @@ enum class TPictureFormat { Unknown, Jpeg, Png };
 // the PNG signature), whatever the file's name says.
 TPictureFormat PictureFormatOf(std::string_view bytes);
 
-// The most a picture may hold once decoded, as the program's image reader allows (4 bytes a
-// pixel): a larger one could not be shown either.
+// The most a picture may hold once decoded (4 bytes a pixel, or a PNG's own samples where they
+// are more): far past any photograph attached to a message, and past what Qt's reader draws.
 inline constexpr std::uint64_t kPictureDecodedLimit = 256u << 20;
 
-// Whether the bytes decode whole as the JPEG or PNG picture they start as: every scan of every
-// line, with no data missing, damaged or left over, within kPictureDecodedLimit. False for any
-// other format, and when the decoder cannot be loaded.
-bool PictureDecodesWhole(std::string_view bytes);
+enum class TPictureRead {
+    Ok,
+    Unreadable,
+    TooLarge,    // the file is over its limit
+    WrongFormat, // not a picture of a format asked for
+    Damaged,
+    TooComplex, // decoding it would cost more time or memory than a picture may
+    NoJpegDecoder,
+    NoPngDecoder,
+};
 
-enum class TPictureRead { Ok, Unreadable, TooLarge, WrongFormat, Damaged };
+// Ok when the bytes decode whole as the JPEG or PNG picture they start as: every scan of every
+// line, with no data missing, damaged or left over, within kPictureDecodedLimit and at a cost a
+// picture may have (a crafted file of a few bytes can ask the decoder for seconds and hundreds of
+// MiB; it is refused before that is spent). WrongFormat for any other format.
+TPictureRead CheckPicture(std::string_view bytes);
 
 // Reads the picture at `path` into `bytes` (left empty unless Ok): a regular file of at most
 // `limit` bytes (a larger one is refused before it is read), in one of `formats` by its first
@@ -35,7 +45,15 @@ enum class TPictureRead { Ok, Unreadable, TooLarge, WrongFormat, Damaged };
 TPictureRead ReadPictureFile(const std::string& path, std::int64_t limit,
                              std::initializer_list<TPictureFormat> formats, std::string& bytes);
 
-// The message for a picture refused as Damaged; it names the file, without its folder.
-std::string DamagedPictureText(const std::string& path);
+// A screen's own texts for the refusals that depend on what it accepts.
+struct TPictureTexts {
+    const char* Unreadable;
+    const char* WrongFormat;
+    const char* TooLarge;
+};
+
+// The message for a refused picture; empty for Ok. Those about the file's content name the file,
+// without its folder, so the user knows which one it was.
+std::string PictureRefusalText(TPictureRead check, const std::string& path, const TPictureTexts& texts);
 
 } // namespace kwo

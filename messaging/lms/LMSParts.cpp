@@ -3,10 +3,14 @@
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
+#include "library/Lib.Picture.h"
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -256,6 +260,21 @@ bool TLmsGrid::eventFilter(QObject* watched, QEvent* event) {
             OnLeftDown(row, column);
     }
     return true;
+}
+
+QPixmap AttachedPicture(const std::string& bytes, QSize box) {
+    const TPictureFormat format = PictureFormatOf(bytes);
+    if (format == TPictureFormat::Unknown || bytes.size() > 0x7FFFFFFF)
+        return {};
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // The format named, not guessed: guessing asks every image plug-in in turn.
+    QImageReader reader(&buffer, format == TPictureFormat::Jpeg ? "jpeg" : "png");
+    reader.setAutoDetectImageFormat(false);
+    if (const QSize size = reader.size(); size.isValid() && !box.isEmpty())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace kwo

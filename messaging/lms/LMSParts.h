@@ -1,7 +1,8 @@
 #pragma once
 // What the messaging screens and their dialogs share beyond the kit: the usage codes, the phone
 // key filter, the group pickers, grid headings, and the string grids with 45-pixel rows whose
-// chosen rows are drawn on light grey and whose "delete" cells show the skin's delete picture.
+// chosen rows are drawn on light grey and whose "delete" cells show the skin's delete picture; the
+// attached picture as the screens show it.
 #include "controls/vkColor.h"
 #include "controls/vkGraphics.h"
 #include "library/Lib.JSON.h"
@@ -10,7 +11,9 @@
 #include <QFontMetrics>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -62,6 +65,11 @@ QWidget* MakeNoDataPanel(QWidget* parent, const QString& name, const QRect& plac
 // as LF, at most `maxLines` lines, and a line too wide for the cell, or the last shown when lines
 // were left out, ending in "…" instead of spilling over the cell's edges.
 QString FitCellText(const QString& text, const QFontMetrics& metrics, int width, int maxLines);
+
+// The attached picture (bytes that passed the picture check) fitted into `box`, keeping its
+// proportions; null when Qt's reader does not draw it. A JPEG is decoded at the reduced size
+// straight away, so the second decode costs little of what the check allowed.
+QPixmap AttachedPicture(const std::string& bytes, QSize box);
 
 // A string grid of the messaging forms, made with the kit's list grid and cell painter. An empty
 // grid is one row whose first cell is empty, as the forms count it; RowCountOfList() gives 0 then.

@@ -88,11 +88,12 @@ struct TLMSPickedMessage {
 inline constexpr TScreenId<TLMSPastSendListArgs, TLMSPickedMessage> kLMSPastSendListScreen{
     "TfLMSPastSendList"};
 
-// The preview; ViewOnly 1 hides "수정". PicturePath empty: no picture. It answers whether "수정" was
-// pressed.
+// The preview; ViewOnly 1 hides "수정". Picture: the attached picture's bytes as they were checked
+// and will be sent (the file is not read again: it may have changed since), empty for none. It
+// answers whether "수정" was pressed.
 struct TLMSPreviewArgs {
     TLMSContent Content;
-    std::string PhoneNo, PicturePath;
+    std::string PhoneNo, Picture;
     int ViewOnly = 0;
 };
 struct TLMSPreviewResult {

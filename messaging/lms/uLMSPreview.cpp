@@ -14,7 +14,7 @@ namespace kwo {
 
 TfLMSPreview::TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPreviewArgs& args)
     : TvkScreen(AOwner, AParent, "fLMSPreview", {400, 741}), Subject(args.Content.Subject),
-      Body(args.Content.Body), Tail(args.Content.Tail), PhoneNo(args.PhoneNo), PicturePath(args.PicturePath),
+      Body(args.Content.Body), Tail(args.Content.Tail), PhoneNo(args.PhoneNo), Picture(args.Picture),
       ViewOnly(args.ViewOnly) {
     TLoadingScope loading(this);
     MakeHeader(QStringLiteral("문자 보기"));
@@ -47,10 +47,8 @@ void TfLMSPreview::DoShow() {
     TvkScreen::DoShow();
     EditRequested = false;
     memDetail->setPlainText(QString::fromStdString(MessageShown(Subject, Body, Tail)));
-    QPixmap picture;
-    if (!PicturePath.empty() && picture.load(QString::fromStdString(PicturePath))) {
-        imgAttach->setPixmap(
-            picture.scaled(imgAttach->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (const QPixmap picture = AttachedPicture(Picture, imgAttach->size()); !picture.isNull()) {
+        imgAttach->setPixmap(picture);
         imgAttach->show();
     } else {
         imgAttach->hide();

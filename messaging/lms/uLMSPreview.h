@@ -17,7 +17,7 @@ class TfLMSPreview : public TvkScreen {
 public:
     TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPreviewArgs& args = {});
 
-    std::string Subject, Body, Tail, PhoneNo, PicturePath;
+    std::string Subject, Body, Tail, PhoneNo, Picture;
     int ViewOnly = 0;
     bool EditRequested = false;
 

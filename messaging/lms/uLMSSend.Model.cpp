@@ -153,19 +153,8 @@ TPictureRead ReadMmsPicture(const std::string& path, std::string& bytes) {
 }
 
 std::string MmsPictureCheckText(TPictureRead check, const std::string& path) {
-    switch (check) {
-    case TPictureRead::Ok:
-        return {};
-    case TPictureRead::Unreadable:
-        return kMmsPictureUnreadableText;
-    case TPictureRead::WrongFormat:
-        return kMmsPictureNotImageText;
-    case TPictureRead::TooLarge:
-        return kMmsPictureTooLargeText;
-    case TPictureRead::Damaged:
-        return DamagedPictureText(path);
-    }
-    return {};
+    return PictureRefusalText(check, path,
+                              {kMmsPictureUnreadableText, kMmsPictureNotImageText, kMmsPictureTooLargeText});
 }
 
 // ---- reservation -------------------------------------------------------------------------------

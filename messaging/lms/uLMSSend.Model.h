@@ -92,7 +92,7 @@ inline constexpr const char* kMmsPictureUnreadableText = "첨부 파일을 읽�
 // whatever it is named) of at most 512,000 bytes that decodes whole; a larger file is refused
 // before it is read.
 TPictureRead ReadMmsPicture(const std::string& path, std::string& bytes);
-// The message for a refused picture (naming the file when it is damaged); empty for Ok.
+// The message for a refused picture (naming the file when its content is refused); empty for Ok.
 std::string MmsPictureCheckText(TPictureRead check, const std::string& path);
 
 // ---- reservation -------------------------------------------------------------------------------

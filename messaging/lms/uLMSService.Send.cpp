@@ -321,7 +321,10 @@ void TfLMSService::btnSmsMakeClick() {
 void TfLMSService::btnPreviewClick() {
     TLMSPreviewResult preview;
     if (OpenScreen(this, kLMSPreviewScreen,
-                   {{Subject, Body, Tail}, MerchantData.GetString("ID_MOBILE"), AttachPath, 0},
+                   {{Subject, Body, Tail},
+                    MerchantData.GetString("ID_MOBILE"),
+                    AttachPath.empty() ? std::string() : Base64Decode(AttachData),
+                    0},
                    &preview) == 1 &&
         preview.EditRequested)
         EditContent(1);
@@ -338,15 +341,15 @@ void TfLMSService::btnFileAddClick() {
         ShowMessageBox(MmsPictureCheckText(check, path));
         return;
     }
-    QPixmap picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                              static_cast<uint>(bytes.size()))) {
-        ShowMessageBox(kMmsPictureNotImageText);
+    const QPixmap picture = AttachedPicture(bytes, imgAttach->size());
+    if (picture.isNull()) {
+        // Whole, but more than Qt's reader draws (its allocation limit).
+        ShowMessageBox(MmsPictureCheckText(TPictureRead::TooComplex, path));
         return;
     }
     AttachPath = path;
     AttachData = Base64Encode(bytes);
-    imgAttach->setPixmap(picture.scaled(imgAttach->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    imgAttach->setPixmap(picture);
     ShowPicture(true);
     ShowMessageType();
     UpdateSendAmount();

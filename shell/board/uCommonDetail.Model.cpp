@@ -182,19 +182,7 @@ TPictureRead ReadAdvicePicture(const std::string& path, std::string& bytes) {
 }
 
 std::string PictureCheckText(TPictureRead check, const std::string& path) {
-    switch (check) {
-    case TPictureRead::Ok:
-        return {};
-    case TPictureRead::Unreadable:
-        return kPictureUnreadableText;
-    case TPictureRead::WrongFormat:
-        return kNotJpegText;
-    case TPictureRead::TooLarge:
-        return kPictureTooLargeText;
-    case TPictureRead::Damaged:
-        return DamagedPictureText(path);
-    }
-    return {};
+    return PictureRefusalText(check, path, {kPictureUnreadableText, kNotJpegText, kPictureTooLargeText});
 }
 
 } // namespace kwo

@@ -117,7 +117,7 @@ inline constexpr const char* kPictureUnreadableText = "첨부 파일을 읽을 �
 // Reads the picture at `path` into `bytes` when it is a JPEG within the limit that decodes whole;
 // a file over the limit is refused before it is read.
 TPictureRead ReadAdvicePicture(const std::string& path, std::string& bytes);
-// The message for a refused picture (naming the file when it is damaged); empty for Ok.
+// The message for a refused picture (naming the file when its content is refused); empty for Ok.
 std::string PictureCheckText(TPictureRead check, const std::string& path);
 
 } // namespace kwo

@@ -1,5 +1,5 @@
 // A picture a user attaches is decoded whole before it is taken: whatever the file holds, the check
-// answers without fault and within the memory it allows a picture.
+// answers without fault and within the time and memory it allows a picture.
 #include "library/Lib.Picture.h"
 
 #include <cstddef>
@@ -7,6 +7,6 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    (void)kwo::PictureDecodesWhole(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)kwo::CheckPicture(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

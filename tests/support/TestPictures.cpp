@@ -1,5 +1,6 @@
 #include "tests/support/TestPictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,6 +24,64 @@ void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
+// Entropy-coded bits, most significant first, with a 0x00 after every 0xFF byte and the last byte
+// filled with ones, as a JPEG scan holds them.
+class TScanBits {
+public:
+    void Put(unsigned value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            FByte = static_cast<unsigned char>(FByte << 1 | ((value >> i) & 1));
+            if (++FCount == 8)
+                Flush();
+        }
+    }
+    // Puts `count` zero bits at once.
+    void Zeros(std::size_t count) {
+        for (; count > 0 && FCount != 0; --count)
+            Put(0, 1);
+        FBytes.append(count / 8, '\0');
+        Put(0, static_cast<int>(count % 8));
+    }
+    std::string Take() {
+        while (FCount != 0)
+            Put(1, 1);
+        return std::move(FBytes);
+    }
+
+private:
+    void Flush() {
+        FBytes.push_back(static_cast<char>(FByte));
+        if (FByte == 0xFF)
+            FBytes.push_back('\0');
+        FByte = 0;
+        FCount = 0;
+    }
+    std::string FBytes;
+    unsigned char FByte = 0;
+    int FCount = 0;
+};
+
+void PutMarker(std::string& out, unsigned char marker, const std::string& body) {
+    const std::size_t length = body.size() + 2;
+    out +=
+        {'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)};
+    out += body;
+}
+
+std::string Be16(int value) {
+    return {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+}
+
+// A scan header over the components `first` to `last` (ids from 1) with the band Ss..Se and
+// both tables 0.
+std::string ScanHeader(int first, int last, int ss, int se) {
+    std::string body(1, static_cast<char>(last - first + 1));
+    for (int c = first; c <= last; ++c)
+        body += {static_cast<char>(c), '\0'};
+    body += {static_cast<char>(ss), static_cast<char>(se), '\0'};
+    return body;
+}
+
 } // namespace
 
 std::string JpegBytes(const TJpegSpec& spec) {
@@ -39,6 +98,9 @@ std::string JpegBytes(const TJpegSpec& spec) {
     info.in_color_space = spec.Grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    if (spec.FullChroma)
+        for (int c = 0; c < info.num_components; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     if (spec.Progressive)
         jpeg_simple_progression(&info);
     std::vector<jpeg_scan_info> scans;
@@ -85,6 +147,54 @@ std::string JpegBytes(const TJpegSpec& spec) {
     jpeg_destroy_compress(&info);
     std::free(buffer);
     return bytes;
+}
+
+std::string CraftedJpegBytes(const TCraftedJpegSpec& spec) {
+    std::string out("\xFF\xD8", 2);
+    PutMarker(out, 0xDB, std::string(1, '\0') + std::string(64, '\1'));
+    std::string frame = "\x08" + Be16(spec.Height) + Be16(spec.Width) + static_cast<char>(spec.Components);
+    for (int c = 1; c <= spec.Components; ++c)
+        frame += {static_cast<char>(c), '\x11', '\0'};
+    PutMarker(out, spec.Arithmetic ? 0xCA : 0xC2, frame);
+    if (!spec.Arithmetic) {
+        // DC: the one code "0" for a difference of nothing. AC: end-of-block runs of every length
+        // class (EOB0 to EOB14), four bits each.
+        std::string dc = std::string(1, '\0') + '\1' + std::string(15, '\0') + '\0';
+        std::string ac = std::string("\x10", 1) + std::string(3, '\0') + '\x0F' + std::string(12, '\0');
+        for (int r = 0; r <= 14; ++r)
+            ac.push_back(static_cast<char>(r << 4));
+        PutMarker(out, 0xC4, dc + ac);
+    }
+    const std::size_t blocks = static_cast<std::size_t>((spec.Width + 7) / 8) * ((spec.Height + 7) / 8);
+    // The DC scans: at most four components a scan.
+    for (int first = 1; first <= spec.Components; first += 4) {
+        const int last = std::min(first + 3, spec.Components);
+        PutMarker(out, 0xDA, ScanHeader(first, last, 0, 0));
+        if (!spec.Arithmetic) {
+            TScanBits bits;
+            bits.Zeros(blocks * static_cast<std::size_t>(last - first + 1));
+            out += bits.Take();
+        }
+    }
+    for (int scan = 0; scan < spec.Scans; ++scan) {
+        const int component = 1 + scan % spec.Components;
+        PutMarker(out, 0xDA, ScanHeader(component, component, 1, 63));
+        if (spec.Arithmetic)
+            continue;
+        TScanBits bits;
+        for (std::size_t left = blocks; left > 0;) {
+            const std::size_t run = std::min<std::size_t>(left, 32767);
+            int r = 0;
+            while ((std::size_t(2) << r) <= run)
+                ++r;
+            bits.Put(static_cast<unsigned>(r), 4);
+            bits.Put(static_cast<unsigned>(run - (std::size_t(1) << r)), r);
+            left -= run;
+        }
+        out += bits.Take();
+    }
+    out += "\xFF\xD9";
+    return out;
 }
 
 std::string PngBytes(const TPngSpec& spec) {

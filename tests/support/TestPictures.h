@@ -16,8 +16,23 @@ struct TJpegSpec {
     // A progressive file of 570 scans (every coefficient of every component on its own, in three
     // steps of precision): valid, though no encoder makes such a file of its own accord.
     bool ManyScans = false;
+    // Every component at full resolution (no chroma subsampling), as some cameras and editors write.
+    bool FullChroma = false;
 };
 std::string JpegBytes(const TJpegSpec& spec = {});
+
+// A progressive JPEG written marker by marker, as no encoder would: a large picture that holds
+// nothing but one DC scan and then `Scans` AC scans of end-of-block runs over every block, each
+// scan valid and cheap to write, every one costing the decoder a pass over the picture's blocks.
+// Arithmetic-coded, the scans hold no coded data at all (the decoder reads zeros without a warning).
+struct TCraftedJpegSpec {
+    int Width = 8192;
+    int Height = 8192;
+    int Components = 3; // 1 to 10 (a picture has at most 4)
+    int Scans = 460;
+    bool Arithmetic = false;
+};
+std::string CraftedJpegBytes(const TCraftedJpegSpec& spec = {});
 
 struct TPngSpec {
     int Width = 160;

@@ -368,8 +368,8 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
         .ExpectOpen(folder.File("note.png"))
         .ExpectOpen(folder.File("cut.jpg"));
     dialogs.ExpectMessage("첨부파일은 500KB 이하만 가능합니다.")
-        .ExpectMessage(kMmsPictureNotImageText)
-        .ExpectMessage(DamagedPictureText(folder.File("cut.jpg")));
+        .ExpectMessage("JPG 또는 PNG 형식의 이미지 파일만 첨부할 수 있습니다.\n(note.png)")
+        .ExpectMessage("사진 파일이 손상되어 첨부할 수 없습니다.\n(cut.jpg)");
     for (int refused = 0; refused < 3; ++refused)
         ClickOn(form.btnFileAdd);
     EXPECT_EQ(form.AttachPath, picture);
@@ -404,8 +404,12 @@ TEST_F(ComposeTest, APictureMakesAnMmsAndIsCheckedBeforeItIsTaken) {
 TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
     ChooseTyped(form, {"01012345678"});
     Write(form, QStringLiteral("첫 줄\n둘째 줄"));
-    files.ExpectOpen(JpegFile("a.jpg"));
+    const std::string picture = JpegFile("a.jpg");
+    files.ExpectOpen(picture);
     ClickOn(form.btnFileAdd);
+    // Changed on disk since it was checked: the preview shows what is sent, the picture as checked
+    // (120 x 80, blue), not the file as it is now.
+    std::ofstream(picture, std::ios::binary) << "no longer a picture";
 
     bool edited = false;
     auto preview = WhenShown<TfLMSPreview>([&](TfLMSPreview& p) {
@@ -413,6 +417,9 @@ TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
                   QStringLiteral("(광고)행복마트 \n첫 줄\n둘째 줄\n 무료수신거부 080-000-0000"));
         EXPECT_EQ(p.lblPhoneNum->text(), QStringLiteral("010-5555-6666"));
         EXPECT_TRUE(p.imgAttach->isVisible());
+        const QImage shown = p.imgAttach->pixmap().toImage();
+        EXPECT_EQ(shown.size(), QSize(120, 80).scaled(p.imgAttach->size(), Qt::KeepAspectRatio));
+        EXPECT_GT(QColor(shown.pixel(shown.rect().center())).blue(), 150);
         EXPECT_EQ(p.memDetail->geometry().top(), 312);
         EXPECT_TRUE(p.btnMsgMod->isVisible());
         Grab(p, "lms_preview");

@@ -215,7 +215,7 @@ TEST(LmsPicture, AcceptsWholeJpegAndPngPicturesUpTo500KbByContent) {
         std::ofstream(folder.File(name), std::ios::binary) << padded;
         return folder.File(name);
     };
-    const std::string jpeg = test::JpegBytes(), png = test::PngBytes();
+    const std::string jpeg = test::JpegBytes(), png = test::PngBytes(), crafted = test::CraftedJpegBytes();
     struct Case {
         std::string path;
         TPictureRead check;
@@ -230,6 +230,8 @@ TEST(LmsPicture, AcceptsWholeJpegAndPngPicturesUpTo500KbByContent) {
         {write("changed.jpg", test::WithChangedBytes(jpeg, jpeg.size() / 2, 200), jpeg.size()),
          TPictureRead::Damaged},
         {write("cut.png", png, png.size() / 3), TPictureRead::Damaged},
+        // Within 500 KB, but seconds of the window's time and hundreds of MiB to decode.
+        {write("crafted.jpg", crafted, crafted.size()), TPictureRead::TooComplex},
         {folder.File("missing.jpg"), TPictureRead::Unreadable},
         {folder.Path(), TPictureRead::Unreadable},
     };
@@ -242,6 +244,10 @@ TEST(LmsPicture, AcceptsWholeJpegAndPngPicturesUpTo500KbByContent) {
               "첨부파일은 500KB 이하만 가능합니다.");
     EXPECT_EQ(MmsPictureCheckText(TPictureRead::Damaged, folder.File("cut.jpg")),
               "사진 파일이 손상되어 첨부할 수 없습니다.\n(cut.jpg)");
+    EXPECT_EQ(MmsPictureCheckText(TPictureRead::WrongFormat, folder.File("text.jpg")),
+              "JPG 또는 PNG 형식의 이미지 파일만 첨부할 수 있습니다.\n(text.jpg)");
+    EXPECT_EQ(MmsPictureCheckText(TPictureRead::TooComplex, folder.File("crafted.jpg")),
+              "사진이 너무 크거나 복잡하여 첨부할 수 없습니다.\n(crafted.jpg)");
 }
 
 TEST(LmsEditor, BodyIsHeldBelowTheLimitWithoutSplittingCharacters) {

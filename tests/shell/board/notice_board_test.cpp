@@ -633,8 +633,10 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     ASSERT_FALSE(files.Asked().empty());
     EXPECT_EQ(files.Asked()[0].Filter, "JPEG 사진 (*.jpg *.jpeg)");
     EXPECT_EQ(dialogs.Messages(),
-              (std::vector<std::string>{"제목을 입력해 주십시오.", "내용을 입력해 주십시오.", kNotJpegText,
-                                        DamagedPictureText("damaged.jpg"), "등록되었습니다."}));
+              (std::vector<std::string>{"제목을 입력해 주십시오.", "내용을 입력해 주십시오.",
+                                        "JPEG 형식의 사진 파일만 첨부할 수 있습니다.\n(photo.jpg)",
+                                        "사진 파일이 손상되어 첨부할 수 없습니다.\n(damaged.jpg)",
+                                        "등록되었습니다."}));
     ASSERT_EQ(fake.Count("TULK_CUCN_001.jt"), 1u);
     std::ifstream in(picture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -664,7 +666,9 @@ TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
     // Cut short since: refused by name, not sent half grey.
     folder.Write("photo.jpg", jpeg.substr(0, jpeg.size() / 3));
     ClickOn(editor.btnRegistor);
-    EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{kNotJpegText, DamagedPictureText("photo.jpg")}));
+    EXPECT_EQ(dialogs.Messages(),
+              (std::vector<std::string>{"JPEG 형식의 사진 파일만 첨부할 수 있습니다.\n(photo.jpg)",
+                                        "사진 파일이 손상되어 첨부할 수 없습니다.\n(photo.jpg)"}));
     EXPECT_EQ(fake.Count("TULK_CUCN_001.jt"), 0u);
     EXPECT_EQ(editor.ModalResult(), 0);
 }

@@ -314,6 +314,8 @@ TEST(NoticeDetailModel, OnlyAWholeJpegWithinTheLimitIsSent) {
         {"short.jpg", "\xFF\xD8", TPictureRead::WrongFormat},
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 3), TPictureRead::Damaged},
         {"changed.jpg", test::WithChangedBytes(jpeg, jpeg.size() / 2, 200), TPictureRead::Damaged},
+        // Within 5 MB, but seconds of the window's time and hundreds of MiB to decode.
+        {"crafted.jpg", test::CraftedJpegBytes({.Components = 4}), TPictureRead::TooComplex},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadAdvicePicture(dir.File(c.name, c.bytes), bytes), c.check) << c.name;
@@ -336,9 +338,11 @@ TEST(NoticeDetailModel, OnlyAWholeJpegWithinTheLimitIsSent) {
     } texts[] = {
         {TPictureRead::Ok, ""},
         {TPictureRead::TooLarge, kPictureTooLargeText},
-        {TPictureRead::WrongFormat, kNotJpegText},
+        {TPictureRead::WrongFormat, "JPEG 형식의 사진 파일만 첨부할 수 있습니다.\n(cut.jpg)"},
         {TPictureRead::Unreadable, kPictureUnreadableText},
         {TPictureRead::Damaged, "사진 파일이 손상되어 첨부할 수 없습니다.\n(cut.jpg)"},
+        {TPictureRead::NoJpegDecoder,
+         "사진을 확인하는 데 필요한 libjpeg 라이브러리를 불러올 수 없어 첨부할 수 없습니다.\n(cut.jpg)"},
     };
     for (const auto& t : texts)
         EXPECT_EQ(PictureCheckText(t.check, "/home/shop/cut.jpg"), t.text);

@@ -61,7 +61,7 @@ bool TBusNameHold::Take() {
         AnswerThread.setObjectName(QStringLiteral("bus name"));
         Answerer->moveToThread(&AnswerThread);
         AnswerThread.start();
-        bus.registerVirtualObject(kObjectPath, Answerer.get(), QDBusConnection::SubPath);
+        bus.registerVirtualObject(kObjectPath, Answerer.get(), QDBusConnection::SingleNode);
     }
     // Queued behind the owner, the name passes to us in the step that takes it from the owner. Open
     // to replacement, so that the new KWO takes it from us in one step too.

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,9 +110,10 @@ public:
         Timer.stop();
         const QObjectList calls = Timer.children();
         qDeleteAll(calls);
+        Bus.reset();
         QDBusConnection::disconnectFromBus("pos-poller");
     }
-    std::string Name() const { return Bus.baseService().toStdString(); }
+    std::string Name() const { return Bus ? Bus->baseService().toStdString() : std::string(); }
 
     int Answered = 0;
     int Updating = 0;                // told that an update is under way
@@ -120,7 +122,7 @@ public:
 private:
     void Call() {
         auto* call = new QDBusPendingCallWatcher(
-            Bus.asyncCall(
+            Bus->asyncCall(
                 QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "GetVersion"),
                 30000),
             &Timer);
@@ -136,7 +138,7 @@ private:
         });
     }
 
-    QDBusConnection Bus;
+    std::optional<QDBusConnection> Bus;
     QTimer Timer;
 };
 

@@ -157,7 +157,13 @@ int RunProgram(int argc, char** argv) {
             wait.exec();
         return 0;
     }
-    fMain->StartupLoads.UpdateCheck = [&updateCheck](TfMain&) { StartUpdateCheck(updateCheck); };
+    // A run the bus started for a POS program's call lasts as long as that caller calls. It checks
+    // for no update: the updater would close it, and the caller's next call would start it again in
+    // the middle of the update. The next start by the user, or the updater's, installs it.
+    if (automationStarted)
+        TShellCore::Log("started by the bus for a caller: no update check in this run");
+    else
+        fMain->StartupLoads.UpdateCheck = [&updateCheck](TfMain&) { StartUpdateCheck(updateCheck); };
     fMain->show();
     int code = app.exec();
     fMain.reset();

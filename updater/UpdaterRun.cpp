@@ -1,5 +1,6 @@
 #include "updater/UpdaterRun.h"
 
+#include "updater/UpdateBusName.h"
 #include "updater/uMain.h"
 #include "updater/uUtils.h"
 
@@ -42,14 +43,16 @@ void EndLog() {
     UpdaterLog(kEqualsLine);
 }
 
-void RunModule(const std::string& modulePath) {
+// The process id of the started program; 0 when it did not start.
+int RunModule(const std::string& modulePath) {
     // The new program may still be on its way into place; wait about two seconds for it at most.
     std::error_code ec;
     for (int i = 0; i < 201 && !fs::exists(modulePath, ec); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     UpdaterLog(Fill("before running Module[%s]", {modulePath}));
-    SpawnProcess(modulePath, {modulePath, "noupdate"}, true);
+    const int pid = SpawnProcess(modulePath, {modulePath, "noupdate"}, true);
     UpdaterLog(Fill("after running Module[%s]", {modulePath}));
+    return pid;
 }
 
 void RunCopier() {
@@ -80,7 +83,9 @@ int RunUpdateMode() {
     gMainPrograms = {ResolveInFolder(gRootPath, kProgramFile)};
     if (!modulePath.empty() && modulePath != gMainPrograms.front())
         gMainPrograms.push_back(modulePath);
-    RequestMainClose();
+    // From here until the new KWO runs, calls to KWO's name reach us, not a KWO the bus would start.
+    TBusNameHold busName;
+    RequestMainClose(busName);
     if (!WaitForProgramsEnd(gMainPrograms, gCloseWaitMs)) {
         UpdaterLog("main program did not end, nothing installed");
         return UPDATE_MAIN_RUNNING;
@@ -89,8 +94,9 @@ int RunUpdateMode() {
     const bool cancelled = window.FCancel || modalResult == TfMain::mrCancelled;
     // The program is started again whatever happened to the files: they are the new ones or,
     // after a failure or a cancel, exactly the old ones. Only a KWO that runs again is left alone.
+    int started = 0;
     if (!modulePath.empty() && window.Result != TInstallResult::MainRunning)
-        RunModule(modulePath);
+        started = RunModule(modulePath);
     UpdaterLog("before update main release running Module");
     window.hide();
     UpdaterLog("after update main release running Module");
@@ -101,6 +107,8 @@ int RunUpdateMode() {
     } else {
         UpdaterLog(Fill("not self updateivReturn : [%d]", {std::to_string(modalResult)}));
     }
+    // The name goes to the new KWO straight from us; without one it is simply given up.
+    busName.HandOver(started, gStartWaitMs);
     if (cancelled)
         return UPDATE_CANCELLED;
     switch (window.Result) {
@@ -117,14 +125,29 @@ int RunUpdateMode() {
 
 } // namespace
 
-void RequestMainClose() {
+void RequestMainClose(TBusNameHold& busName) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
     QThread::msleep(100);
+    busName.Take();
+    QString owner;
+    int pid = 0;
+    switch (busName.Owner(gMainPrograms, &owner, &pid)) {
+    case TBusNameHold::TOwner::None:
+    case TBusNameHold::TOwner::Us:
+        return;
+    case TBusNameHold::TOwner::Other:
+        // Another installation's KWO, or not KWO at all: it is not ours to close.
+        UpdaterLog(Fill("bus name owned by another program [%s] pid[%d], left running",
+                        {owner.toStdString(), std::to_string(pid)}));
+        return;
+    case TBusNameHold::TOwner::Program:
+        break;
+    }
+    // Sent to the very connection that was checked, never to whoever owns the name by then.
     QDBusMessage call =
-        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose");
-    // Closing a program that does not run must not start it.
+        QDBusMessage::createMethodCall(owner, "/KWO", "com.vorna.KWO.IcoKWO", "SetForceClose");
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() == QDBusMessage::ErrorMessage)

@@ -10,7 +10,11 @@ namespace kwo {
 // the process ends with UpdateExitStatus of it.
 int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPath);
 
-// Asks a running KWO to close through its automation object. KWO is not started for it.
-void RequestMainClose();
+class TBusNameHold;
+
+// Asks the running KWO of this installation to close through its automation object, holding its bus
+// name in `busName` from the moment it lets go. The name's owner is closed only when its process runs
+// one of gMainPrograms; another installation's KWO is left running. KWO is not started for it.
+void RequestMainClose(TBusNameHold& busName);
 
 } // namespace kwo

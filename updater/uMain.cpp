@@ -45,6 +45,28 @@ int Scaled(std::int64_t bytes) {
     return static_cast<int>(gTotalSize > 0x7FFFFFFF ? bytes / 1024 : bytes);
 }
 
+// The download under way. The process may end in the middle of one without coming back here:
+// Qt ends it with exit() when its X server goes away. The download is then broken off and waited
+// for before anything it uses goes (the log's name, the list, the HTTP client): made after the
+// updater's process-wide values, this ends before them.
+struct TRunningDownload {
+    std::thread Thread;
+    std::atomic<bool>* Cancel = nullptr;
+    ~TRunningDownload() {
+        if (!Thread.joinable())
+            return;
+        *Cancel = true;
+        if (gWebProtocol)
+            gWebProtocol->CloseHandles();
+        Thread.join();
+    }
+};
+
+TRunningDownload& RunningDownload() {
+    static TRunningDownload running;
+    return running;
+}
+
 } // namespace
 
 TfMain::TfMain(QWidget* parent) : QDialog(parent) {
@@ -172,13 +194,15 @@ void TfMain::WMStartDown() {
         // The transfer runs on a worker so the window stays responsive and the cancel button works.
         bool ok = false;
         QEventLoop loop;
-        std::thread worker([&] {
+        TRunningDownload& running = RunningDownload();
+        running.Cancel = &FCancel;
+        running.Thread = std::thread([&] {
             ok = DownloadRecord(record, static_cast<std::size_t>(i), FCancel);
             QMetaObject::invokeMethod(
                 &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
         loop.exec();
-        worker.join();
+        running.Thread.join();
         if (!ok || FCancel) {
             // Nothing of the list is installed once one file is missing, so the rest need not come.
             allDownloaded = false;

@@ -55,6 +55,7 @@ std::string gDefaultUrlPilot;
 std::string gFontPath;
 int gCloseWaitMs = 10000;
 int gRequestTimeoutMs = 60000;
+int gStartWaitMs = 30000;
 std::string gStagePath;
 std::vector<std::string> gMainPrograms;
 bool gListAccepted = false;
@@ -164,6 +165,7 @@ void ResetUpdaterGlobals() {
     gFontPath = FontFolder();
     gCloseWaitMs = 10000;
     gRequestTimeoutMs = 60000;
+    gStartWaitMs = 30000;
     gStagePath.clear();
     gMainPrograms.clear();
     gListAccepted = false;
@@ -190,6 +192,7 @@ void LoadUpdaterSettings() {
     gDefaultUrlPilot = conf.ReadString("Settings", "UpdateUrlPilot", gDefaultUrlPilot);
     gCloseWaitMs = std::max(0, conf.ReadInteger("Settings", "CloseWaitMs", gCloseWaitMs));
     gRequestTimeoutMs = std::max(1, conf.ReadInteger("Settings", "RequestTimeoutMs", gRequestTimeoutMs));
+    gStartWaitMs = std::max(0, conf.ReadInteger("Settings", "StartWaitMs", gStartWaitMs));
 }
 
 std::string UpdateChannel() {
@@ -542,6 +545,17 @@ bool CopyInto(const std::string& staged, const TDir& dir, const std::string& nam
 }
 
 } // namespace
+
+bool RunsOneOf(int pid, const std::vector<std::string>& programs) {
+    const auto process = ProcessSystem().QueryProcess(pid);
+    if (!process || process->RealUid != ProcessSystem().CurrentUid() || process->ExePath.empty())
+        return false;
+    std::error_code ec;
+    for (const auto& program : programs)
+        if (process->ExePath == fs::weakly_canonical(program, ec).string())
+            return true;
+    return false;
+}
 
 bool WaitForProgramsEnd(const std::vector<std::string>& programs, int timeoutMs) {
     if (programs.empty())

@@ -38,11 +38,13 @@ extern bool gSelfUpdate;
 //   CloseWaitMs  how long the running KWO may take to end once asked to close (default 10000)
 //   RequestTimeoutMs  the whole of one request to the update server (default 60000); a file's
 //                     download gets one second more for every 64 KiB of its listed size
+//   StartWaitMs  how long the restarted KWO may take to take its bus name over (default 30000)
 extern std::string gUpdatePublicKey;
 extern std::string gDefaultUrlReal;
 extern std::string gDefaultUrlPilot;
 extern int gCloseWaitMs;
 extern int gRequestTimeoutMs;
+extern int gStartWaitMs;
 // The private staging folder of this run (mode 0700, made fresh under gTempPath), ending in "/";
 // empty until OpenStaging made it.
 extern std::string gStagePath;
@@ -104,6 +106,8 @@ std::string FinalFileOf(const TDownLoadList& record);
 // True when no process of ours runs one of `programs` (the install tree's copies, found by their
 // program file), waiting up to `timeoutMs` for them to end.
 bool WaitForProgramsEnd(const std::vector<std::string>& programs, int timeoutMs);
+// True when process `pid` is of our user and runs the install tree's copy of one of `programs`.
+bool RunsOneOf(int pid, const std::vector<std::string>& programs);
 
 enum class TInstallResult { Installed, Failed, MainRunning };
 // Moves every staged file into place, each keeping the mode of the file it replaces (a new file

@@ -143,8 +143,10 @@ bool TShellCore::PublishAutomation(bool automationStarted) {
         EndAutomation();
         return false;
     }
+    // Replacing only ever takes the name from an updater, which holds it through an update for the
+    // KWO it starts afterwards and lets it go to us in one step; another KWO never allows it.
     auto reply = bus.interface()->registerService(QString::fromLatin1(kKwoBusName),
-                                                  QDBusConnectionInterface::DontQueueService,
+                                                  QDBusConnectionInterface::ReplaceExistingService,
                                                   QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         Log("automation: the bus name " + std::string(kKwoBusName) + " is taken");

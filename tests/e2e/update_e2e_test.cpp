@@ -2,12 +2,16 @@
 // and a private session bus: KWO's own start finds a signed update, the updater closes KWO,
 // installs, and KWO runs again; a download that trickles ends at its time-out and KWO runs again
 // unchanged; a KWO that does not end keeps its files; the updater closes a KWO whose window's thread
-// holds another caller's calls; the updater run by hand with one argument changes nothing.
+// holds another caller's calls; the updater run by hand with one argument changes nothing. A POS
+// program that calls throughout an update is told of it and finds this installation's KWO running
+// afterwards; another installation's KWO on the bus is left running; an updater whose X server goes
+// away in the middle of a download stops the download before it ends.
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzoUtils.h"
 #include "platform/UpdateExitCodes.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ThreadHold.h"
 
@@ -17,7 +21,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QTest>
+#include <QTimer>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,12 +31,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +94,53 @@ FakeService::Response Bytes(std::string body) {
     r.contentType = "application/octet-stream";
     return r;
 }
+
+// A POS program calling GetVersion every 200 ms, as POS programs do, on a bus connection of its own;
+// a call finding no KWO has the bus start one, as for any caller.
+class TPosPoller {
+public:
+    explicit TPosPoller(const std::string& address)
+        : Bus(QDBusConnection::connectToBus(QString::fromStdString(address), "pos-poller")) {
+        QObject::connect(&Timer, &QTimer::timeout, &Timer, [this] { Call(); });
+        Timer.start(200);
+    }
+    ~TPosPoller() { Stop(); }
+    // The POS program ends: its connection leaves the bus.
+    void Stop() {
+        Timer.stop();
+        const QObjectList calls = Timer.children();
+        qDeleteAll(calls);
+        Bus.reset();
+        QDBusConnection::disconnectFromBus("pos-poller");
+    }
+    std::string Name() const { return Bus ? Bus->baseService().toStdString() : std::string(); }
+
+    int Answered = 0;
+    int Updating = 0;                // told that an update is under way
+    std::vector<std::string> Errors; // any other error
+
+private:
+    void Call() {
+        auto* call = new QDBusPendingCallWatcher(
+            Bus->asyncCall(
+                QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "GetVersion"),
+                30000),
+            &Timer);
+        QObject::connect(call, &QDBusPendingCallWatcher::finished, &Timer, [this, call] {
+            call->deleteLater();
+            const QDBusMessage reply = call->reply();
+            if (reply.type() != QDBusMessage::ErrorMessage)
+                ++Answered;
+            else if (reply.errorName() == "com.vorna.KWO.Error.Updating")
+                ++Updating;
+            else
+                Errors.push_back(reply.errorName().toStdString());
+        });
+    }
+
+    std::optional<QDBusConnection> Bus;
+    QTimer Timer;
+};
 
 class UpdateProgram : public ::testing::Test {
 protected:
@@ -144,17 +199,27 @@ protected:
     pid_t StartKwo(const std::vector<std::string>& args, const std::string& log = {}) {
         std::vector<std::string> argv = {App + "KWO"};
         argv.insert(argv.end(), args.begin(), args.end());
+        return Start(argv, log);
+    }
+
+    // Our own child, so that the test sees how it ended; run in `folder` when given, with `env`
+    // ("NAME=value") set over ours.
+    pid_t Start(std::vector<std::string> argv, const std::string& log = {}, const std::string& folder = {},
+                const std::vector<std::string>& env = {}) {
         std::vector<char*> raw;
         for (auto& a : argv)
             raw.push_back(a.data());
         raw.push_back(nullptr);
-        // Our own child, so that the test sees how it ended.
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (!log.empty()) {
                 const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 ::dup2(fd, 2);
             }
+            if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+                ::_exit(126);
+            for (const std::string& e : env)
+                ::putenv(const_cast<char*>(e.c_str()));
             ::execv(raw[0], raw.data());
             ::_exit(127);
         }
@@ -197,6 +262,16 @@ protected:
         std::string all;
         for (const auto& e : fs::directory_iterator(App + "Logs"))
             if (e.path().filename().string().rfind("update", 0) == 0)
+                all += ReadAll(e.path());
+        return all;
+    }
+
+    // What the KWO runs of the tree at `app` wrote to their log.
+    static std::string KwoLog(const std::string& app) {
+        std::string all;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(app + "Logs", ec))
+            if (e.path().filename().string().rfind("KWO_Client", 0) == 0)
                 all += ReadAll(e.path());
         return all;
     }
@@ -339,6 +414,100 @@ TEST_F(UpdateProgram, OneArgumentOnlyLogsTheCount) {
     EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
     EXPECT_TRUE(KwoAnswers());
     EXPECT_EQ(::kill(kwo, 0), 0);
+}
+
+TEST_F(UpdateProgram, APosProgramCallingThroughoutTheUpdateIsToldOfItAndKwoRunsOnAfterwards) {
+    // One file waits on the server until the POS program has been told of the update: the update is
+    // under way for as long as the test needs to see that.
+    std::atomic<bool> told{false};
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    Fake.ReplyWith("real/a.new", [&](const FakeService::Request&) {
+        WaitFor([&] { return told.load(); }, 60000);
+        return Bytes("new a");
+    });
+    const pid_t old = StartKwo({"noupdate"});
+    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+    TPosPoller pos(Bus->BusAddress());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pos.Answered > 0; }, 60000));
+
+    // Started apart from the test's pipes: the KWO it starts keeps whatever it was given.
+    const pid_t updater = Start({Dir + "update", Base, "0", "1", "KWO.EXE"});
+    // From the old KWO's end on, the calls reach the updater, which says why it answers nothing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pos.Updating > 0; }, 60000)) << Log();
+    told = true;
+    int code = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (code = WaitExit(updater, 1)) != -1; }, 120000));
+    EXPECT_EQ(code, 0) << Log();
+    EXPECT_EQ(WaitExit(old, 60000), 0);
+    EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
+
+    // The KWO the updater started answers the POS program: the one KWO of this installation, with
+    // its window, none started by the bus meanwhile.
+    const int answered = pos.Answered;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pos.Answered > answered; }, 60000));
+    const std::vector<int> running = ProcessesUnder(App);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(CommandLine(running[0]), (std::vector<std::string>{App + "KWO", "noupdate"}));
+    EXPECT_EQ(KwoLog(App).find("started by the bus"), std::string::npos);
+    // A call the old KWO took as it ended is the only other error a POS program sees.
+    for (const std::string& error : pos.Errors)
+        EXPECT_EQ(error, "org.freedesktop.DBus.Error.NoReply");
+
+    // The POS program ends; KWO stays.
+    const std::string caller = pos.Name();
+    pos.Stop();
+    EXPECT_TRUE(WaitFor(
+        [&] { return KwoLog(App).find("automation: caller " + caller + " left") != std::string::npos; },
+        60000));
+    EXPECT_TRUE(KwoAnswers());
+    EXPECT_EQ(ProcessesUnder(App), running);
+}
+
+TEST_F(UpdateProgram, AnotherInstallationsKwoOnTheBusIsLeftRunningAndTheUpdateGoesOn) {
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    const std::string other = Dir + "other/KWO/";
+    fs::create_directories(other + "DATA");
+    fs::copy_file(KWO_BINARY_DIR "/stage/KWO/KWO", other + "KWO");
+    fs::copy_file(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", other + "DATA/menuList.cfg");
+    const pid_t theirs = Start({other + "KWO", "noupdate"});
+    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+
+    EXPECT_EQ(WaitExit(Start({Dir + "update", Base, "0", "1", "KWO.EXE"}), 120000), 0) << Log();
+    EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
+    EXPECT_NE(Log().find("left running"), std::string::npos);
+    EXPECT_EQ(KwoLog(other).find("SetForceClose"), std::string::npos);
+    EXPECT_EQ(WaitExit(theirs, 0), -1); // still running
+    EXPECT_TRUE(KwoAnswers());
+}
+
+TEST_F(UpdateProgram, AnUpdaterWhoseXServerGoesAwayStopsItsDownloadBeforeItEnds) {
+    std::atomic<bool> asked{false}, release{false};
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
+    Fake.ReplyWith("real/a.new", [&](const FakeService::Request&) {
+        asked = true;
+        WaitFor([&] { return release.load(); }, 60000);
+        return Bytes("new a");
+    });
+    const std::string folder = Dir + "cwd/";
+    fs::create_directories(folder);
+    auto x = std::make_unique<test::PrivateXServer>();
+    ASSERT_TRUE(x->Ok());
+    const pid_t updater =
+        Start({Dir + "update", Base, "0", "1"}, Dir + "update.err", folder, {"QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(WaitFor([&] { return asked.load(); }, 60000)) << Log();
+    x.reset();
+    const int code = WaitExit(updater, 60000);
+    release = true;
+    EXPECT_NE(code, -1);
+    // The download was broken off, and said so in the log, before the program ended; nothing was
+    // written anywhere else, and nothing installed.
+    EXPECT_NE(Log().find("fail file download url[" + Base + "/real/a.new]"), std::string::npos) << Log();
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(ReadAll(Dir + "update.err").find("Sanitizer"), std::string::npos)
+        << ReadAll(Dir + "update.err");
+    EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
 }
 
 } // namespace

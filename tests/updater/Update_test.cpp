@@ -562,6 +562,8 @@ TEST_F(UpdateRun, ATricklingServerIsCutOffAtTheTimeOutWithNothingChanged) {
 TEST_F(UpdateRun, AKwoRestartedByAFailedRunEndsWithTheTestEvenBeforeItSaysItStarted) {
     // The restarted stand-in takes its time to start, as any program may on a busy machine.
     ::setenv("FAKE_KWO_START_DELAY_MS", "60000", 1);
+    // The updater waits for it to take KWO's bus name over no longer than this.
+    WriteText(Root / "update.conf", "[Settings]\nUpdatePublicKey=" + Pub + "\nStartWaitMs=500\n");
     const auto entries = ServeFiles("real/");
     Fake.ReplyStatus("real/b.pkg", 404);
     ServeList("real/", ListText({entries[1]}));

@@ -5,6 +5,7 @@
 // FAKE_KWO_START_DELAY_MS holds it back that long before anything, as a busy machine may.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QObject>
 #include <QTimer>
 
@@ -59,7 +60,12 @@ int main(int argc, char** argv) {
     FakeKwo object;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject("/KWO", &object, QDBusConnection::ExportAllSlots);
-    const bool named = bus.registerService("com.vorna.KWO");
+    // As KWO does: the name is taken over from an updater that holds it for us.
+    const bool named =
+        bus.interface()
+            ->registerService("com.vorna.KWO", QDBusConnectionInterface::ReplaceExistingService,
+                              QDBusConnectionInterface::DontAllowReplacement)
+            .value() == QDBusConnectionInterface::ServiceRegistered;
     std::string line = "start " + std::to_string(::getpid());
     for (int i = 1; i < argc; ++i)
         line += std::string(" ") + argv[i];

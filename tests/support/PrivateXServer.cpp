@@ -78,6 +78,20 @@ std::optional<std::vector<std::uint32_t>> PrivateXServer::WindowProperty(std::ui
     return std::vector<std::uint32_t>(first, first + xcb_get_property_value_length(property.get()) / 4);
 }
 
+std::optional<std::string> PrivateXServer::TextProperty(std::uint32_t window, const std::string& name) const {
+    const TXcbConnection connection = Connect();
+    xcb_connection_t* c = connection.get();
+    const xcb_atom_t atom = c ? InternAtom(c, name.c_str(), true) : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    TXcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!property || property->format != 8 || property->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(property.get())),
+                       std::size_t(xcb_get_property_value_length(property.get())));
+}
+
 std::optional<std::vector<std::string>> PrivateXServer::AtomNames(std::uint32_t window,
                                                                   const std::string& name) const {
     const std::optional<std::vector<std::uint32_t>> atoms = WindowProperty(window, name);

@@ -65,6 +65,9 @@ public:
 private:
     // A connection of the caller's own to this server; empty when there is none.
     TXcbConnection Connect() const;
+    // A property of a window whose items are `format` bits wide; empty when there is none such.
+    TXcbReply<xcb_get_property_reply_t> Property(std::uint32_t window, const std::string& name,
+                                                 std::uint8_t format) const;
 
     pid_t Pid = 0;
     std::string Display;

@@ -10,20 +10,49 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 
 namespace kwo {
 
+namespace {
+
+// The window at the top of `window`'s family: its parents and the windows it stands over.
+QWindow* FamilyTop(QWindow* window) {
+    while (QWindow* above = window->parent() ? window->parent() : window->transientParent())
+        window = above;
+    return window;
+}
+
+// Whether the running modal `form` keeps `window` from input, as Qt decides it: any window but the
+// form's own, or (a form over its owner) any of the owner's family.
+bool BlockedBy(QWindow* window, const QWidget& form) {
+    QWindow* modal = form.windowHandle();
+    if (window == nullptr || modal == nullptr || window == modal ||
+        modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return false;
+    return form.windowModality() == Qt::ApplicationModal || FamilyTop(window) == FamilyTop(modal);
+}
+
+} // namespace
+
 // Keeps a running modal form with the window it stands on: a window manager that minimises the form
 // alone, or brings back only the window under it, would leave windows that take no input and nothing
-// to answer.
+// to answer. A window manager that gives the keyboard to a window clicked behind the form leaves it
+// where keys go nowhere (Escape no longer closes the form): the form takes it back.
 class TvkForm::TModalKeeper : public QObject {
 public:
     explicit TModalKeeper(TvkForm& form) : Form(&form), Base(OutermostWindow(&form)) {
         form.installEventFilter(this);
         if (Base != Form)
             Base->installEventFilter(this);
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (Form && Form->isVisible() && QGuiApplication::modalWindow() == Form->windowHandle() &&
+                BlockedBy(window, *Form))
+                QMetaObject::invokeMethod(
+                    this, [this] { TakeKeyboardBack(); }, Qt::QueuedConnection);
+        });
     }
     ~TModalKeeper() override {
         if (Form)
@@ -41,6 +70,14 @@ public:
         if (Base && Base != Form && (!Base->isVisible() || Base->isMinimized()))
             return;
         Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+        Form->raise();
+        Form->activateWindow();
+    }
+
+    void TakeKeyboardBack() {
+        if (!Form || !Form->isVisible() || QGuiApplication::modalWindow() != Form->windowHandle() ||
+            !BlockedBy(QGuiApplication::focusWindow(), *Form))
+            return;
         Form->raise();
         Form->activateWindow();
     }

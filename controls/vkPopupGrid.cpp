@@ -121,6 +121,11 @@ protected:
         if (FGrid)
             FGrid->ChooseRow(row);
     }
+    // The row the list opens at is in view once the list has its size in the pop-up.
+    void showEvent(QShowEvent* Event) override {
+        QTableWidget::showEvent(Event);
+        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    }
     void mouseReleaseEvent(QMouseEvent*) override {}
     void mouseMoveEvent(QMouseEvent*) override {}
     void keyPressEvent(QKeyEvent* Event) override {
@@ -374,8 +379,11 @@ void TvkPopupGrid::DropDown() {
     list->setFont(font->ToQFont());
     for (int i = 0; i < FItems.Count(); ++i)
         list->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(FItems.Strings(i))));
+    // The list opens at the value the picker shows, so that the merchant sees it among its
+    // neighbours (a year list running from years back opens at this year); a caption that is no
+    // item opens it at its first row.
     if (FItems.Count() > 0)
-        list->setCurrentCell(0, 0);
+        list->setCurrentCell(std::max(0, ShownRow()), 0);
     FList = list;
 
     FOpen = true;
@@ -403,6 +411,14 @@ void TvkPopupGrid::DropDown() {
     FList = nullptr;
     delete FHolder;
     FHolder = nullptr;
+}
+
+int TvkPopupGrid::ShownRow() {
+    const std::string shown = Captions()->GetCaption();
+    for (int i = 0; i < FItems.Count(); ++i)
+        if (FItems.Strings(i) == shown)
+            return i;
+    return -1;
 }
 
 void TvkPopupGrid::DrawBackground(QPainter& Canvas) {

@@ -110,6 +110,8 @@ protected:
     void DrawBackground(QPainter& Canvas) override;
 
 private:
+    // The row whose text the caption shows; -1 when none.
+    int ShownRow();
     TStrings FItems;
     bool FOpen = false;
     bool FChosen = false;

@@ -9,7 +9,8 @@ class QWidget;
 namespace kwo {
 
 // Gives `dialog` the flags of such a frame and asks the window manager for it the way the manager
-// heeds. Called before the dialog is first shown.
+// heeds. Called before the dialog is first shown. A dialog left without a title shows none (Qt would
+// give it the program's name).
 void AskForCloseButtonOnly(QWidget* dialog);
 
 } // namespace kwo

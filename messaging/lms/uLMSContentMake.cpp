@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -80,8 +81,20 @@ bool TfLMSContentMake::eventFilter(QObject* watched, QEvent* event) {
             body.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), commit);
             if (!Fits(body)) {
                 input->setCommitString(QString());
-                QMetaObject::invokeMethod(
-                    this, [] { ShowMessageBox(kTooLongText); }, Qt::QueuedConnection);
+                // Told once: while the message is up, the syllable the merchant went on composing is
+                // committed as the message takes the keyboard, and refused as well.
+                if (!FTellingTooLong) {
+                    FTellingTooLong = true;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            const QPointer<TfLMSContentMake> self(this);
+                            ShowMessageBox(kTooLongText);
+                            if (self)
+                                FTellingTooLong = false;
+                        },
+                        Qt::QueuedConnection);
+                }
             }
         }
     }

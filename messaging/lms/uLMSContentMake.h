@@ -54,6 +54,8 @@ private:
     // The body as last taken.
     QString FAccepted;
     bool FHolding = false;
+    // A refused syllable's message is on its way or shown.
+    bool FTellingTooLong = false;
 };
 
 } // namespace kwo

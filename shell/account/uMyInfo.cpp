@@ -33,6 +33,7 @@ namespace {
 constexpr TColor kChosenMenu = clWhite;
 constexpr TColor kOtherMenu = clBlack;
 constexpr int kHistoryRowHeight = 45;
+constexpr int kBosPortDigits = 5;
 constexpr std::string_view kSettingServiceTel = "ServiceTel";
 constexpr const char* kDesignedPassword = "************";
 constexpr const char* kSignUpMissingText = "매출관리 가입 화면을 열 수 없습니다.";
@@ -261,8 +262,10 @@ void TFMyInfo::BuildEdit(TvkTabSheet* page) {
         edt_Bos_IP[i]->setAlignment(Qt::AlignCenter);
     }
     lbl_port2 = Caption(page, "lbl_port2", top, "PORT", 460);
-    edt_Bos_Port = Edit(page, "edt_Bos_Port", QRect(530, top, 70, 26), 4);
-    AcceptDigitsOnly(edt_Bos_Port, 4);
+    // A port runs to five digits (65535): a shorter field would cut a stored port, and a save
+    // would send the cut one.
+    edt_Bos_Port = Edit(page, "edt_Bos_Port", QRect(530, top, 70, 26), kBosPortDigits);
+    AcceptDigitsOnly(edt_Bos_Port, kBosPortDigits);
     top += 32;
     lblDescSale2 = Caption(page, "lblDescSale2", top, "매출관리 가입여부");
     lblPbizYn2 = Value(page, "lblPbizYn2", QRect(200, top, 200, 26));

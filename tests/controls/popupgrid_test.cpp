@@ -102,6 +102,49 @@ TEST_F(Picker, OutsidePressAndEscapeCloseWithoutAChoice) {
     EXPECT_EQ(picker->ItemIndex(), 1);
 }
 
+// A long list opens at the value its picker shows, among its neighbours: a year list that runs from
+// years back opens at this year. A caption that is no item opens it at the top.
+TEST_F(Picker, TheListOpensAtTheValueThePickerShows) {
+    auto* years = new TvkPopupGrid(&form);
+    years->SetAutoSize(false);
+    years->SetBounds(300, 40, 120, 30);
+    for (int y = 2014; y <= 2026; ++y)
+        years->Items().Add(std::to_string(y));
+    years->OnSelectValue = [this](TObject*, int i, const std::string& v) { chosen.emplace_back(i, v); };
+    years->show();
+    const auto inView = [](QTableWidget* list, int row) {
+        return list->viewport()->rect().contains(list->visualItemRect(list->item(row, 0)));
+    };
+    const struct {
+        const char* Caption;
+        int Row;
+    } cases[] = {{"2026", 12}, {"2020", 6}, {"연도", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        years->Captions()->SetCaption(c.Caption);
+        chosen.clear();
+        Open(years, [&] {
+            auto* list = static_cast<QTableWidget*>(years->List());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->currentRow(), c.Row);
+            EXPECT_TRUE(inView(list, c.Row));
+            if (c.Row > 0) {
+                EXPECT_TRUE(inView(list, c.Row - 1)) << "the year before shows beside it";
+            }
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "the list holds more than it shows";
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(chosen.empty());
+    }
+    // The arrow keys go on from the value shown.
+    years->Captions()->SetCaption("2020");
+    Open(years, [&] { QTest::keyClick(&form, Qt::Key_Up); });
+    EXPECT_EQ(years->Captions()->GetCaption(), "2019");
+    // A press on a row in view chooses that row.
+    Open(years, [&] { ClickRow(years, 4); });
+    EXPECT_EQ(years->Captions()->GetCaption(), "2018");
+}
+
 TEST_F(Picker, WithoutHandlerCaptionChangesButIndexStays) {
     picker->OnSelectValue = nullptr;
     Open(picker, [&] { ClickRow(picker, 4); });

@@ -63,19 +63,35 @@ std::optional<PrivateXServer::TWindowState> PrivateXServer::WindowState(std::uin
                         attributes->map_state == XCB_MAP_STATE_VIEWABLE};
 }
 
-std::optional<std::vector<std::uint32_t>> PrivateXServer::WindowProperty(std::uint32_t window,
-                                                                         const std::string& name) const {
+TXcbReply<xcb_get_property_reply_t> PrivateXServer::Property(std::uint32_t window, const std::string& name,
+                                                             std::uint8_t format) const {
     const TXcbConnection connection = Connect();
     xcb_connection_t* c = connection.get();
     const xcb_atom_t atom = c ? InternAtom(c, name.c_str(), true) : xcb_atom_t(XCB_ATOM_NONE);
     if (atom == XCB_ATOM_NONE)
-        return std::nullopt;
+        return nullptr;
     TXcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
-    if (!property || property->format != 32 || property->type == XCB_ATOM_NONE)
+        c, xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!property || property->format != format || property->type == XCB_ATOM_NONE)
+        return nullptr;
+    return property;
+}
+
+std::optional<std::vector<std::uint32_t>> PrivateXServer::WindowProperty(std::uint32_t window,
+                                                                         const std::string& name) const {
+    const TXcbReply<xcb_get_property_reply_t> property = Property(window, name, 32);
+    if (!property)
         return std::nullopt;
     const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
     return std::vector<std::uint32_t>(first, first + xcb_get_property_value_length(property.get()) / 4);
+}
+
+std::optional<std::string> PrivateXServer::TextProperty(std::uint32_t window, const std::string& name) const {
+    const TXcbReply<xcb_get_property_reply_t> property = Property(window, name, 8);
+    if (!property)
+        return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(property.get())),
+                       std::size_t(xcb_get_property_value_length(property.get())));
 }
 
 std::optional<std::vector<std::string>> PrivateXServer::AtomNames(std::uint32_t window,

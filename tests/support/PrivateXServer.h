@@ -38,6 +38,10 @@ public:
     std::optional<std::vector<std::uint32_t>> WindowProperty(std::uint32_t window,
                                                              const std::string& name) const;
 
+    // A text property of a window (WM_NAME, _NET_WM_NAME, _NET_WM_VISIBLE_NAME, ...) as its bytes;
+    // nothing when the window has no such property.
+    std::optional<std::string> TextProperty(std::uint32_t window, const std::string& name) const;
+
     // The names of the atoms a property of a window lists (_NET_WM_ALLOWED_ACTIONS, which a window
     // manager sets; _NET_WM_WINDOW_TYPE, ...); nothing when the window has no such property.
     std::optional<std::vector<std::string>> AtomNames(std::uint32_t window, const std::string& name) const;
@@ -61,6 +65,9 @@ public:
 private:
     // A connection of the caller's own to this server; empty when there is none.
     TXcbConnection Connect() const;
+    // A property of a window whose items are `format` bits wide; empty when there is none such.
+    TXcbReply<xcb_get_property_reply_t> Property(std::uint32_t window, const std::string& name,
+                                                 std::uint8_t format) const;
 
     pid_t Pid = 0;
     std::string Display;

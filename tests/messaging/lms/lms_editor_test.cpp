@@ -11,6 +11,8 @@
 #include "controls/PagePanel.h"
 #include "controls/ResourceLib.h"
 #include "controls/vkDatePickers.h"
+#include "controls/vkInputMethod.h"
+#include "library/IMessageDialogs.h"
 #include "tests/support/TestClock.h"
 
 #include <QClipboard>
@@ -157,6 +159,60 @@ TEST_F(EditorTest, APasteThatDoesNotFitIsRefusedWithOneMessageNamingTheLimit) {
     make.memDetail->paste();
     EXPECT_EQ(make.memDetail->toPlainText(), before + QStringLiteral(" 셋째"));
     EXPECT_TRUE(dialogs.Done());
+}
+
+// Message dialogs as the merchant meets them: each message is a window of its own that takes the
+// keyboard while it is up.
+class KeyboardTakingDialogs final : public IMessageDialogs {
+public:
+    KeyboardTakingDialogs() { SetMessageDialogs(this); }
+    ~KeyboardTakingDialogs() override { SetMessageDialogs(nullptr); }
+    void ShowMessageBox(const std::string& text) override {
+        Messages.push_back(text);
+        QWidget box;
+        box.resize(300, 120);
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == box.windowHandle(); }));
+    }
+    int AskMessageBox(const std::string&, const std::string& text, int) override {
+        ADD_FAILURE() << "unexpected question: " << text;
+        return 0;
+    }
+    int ShowCertificationDialog(const std::string&, const std::string&, const std::string&,
+                                const std::string&, const std::string&, int) override {
+        ADD_FAILURE() << "unexpected certification";
+        return 0;
+    }
+    Texts Messages;
+};
+
+// At the limit a refused syllable is named once: the message takes the keyboard, which commits the
+// next syllable the merchant had begun, and that one is refused without a second message.
+TEST_F(EditorTest, ASyllableRefusedAtTheLimitIsToldOnce) {
+    TfLMSContentMake make(nullptr, nullptr, {"shop01", "행복마트", {"", "", ""}, 1});
+    make.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&make));
+    const QString full = QString(955, QLatin1Char('a')) + QStringLiteral("END");
+    make.memDetail->setPlainText(full);
+    ASSERT_EQ(Total(make), 999u);
+    make.memDetail->setFocus();
+    {
+        KeyboardTakingDialogs boxes;
+        // The Hangul engine ends "한" with the key that begins the next syllable.
+        Compose(make, QStringLiteral("한"));
+        Commit(make, QStringLiteral("한"));
+        Compose(make, QStringLiteral("ㄱ"));
+        EXPECT_TRUE(WaitUntil([&] { return !boxes.Messages.empty(); }));
+        // Whatever was queued while the message was up has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Messages, Texts{kTooLong});
+    }
+    SetMessageDialogs(&dialogs);
+    EXPECT_EQ(make.memDetail->toPlainText(), full);
+    EXPECT_EQ(ComposingText(make.memDetail), QString());
+    EXPECT_EQ(make.lblSmsByte->text(), QStringLiteral("999"));
 }
 
 TEST_F(EditorTest, ACharacterAMessageCannotCarryIsLeftOutAndTheMerchantIsTold) {

@@ -136,6 +136,17 @@ TEST_F(TaskSv4HJTest, HistoryOffersTheCancellationOfARequestedOne) {
     EXPECT_EQ(fake.Last(kHairHistoryService).ReqData(),
               R"({"USER_ID":"shop01","RECEIVE_DATE":"","CURRPAGE":"0","SZ":"10"})");
     ASSERT_EQ(s->G_PL->rowCount(), 3);
+    test::GrabScreen(*s, "TfTaskSv4_HJ_history");
+    // The caption, the headings and the list stand off the frame's left border as the list's end
+    // stands off its right one.
+    {
+        QWidget* list = s->G_PL.Grid;
+        const int left = list->x(), right = list->parentWidget()->width() - (list->x() + list->width());
+        EXPECT_GT(left, 0);
+        EXPECT_EQ(left, right);
+        for (const char* name : {"lblHistoryNote", "lblHistoryHead0"})
+            EXPECT_EQ(s->findChild<QLabel*>(QString::fromUtf8(name))->x(), left) << name;
+    }
     EXPECT_EQ(s->G_PL->item(0, 11)->text(), QStringLiteral("취소요청"));
     EXPECT_EQ(s->G_PL->item(1, 11)->text(), QStringLiteral("취소완료"));
     EXPECT_FALSE(s->palTranNoData->isVisible());

@@ -92,9 +92,9 @@ protected:
         if (const char* dir = std::getenv("KWO_SCREEN_DIR"))
             w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
     }
-    std::unique_ptr<TFMyInfo> Open(bool askPasswordChange = false) {
+    std::unique_ptr<TFMyInfo> Open(bool askPasswordChange = false, const std::string& member = kMemberData) {
         auto screen =
-            std::make_unique<TFMyInfo>(nullptr, nullptr, TMyInfoArgs{kMemberData, askPasswordChange, &shell});
+            std::make_unique<TFMyInfo>(nullptr, nullptr, TMyInfoArgs{member, askPasswordChange, &shell});
         screen->show();
         return screen;
     }
@@ -246,6 +246,30 @@ TEST_F(MyInfoTest, EditIsSavedAndHandedToTheMainWindow) {
     EXPECT_EQ(screen->pgcMyInfo->ActivePageIndex(), 0);
     EXPECT_EQ(screen->lblViewCompNm->text(), QStringLiteral("새 \"상점\""));
     EXPECT_EQ(screen->btnRecv[0]->ButtonImg()->GetImgDisabledCode(), "CHECKED");
+}
+
+// A back-office port runs to five digits: the edit page shows a stored one whole, and a save with
+// nothing changed sends and stores what the merchant sees.
+TEST_F(MyInfoTest, AFiveDigitBackOfficePortIsKeptWhole) {
+    fake.Reply("TULK_MEMB_008.jt", Ok());
+    std::string member = kMemberData;
+    const std::string stored = R"("BOS_PORT":"8080")";
+    member.replace(member.find(stored), stored.size(), R"("BOS_PORT":"18201")");
+    auto screen = Open(false, member);
+    EXPECT_EQ(screen->lblBosPort->text(), QStringLiteral("18201"));
+    ClickOn(screen->btnMyInfoMod);
+    EXPECT_EQ(screen->edt_Bos_Port->text(), QStringLiteral("18201"));
+    Grab(*screen, "TFMyInfo_edit_port");
+    ClickOn(screen->btnModConfirm);
+    ASSERT_EQ(fake.Count("TULK_MEMB_008.jt"), 1u);
+    EXPECT_EQ(fake.Last("TULK_MEMB_008.jt").Json()["BOS_PORT"], "18201");
+    EXPECT_EQ(RegReadString("SOFTWARE", "KWO", "BOS_PORT", ""), "18201");
+    EXPECT_EQ(TJSONObject(shell.PosData).GetString("BOS_PORT"), "18201");
+    // Five digits and no more.
+    ClickOn(screen->btnMyInfoMod);
+    screen->edt_Bos_Port->clear();
+    QTest::keyClicks(screen->edt_Bos_Port, QStringLiteral("655350"));
+    EXPECT_EQ(screen->edt_Bos_Port->text(), QStringLiteral("65535"));
 }
 
 TEST_F(MyInfoTest, RefusedEditsStoreNothing) {

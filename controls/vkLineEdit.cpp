@@ -215,7 +215,8 @@ void TvkLineEdit::contextMenuEvent(QContextMenuEvent* event) {
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != QStringLiteral("edit-paste"))
+        // Named as Qt names it (in the language it was given), with its shortcut after a tab.
+        if (!action->text().startsWith(QLineEdit::tr("&Paste")))
             continue;
         // The menu's Paste is Qt's own, which inserts the clipboard as it is.
         disconnect(action, &QAction::triggered, this, nullptr);

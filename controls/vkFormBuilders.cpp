@@ -2,6 +2,7 @@
 
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
+#include "controls/vkLineEdit.h"
 #include "controls/vkMemo.h"
 #include "controls/vkPopupGrid.h"
 #include "controls/vkProperty.h"
@@ -55,18 +56,55 @@ void AcceptDigitsOnly(QLineEdit* edit, int maxLength) {
         edit->setMaxLength(maxLength);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    if (auto* box = dynamic_cast<TvkLineEdit*>(edit))
+        box->SetKind(TvkLineEdit::TKind::Digits);
+}
+
+void AcceptIdOnly(QLineEdit* edit) {
+    // Printable ASCII but the space: whatever is typed, or committed by an input method, else is
+    // refused as it comes.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[!-~]*")), edit));
+    // Typed as it is, never composed into Hangul (a password box's own hints stay).
+    edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhLatinOnly);
+    if (auto* box = dynamic_cast<TvkLineEdit*>(edit))
+        box->SetKind(TvkLineEdit::TKind::Id);
+}
+
+void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix) {
+    std::vector<QPointer<TvkLineEdit>> parts;
+    for (QLineEdit* edit : boxes)
+        parts.emplace_back(dynamic_cast<TvkLineEdit*>(edit));
+    TvkLineEdit::TLeadPart lead;
+    if (prefix)
+        lead = [picker = QPointer<TvkPopupGrid>(prefix)](const QString& part) {
+            if (!picker || !picker->isEnabled())
+                return false;
+            const std::string item = part.toStdString();
+            for (int i = 0; i < picker->Items().Count(); ++i)
+                if (picker->Items().Strings(i) == item) {
+                    picker->Captions()->SetCaption(item);
+                    picker->update();
+                    return true;
+                }
+            return false;
+        };
+    for (const auto& part : parts)
+        if (part)
+            part->SetNumberParts(parts, lead);
 }
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength,
                         bool password, int pixels) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new TvkLineEdit(parent);
     edit->setObjectName(name);
     edit->setGeometry(place);
     edit->setFont(FormFont(pixels));
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
-    if (password)
+    if (password) {
         edit->setEchoMode(QLineEdit::Password);
+        AcceptIdOnly(edit);
+    }
     edit->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
                        "QLineEdit:focus { border-color: #2f6fb2; }"

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ QLabel* MakeColorLabel(QWidget* parent, const QString& name, const QRect& place,
 void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int pixels, bool bold,
                      const QColor& colour);
 
-// An entry box with the screens' thin frame, holding at most `maxLength` characters (0: no limit),
-// its text hidden when `password` is set.
+// An entry box with the screens' thin frame (the kit's TvkLineEdit, controls/vkLineEdit.h), holding
+// at most `maxLength` characters (0: no limit); a password box (its text hidden) when `password` is
+// set, which takes what AcceptIdOnly lets in. A pasted tab or line break becomes a space in any box.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
 
@@ -63,8 +65,21 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, const QRect& plac
 QLabel* MakeFieldDash(QWidget* parent, const QRect& place, int pixels = 14);
 
 // Lets an entry box take digits only, typed or pasted (backspace and Enter stay editing keys), at
-// most `maxLength` of them (0: the box's own limit stays).
+// most `maxLength` of them (0: the box's own limit stays). A number pasted with hyphens, spaces or
+// dots is taken as its digits; one that does not fit is refused with a message, not cut.
 void AcceptDigitsOnly(QLineEdit* edit, int maxLength = 0);
+
+// Lets an entry box take an id or a password: letters, digits and signs of ASCII, no space, control
+// character or Hangul, typed, composed or pasted (a paste loses its spaces and line breaks; one with
+// Hangul is refused with a message).
+void AcceptIdOnly(QLineEdit* edit);
+
+// The digits-only boxes, in order, that hold one number in parts ("123 - 45 - 67890", a telephone
+// number): a whole number pasted into one of them is spread over it and those after it, by the
+// parts it was written in or, written without them, by the boxes' lengths. `prefix`, a picker
+// before the boxes holding the number's first part (a mobile number's "010"), takes that part when
+// it is one of its items.
+void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix = nullptr);
 
 // The grey a value is written in where it is shown but may not be changed: a disabled entry box's
 // text, a disabled button's caption.

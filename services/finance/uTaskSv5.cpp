@@ -215,6 +215,7 @@ void TfTaskSv5::BuildApplyPage(QWidget* page) {
     AcceptDigitsOnly(edtComp1, 3);
     AcceptDigitsOnly(edtComp2, 2);
     AcceptDigitsOnly(edtComp3, 5);
+    JoinNumberBoxes({edtComp1, edtComp2, edtComp3});
     MakeFieldDash(page, QRect(290, 140, 20, 32));
     MakeFieldDash(page, QRect(360, 140, 20, 32));
     edtShopNm = MakeLineEdit(page, QStringLiteral("edtShopNm"), QRect(220, 180, 410, 32), 100);

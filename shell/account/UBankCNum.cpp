@@ -71,7 +71,7 @@ TFBankCNum::TFBankCNum(TComponent* AOwner, QWidget* AParent)
 
     Caption(this, "은행 ID", QRect(40, 218, 110, 27));
     edtBid = Edit(this, "edtBid", QRect(160, 218, 270, 27), 15);
-    edtBid->setInputMethodHints(Qt::ImhLatinOnly);
+    AcceptIdOnly(edtBid);
     Caption(this, "은행 비밀번호", QRect(480, 218, 130, 27));
     edtBpass = Edit(this, "edtBpass", QRect(620, 218, 270, 27), 15, true);
 

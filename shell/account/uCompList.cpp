@@ -34,10 +34,9 @@ TfCompList::TfCompList(TComponent* AOwner, QWidget* AParent)
         AcceptDigitsOnly(edit, length);
         edit->setProperty("Tag", tag);
     }
-    for (int left : {64, 116}) {
-        QLabel* dash = MakeFormLabel(this, {}, QRect(left, 96, 16, 28), 14, false, QStringLiteral("-"));
-        dash->setAlignment(Qt::AlignCenter);
-    }
+    JoinNumberBoxes({edtComp1, edtComp2, edtComp3});
+    for (int left : {64, 116})
+        MakeFieldDash(this, QRect(left, 96, 16, 28));
     btnConfirm = MakePictureButton(this, this, "btnConfirm", QRect(216, 96, 85, 27), "bt_s_p_85", "조회", -13,
                                    clWhite);
 

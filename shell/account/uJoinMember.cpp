@@ -105,7 +105,7 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
     // Page 2: ID, password, mobile number and business number.
     RowCaption(account, 110, "아이디");
     edtID = MakeLineEdit(account, QStringLiteral("edtID"), QRect(kInputLeft, 110, 180, 30), 10);
-    edtID->setInputMethodHints(Qt::ImhLatinOnly);
+    AcceptIdOnly(edtID);
     btnIDCheck = MakePictureButton(this, account, "btnIDCheck", QRect(kInputLeft + 190, 111, 85, 27),
                                    "BT_S_N_85", "중복확인", -12, TColor(0x333333));
     Label3 = Note(account, "Label3", 144, "*영문 또는 숫자를 입력하여 7~10자리 등록");
@@ -165,12 +165,13 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
         if (i > 0)
             Dash(shop, left - 16, 292);
     }
+    JoinNumberBoxes({edtShopPhoneNum[0], edtShopPhoneNum[1], edtShopPhoneNum[2]});
     RowCaption(shop, 332, "이메일");
     edtEmail = MakeLineEdit(shop, QStringLiteral("edtEmail"), QRect(kInputLeft, 332, 300, 30), 150);
     edtEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     RowCaption(shop, 372, "추천인 아이디");
     edtReCommend = MakeLineEdit(shop, QStringLiteral("edtReCommend"), QRect(kInputLeft, 372, 180, 30), 10);
-    edtReCommend->setInputMethodHints(Qt::ImhLatinOnly);
+    AcceptIdOnly(edtReCommend);
     panAgreeInfo = new QWidget(shop);
     panAgreeInfo->setObjectName(QStringLiteral("panAgreeInfo"));
     panAgreeInfo->setGeometry(kCaptionLeft, 412, 560, 30);

@@ -239,6 +239,7 @@ void TFMyInfo::BuildEdit(TvkTabSheet* page) {
                                   QRect(200 + i * 70, top, 60, 26), 4);
         AcceptDigitsOnly(edtShopPhoneNum[i], 4);
     }
+    JoinNumberBoxes({edtShopPhoneNum[0], edtShopPhoneNum[1], edtShopPhoneNum[2]});
     top += 32;
     Caption(page, "lblModCapEmail", top, "이메일");
     edtEmail = Edit(page, "edtEmail", QRect(200, top, 360, 26), 150);

@@ -23,7 +23,7 @@ TFPWSearch::TFPWSearch(TAccountNavigate navigate, QWidget* parent)
     Image1 = MakeSearchBox(this, input, "Image1", "password_find");
     MakeFormLabel(input, {}, InSearchBox(180, 130, 110, 32), 14, true, QStringLiteral("아이디"));
     edtID = MakeLineEdit(input, QStringLiteral("edtID"), InSearchBox(300, 130, 300, 32), 10);
-    edtID->setInputMethodHints(Qt::ImhLatinOnly);
+    AcceptIdOnly(edtID);
     MakeFormLabel(input, {}, InSearchBox(180, 180, 110, 32), 14, true, QStringLiteral("성명"));
     edtName = MakeLineEdit(input, QStringLiteral("edtName"), InSearchBox(300, 180, 300, 32));
     MakeFormLabel(input, {}, InSearchBox(180, 230, 110, 32), 14, true, QStringLiteral("받으실 곳"));

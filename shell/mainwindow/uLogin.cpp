@@ -36,9 +36,10 @@ constexpr std::string_view kSettingServiceTel = "ServiceTel";
 constexpr int kBoxLeft = 352;
 constexpr int kBoxTop = 170;
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& hint, int top) {
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& hint, int top,
+                    bool password) {
     QLineEdit* edit = MakeLineEdit(parent, QString::fromLatin1(name),
-                                   QRect(kBoxLeft + 20, kBoxTop + top, 190, 32), maxLength);
+                                   QRect(kBoxLeft + 20, kBoxTop + top, 190, 32), maxLength, password);
     edit->setPlaceholderText(hint);
     return edit;
 }
@@ -78,11 +79,10 @@ TLogin::TLogin(TfMain& main, QWidget* parent) : TvkForm(nullptr, parent), Main(m
     Image1->SetBounds(kBoxLeft, kBoxTop, 320, 300);
     Image1->Picture()->SetImageCode("LOGIN");
 
-    edtIdInput = MakeEdit(this, "edtIdInput", 10, QStringLiteral("아이디"), 66);
-    // An id is typed as it is, never composed into Hangul.
-    edtIdInput->setInputMethodHints(Qt::ImhLatinOnly);
-    edtPwInput = MakeEdit(this, "edtPwInput", 12, QStringLiteral("비밀번호"), 104);
-    edtPwInput->setEchoMode(QLineEdit::Password);
+    // The id is sent and kept for the session as typed: no space or Hangul gets into it.
+    edtIdInput = MakeEdit(this, "edtIdInput", 10, QStringLiteral("아이디"), 66, false);
+    AcceptIdOnly(edtIdInput);
+    edtPwInput = MakeEdit(this, "edtPwInput", 12, QStringLiteral("비밀번호"), 104, true);
 
     btnLogin = new TvkImgButton(this, this);
     btnLogin->SetName("btnLogin");

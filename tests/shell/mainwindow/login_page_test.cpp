@@ -21,7 +21,9 @@
 #include "shell/mainwindow/uLoginPassword.h"
 #include "shell/mainwindow/uMain.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -300,6 +302,27 @@ TEST_F(LoginPageTest, EmptyFieldsAreCheckedByTheButtonButEnterInThePasswordSends
     EXPECT_EQ(page->edtIdInput->maxLength(), 10);
     EXPECT_EQ(page->edtPwInput->maxLength(), 12);
     EXPECT_EQ(page->edtPwInput->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginPageTest, TheIdAndPasswordAreSentAsTheyAreMeantWhateverCameWithThem) {
+    MakeMain();
+    fake.Reply(kLoginService, R"({"RESULT":"FAIL","ERRCODE":"E03","MSG":"없는 아이디"})");
+    dialogs.ExpectMessage("없는 아이디");
+    TLogin* page = OpenPage();
+    // The input method's Hangul/English switch, pressed while the id is typed; then the rest pasted
+    // as copied from elsewhere, and a password pasted with a tab and its line's end.
+    page->edtIdInput->setFocus();
+    QTest::keyClick(page->edtIdInput, Qt::Key_Space, Qt::ShiftModifier);
+    QTest::keyClicks(page->edtIdInput, QStringLiteral("ow"));
+    QGuiApplication::clipboard()->setText(QStringLiteral(" n\ter\r\n"));
+    QTest::keyClick(page->edtIdInput, Qt::Key_V, Qt::ControlModifier);
+    page->edtPwInput->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pw\t1\r\n"));
+    QTest::keyClick(page->edtPwInput, Qt::Key_Insert, Qt::ShiftModifier);
+    test::ClickOn(page->btnLogin);
+    ASSERT_EQ(fake.Count(kLoginService), 1u);
+    EXPECT_EQ(Sent()[0]["USER_ID"], "owner");
+    EXPECT_EQ(Sent()[0]["PASSWD"], "pw1");
 }
 
 TEST_F(LoginPageTest, TermsReAgreementSendsAgainWithTheFlagOrLeavesTheUserLoggedOut) {

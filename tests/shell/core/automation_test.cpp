@@ -1,7 +1,7 @@
 // coKWO on a private session bus: every method with its result codes as a POS program sees them,
 // the published interface against the shipped description, the forced close, failures as D-Bus
 // errors, the end of a bus-started run with its last caller, and the service file. What the object
-// holds for callers that do not wait is automation_bounds_test's.
+// holds for callers that do not wait is automation_bounds_test's and automation_large_test's.
 #include "tests/shell/core/AutomationFixture.h"
 
 #include <sys/stat.h>

@@ -63,21 +63,14 @@ bool MakeDirs(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// What a call or an answer costs: its size as sent on the bus (texts in UTF-8), and with
-// `decoded` what a received call costs while it is held, the message as it came (kept for its
-// answer) and its arguments decoded (texts in UTF-16).
-qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
-    qint64 bytes = decoded ? 1024 : 64;
-    for (const QString& name :
-         {message.service(), message.path(), message.interface(), message.member(), message.signature()})
-        bytes += name.size() + 8;
+// The texts of a message as sent on the bus (UTF-8), and with `decoded` as held in memory too
+// (UTF-16): what its texts cost, no more than the whole message does.
+qint64 TextBytes(const QDBusMessage& message, bool decoded) {
+    qint64 bytes = 0;
     for (const QVariant& argument : message.arguments()) {
-        if (argument.metaType() != QMetaType::fromType<QString>()) {
-            bytes += 16;
+        if (argument.metaType() != QMetaType::fromType<QString>())
             continue;
-        }
         const QString text = argument.toString();
-        bytes += 8;
         if (decoded)
             bytes += 16 + 2 * static_cast<qint64>(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -88,11 +81,80 @@ qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
     return bytes;
 }
 
-// What the program has queued to send on `bus` and the bus has not taken yet.
-qint64 QueuedToSend(const QDBusConnection& bus) {
-    auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
-    return connection ? dbus_connection_get_outgoing_size(connection) : 0;
+// What a call or an answer costs: its size as sent on the bus, and with `decoded` what a received
+// call costs while it is held, the message as it came (kept for its answer) and its arguments
+// decoded.
+qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
+    qint64 bytes = decoded ? 1024 : 64;
+    for (const QString& name :
+         {message.service(), message.path(), message.interface(), message.member(), message.signature()})
+        bytes += name.size() + 8;
+    for (const QVariant& argument : message.arguments())
+        bytes += argument.metaType() == QMetaType::fromType<QString>() ? 8 : 16;
+    return bytes + TextBytes(message, decoded);
 }
+
+// Tells when answers handed to the bus are written to its socket, when what they hold is given
+// back. Qt hands a message to libdbus on its bus thread, through that thread's events, and libdbus
+// writes its queue in order: a mark posted to that thread after a send runs once the message is in
+// libdbus's queue, and from then on the message is written once the queue holds no more than what
+// was queued after it.
+class TAnswerTrail : public QObject {
+public:
+    explicit TAnswerTrail(const QDBusConnection& bus) : Poll(new QTimer(this)) {
+        Poll->setInterval(5);
+        connect(Poll, &QTimer::timeout, this, &TAnswerTrail::Check);
+        // The bus's own interface object lives on the bus thread.
+        if (QObject* onBusThread = bus.interface()) {
+            Connection = static_cast<DBusConnection*>(bus.internalPointer());
+            if (Connection)
+                dbus_connection_ref(Connection);
+            moveToThread(onBusThread->thread());
+        }
+    }
+    ~TAnswerTrail() override {
+        if (Connection)
+            dbus_connection_unref(Connection);
+    }
+    TAnswerTrail(const TAnswerTrail&) = delete;
+    TAnswerTrail& operator=(const TAnswerTrail&) = delete;
+
+    // Right after a message is handed to the bus: `written` runs, on the bus thread, once it has
+    // been written. `floor` is no more than its size on the bus.
+    void Mark(qint64 floor, std::function<void()> written) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, floor, written = std::move(written)]() mutable {
+                Queued += floor;
+                Pending.push_back({Queued, std::move(written)});
+                Check();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void Check() {
+        const qint64 unwritten = Connection ? dbus_connection_get_outgoing_size(Connection) : 0;
+        while (!Pending.empty() && unwritten <= Queued - Pending.front().Through) {
+            auto written = std::move(Pending.front().Written);
+            Pending.pop_front();
+            written();
+        }
+        if (Pending.empty())
+            Poll->stop();
+        else if (!Poll->isActive())
+            Poll->start();
+    }
+
+    struct TMark {
+        qint64 Through; // what had been queued once the message was, itself included
+        std::function<void()> Written;
+    };
+    DBusConnection* Connection = nullptr;
+    QTimer* Poll;
+    std::deque<TMark> Pending;
+    qint64 Queued = 0; // at least what the marked messages put in the queue, ever
+};
 
 const QString kLimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
 
@@ -106,24 +168,65 @@ constexpr qint64 kTrimAfter = 8LL << 20;
 // caller's after another's, and gives their parts back.
 class TcoKWO::TWaiting : public std::enable_shared_from_this<TWaiting> {
 public:
-    TWaiting(QObject* window, TLogger logger) : Window(window), Logger(std::move(logger)) {}
+    TWaiting(QObject* window, TLogger logger, const QDBusConnection& bus)
+        : Window(window), Logger(std::move(logger)), Trail(new TAnswerTrail(bus)) {}
+    ~TWaiting() { Trail->deleteLater(); }
+    TWaiting(const TWaiting&) = delete;
+    TWaiting& operator=(const TWaiting&) = delete;
 
-    // Takes `bytes` of `caller`'s share for one call; false when that would go past it.
-    bool Take(const QString& caller, qint64 bytes) {
+    enum class TRoom { Taken, CallerFull, AnswersUnread, AllFull };
+    // Takes `bytes` of `caller`'s share, and of all callers', for one call; which bound it would go
+    // past when it cannot.
+    TRoom Take(const QString& caller, qint64 bytes) {
         std::lock_guard lock(Lock);
         if (Closed)
-            return false;
+            return TRoom::AllFull;
         auto it = Shares.try_emplace(caller).first;
         TShare& share = it->second;
-        if (share.Calls >= kAutomationCallerCalls || share.Bytes + bytes > kAutomationCallerBytes) {
-            if (share.Calls == 0)
-                Shares.erase(it);
-            return false;
+        TRoom room = TRoom::Taken;
+        if (share.Unwritten >= kAutomationQueuedBytes)
+            room = TRoom::AnswersUnread;
+        else if (share.Calls >= kAutomationCallerCalls || share.Bytes + bytes > kAutomationCallerBytes)
+            room = TRoom::CallerFull;
+        else if (Total >= kAutomationHeldCalls || HeldBytesLocked() + bytes > kAutomationHeldBytes)
+            room = TRoom::AllFull;
+        if (room != TRoom::Taken) {
+            EraseIfEmpty(it);
+            return room;
         }
         share.Bytes += bytes;
         ++share.Calls;
         ++Total;
-        return true;
+        TotalBytes += bytes;
+        return room;
+    }
+
+    // Sends `reply` to `held`'s caller, whose it is until it has been written. The answer of a call
+    // that changes nothing is refused instead when it would go past what the caller's answers, or
+    // all callers' held things, may hold, unless nothing else of the kind is held: the caller may
+    // ask again.
+    void Send(const THeldCall& held, QDBusMessage reply) {
+        qint64 bytes = MessageBytes(reply, false);
+        {
+            std::lock_guard lock(Lock);
+            TShare& share = Shares[held.Caller];
+            if (held.Kind == TKind::Reads && reply.type() == QDBusMessage::ReplyMessage &&
+                ((share.Unwritten > 0 && share.Unwritten + bytes > kAutomationQueuedBytes) ||
+                 (Unwritten > 0 && HeldBytesLocked() + bytes > kAutomationHeldBytes))) {
+                reply = held.Call.createErrorReply(
+                    kLimitsExceeded,
+                    QStringLiteral(
+                        "KWO has more answers to send than this caller has read; call again shortly"));
+                bytes = MessageBytes(reply, false);
+            }
+            share.Unwritten += bytes;
+            Unwritten += bytes;
+        }
+        held.Bus.send(reply);
+        Trail->Mark(TextBytes(reply, false), [weak = weak_from_this(), caller = held.Caller, bytes] {
+            if (auto self = weak.lock())
+                self->Written(caller, bytes);
+        });
     }
 
     // Gives back the part of a call that is gone (answered or refused). A departed caller's share
@@ -138,8 +241,8 @@ public:
             it->second.Bytes -= bytes;
             --it->second.Calls;
             --Total;
-            if (it->second.Calls == 0 && it->second.Queued.empty())
-                Shares.erase(it);
+            TotalBytes -= bytes;
+            EraseIfEmpty(it);
             trim = Freed(bytes);
         }
         if (trim)
@@ -170,8 +273,12 @@ public:
             if (it != Shares.end()) {
                 queued.swap(it->second.Queued);
                 Total -= it->second.Calls;
+                TotalBytes -= it->second.Bytes;
                 trim = Freed(it->second.Bytes);
-                Shares.erase(it);
+                it->second.Calls = 0;
+                it->second.Bytes = 0;
+                // Its answers on their way to the bus stay counted until they are written.
+                EraseIfEmpty(it);
             }
             Turns.erase(std::remove(Turns.begin(), Turns.end(), caller), Turns.end());
         }
@@ -190,12 +297,18 @@ public:
             gone.swap(Shares);
             Turns.clear();
             Total = 0;
+            TotalBytes = 0;
+            Unwritten = 0;
         }
     }
 
     int Calls() const {
         std::lock_guard lock(Lock);
         return Total;
+    }
+    qint64 Bytes() const {
+        std::lock_guard lock(Lock);
+        return HeldBytesLocked();
     }
 
     // Refusals come in floods: a line at most every second says how many there were.
@@ -222,7 +335,32 @@ private:
         qint64 Bytes = 0;
         int Calls = 0;
         std::deque<THeldCall> Queued;
+        qint64 Unwritten = 0; // its answers handed to the bus and not written yet
     };
+
+    qint64 HeldBytesLocked() const { return TotalBytes + Unwritten; }
+
+    void EraseIfEmpty(std::map<QString, TShare>::iterator it) {
+        if (it->second.Calls == 0 && it->second.Queued.empty() && it->second.Unwritten == 0)
+            Shares.erase(it);
+    }
+
+    // On the bus thread: an answer has been written.
+    void Written(const QString& caller, qint64 bytes) {
+        bool trim = false;
+        {
+            std::lock_guard lock(Lock);
+            auto it = Shares.find(caller);
+            if (it == Shares.end())
+                return; // the program is ending
+            it->second.Unwritten -= bytes;
+            Unwritten -= bytes;
+            EraseIfEmpty(it);
+            trim = Freed(bytes);
+        }
+        if (trim)
+            ::malloc_trim(0);
+    }
 
     // Asks the window's thread for the next call, unless it has been asked already: one call at a
     // time, so that its other events, and the end of the program, come between them.
@@ -257,17 +395,15 @@ private:
         }
         if (!next)
             return;
-        const QString caller = next->Caller;
-        const qint64 bytes = next->Bytes;
-        Answer(*next, Logger);
-        next.reset();
-        Release(caller, bytes);
+        QDBusMessage reply = Reply(*next, Logger);
+        Release(next->Caller, next->Bytes);
+        Send(*next, std::move(reply));
     }
 
     // Counts memory given back; true when it is time to return it to the system.
     bool Freed(qint64 bytes) {
         FreedSinceTrim += bytes;
-        if (Total > 0 || FreedSinceTrim < kTrimAfter)
+        if (HeldBytesLocked() > 0 || FreedSinceTrim < kTrimAfter)
             return false;
         FreedSinceTrim = 0;
         return true;
@@ -277,8 +413,11 @@ private:
     TLogger Logger;
     mutable std::mutex Lock;
     std::map<QString, TShare> Shares;
+    TAnswerTrail* Trail;       // lives on the bus thread
     std::deque<QString> Turns; // callers with queued calls, the next one first
     int Total = 0;
+    qint64 TotalBytes = 0;
+    qint64 Unwritten = 0;
     bool Posted = false;
     bool Closed = false;
     qint64 FreedSinceTrim = 0;
@@ -290,7 +429,7 @@ TcoKWO::TcoKWO(TShellState& state, QObject* window, TForceClose forceClose, bool
                TLogger logger)
     : ServedUid(::geteuid()), State(state), Window(window), ForceClose(std::move(forceClose)),
       AutomationStarted(automationStarted), Logger(std::move(logger)), Watcher(new QDBusServiceWatcher(this)),
-      Waiting(std::make_shared<TWaiting>(window, Logger)) {
+      Waiting(std::make_shared<TWaiting>(window, Logger, QDBusConnection::sessionBus())) {
     Watcher->setConnection(QDBusConnection::sessionBus());
     Watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(Watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TcoKWO::CallerLeft);
@@ -299,6 +438,8 @@ TcoKWO::TcoKWO(TShellState& state, QObject* window, TForceClose forceClose, bool
 TcoKWO::~TcoKWO() {
     // Calls still queued for the window's thread would run on an object that is gone.
     Waiting->Close();
+    if (!LookupName.isEmpty())
+        QDBusConnection::disconnectFromBus(LookupName);
 }
 
 void TcoKWO::SetCredentialsService(const QString& service) {
@@ -308,6 +449,10 @@ void TcoKWO::SetCredentialsService(const QString& service) {
 
 int TcoKWO::HeldCalls() const {
     return Waiting->Calls();
+}
+
+qint64 TcoKWO::HeldBytes() const {
+    return Waiting->Bytes();
 }
 
 void TcoKWO::End() {
@@ -355,19 +500,27 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
     if (!control) {
         // Refused at once, past a bound: the caller learns it now, and whatever it or anyone else
         // sends next is still read and answered.
-        if (QueuedToSend(held.Bus) >= kAutomationQueuedBytes) {
+        held.Bytes = MessageBytes(held.Call, true);
+        switch (Waiting->Take(caller, held.Bytes)) {
+        case TWaiting::TRoom::Taken:
+            break;
+        case TWaiting::TRoom::AnswersUnread:
             Refuse(
                 held, kLimitsExceeded,
-                QStringLiteral("KWO has more answers to send than its callers have read; call again shortly"),
-                "refused: too many answers wait to be sent");
+                QStringLiteral("KWO has more answers to send than this caller has read; call again shortly"),
+                "refused: too many of its answers wait to be sent");
             return std::nullopt;
-        }
-        held.Bytes = MessageBytes(held.Call, true);
-        if (!Waiting->Take(caller, held.Bytes)) {
+        case TWaiting::TRoom::CallerFull:
             Refuse(
                 held, kLimitsExceeded,
                 QStringLiteral("this caller has too many calls not answered yet; call again once they are"),
                 "refused: the caller has too many calls waiting");
+            return std::nullopt;
+        case TWaiting::TRoom::AllFull:
+            Refuse(held, kLimitsExceeded,
+                   QStringLiteral(
+                       "KWO holds as many calls as it takes from all its callers; call again shortly"),
+                   "refused: all callers together have too many calls waiting");
             return std::nullopt;
         }
     }
@@ -385,11 +538,23 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
     known->second.AwaitingUser.push_back(std::move(held));
     if (!known->second.Asking) {
         known->second.Asking = true;
-        AskForUser(caller, connection());
+        AskForUser(caller);
     }
     return std::nullopt;
 }
-void TcoKWO::AskForUser(const QString& caller, QDBusConnection bus) {
+QDBusConnection TcoKWO::LookupBus() {
+    // Callers' users are asked on a connection of the object's own: on the one calls come in on,
+    // the answer would be read only after every call queued ahead of it, and a flood of other
+    // callers' calls would outlast the lookup's time.
+    if (LookupName.isEmpty()) {
+        LookupName = QStringLiteral("kwo-user-lookup-%1").arg(reinterpret_cast<quintptr>(this), 0, 16);
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, LookupName);
+    }
+    QDBusConnection own(LookupName);
+    return own.isConnected() ? own : Watcher->connection();
+}
+
+void TcoKWO::AskForUser(const QString& caller) {
     QString service;
     {
         std::lock_guard lock(CredentialsLock);
@@ -399,12 +564,24 @@ void TcoKWO::AskForUser(const QString& caller, QDBusConnection bus) {
                                                       QStringLiteral("org.freedesktop.DBus"),
                                                       QStringLiteral("GetConnectionCredentials"));
     ask << caller;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, 10000), this);
+    auto* watcher = new QDBusPendingCallWatcher(LookupBus().asyncCall(ask, UserLookupMs.load()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, caller] {
         watcher->deleteLater();
         QDBusPendingReply<QVariantMap> reply = *watcher;
         std::string note;
         bool ours = false;
+        if (reply.isError() &&
+            (reply.error().type() == QDBusError::NoReply || reply.error().type() == QDBusError::Timeout)) {
+            // No answer is no answer about the caller: it is asked again while it is on the bus, and
+            // its calls wait meanwhile, within its share.
+            if (Callers.count(caller) == 0)
+                return;
+            if (Logger)
+                Logger("automation: the user of caller " + ToStd(caller) + " is asked again (" +
+                       ToStd(reply.error().name()) + ")");
+            AskForUser(caller);
+            return;
+        }
         if (reply.isError()) {
             note = " (its user could not be told: " + ToStd(reply.error().name()) + ")";
         } else {
@@ -472,7 +649,7 @@ void TcoKWO::Dispatch(THeldCall held, bool log) {
     if (log && Logger)
         Logger(held.Line);
     if (held.Kind == TKind::Answer || held.Kind == TKind::Close) {
-        Answer(held, Logger);
+        Waiting->Send(held, Reply(held, Logger));
         return;
     }
     Waiting->Queue(std::move(held));
@@ -481,27 +658,18 @@ void TcoKWO::Dispatch(THeldCall held, bool log) {
 void TcoKWO::Refuse(const THeldCall& held, const QString& error, const QString& text,
                     const std::string& why) {
     Waiting->NoteRefusal(held.Line + " " + why);
-    held.Bus.send(held.Call.createErrorReply(error, text));
+    Waiting->Send(held, held.Call.createErrorReply(error, text));
 }
 
-void TcoKWO::Answer(const THeldCall& held, const TLogger& logger) {
-    QDBusMessage reply;
+QDBusMessage TcoKWO::Reply(const THeldCall& held, const TLogger& logger) {
     try {
-        reply = held.Call.createReply(held.Work());
+        return held.Call.createReply(held.Work());
     } catch (const std::exception& e) {
         if (logger)
             logger(held.Line + " failed: " + e.what());
-        reply = held.Call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
-                                           QString::fromStdString(e.what()));
+        return held.Call.createErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"),
+                                          QString::fromStdString(e.what()));
     }
-    // An answer that would go past what may be queued to send is refused instead, when the call
-    // changed nothing; the caller may ask again. Alone in the queue, any answer goes.
-    const qint64 queued = held.Kind == TKind::Reads ? QueuedToSend(held.Bus) : 0;
-    if (queued > 0 && queued + MessageBytes(reply, false) > kAutomationQueuedBytes)
-        reply = held.Call.createErrorReply(
-            kLimitsExceeded,
-            QStringLiteral("KWO has more answers to send than its callers have read; call again shortly"));
-    held.Bus.send(reply);
 }
 
 bool TcoKWO::Oversized(const char* method, const QString& text) {

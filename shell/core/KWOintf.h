@@ -10,8 +10,8 @@
 // object stays usable and its memory bounded: text arguments above kMaxAutomationText are refused
 // with an error code; each caller has a share of what waits, and its calls past that share are
 // refused at once with a D-Bus error, whoever else calls; a caller that leaves the bus takes its
-// waiting calls along; and while the program has more answers queued to send than callers have
-// read, calls are refused rather than answered.
+// waiting calls along; all callers together are bounded as well; and a caller with more answers
+// handed to the bus than it has taken is refused rather than answered.
 #include "shell/core/KWO_TLB.h"
 
 #include <QDBusConnection>
@@ -45,11 +45,17 @@ inline constexpr int kMaxAutomationText = 1 << 20;
 // either bound is refused at once; other callers' calls are not.
 inline constexpr qint64 kAutomationCallerBytes = 32LL << 20;
 inline constexpr int kAutomationCallerCalls = 64;
-// What the program may have queued to send on the bus, answers that callers have not read yet.
-// Past it a call is refused at once, as is an answer of a call that changes nothing
-// (GetInitData, GetMenuList) that would go past it; the answers of GetVersion, SetTerminate and
-// SetForceClose, a few bytes each, always go.
+// What one caller's answers may hold once they are handed to the bus and until they are written to
+// it (callers that do not read them). Past it that caller's calls are refused at once, as is an
+// answer of a call that changes nothing (GetInitData, GetMenuList) that would go past it, unless
+// it is the caller's only one; other callers' calls are not. The answers of GetVersion,
+// SetTerminate and SetForceClose, a few bytes each, always go.
 inline constexpr qint64 kAutomationQueuedBytes = 16LL << 20;
+// What the object holds for all callers together, however many connections they open: their
+// waiting calls, counted as in a caller's share, and their answers not yet written. A call past
+// either bound is refused at once, as past a caller's share.
+inline constexpr qint64 kAutomationHeldBytes = 64LL << 20;
+inline constexpr int kAutomationHeldCalls = 256;
 
 class TcoKWO : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -106,11 +112,15 @@ public:
     std::atomic<unsigned> ServedUid;
     // The bus service asked for a caller's user. Tests point it at nobody to see a lookup fail.
     void SetCredentialsService(const QString& service);
+    // How long a lookup of a caller's user may take before it is asked again. Tests shorten it.
+    std::atomic<int> UserLookupMs{10000};
 
     // Callers of ours that have called and are still on the bus.
     int CallerCount() const { return CallerTotal.load(); }
     // Calls held for all callers: waiting for the window's thread or for their caller's user.
     int HeldCalls() const;
+    // What the object holds for all callers: their held calls and their answers not yet written.
+    qint64 HeldBytes() const;
 
     // The program ends: what waits for the window's thread is dropped unanswered, and calls that
     // come now get no answer, the bus telling their callers once the program is gone.
@@ -160,12 +170,15 @@ private:
     // the reply is delayed: the call is held while its caller's user is asked of the bus, and a call
     // for the window's thread waits there; a call past its caller's share is refused at once.
     std::optional<QVariantList> Serve(const char* method, TKind kind, TWork work);
-    void AskForUser(const QString& caller, QDBusConnection bus);
+    void AskForUser(const QString& caller);
+    // The connection callers' users are asked on.
+    QDBusConnection LookupBus();
     void UserTold(const QString& caller, bool ours, const std::string& note);
     // Answers a control call, or queues the call for the window's thread; `log` says it in the log.
     void Dispatch(THeldCall held, bool log);
     void Refuse(const THeldCall& held, const QString& error, const QString& text, const std::string& why);
-    static void Answer(const THeldCall& held, const TLogger& logger);
+    // The answer of `held`: its work run, or the error it failed with.
+    static QDBusMessage Reply(const THeldCall& held, const TLogger& logger);
     // Logs an oversized argument; true when `text` is too long to take.
     bool Oversized(const char* method, const QString& text);
     void CallerLeft(const QString& service);
@@ -178,6 +191,7 @@ private:
     TLogger Logger;
     std::mutex CredentialsLock;
     QString CredentialsService = QStringLiteral("org.freedesktop.DBus");
+    QString LookupName; // of the connection users are asked on, once there is one
     // The rest lives on the receiving thread, but for the counts the tests read and what is shared.
     QDBusServiceWatcher* Watcher;
     std::map<QString, TCaller> Callers;

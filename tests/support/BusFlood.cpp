@@ -40,8 +40,9 @@ void TBusFlood::Run(const std::string& address, std::chrono::steady_clock::time_
         return;
     }
     ++Connected;
-    // A round every 10 ms; the calls of a round go out together.
+    // A round every 10 ms, or one call a round at slower rates; the calls of a round go out together.
     const int perRound = std::max(1, PerSecond / 100);
+    const auto interval = PerSecond >= 100 ? milliseconds(10) : milliseconds(1000 / std::max(1, PerSecond));
     std::size_t next = 0;
     auto round = steady_clock::now();
     while (!Stopping && steady_clock::now() < end && dbus_connection_get_is_connected(bus)) {
@@ -65,7 +66,7 @@ void TBusFlood::Run(const std::string& address, std::chrono::steady_clock::time_
                 ++SentCount;
             dbus_message_unref(msg);
         }
-        round += milliseconds(10);
+        round += interval;
         // Until the next round: write what is queued, read what has come.
         for (auto now = steady_clock::now(); now < round && !Stopping; now = steady_clock::now()) {
             const int wait = static_cast<int>(duration_cast<milliseconds>(round - now).count());

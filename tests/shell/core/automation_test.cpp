@@ -1,101 +1,25 @@
 // coKWO on a private session bus: every method with its result codes as a POS program sees them,
 // the published interface against the shipped description, the forced close, failures as D-Bus
-// errors, the end of a bus-started run with its last caller, and the service file.
-#include "shell/core/KWOintf.h"
-#include "shell/core/ShellCore.h"
-#include "tests/shell/core/NullShellHost.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/RecordingDialogs.h"
-#include "tests/support/SessionFixture.h"
+// errors, the end of a bus-started run with its last caller, and the service file. What the object
+// holds for callers that do not wait is automation_bounds_test's and automation_large_test's.
+#include "tests/shell/core/AutomationFixture.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTest>
-#include <QThread>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <vector>
 
 namespace kwo {
 namespace {
 
-constexpr char kMenuFile[] = R"({"menulist":[{"menuID":"1005","issub":0,"isplug":1,"isLgin":"1"},
-  {"menuID":"1020","issub":"1","submenu":[{"menuID":"1021","isplug":1}]},
-  {"menuID":"10x","issub":0,"isplug":1}]})";
-
-using test::NullHost;
-
-class AutomationTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Bus = new test::PrivateBus;
-        static int argc = 1;
-        static char name[] = "automation_test";
-        static char* argv[] = {name, nullptr};
-        App = new QCoreApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete App;
-        delete Bus;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(Bus->Ok());
-        for (int id : {1005, 1021})
-            std::filesystem::copy_file(KWO_BINARY_DIR "/tools/kwo-plugin-standin",
-                                       Session.AppDir() + "MODULES/A" + std::to_string(id) + ".plu");
-        Core = std::make_unique<TShellCore>(Host, TShellServices{});
-        Core->State().SetMenuFile(TJSONObject(kMenuFile));
-        Core->EndProcess = [this] { ended++; };
-    }
-    void TearDown() override {
-        Core->State().KillPluginProcesses();
-        Core.reset();
-        QTest::qWait(50); // let the bus see the name go before the next test claims it
-    }
-
-    // A POS program's view: its own connection, calls answered through the event loop.
-    QDBusMessage Call(QDBusConnection client, const QString& method, const QVariantList& args = {}) {
-        QDBusMessage msg =
-            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
-        msg.setArguments(args);
-        QDBusPendingCall pending = client.asyncCall(msg, 5000);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000)) << method.toStdString();
-        return pending.reply();
-    }
-    QDBusMessage Call(const QString& method, const QVariantList& args = {}) {
-        return Call(Client(), method, args);
-    }
-    static QDBusConnection Client() {
-        return QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos");
-    }
-    static int IntAt(const QDBusMessage& m, int i) { return m.arguments().value(i).toInt(); }
-
-    static inline test::PrivateBus* Bus = nullptr;
-    static inline QCoreApplication* App = nullptr;
-    test::ScopedSession Session;
-    test::RecordingDialogs Dialogs;
-    NullHost Host;
-    std::unique_ptr<TShellCore> Core;
-    int ended = 0;
-};
+using test::AutomationTest;
+using test::kAnswerFailsafeMs;
+using test::kMenuFile;
 
 TEST_F(AutomationTest, MethodsAnswerWithTheirResultCodes) {
     ASSERT_TRUE(Core->PublishAutomation(false));
@@ -183,186 +107,9 @@ TEST_F(AutomationTest, OversizedArgumentsAndFailedLookupsCostOnlyThatOneCall) {
 
     // The object answers every later call, a new caller's too.
     EXPECT_EQ(IntAt(Call("SeInitData", {"{}", 0, 0}), 0), 0);
-    QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos2");
+    QDBusConnection other = Connection("pos2");
     EXPECT_EQ(Call(other, "GetVersion").arguments().value(0).toString(), "2.0.0");
     QDBusConnection::disconnectFromBus("pos2");
-}
-
-TEST_F(AutomationTest, CallsOfSixtyFourMegabytesAndMoreLeaveTheObjectAnswering) {
-    ASSERT_TRUE(Core->PublishAutomation(false));
-    EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0");
-    // Each refused, and the next caller still answered: the bus connection keeps being read.
-    for (int megabytes : {64, 100}) {
-        QDBusMessage msg =
-            QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
-        msg.setArguments({QString(megabytes << 20, QLatin1Char('x')), 0, 0});
-        QDBusPendingCall pending = Client().asyncCall(msg, 120000);
-        msg = {};
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 125000)) << megabytes;
-        EXPECT_EQ(IntAt(pending.reply(), 0), ERR_JSON_DATA) << megabytes;
-        EXPECT_EQ(Call("GetVersion").arguments().value(0).toString(), "2.0.0") << megabytes;
-        QDBusConnection other =
-            QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-after");
-        EXPECT_EQ(IntAt(Call(other, "SeInitData", {"{}", 0, 0}), 0), 0) << megabytes;
-        QDBusConnection::disconnectFromBus("pos-after");
-    }
-}
-
-// The window's thread busy: this thread takes no events until `done` holds; false when `ms` pass
-// first. Calls sent meanwhile are read and answered on the bus's threads, or wait for the window.
-template <class TDone> bool WhileTheWindowIsBusy(TDone done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// A call sent without waiting for its answer.
-QDBusPendingCall Send(QDBusConnection client, const QString& method, const QVariantList& args = {}) {
-    QDBusMessage msg =
-        QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", method);
-    msg.setArguments(args);
-    return client.asyncCall(msg, 120000);
-}
-
-QDBusPendingCall SendInitData(QDBusConnection client, const QString& text) {
-    return Send(client, "SeInitData", {text, 0, 0});
-}
-
-bool AllFinished(std::vector<QDBusPendingCall>& calls) {
-    return std::all_of(calls.begin(), calls.end(), [](QDBusPendingCall& c) { return c.isFinished(); });
-}
-
-const char kLimitsExceeded[] = "org.freedesktop.DBus.Error.LimitsExceeded";
-
-TEST_F(AutomationTest, ACallersBurstIsHeldUpToItsShareWhileOtherCallersAreServed) {
-    ASSERT_TRUE(Core->PublishAutomation(false));
-    // While the window's thread is busy, a caller not seen before sends calls of merchant data just
-    // short of its share, as a call holds it (the message and its decoded text, 3 bytes a
-    // character), then one more.
-    QDBusConnection pos = Client();
-    const int calls = 12;
-    const QString text =
-        QStringLiteral("{\"A\":\"%1\"}")
-            .arg(QString(static_cast<int>(kAutomationCallerBytes / calls / 3) - 2000, QLatin1Char('x')));
-    std::vector<QDBusPendingCall> held;
-    for (int i = 0; i < calls; ++i)
-        held.push_back(SendInitData(pos, text));
-    QDBusPendingCall beyond = SendInitData(pos, text);
-    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return beyond.isFinished(); }, 60000));
-    EXPECT_EQ(beyond.reply().errorName().toStdString(), kLimitsExceeded);
-
-    // Its own GetVersion is answered, and another caller's calls, as large as any, are taken.
-    QDBusPendingCall own = Send(pos, "GetVersion");
-    QDBusConnection other =
-        QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-new");
-    QDBusPendingCall largest = SendInitData(
-        other, QStringLiteral("{\"B\":\"%1\"}").arg(QString(kMaxAutomationText - 8, QChar(0xAC00))));
-    QDBusPendingCall version = Send(other, "GetVersion");
-    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return own.isFinished() && version.isFinished(); }, 30000));
-    EXPECT_EQ(own.reply().arguments().value(0).toString(), "2.0.0");
-    EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
-    EXPECT_FALSE(largest.isFinished()) << largest.reply().errorName().toStdString();
-    EXPECT_FALSE(std::any_of(held.begin(), held.end(), [](QDBusPendingCall& c) { return c.isFinished(); }));
-    EXPECT_EQ(Core->Automation()->HeldCalls(), calls + 1);
-
-    // Once the window's thread takes events, every held call is answered, and every caller after.
-    held.push_back(largest);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AllFinished(held); }, 120000));
-    for (QDBusPendingCall& c : held)
-        EXPECT_EQ(IntAt(c.reply(), 0), 0) << c.reply().errorMessage().toStdString();
-    EXPECT_EQ(Core->Automation()->HeldCalls(), 0);
-    EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
-    EXPECT_EQ(IntAt(Call(other, "SeInitData", {"{}", 0, 0}), 0), 0);
-    QDBusConnection::disconnectFromBus("pos-new");
-}
-
-TEST_F(AutomationTest, AFreshCallersBurstPastItsShareIsRefusedAtOnceAndNoCallerWaitsOnIt) {
-    ASSERT_TRUE(Core->PublishAutomation(false));
-    // Sixteen calls of a million Hangul characters each (some 48 MB as sent, 80 MB as held) from a
-    // caller not seen before, while the window's thread is busy.
-    QDBusConnection pos = Client();
-    const QString text = QStringLiteral("{\"A\":\"%1\"}").arg(QString(1000000, QChar(0xAC00)));
-    std::vector<QDBusPendingCall> burst;
-    for (int i = 0; i < 16; ++i)
-        burst.push_back(SendInitData(pos, text));
-    // The calls past the share are refused while the window is still busy: the last ones. A call
-    // sent after them is answered after them.
-    QDBusPendingCall after = Send(pos, "GetVersion");
-    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return after.isFinished(); }, 60000));
-    int heldCount = 0;
-    while (heldCount < 16 && !burst[static_cast<std::size_t>(heldCount)].isFinished())
-        ++heldCount;
-    EXPECT_GE(heldCount, 1);
-    EXPECT_LT(heldCount, 16);
-    EXPECT_LE(static_cast<qint64>(heldCount) * 5000000, kAutomationCallerBytes);
-    for (int i = heldCount; i < 16; ++i)
-        EXPECT_EQ(burst[static_cast<std::size_t>(i)].reply().errorName().toStdString(), kLimitsExceeded) << i;
-    // Another new caller is answered meanwhile.
-    QDBusConnection other =
-        QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "pos-next");
-    QDBusPendingCall version = Send(other, "GetVersion");
-    EXPECT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 30000));
-    EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0");
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AllFinished(burst); }, 120000));
-    for (int i = 0; i < heldCount; ++i)
-        EXPECT_EQ(IntAt(burst[static_cast<std::size_t>(i)].reply(), 0), 0) << i;
-    EXPECT_EQ(Call(pos, "GetVersion").arguments().value(0).toString(), "2.0.0");
-    QDBusConnection::disconnectFromBus("pos-next");
-}
-
-TEST_F(AutomationTest, ACallerThatLeavesTakesItsCallsAlongAndLocksNoOneOut) {
-    ASSERT_TRUE(Core->PublishAutomation(false));
-    // While the window's thread is busy, a caller sends 300 calls, far past its share, and leaves.
-    const int sent = 300;
-    {
-        QDBusConnection departing =
-            QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "departing");
-        std::vector<QDBusPendingCall> calls;
-        for (int i = 0; i < sent; ++i)
-            calls.push_back(SendInitData(departing, R"({"WHO":"departed"})"));
-        // Its control calls are not counted against its share.
-        QDBusPendingCall version = Send(departing, "GetVersion");
-        ASSERT_TRUE(WhileTheWindowIsBusy([&] { return version.isFinished(); }, 30000));
-        EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0")
-            << version.reply().errorName().toStdString();
-        int refused = 0;
-        for (QDBusPendingCall& c : calls) {
-            if (!c.isFinished())
-                continue;
-            ++refused;
-            EXPECT_EQ(c.reply().errorName().toStdString(), kLimitsExceeded);
-        }
-        EXPECT_EQ(refused, sent - kAutomationCallerCalls);
-        calls.clear();
-        QDBusConnection::disconnectFromBus("departing");
-    }
-    // Its waiting calls are dropped, and its share given back, with the window's thread still busy.
-    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return Core->Automation()->HeldCalls() == 0; }, 30000));
-
-    // A new caller, as the updater or a POS program: its GetVersion and SetForceClose are answered,
-    // and its merchant data waits for the window's thread, refused by no bound.
-    QDBusConnection pos = Client();
-    QDBusPendingCall version = Send(pos, "GetVersion");
-    QDBusPendingCall data = SendInitData(pos, R"({"WHO":"new"})");
-    QDBusPendingCall close = Send(pos, "SetForceClose");
-    ASSERT_TRUE(WhileTheWindowIsBusy([&] { return close.isFinished(); }, 30000));
-    EXPECT_EQ(version.reply().arguments().value(0).toString(), "2.0.0")
-        << version.reply().errorName().toStdString();
-    EXPECT_EQ(close.reply().type(), QDBusMessage::ReplyMessage) << close.reply().errorName().toStdString();
-    EXPECT_FALSE(data.isFinished()) << data.reply().errorName().toStdString();
-    EXPECT_EQ(ended, 0);
-
-    // The window's thread runs again: the new caller's data goes in, none of the departed one's,
-    // and the program ends.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return data.isFinished(); }, 30000));
-    EXPECT_EQ(IntAt(data.reply(), 0), 0) << data.reply().errorName().toStdString();
-    EXPECT_EQ(Core->State().PosData, R"({"WHO":"new"})");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 30000));
 }
 
 TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
@@ -370,7 +117,7 @@ TEST_F(AutomationTest, PublishedInterfaceMatchesTheShippedDescription) {
     QDBusMessage msg = QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO",
                                                       "org.freedesktop.DBus.Introspectable", "Introspect");
     QDBusPendingCall pending = Client().asyncCall(msg);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kAnswerFailsafeMs));
     QString live = pending.reply().arguments().value(0).toString();
 
     QFile shipped(QStringLiteral(KWO_SOURCE_DIR "/shell/core/com.vorna.KWO.IcoKWO.xml"));
@@ -420,7 +167,7 @@ TEST_F(AutomationTest, ForceCloseEndsPluginsHalfASecondLater) {
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(ProcessExeName(pids[0]), "A1005.plu");
     EXPECT_EQ(ProcessExeName(pids[1]), "A1021.plu");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, kAnswerFailsafeMs));
     EXPECT_GE(timer.elapsed(), 450);
     EXPECT_EQ(Core->State().ProcessList.Count(), 0);
     EXPECT_EQ(ProcessExeName(pids[0]), "");
@@ -431,8 +178,8 @@ TEST_F(AutomationTest, BusStartedRunEndsWhenItsLastCallerLeaves) {
     ASSERT_TRUE(Core->PublishAutomation(true));
     QSignalSpy quit(Core.get(), &TShellCore::QuitRequested);
     {
-        QDBusConnection a = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "a");
-        QDBusConnection b = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "b");
+        QDBusConnection a = Connection("a");
+        QDBusConnection b = Connection("b");
         Call(a, "GetVersion");
         Call(b, "GetVersion");
         EXPECT_EQ(Core->Automation()->CallerCount(), 2);
@@ -441,14 +188,14 @@ TEST_F(AutomationTest, BusStartedRunEndsWhenItsLastCallerLeaves) {
         EXPECT_EQ(quit.count(), 0); // one caller is still there
         QDBusConnection::disconnectFromBus("b");
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quit.count() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quit.count() == 1; }, kAnswerFailsafeMs));
 }
 
 TEST_F(AutomationTest, UserStartedRunOutlivesItsCallers) {
     ASSERT_TRUE(Core->PublishAutomation(false));
     QSignalSpy quit(Core.get(), &TShellCore::QuitRequested);
     {
-        QDBusConnection a = QDBusConnection::connectToBus(QString::fromStdString(Bus->BusAddress()), "a2");
+        QDBusConnection a = Connection("a2");
         Call(a, "GetVersion");
         QDBusConnection::disconnectFromBus("a2");
     }

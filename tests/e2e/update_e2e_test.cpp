@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -483,11 +484,18 @@ TEST_F(UpdateProgram, AnotherInstallationsKwoOnTheBusIsLeftRunningAndTheUpdateGo
 }
 
 TEST_F(UpdateProgram, AnUpdaterWhoseXServerGoesAwayStopsItsDownloadBeforeItEnds) {
-    std::atomic<bool> asked{false}, release{false};
+    // Shared with the server's handler, which outlives this test's body: a request that reaches it
+    // after the test (a second try of the broken-off download) finds it released, not a stale stack.
+    struct TGate {
+        std::atomic<bool> Asked{false}, Release{false};
+    };
+    const auto gate = std::make_shared<TGate>();
+    std::atomic<bool>& asked = gate->Asked;
+    std::atomic<bool>& release = gate->Release;
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
-    Fake.ReplyWith("real/a.new", [&](const FakeService::Request&) {
-        asked = true;
-        WaitFor([&] { return release.load(); }, 60000);
+    Fake.ReplyWith("real/a.new", [gate](const FakeService::Request&) {
+        gate->Asked = true;
+        WaitFor([&] { return gate->Release.load(); }, 60000);
         return Bytes("new a");
     });
     const std::string folder = Dir + "cwd/";

@@ -47,11 +47,9 @@ public:
         form.installEventFilter(this);
         if (Base != Form)
             Base->installEventFilter(this);
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-            if (Form && Form->isVisible() && QGuiApplication::modalWindow() == Form->windowHandle() &&
-                BlockedBy(window, *Form))
-                QMetaObject::invokeMethod(
-                    this, [this] { TakeKeyboardBack(); }, Qt::QueuedConnection);
+        // Looked at once the change is complete, as below.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+            QMetaObject::invokeMethod(this, &TModalKeeper::TakeKeyboardBack, Qt::QueuedConnection);
         });
     }
     ~TModalKeeper() override {

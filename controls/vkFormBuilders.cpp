@@ -80,13 +80,11 @@ void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* pref
             if (!picker || !picker->isEnabled())
                 return false;
             const std::string item = part.toStdString();
-            for (int i = 0; i < picker->Items().Count(); ++i)
-                if (picker->Items().Strings(i) == item) {
-                    picker->Captions()->SetCaption(item);
-                    picker->update();
-                    return true;
-                }
-            return false;
+            if (picker->Items().IndexOf(item) < 0)
+                return false;
+            picker->Captions()->SetCaption(item);
+            picker->update();
+            return true;
         };
     for (const auto& part : parts)
         if (part)

@@ -383,7 +383,7 @@ void TvkPopupGrid::DropDown() {
     // neighbours (a year list running from years back opens at this year); a caption that is no
     // item opens it at its first row.
     if (FItems.Count() > 0)
-        list->setCurrentCell(std::max(0, ShownRow()), 0);
+        list->setCurrentCell(std::max(0, FItems.IndexOf(Captions()->GetCaption())), 0);
     FList = list;
 
     FOpen = true;
@@ -411,14 +411,6 @@ void TvkPopupGrid::DropDown() {
     FList = nullptr;
     delete FHolder;
     FHolder = nullptr;
-}
-
-int TvkPopupGrid::ShownRow() {
-    const std::string shown = Captions()->GetCaption();
-    for (int i = 0; i < FItems.Count(); ++i)
-        if (FItems.Strings(i) == shown)
-            return i;
-    return -1;
 }
 
 void TvkPopupGrid::DrawBackground(QPainter& Canvas) {

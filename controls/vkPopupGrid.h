@@ -27,6 +27,13 @@ public:
     int Count() const { return int(FItems.size()); }
     const std::string& Strings(int Index) const { return FItems.at(size_t(Index)).first; }
     TObject* Objects(int Index) const { return FItems.at(size_t(Index)).second; }
+    // The first item of text `S`; -1 when there is none.
+    int IndexOf(const std::string& S) const {
+        for (int i = 0; i < Count(); ++i)
+            if (Strings(i) == S)
+                return i;
+        return -1;
+    }
     int Add(const std::string& S) { return AddObject(S, nullptr); }
     int AddObject(const std::string& S, TObject* Object) {
         FItems.emplace_back(S, Object);
@@ -110,8 +117,6 @@ protected:
     void DrawBackground(QPainter& Canvas) override;
 
 private:
-    // The row whose text the caption shows; -1 when none.
-    int ShownRow();
     TStrings FItems;
     bool FOpen = false;
     bool FChosen = false;

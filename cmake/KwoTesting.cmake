@@ -21,8 +21,10 @@ endfunction()
 
 function(kwo_add_tests)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LINKS;ENV;RESOURCE_LOCK" ${ARGN})
+    # A sanitized test beside other heavy work runs several times slower than alone: the time-out
+    # only ends a test that hangs.
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT 300)
     endif()
     # The feature folders of a layer's tests belong to the layer's folder.
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)

@@ -8,6 +8,8 @@
 //   ... code under test posts to fake.BaseUrl() + "TULK_NOTI_001.jt" ...
 //   auto sent = fake.Requests("TULK_NOTI_001.jt");
 //   EXPECT_EQ(sent.at(0).Json()["CURRPAGE"], "0");
+#include "tests/support/Patience.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -106,7 +108,7 @@ public:
     Request Last(const std::string& service) const;
     // Waits until `count` requests for `service` arrived; false after `timeout`.
     bool WaitFor(const std::string& service, std::size_t count,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+                 std::chrono::milliseconds timeout = kPatience) const;
     void ClearRequests();
 
     // A URL on this machine where nothing listens: every request to it fails at once.

@@ -552,7 +552,7 @@ public:
     }
     // Waits for the fake to start; false when it has not, at once when there is no fake to start.
     bool WaitStarted() const {
-        return Runnable && WaitUntil([this] { return Pid() > 0; }, std::chrono::seconds(20));
+        return Runnable && WaitUntil([this] { return Pid() > 0; }, test::kPatience);
     }
 
 private:

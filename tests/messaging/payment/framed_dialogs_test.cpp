@@ -55,7 +55,7 @@ std::optional<TFrame> FrameOf(const std::function<void()>& open) {
                    gScreen->Server->AtomNames(dialog->winId(), "_NET_WM_ALLOWED_ACTIONS") &&
                    gScreen->Server->WindowProperty(dialog->winId(), "_NET_FRAME_EXTENTS");
         };
-        if (test::WaitUntil(managed, std::chrono::seconds(20))) {
+        if (test::WaitUntil(managed, test::kPatience)) {
             const std::uint32_t id = dialog->winId();
             frame = TFrame{
                 gScreen->Server->WindowProperty(id, "_MOTIF_WM_HINTS").value_or(std::vector<std::uint32_t>{}),
@@ -175,10 +175,20 @@ TEST_F(FramedDialogs, AfterAClickBehindThePaymentWindowEscapeStillClosesIt) {
     ASSERT_TRUE(ownerFocus.Ok());
     QTimer::singleShot(0, qApp, [&] {
         QPointer<QWidget> dialog;
+        // The frame Openbox put round the dialog, as the X server tells it: Qt reads its frame once
+        // and may have read it before Openbox had framed the window.
+        const auto frame = [&]() -> std::optional<QRect> {
+            const auto extents = gScreen->Server->WindowProperty(dialog->winId(), "_NET_FRAME_EXTENTS");
+            if (!extents || extents->size() != 4 || (*extents)[2] == 0)
+                return std::nullopt;
+            const QRect inner(dialog->mapToGlobal(QPoint()), dialog->size());
+            return inner.adjusted(-int((*extents)[0]), -int((*extents)[2]), int((*extents)[1]),
+                                  int((*extents)[3]));
+        };
         // Framed, placed and given the keyboard, as the program has heard.
         const auto focused = [&] {
             dialog = QApplication::activeModalWidget();
-            return dialog && dialog->isVisible() && dialog->frameGeometry().height() > dialog->height() &&
+            return dialog && dialog->isVisible() && frame() &&
                    QGuiApplication::focusWindow() == dialog->windowHandle() &&
                    gScreen->Server->InputFocus() == dialog->winId();
         };
@@ -187,23 +197,22 @@ TEST_F(FramedDialogs, AfterAClickBehindThePaymentWindowEscapeStillClosesIt) {
             auto* form = dynamic_cast<TvkForm*>(dialog.data());
             return !form || form->ModalResult() != 0;
         };
-        if (!test::WaitUntil(focused, std::chrono::seconds(20))) {
+        if (!test::WaitUntil(focused, test::kPatience)) {
             ADD_FAILURE() << "the payment window never had the keyboard";
         } else {
             // A spot of the window behind that the payment window leaves uncovered.
             const QPoint behind = owner->mapToGlobal(QPoint(60, owner->height() / 2));
-            EXPECT_FALSE(dialog->frameGeometry().contains(behind));
+            EXPECT_FALSE(frame()->contains(behind));
             pointer.MoveTo(behind.x(), behind.y());
             pointer.Press();
             pointer.Release();
-            EXPECT_TRUE(test::WaitUntil([&] { return ownerFocus.HadFocus(); }, std::chrono::seconds(20)))
+            EXPECT_TRUE(test::WaitUntil([&] { return ownerFocus.HadFocus(); }, test::kPatience))
                 << "the window manager kept the keyboard with the payment window";
-            EXPECT_TRUE(
-                test::WaitUntil([&] { return dialog && gScreen->Server->InputFocus() == dialog->winId(); },
-                                std::chrono::seconds(20)))
+            EXPECT_TRUE(test::WaitUntil(
+                [&] { return dialog && gScreen->Server->InputFocus() == dialog->winId(); }, test::kPatience))
                 << "the keyboard stayed with the window behind";
             keyboard.Chord({"Escape"});
-            EXPECT_TRUE(test::WaitUntil(closing, std::chrono::seconds(20)))
+            EXPECT_TRUE(test::WaitUntil(closing, test::kPatience))
                 << "Escape did not close the payment window";
         }
         if (!closing())

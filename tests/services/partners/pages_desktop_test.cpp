@@ -106,8 +106,8 @@ TEST_F(PagesDesktop, TheWindowUnderAPageTakesNoInputWhileThePageShows) {
                     form = f;
             if (!form)
                 return;
-            shown = test::WaitUntil([&] { return c.title(*form) == QStringLiteral("page"); },
-                                    std::chrono::seconds(20));
+            shown =
+                test::WaitUntil([&] { return c.title(*form) == QStringLiteral("page"); }, test::kPatience);
             openerTakes = test::TakesInput(&opener);
             hints = test::FocusingWindowManager::Hints(gScreen->Server->DisplayName(),
                                                        std::uint32_t(form->winId()));

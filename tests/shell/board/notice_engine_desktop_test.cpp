@@ -240,7 +240,7 @@ TEST_F(NoticeEngine, OnlyANoticeWithAPageStartsTheEngine) {
                     return detail.ShowsContentPage() && detail.EmbeddedContents() &&
                            test::TitleOf(detail.EmbeddedContents()->Widget()) == QLatin1String(c.title);
                 },
-                std::chrono::seconds(20));
+                test::kPatience);
             EXPECT_TRUE(detail.IsModal());
             EXPECT_FALSE(detail.memContents->isVisible());
             mainTakes = test::TakesInput(&*main);

@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long an updater script is given to run and note its run: a failure detector only, so a busy
+// machine's slow start of a shell is never taken for a fault.
+constexpr int kPatienceMs = 60000;
+
 QCoreApplication& App() {
     static int argc = 1;
     static char name[] = "update_check_test";
@@ -42,15 +46,16 @@ protected:
         gSession.ProgramName.clear();
     }
 
-    // The updater: appends its arguments as one line to runs.txt, then, in check mode, sleeps
-    // `checkSeconds` and ends with `checkCode`.
+    // The updater: appends its arguments as one line to runs.txt, then, in check mode, waits
+    // `checkSeconds` and ends with `checkCode`. It waits in short sleeps, so a check that is stopped
+    // leaves no sleep of its own running on.
     void WriteUpdater(int checkCode, int checkSeconds = 0) const {
         const std::string path = session.Root() + "/update";
         std::ofstream f(path);
         f << "#!/bin/sh\n"
              "echo \"$*\" >> \"$(dirname \"$0\")/runs.txt\"\n"
-             "if [ \"$2\" = 1 ]; then sleep "
-          << checkSeconds << "; exit " << checkCode
+             "if [ \"$2\" = 1 ]; then i=0; while [ $i -lt "
+          << checkSeconds * 10 << " ]; do sleep 0.1; i=$((i+1)); done; exit " << checkCode
           << "; fi\n"
              "exit 0\n";
         f.close();
@@ -75,10 +80,10 @@ TEST_F(UpdateCheckTest, APendingUpdateStartsTheUpdaterInUpdateModeWithoutHolding
     // The start goes on while the updater checks.
     EXPECT_TRUE(check.Running());
     EXPECT_FALSE(gSession.UpdateStarted);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(kPatienceMs));
     EXPECT_EQ(finished.at(0).at(0).toInt(), 100);
     EXPECT_TRUE(gSession.UpdateStarted);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Runs().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Runs().size() == 2; }, kPatienceMs));
     EXPECT_EQ(Runs(),
               (std::vector<std::string>{"http://127.0.0.1:9/TULK 1 1", "http://127.0.0.1:9/TULK 0 1 KWO"}));
 }
@@ -91,7 +96,7 @@ TEST_F(UpdateCheckTest, OtherAnswersAHungCheckAndNoUpdateStartNothing) {
         TUpdateCheck check;
         QSignalSpy finished(&check, &TUpdateCheck::Finished);
         ASSERT_TRUE(StartUpdateCheck(check));
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(kPatienceMs));
         EXPECT_EQ(finished.at(0).at(0).toInt(), code);
         EXPECT_FALSE(gSession.UpdateStarted);
         EXPECT_EQ(Runs().size(), 1u);
@@ -99,22 +104,24 @@ TEST_F(UpdateCheckTest, OtherAnswersAHungCheckAndNoUpdateStartNothing) {
 
     // A check that never ends is stopped at its limit; the program goes on without an update.
     fs::remove(session.Root() + "/runs.txt");
-    WriteUpdater(100, 20);
+    WriteUpdater(100, 60);
     {
         TUpdateCheck check;
         QSignalSpy finished(&check, &TUpdateCheck::Finished);
         ASSERT_TRUE(check.Start([] { gSession.UpdateStarted = true; }, 300));
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(kPatienceMs));
         EXPECT_EQ(finished.at(0).at(0).toInt(), -1);
         EXPECT_FALSE(check.Running());
         EXPECT_FALSE(gSession.UpdateStarted);
     }
 
-    // A check still running when the program ends is ended with it.
+    // A check still running when the program ends is ended with it. On a busy machine the stopped
+    // check above may not have come as far as noting its run: only this one's line is waited for.
+    fs::remove(session.Root() + "/runs.txt");
     {
         TUpdateCheck check;
         ASSERT_TRUE(StartUpdateCheck(check));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Runs().size() == 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Runs().size() == 1; }, kPatienceMs));
     }
     EXPECT_FALSE(gSession.UpdateStarted);
 

@@ -6,6 +6,7 @@
 #include "tests/support/FakeService.h"
 #include "tests/support/SessionFixture.h"
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 #include "tests/support/gui/ScriptedDialogs.h"
 
 #include "controls/vkImage.h"
@@ -127,7 +128,7 @@ protected:
             });
         main->show();
         // The user acts on a painted window: the start-up steps (the automatic login) have run.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
+        ASSERT_TRUE(test::WaitUntil([&] { return main->StartupLoadsStarted(); }));
         if (awaitLogin) {
             ASSERT_TRUE(test::WaitForMainLoads(*main));
         }
@@ -506,7 +507,7 @@ TEST_F(LoginPageTest, TheAutomaticLoginAnswersBesideThePaintedWindowAndAHandLogi
     });
 
     MakeMain(false);
-    ASSERT_TRUE(fake.WaitFor(kLoginService, 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(fake.WaitFor(kLoginService, 1));
     EXPECT_FALSE(main->IsLogin());
     EXPECT_TRUE(MainLoadsPending(*main));
     ASSERT_TRUE(test::WaitForMainLoads(*main));
@@ -517,7 +518,7 @@ TEST_F(LoginPageTest, TheAutomaticLoginAnswersBesideThePaintedWindowAndAHandLogi
     // While the saved login is under way the window takes the user's own login, which stays.
     gSession.LoginId.clear();
     MakeMain(false);
-    ASSERT_TRUE(fake.WaitFor(kLoginService, 2, std::chrono::seconds(10)));
+    ASSERT_TRUE(fake.WaitFor(kLoginService, 2));
     TLogin* page = OpenPage();
     ASSERT_NE(page, nullptr);
     Type(page, "shop2", "other");

@@ -12,6 +12,7 @@
 #include "tests/support/SessionFixture.h"
 
 #include "tests/support/gui/FormTestApp.h"
+#include "tests/support/gui/ScreenTestSupport.h"
 #include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
@@ -150,9 +151,9 @@ TEST_F(MainLoadsTest, ASlowWeatherServerNeverHoldsTheWindowAndFillsThePanelWhenI
 
     // The window works while the weather server keeps its answer: the other panels fill and the
     // window answers input.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Count("weather/weather.do") == 1; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Column(*main, "gridNews").size() == 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Column(*main, "gridNotice").size() == 1; }, 5000));
+    ASSERT_TRUE(test::WaitUntil([&] { return fake.Count("weather/weather.do") == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return Column(*main, "gridNews").size() == 2; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return Column(*main, "gridNotice").size() == 1; }));
     main->ShowSecondPanelPage(2);
     EXPECT_EQ(main->SecondPanelPage(), 2);
     EXPECT_EQ(Label(*main, "lblWeatherArea"), "");
@@ -178,7 +179,7 @@ TEST_F(MainLoadsTest, EndingTheOwnerBreaksOffARequestTheServerKeepsOpen) {
         TBackgroundRequests requests;
         requests.Post(fake.Url("weather/weather.do"), "loc=1", 600000,
                       [&](const TBackgroundRequests::TAnswer&) { answered = true; });
-        ASSERT_TRUE(fake.WaitFor("weather/weather.do", 1, std::chrono::seconds(10)));
+        ASSERT_TRUE(fake.WaitFor("weather/weather.do", 1));
         EXPECT_EQ(requests.Pending(), 1u);
     }
     QCoreApplication::processEvents();

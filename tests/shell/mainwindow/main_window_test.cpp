@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, StartupStepsAreIsolated) {
     // The local memos fill before the window shows; what may wait on a server starts after its
     // first paint.
     EXPECT_EQ(ran, (std::vector<std::string>{"memos"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->StartupLoadsStarted(); }, 5000));
+    ASSERT_TRUE(test::WaitUntil([&] { return main->StartupLoadsStarted(); }));
     EXPECT_EQ(main->FailedStartupSteps, (std::vector<std::string>{"news", "notices"}));
     // The day's log file is fixed at the first showing.
     EXPECT_NE(gSession.LogFile.find("/Logs/KWO_Client"), std::string::npos) << gSession.LogFile;

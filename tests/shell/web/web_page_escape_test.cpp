@@ -73,7 +73,7 @@ TEST_F(WebPageEscape, EscapeInABrowserWindowsPageClosesTheWindow) {
     QPointer<QWidget> window = windows.OpenWindows().back();
     QWidget* page = window->findChild<QWidget*>(QStringLiteral("webView"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::TitleOf(page) == QStringLiteral("shop"); }, 20000));
+    ASSERT_TRUE(test::WaitUntil([&] { return test::TitleOf(page) == QStringLiteral("shop"); }));
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     page->setFocus();
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);

@@ -10,6 +10,7 @@
 //     RegisterScreenClass("TfNoticeList", AnsweringScreen(log, 1));
 #include "controls/vkForm.h"
 #include "controls/vkPopupGrid.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,7 +65,7 @@ QPointer<QTimer> WhenShown(std::function<void(T&)> action,
 
 // Processes events until `condition` holds; false when `deadline` passes first.
 inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+                      std::chrono::milliseconds deadline = kPatience) {
     return QTest::qWaitFor(condition, int(deadline.count()));
 }
 

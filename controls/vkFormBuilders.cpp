@@ -70,25 +70,43 @@ void AcceptIdOnly(QLineEdit* edit) {
         box->SetKind(TvkLineEdit::TKind::Id);
 }
 
-void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix) {
+namespace {
+
+void JoinBoxes(std::initializer_list<QLineEdit*> boxes, TvkLineEdit::TNumberLayout layout,
+               TvkPopupGrid* prefix) {
     std::vector<QPointer<TvkLineEdit>> parts;
     for (QLineEdit* edit : boxes)
         parts.emplace_back(dynamic_cast<TvkLineEdit*>(edit));
     TvkLineEdit::TLeadPart lead;
-    if (prefix)
-        lead = [picker = QPointer<TvkPopupGrid>(prefix)](const QString& part) {
-            if (!picker || !picker->isEnabled())
-                return false;
-            const std::string item = part.toStdString();
-            if (picker->Items().IndexOf(item) < 0)
-                return false;
-            picker->Captions()->SetCaption(item);
-            picker->update();
-            return true;
+    if (prefix) {
+        const QPointer<TvkPopupGrid> picker(prefix);
+        lead.Items = [picker] {
+            QStringList items;
+            if (picker && picker->isEnabled())
+                for (int i = 0; i < picker->Items().Count(); ++i)
+                    items << QString::fromStdString(picker->Items().Strings(i));
+            return items;
         };
+        lead.Take = [picker](const QString& part) {
+            if (!picker)
+                return;
+            picker->Captions()->SetCaption(part.toStdString());
+            picker->update();
+        };
+    }
     for (const auto& part : parts)
         if (part)
-            part->SetNumberParts(parts, lead);
+            part->SetNumberParts(parts, layout, lead);
+}
+
+} // namespace
+
+void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes) {
+    JoinBoxes(boxes, TvkLineEdit::TNumberLayout::Fixed, nullptr);
+}
+
+void JoinTelephoneBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix) {
+    JoinBoxes(boxes, TvkLineEdit::TNumberLayout::Telephone, prefix);
 }
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength,

@@ -196,7 +196,7 @@ void TfLMSService::BuildChargePage() {
         MakeLineEdit(charge, QStringLiteral("edtPhoneNum3"), QRect(valueLeft + 200, 62, 80, 27), 4);
     SetPhoneKeyFilter(edtPhoneNum2);
     SetPhoneKeyFilter(edtPhoneNum3);
-    JoinNumberBoxes({edtPhoneNum2, edtPhoneNum3}, popPhoneNum1);
+    JoinTelephoneBoxes({edtPhoneNum2, edtPhoneNum3}, popPhoneNum1);
     Caption(charge, QStringLiteral("lblEmailCaption"), QRect(captionLeft, 100, 120, 30),
             QStringLiteral("이   메   일"));
     edtUserEmail = MakeLineEdit(charge, QStringLiteral("edtUserEmail"), QRect(valueLeft, 102, 300, 27), 50);

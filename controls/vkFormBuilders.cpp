@@ -117,18 +117,21 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
     edit->setFont(FormFont(pixels));
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
-    if (password) {
-        edit->setEchoMode(QLineEdit::Password);
-        AcceptIdOnly(edit);
-    }
     edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
+        // A password shows a "*" for each character, as the boxes were sized for: the style's
+        // own dot is half as wide again, and a longest password would scroll out of its box.
+        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white;"
+                       " lineedit-password-character: 42; }"
                        "QLineEdit:focus { border-color: #2f6fb2; }"
                        "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"
                        // A value shown but not for typing must still read: dark grey, not the
                        // style's pale disabled text.
                        "QLineEdit:disabled { color: %1; }")
             .arg(ToQColor(kDisabledTextColour).name()));
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        AcceptIdOnly(edit);
+    }
     return edit;
 }
 

@@ -50,8 +50,9 @@ void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int
                      const QColor& colour);
 
 // An entry box with the screens' thin frame (the kit's TvkLineEdit, controls/vkLineEdit.h), holding
-// at most `maxLength` characters (0: no limit); a password box (its text hidden) when `password` is
-// set, which takes what AcceptIdOnly lets in. A pasted tab or line break becomes a space in any box.
+// at most `maxLength` characters (0: no limit); a password box (its text shown as "*") when
+// `password` is set, which takes what AcceptIdOnly lets in. A pasted tab or line break becomes a space in any
+// box.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
 

@@ -261,6 +261,18 @@ void TvkLineEdit::Paste(const QString& text) {
         insert(taking.Text);
 }
 
+bool TvkLineEdit::event(QEvent* event) {
+    const bool taken = QLineEdit::event(event);
+    // Qt 6.4 keeps the style's own password character for a box inside a window with a style sheet
+    // of its own, whatever the box's sheet says, until the box's style changes again: read again
+    // once the box has its style.
+    if (event->type() == QEvent::Polish) {
+        QEvent restyled(QEvent::StyleChange);
+        QLineEdit::changeEvent(&restyled);
+    }
+    return taken;
+}
+
 void TvkLineEdit::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
         Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));

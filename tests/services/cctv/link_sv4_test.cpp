@@ -548,6 +548,22 @@ TEST_F(LinkSv4Test, RecorderFieldsShowWholeAndCaptionsKeepOffTheEdge) {
         // Scrolled to its end, the field still starts with the first character.
         EXPECT_EQ(password->cursorPositionAt(QPoint(9, password->height() / 2)), 0) << typed.size();
     }
+    // The longest value of each box shows whole, typed to its end and after the box is left: no
+    // part of it scrolled out of sight.
+    screen->palIPInput->show();
+    for (const auto& [box, value] : {std::pair{screen->edtEquipmentIP, QStringLiteral("192.168.100.254")},
+                                     std::pair{screen->edtEquipmentPassword, QStringLiteral("a1b2c3d4e5")},
+                                     std::pair{screen->edtEquipmentPort, QStringLiteral("65535")}}) {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, value);
+        screen->edtEquipmentID->setFocus();
+        EXPECT_EQ(test::ScrolledOutOfSight(box), 0) << box->objectName().toStdString();
+        // And with room to spare for type a little wider than the tests' (hinted to whole pixels).
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->displayText()) * 11 / 10, box->width() - 16)
+            << box->objectName().toStdString();
+    }
+    test::GrabScreen(*screen, "cctv_settings_ip");
     for (const char* name : {"lblEquipmentNo", "lblEquipmentID", "lblVecNum", "lblHistoryNote",
                              "lblHistoryInstallTel", "lblEquipmentNote1"}) {
         auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));

@@ -4,6 +4,7 @@
 #include "controls/vkInputMethod.h"
 #include "library/IMessageDialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -132,6 +133,8 @@ int TvkForm::ShowModal() {
     // merchant to use (a partner's pages, a web application) take input while it runs. A form without
     // an owner blocks every window.
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    // The window that has the keyboard until the form takes it, to have it back after.
+    const QPointer<QWidget> before = QApplication::activeWindow();
     auto keeper = std::make_unique<TModalKeeper>(*this);
     show();
     raise();
@@ -146,6 +149,12 @@ int TvkForm::ShowModal() {
     FModalLoop = nullptr;
     hide();
     setWindowModality(Qt::NonModal);
+    // A window manager gives the keyboard back to the window the form stood over; without one the
+    // server gives it to nobody, and the box that had it takes keys (sent to the window under the
+    // pointer) without showing the focus frame of a box that has the keyboard.
+    if (before && before != this && before->isVisible() && !before->isMinimized() &&
+        (QApplication::activeWindow() == nullptr || QApplication::activeWindow() == this))
+        before->activateWindow();
     *result = FModalResult == 0 ? int(mrCancel) : FModalResult;
     FModalResult = *result;
     return *result;

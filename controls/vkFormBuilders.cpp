@@ -70,25 +70,43 @@ void AcceptIdOnly(QLineEdit* edit) {
         box->SetKind(TvkLineEdit::TKind::Id);
 }
 
-void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix) {
+namespace {
+
+void JoinBoxes(std::initializer_list<QLineEdit*> boxes, TvkLineEdit::TNumberLayout layout,
+               TvkPopupGrid* prefix) {
     std::vector<QPointer<TvkLineEdit>> parts;
     for (QLineEdit* edit : boxes)
         parts.emplace_back(dynamic_cast<TvkLineEdit*>(edit));
     TvkLineEdit::TLeadPart lead;
-    if (prefix)
-        lead = [picker = QPointer<TvkPopupGrid>(prefix)](const QString& part) {
-            if (!picker || !picker->isEnabled())
-                return false;
-            const std::string item = part.toStdString();
-            if (picker->Items().IndexOf(item) < 0)
-                return false;
-            picker->Captions()->SetCaption(item);
-            picker->update();
-            return true;
+    if (prefix) {
+        const QPointer<TvkPopupGrid> picker(prefix);
+        lead.Items = [picker] {
+            QStringList items;
+            if (picker && picker->isEnabled())
+                for (int i = 0; i < picker->Items().Count(); ++i)
+                    items << QString::fromStdString(picker->Items().Strings(i));
+            return items;
         };
+        lead.Take = [picker](const QString& part) {
+            if (!picker)
+                return;
+            picker->Captions()->SetCaption(part.toStdString());
+            picker->update();
+        };
+    }
     for (const auto& part : parts)
         if (part)
-            part->SetNumberParts(parts, lead);
+            part->SetNumberParts(parts, layout, lead);
+}
+
+} // namespace
+
+void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes) {
+    JoinBoxes(boxes, TvkLineEdit::TNumberLayout::Fixed, nullptr);
+}
+
+void JoinTelephoneBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix) {
+    JoinBoxes(boxes, TvkLineEdit::TNumberLayout::Telephone, prefix);
 }
 
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength,
@@ -99,18 +117,21 @@ QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place
     edit->setFont(FormFont(pixels));
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
-    if (password) {
-        edit->setEchoMode(QLineEdit::Password);
-        AcceptIdOnly(edit);
-    }
     edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white; }"
+        // A password shows a "*" for each character, as the boxes were sized for: the style's
+        // own dot is half as wide again, and a longest password would scroll out of its box.
+        QStringLiteral("QLineEdit { border: 1px solid #c8cdd3; padding-left: 6px; background: white;"
+                       " lineedit-password-character: 42; }"
                        "QLineEdit:focus { border-color: #2f6fb2; }"
                        "QLineEdit:disabled, QLineEdit:read-only { background: #f3f4f6; }"
                        // A value shown but not for typing must still read: dark grey, not the
                        // style's pale disabled text.
                        "QLineEdit:disabled { color: %1; }")
             .arg(ToQColor(kDisabledTextColour).name()));
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        AcceptIdOnly(edit);
+    }
     return edit;
 }
 

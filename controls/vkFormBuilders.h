@@ -50,8 +50,9 @@ void SetUpColorLabel(QLabel* label, const QString& name, const QRect& place, int
                      const QColor& colour);
 
 // An entry box with the screens' thin frame (the kit's TvkLineEdit, controls/vkLineEdit.h), holding
-// at most `maxLength` characters (0: no limit); a password box (its text hidden) when `password` is
-// set, which takes what AcceptIdOnly lets in. A pasted tab or line break becomes a space in any box.
+// at most `maxLength` characters (0: no limit); a password box (its text shown as "*") when
+// `password` is set, which takes what AcceptIdOnly lets in. A pasted tab or line break becomes a space in any
+// box.
 QLineEdit* MakeLineEdit(QWidget* parent, const QString& name, const QRect& place, int maxLength = 0,
                         bool password = false, int pixels = 14);
 
@@ -74,12 +75,17 @@ void AcceptDigitsOnly(QLineEdit* edit, int maxLength = 0);
 // Hangul is refused with a message).
 void AcceptIdOnly(QLineEdit* edit);
 
-// The digits-only boxes, in order, that hold one number in parts ("123 - 45 - 67890", a telephone
-// number): a whole number pasted into one of them is spread over it and those after it, by the
-// parts it was written in or, written without them, by the boxes' lengths. `prefix`, a picker
-// before the boxes holding the number's first part (a mobile number's "010"), takes that part when
-// it is one of its items.
-void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix = nullptr);
+// The digits-only boxes, in order, that hold one number in parts of fixed lengths ("123 - 45 -
+// 67890"): a whole number pasted into any of them fills them all, by the parts it was written in
+// or, written without them, by the boxes' lengths; a shorter paste goes in where it lands, running
+// on into the boxes after it as typed digits would.
+void JoinNumberBoxes(std::initializer_list<QLineEdit*> boxes);
+// The same for the boxes of a telephone number (area or mobile prefix, exchange, line), whose
+// parts vary in length: a number written without separators is parted as a Korean number is
+// written ("021234567" 02-123-4567, "0311234567" 031-123-4567, "01012345678" 010-1234-5678), and a
+// paste that fits no way is refused saying why. `prefix`, a picker before the boxes holding the
+// number's first part (a mobile number's "010"), takes that part when it is one of its items.
+void JoinTelephoneBoxes(std::initializer_list<QLineEdit*> boxes, TvkPopupGrid* prefix = nullptr);
 
 // The grey a value is written in where it is shown but may not be changed: a disabled entry box's
 // text, a disabled button's caption.

@@ -1,6 +1,7 @@
 #include "controls/vkLineEdit.h"
 
 #include "library/IMessageDialogs.h"
+#include "library/Lib.StringUtils.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <numeric>
 
 namespace kwo {
 
@@ -51,6 +51,14 @@ bool IsNumberSeparator(QChar c) {
     return c == u'-' || c == u'.' || c.isSpace();
 }
 
+QString RoomRefusal(int room) {
+    return QStringLiteral("숫자는 %1자리까지 입력 가능합니다.").arg(room);
+}
+
+bool Writable(const TvkLineEdit* box) {
+    return box && box->isEnabled() && !box->isReadOnly();
+}
+
 void RefuseLater(const QString& message) {
     // After the paste or the drop has ended: a drop waits for its answer while a message is open.
     QMetaObject::invokeMethod(
@@ -62,7 +70,8 @@ void RefuseLater(const QString& message) {
 
 TvkLineEdit::TvkLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
-TvkLineEdit::TTaking TvkLineEdit::Take(const QString& pasted, int kept) const {
+TvkLineEdit::TTaking TvkLineEdit::Take(const QString& pasted, const QString& before,
+                                       const QString& after) const {
     TTaking taking;
     switch (FKind) {
     case TKind::Text:
@@ -97,79 +106,140 @@ TvkLineEdit::TTaking TvkLineEdit::Take(const QString& pasted, int kept) const {
         if (!group.isEmpty())
             groups << group;
         const QString digits = groups.join(QString());
-        if (kept + digits.size() <= maxLength()) {
+        if (before.size() + digits.size() + after.size() <= maxLength())
             taking.Text = digits;
-            break;
-        }
-        taking.Spread = SpreadOverParts(groups);
-        if (taking.Spread.isEmpty()) {
+        else if (std::find(FParts.begin(), FParts.end(), this) != FParts.end())
+            return PlaceNumber(groups, before, after);
+        else
             // Cut to the room, it would be another number.
-            int room = maxLength();
-            if (const auto at = std::find(FParts.begin(), FParts.end(), this); at != FParts.end())
-                room = std::accumulate(at, FParts.end(), 0, [](int sum, const QPointer<TvkLineEdit>& part) {
-                    return sum + (part ? part->maxLength() : 0);
-                });
-            taking.Refusal = QStringLiteral("숫자는 %1자리까지 입력 가능합니다.").arg(room);
-        }
+            taking.Refusal = RoomRefusal(maxLength());
         break;
     }
     }
     return taking;
 }
 
-QStringList TvkLineEdit::SpreadOverParts(const QStringList& groups) const {
-    const auto at = std::find(FParts.begin(), FParts.end(), this);
-    if (at == FParts.end())
+TvkLineEdit::TTaking TvkLineEdit::FillParts(int from, const QStringList& parts) const {
+    const int lead = FLead ? 1 : 0;
+    if (from < 0 || parts.size() != int(FParts.size()) + lead - from)
         return {};
-    const std::vector<QPointer<TvkLineEdit>> rest(at, FParts.end());
-    for (const auto& part : rest)
-        if (!part || !part->isEnabled() || part->isReadOnly())
+    TTaking taking;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (from + i < lead)
+            continue;
+        const TvkLineEdit* box = FParts[size_t(from + i - lead)];
+        if (!Writable(box) || parts[i].size() > box->maxLength())
             return {};
-    int room = 0;
-    for (const auto& part : rest)
-        room += part->maxLength();
-    QString digits = groups.join(QString());
-    QStringList written = groups;
-    // The first part before the boxes, given to the lead once the rest fits them.
-    QString lead;
-    if (FLead && at == FParts.begin()) {
-        if (groups.size() == int(rest.size()) + 1)
-            lead = written.takeFirst();
-        else if (groups.size() == 1 && digits.size() > room)
-            lead = digits.left(digits.size() - room);
-        digits.remove(0, lead.size());
+        taking.Parts << parts[i];
     }
-    QStringList parts;
-    // As it was written, a part for each box ("123-45-67890").
-    bool eachFits = written.size() == int(rest.size());
-    for (size_t i = 0; eachFits && i < rest.size(); ++i)
-        eachFits = written[int(i)].size() <= rest[i]->maxLength();
-    if (eachFits) {
-        parts = written;
-    } else if (digits.size() == room) {
-        // Or the digits alone filling every box to its length ("1234567890").
-        int from = 0;
-        for (const auto& part : rest) {
-            parts << digits.mid(from, part->maxLength());
-            from += part->maxLength();
+    if (from < lead) {
+        // A number that fits the boxes but begins with a part the picker does not offer.
+        const QStringList items = FLead.Items();
+        if (items.isEmpty())
+            return {};
+        if (!items.contains(parts.front())) {
+            taking.Refusal =
+                QStringLiteral("앞자리가 %1인 번호만 입력 가능합니다.").arg(items.join(QStringLiteral(", ")));
+            taking.Parts.clear();
+            return taking;
         }
+        taking.Lead = parts.front();
     }
-    if (parts.isEmpty() || (!lead.isEmpty() && !FLead(lead)))
-        return {};
-    return parts;
+    taking.From = std::max(from - lead, 0);
+    taking.CaretBox = int(FParts.size()) - 1;
+    taking.Caret = int(taking.Parts.back().size());
+    return taking;
 }
 
-void TvkLineEdit::Spread(const QStringList& parts) {
-    const auto at = std::find(FParts.begin(), FParts.end(), this);
-    TvkLineEdit* last = this;
-    for (int i = 0; i < parts.size(); ++i) {
-        last = at[i];
-        // Inserted as typed: what the screen does with a box's typing (moving on when full) follows.
-        last->selectAll();
-        last->insert(parts[i]);
+TvkLineEdit::TTaking TvkLineEdit::PlaceNumber(const QStringList& groups, const QString& before,
+                                              const QString& after) const {
+    const int count = int(FParts.size());
+    const int at = int(std::find(FParts.begin(), FParts.end(), this) - FParts.begin());
+    const int lead = FLead ? 1 : 0;
+    // This box's place among the number's parts, and the parts in all.
+    const int part = at + lead, parts = count + lead;
+    auto placed = [](const TTaking& taking) { return taking.From >= 0 || !taking.Refusal.isEmpty(); };
+    auto length = [this](int box) { return FParts[size_t(box)] ? FParts[size_t(box)]->maxLength() : 0; };
+    auto room = [&](int from) {
+        int sum = 0;
+        for (int box = from; box < count; ++box)
+            sum += length(box);
+        return sum;
+    };
+    const QString digits = groups.join(QString());
+
+    // Written in its parts: the whole number, or the parts from this box on.
+    if (groups.size() > 1)
+        for (const int from : {0, part})
+            if (groups.size() == parts - from)
+                if (TTaking taking = FillParts(from, groups); placed(taking))
+                    return taking;
+    if (FLayout == TNumberLayout::Telephone) {
+        // The whole number, as a Korean number is written, into whichever box it was pasted.
+        if (parts == 3)
+            if (const auto split = SplitTelephoneDigits(digits.toStdString()))
+                if (TTaking taking = FillParts(0, {QString::fromStdString((*split)[0]),
+                                                   QString::fromStdString((*split)[1]),
+                                                   QString::fromStdString((*split)[2])});
+                    placed(taking))
+                    return taking;
+        // The number after its prefix ("1234567" as 123-4567), pasted where it begins.
+        if (part == parts - 2 && (digits.size() == 7 || digits.size() == 8) && digits.front() != u'0')
+            if (TTaking taking = FillParts(part, {digits.chopped(4), digits.right(4)}); placed(taking))
+                return taking;
+    } else if (digits.size() == room(0)) {
+        // The whole number filling every box to its length ("1234567890").
+        QStringList cut;
+        for (int box = 0, from = 0; box < count; from += length(box++))
+            cut << digits.mid(from, length(box));
+        if (TTaking taking = FillParts(lead, cut); placed(taking))
+            return taking;
     }
-    last->setFocus();
-    last->end(false);
+
+    TTaking taking;
+    if (FLayout == TNumberLayout::Telephone && digits.size() > maxLength()) {
+        taking.Refusal = QStringLiteral("올바른 전화번호가 아닙니다.");
+        return taking;
+    }
+    // A paste that fits its box goes in as typed: what it pushes past the box's end goes on into
+    // the boxes after it, ahead of what they hold.
+    QString flow = before + digits + after;
+    for (int box = at + 1; box < count; ++box) {
+        if (!Writable(FParts[size_t(box)])) {
+            taking.Refusal = RoomRefusal(room(at));
+            return taking;
+        }
+        flow += FParts[size_t(box)]->text();
+    }
+    if (flow.size() > room(at)) {
+        taking.Refusal = RoomRefusal(room(at));
+        return taking;
+    }
+    taking.From = at;
+    for (int box = at, from = 0; box < count; from += length(box++))
+        taking.Parts << flow.mid(from, length(box));
+    // The cursor stays after the pasted digits.
+    taking.CaretBox = at;
+    taking.Caret = int(before.size() + digits.size());
+    while (taking.CaretBox < count - 1 && taking.Caret > length(taking.CaretBox))
+        taking.Caret -= length(taking.CaretBox++);
+    return taking;
+}
+
+void TvkLineEdit::Spread(const TTaking& taking) {
+    if (!taking.Lead.isEmpty())
+        FLead.Take(taking.Lead);
+    for (int i = 0; i < taking.Parts.size(); ++i) {
+        if (TvkLineEdit* box = FParts[size_t(taking.From + i)]) {
+            // Inserted as typed: what the screen does with a box's typing (moving on when full) follows.
+            box->selectAll();
+            box->insert(taking.Parts[i]);
+        }
+    }
+    if (TvkLineEdit* box = FParts[size_t(taking.CaretBox)]) {
+        box->setFocus();
+        box->setCursorPosition(taking.Caret);
+    }
 }
 
 void TvkLineEdit::Refuse(const QString& message) {
@@ -180,13 +250,27 @@ void TvkLineEdit::Refuse(const QString& message) {
 void TvkLineEdit::Paste(const QString& text) {
     if (isReadOnly())
         return;
-    const TTaking taking = Take(text, this->text().size() - selectionLength());
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
+    const TTaking taking = Take(text, this->text().left(start), this->text().mid(end));
     if (!taking.Refusal.isEmpty())
         return Refuse(taking.Refusal);
-    if (!taking.Spread.isEmpty())
-        return Spread(taking.Spread);
+    if (taking.From >= 0)
+        return Spread(taking);
     if (!taking.Text.isEmpty() || hasSelectedText())
         insert(taking.Text);
+}
+
+bool TvkLineEdit::event(QEvent* event) {
+    const bool taken = QLineEdit::event(event);
+    // Qt 6.4 keeps the style's own password character for a box inside a window with a style sheet
+    // of its own, whatever the box's sheet says, until the box's style changes again: read again
+    // once the box has its style.
+    if (event->type() == QEvent::Polish) {
+        QEvent restyled(QEvent::StyleChange);
+        QLineEdit::changeEvent(&restyled);
+    }
+    return taken;
 }
 
 void TvkLineEdit::keyPressEvent(QKeyEvent* event) {
@@ -233,13 +317,15 @@ void TvkLineEdit::dropEvent(QDropEvent* event) {
         QLineEdit::dropEvent(event);
         return;
     }
-    const TTaking taking = Take(data->text(), text().size());
+    // Put where it is let go, as Qt's drop puts it.
+    const int at = cursorPositionAt(event->position().toPoint());
+    const TTaking taking = Take(data->text(), text().left(at), text().mid(at));
     if (!taking.Refusal.isEmpty()) {
         event->ignore();
         return Refuse(taking.Refusal);
     }
-    if (!taking.Spread.isEmpty()) {
-        Spread(taking.Spread);
+    if (taking.From >= 0) {
+        Spread(taking);
         event->acceptProposedAction();
         return;
     }

@@ -125,6 +125,20 @@ void SplitPhoneNumber(const TJSONObject& meta, std::string_view number, std::str
     }
 }
 
+std::optional<std::array<std::string, 3>> SplitTelephoneDigits(std::string_view digits) {
+    if (digits.size() < 2 || digits[0] != '0' || digits[1] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), IsDigit))
+        return std::nullopt;
+    const std::size_t prefix = digits[1] == '2' ? 2 : 3;
+    // The exchange part is 3 or 4 digits, the line part 4.
+    if (digits.size() < prefix + 7 || digits.size() > prefix + 8)
+        return std::nullopt;
+    const std::size_t exchange = digits.size() - prefix - 4;
+    return std::array<std::string, 3>{std::string(digits.substr(0, prefix)),
+                                      std::string(digits.substr(prefix, exchange)),
+                                      std::string(digits.substr(prefix + exchange))};
+}
+
 // --- checks and formatting ------------------------------------------------------------------------
 
 std::string ExtractEmail(std::string_view text) {

@@ -3,6 +3,8 @@
 // telephone-number split by the area codes of the metadata file, the e-mail test, the password
 // rules of sign-up and password change, the ini helpers of Notitoday.ini, and a few text tools.
 // All are plain functions without state; text is UTF-8.
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,12 @@ void FindAreaCode(const TJSONObject& meta, std::string_view number, int& index, 
 // 1-4 and 5-8.
 void SplitPhoneNumber(const TJSONObject& meta, std::string_view number, std::string& area,
                       std::string& middle, std::string& last);
+
+// A telephone number written without separators, in its three parts as a Korean number is written:
+// "02", then 3 or 4 digits, then 4 (9 or 10 digits); a three-digit area or mobile prefix ("031",
+// "010", "070"), then 3 or 4, then 4 (10 or 11 digits). nullopt for digits no telephone number can
+// be: anything but digits, another length, a first digit other than 0, or "00".
+std::optional<std::array<std::string, 3>> SplitTelephoneDigits(std::string_view digits);
 
 // --- checks and formatting ----------------------------------------------------------------------
 

@@ -186,17 +186,16 @@ void TfLMSService::BuildChargePage() {
             QStringLiteral("휴대폰번호"));
     popPhoneNum1 = MakeChoicePicker(this, charge, "popPhoneNum1", QRect(valueLeft, 62, 80, 27),
                                     {"010", "011", "016", "017", "018", "019"});
-    MakeLmsLabel(charge, {}, QRect(valueLeft + 82, 60, 16, 30), QStringLiteral("-"))
-        ->setAlignment(Qt::AlignCenter);
+    // Level with the digits, in the boxes' row.
+    MakeFieldDash(charge, QRect(valueLeft + 80, 62, 20, 27));
     edtPhoneNum2 =
         MakeLineEdit(charge, QStringLiteral("edtPhoneNum2"), QRect(valueLeft + 100, 62, 80, 27), 4);
-    MakeLmsLabel(charge, {}, QRect(valueLeft + 182, 60, 16, 30), QStringLiteral("-"))
-        ->setAlignment(Qt::AlignCenter);
+    MakeFieldDash(charge, QRect(valueLeft + 180, 62, 20, 27));
     edtPhoneNum3 =
         MakeLineEdit(charge, QStringLiteral("edtPhoneNum3"), QRect(valueLeft + 200, 62, 80, 27), 4);
     SetPhoneKeyFilter(edtPhoneNum2);
     SetPhoneKeyFilter(edtPhoneNum3);
-    JoinNumberBoxes({edtPhoneNum2, edtPhoneNum3}, popPhoneNum1);
+    JoinTelephoneBoxes({edtPhoneNum2, edtPhoneNum3}, popPhoneNum1);
     Caption(charge, QStringLiteral("lblEmailCaption"), QRect(captionLeft, 100, 120, 30),
             QStringLiteral("이   메   일"));
     edtUserEmail = MakeLineEdit(charge, QStringLiteral("edtUserEmail"), QRect(valueLeft, 102, 300, 27), 50);

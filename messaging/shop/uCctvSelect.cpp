@@ -21,6 +21,9 @@ constexpr int kGroup = 51;
 constexpr int kFirstTag = 2001;
 constexpr int kDetailOnSale = 291;
 constexpr int kDetailSoldOut = 210;
+// How far the description page's left column stands off the frame's left line, as its right column
+// stands off the right one.
+constexpr int kFrameInset = 8;
 
 QLabel* Text(QWidget* parent, const QString& name, const QRect& at, int pixels, bool bold,
              const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -90,18 +93,18 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
     memItems = Memo(description, QStringLiteral("memItems"), QRect(316, 0, 300, 150));
     memItemsSet = Memo(description, QStringLiteral("memItemsSet"), QRect(616, 0, 76, 150));
     memDetail = Memo(description, QStringLiteral("memDetail"), QRect(316, 160, 376, kDetailOnSale));
-    Text(description, QStringLiteral("lblPackAmtCaption"), QRect(0, 244, 60, 30), 15, true,
+    Text(description, QStringLiteral("lblPackAmtCaption"), QRect(kFrameInset, 244, 60, 30), 15, true,
          QStringLiteral("일시불"));
-    lblPackAmt = Text(description, QStringLiteral("lblPackAmt"), QRect(60, 244, 160, 30), 20, true, {},
-                      Qt::AlignRight | Qt::AlignVCenter);
-    Text(description, QStringLiteral("lblPackAmtUnit"), QRect(224, 244, 30, 30), 15, true,
+    lblPackAmt = Text(description, QStringLiteral("lblPackAmt"), QRect(kFrameInset + 60, 244, 160, 30), 20,
+                      true, {}, Qt::AlignRight | Qt::AlignVCenter);
+    Text(description, QStringLiteral("lblPackAmtUnit"), QRect(kFrameInset + 224, 244, 30, 30), 15, true,
          QStringLiteral("원"));
     lbl_state = MakeColorLabel(description, QStringLiteral("lbl_state"), QRect(316, 380, 376, 40), 22, true,
                                QColor(0xd9, 0x2b, 0x2b), QStringLiteral("품   절"));
     lbl_state->setAlignment(Qt::AlignCenter);
     lbl_state->hide();
-    btnPackBuy = MakePictureButton(owner, description, names.PackBuy, QRect(0, 290, 120, 35), "BT_M_P_120",
-                                   "구매", -14, clWhite);
+    btnPackBuy = MakePictureButton(owner, description, names.PackBuy, QRect(kFrameInset, 290, 120, 35),
+                                   "BT_M_P_120", "구매", -14, clWhite);
     btnPackBuy->OnClick = [this](TObject*) { Buy(); };
 
     Text(options, QStringLiteral("lblOptHead1"), QRect(0, 0, 300, 30), 13, true, QStringLiteral("구성품목"),
@@ -139,8 +142,8 @@ TCctvSelection::TCctvSelection(TComponent* owner, QWidget* parent, const TCctvSe
     lblOptlTotalAmt = Text(options, QStringLiteral("lblOptlTotalAmt"), QRect(460, 362, 196, 30), 18, true,
                            QStringLiteral("0"), Qt::AlignRight | Qt::AlignVCenter);
     Text(options, QStringLiteral("lblOptTotalUnit"), QRect(660, 362, 30, 30), 15, true, QStringLiteral("원"));
-    MakeColorLabel(options, QStringLiteral("lblOptNote"), QRect(0, 400, 560, 20), 12, false,
-                   QColor(0x5b, 0x62, 0x70),
+    MakeColorLabel(options, QStringLiteral("lblOptNote"), QRect(kFrameInset, 400, 560 - kFrameInset, 20), 12,
+                   false, QColor(0x5b, 0x62, 0x70),
                    QStringLiteral("* 추가 옵션의 상품을 수량을 선택한 후 결제바랍니다."));
     btnOptlPayment = MakePictureButton(owner, options, names.OptionsBuy, QRect(570, 400, 120, 35),
                                        "BT_M_P_120", "구매", -14, clWhite);
@@ -154,7 +157,8 @@ TCctvSelection::~TCctvSelection() = default;
 
 void TCctvSelection::AddDescriptionNotes(const std::vector<std::string>& lines) {
     if (memDesc == nullptr) {
-        memDesc = Memo(memDetail->parentWidget(), QStringLiteral("memDesc"), QRect(0, 340, 306, 110));
+        memDesc = Memo(memDetail->parentWidget(), QStringLiteral("memDesc"),
+                       QRect(kFrameInset, 340, 306 - kFrameInset, 110));
         memDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memDesc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memDesc->document()->setDocumentMargin(0);

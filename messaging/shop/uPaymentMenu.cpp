@@ -179,7 +179,7 @@ TfPaymentMenu::TPayer TfPaymentMenu::MakePayer(QWidget* page, const std::string&
     payer.Phone3 = Field(page, QStringLiteral("edt%1PhoneNum3").arg(p), QRect(320, top + 40, 80, 30), 4);
     AcceptDigitsOnly(payer.Phone2);
     AcceptDigitsOnly(payer.Phone3);
-    JoinNumberBoxes({payer.Phone2, payer.Phone3}, payer.Phone1);
+    JoinTelephoneBoxes({payer.Phone2, payer.Phone3}, payer.Phone1);
     if (email) {
         Text(page, QStringLiteral("lbl%1EmailCaption").arg(p), QRect(40, top + 80, 110, 30), 14, false,
              QStringLiteral("이   메  일"));

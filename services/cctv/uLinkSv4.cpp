@@ -343,14 +343,15 @@ void TFLinkSv4::BuildRecorderPage(QWidget* page) {
     edtEquipmentSerialNo = Field(page, QStringLiteral("edtEquipmentSerialNo"), QRect(390, 0, 250, 30), 50);
     palIPInput = new QFrame(page);
     palIPInput->setObjectName(QStringLiteral("palIPInput"));
-    palIPInput->setGeometry(390, 0, 250, 30);
+    // Wide enough for the longest address and port, shown whole.
+    palIPInput->setGeometry(390, 0, 288, 30);
     palIPInput->setStyleSheet(QStringLiteral("#palIPInput { background: white; }"));
     Text(palIPInput, QStringLiteral("lblEquipmentIP"), QRect(0, 0, 40, 30), 13, false,
          QStringLiteral("아이피"));
-    edtEquipmentIP = Field(palIPInput, QStringLiteral("edtEquipmentIP"), QRect(42, 0, 120, 30), 20);
-    Text(palIPInput, QStringLiteral("lblEquipmentPort"), QRect(168, 0, 30, 30), 13, false,
+    edtEquipmentIP = Field(palIPInput, QStringLiteral("edtEquipmentIP"), QRect(42, 0, 150, 30), 20);
+    Text(palIPInput, QStringLiteral("lblEquipmentPort"), QRect(198, 0, 30, 30), 13, false,
          QStringLiteral("포트"));
-    edtEquipmentPort = Field(palIPInput, QStringLiteral("edtEquipmentPort"), QRect(198, 0, 52, 30), 5);
+    edtEquipmentPort = Field(palIPInput, QStringLiteral("edtEquipmentPort"), QRect(228, 0, 60, 30), 5);
     palIPInput->hide();
     Text(page, QStringLiteral("lblEquipmentID"), QRect(10, 40, 50, 30), 13, false, QStringLiteral("아이디"));
     edtEquipmentID = Field(page, QStringLiteral("edtEquipmentID"), QRect(60, 40, 120, 30), 10);

@@ -222,7 +222,7 @@ TMobileFields MakeMobileFields(TComponent* owner, QWidget* parent, const std::st
     };
     f.Middle = field("PhoneNum2", at.x() + 70);
     f.Last = field("PhoneNum3", at.x() + 160);
-    JoinNumberBoxes({f.Middle, f.Last}, f.Prefix);
+    JoinTelephoneBoxes({f.Middle, f.Last}, f.Prefix);
     return f;
 }
 

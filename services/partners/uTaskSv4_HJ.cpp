@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QTableWidget>
 
+#include <numeric>
+
 namespace kwo {
 
 namespace {
@@ -248,10 +250,14 @@ void TfTaskSv4_HJ::BuildDone(QWidget* page) {
 }
 
 void TfTaskSv4_HJ::BuildHistory(QWidget* page) {
-    // The list is narrower than its frame: the caption, the headings and the list stand as far from
-    // the frame's left border as the list's end does from its right one.
-    constexpr int kListWidth = 900;
-    const int left = (page->width() - kListWidth) / 2;
+    // The list is narrower than the frame around the page: the caption, the headings and the list
+    // stand as far in from the frame's left line as the last column's end does from its right one,
+    // as they show (the page lies a little inside the frame, and the columns fill the list).
+    const std::vector<int> widths = {25, 105, 60, 140, 75, 75, 75, 72, 65, 72, 72, 62, 0, 0};
+    const int listWidth = std::accumulate(widths.begin(), widths.end(), 0);
+    const int frameLeft = page->mapTo(pgcMain, QPoint(0, 0)).x();
+    // Between the frame's two lines, at 0 and at its width less one.
+    const int left = 1 + (pgcMain->width() - 2 - listWidth) / 2 - frameLeft;
     MakeText(page, QStringLiteral("lblHistoryNote"), QRect(left, 8, 300, 27), 14, true,
              QStringLiteral("* 서비스 신청 / 결제내역 조회"));
     popYear = MakeDropDown(this, page, "popYear", QRect(640, 8, 100, 27));
@@ -261,7 +267,6 @@ void TfTaskSv4_HJ::BuildHistory(QWidget* page) {
         PagePanel->SetCurrentPage(1);
         LoadPurchaseHistory(0);
     };
-    const std::vector<int> widths = {25, 105, 60, 140, 75, 75, 75, 72, 65, 72, 72, 61, 0, 0};
     MakeHeadings(page, QStringLiteral("lblHistoryHead"), QPoint(left, 44), 32, widths,
                  {"NO", "주문번호", "결제자명", "상품명", "공급가액", "부가세", "합계금액", "결제일자",
                   "결제수단", "시작", "완료", "취소"});
@@ -272,8 +277,7 @@ void TfTaskSv4_HJ::BuildHistory(QWidget* page) {
     style.Alignments = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft,   Qt::AlignRight,
                         Qt::AlignRight,  Qt::AlignRight,  Qt::AlignCenter, Qt::AlignCenter, Qt::AlignCenter,
                         Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft,   Qt::AlignLeft};
-    G_PL =
-        MakeListGrid(page, QStringLiteral("G_PL"), QRect(left, 76, kListWidth, 380), widths, 37, style, 12);
+    G_PL = MakeListGrid(page, QStringLiteral("G_PL"), QRect(left, 76, listWidth, 380), widths, 37, style, 12);
     // Odd rows light green; a cancelled purchase's state in red and its row struck through.
     G_PL.Painter->CustomCell = [grid = G_PL.Grid](QPainter& p, const QRect& cell, const QModelIndex& index) {
         const bool cancelled = index.siblingAtColumn(11).data().toString() == QStringLiteral("취소완료");
@@ -306,7 +310,7 @@ void TfTaskSv4_HJ::BuildHistory(QWidget* page) {
     };
     QObject::connect(G_PL.Grid, &QTableWidget::cellClicked, G_PL.Grid,
                      [this](int row, int) { G_PLClick(row); });
-    palTranNoData = MakeNoDataPanel(page, QStringLiteral("palTranNoData"), QRect(left, 76, kListWidth, 380),
+    palTranNoData = MakeNoDataPanel(page, QStringLiteral("palTranNoData"), QRect(left, 76, listWidth, 380),
                                     QStringLiteral("신청 내용이 없습니다."));
     PagePanel = MakePageBar(this, page, "PagePanel", 480);
     PagePanel->PageMoveClick = [this](TObject*, int n) { LoadPurchaseHistory(n - 1); };

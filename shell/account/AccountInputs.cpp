@@ -97,7 +97,7 @@ TPhoneInput MakePhoneInput(TComponent* owner, QWidget* parent, const QRect& plac
                                    QRect(left, place.y(), editWidth, place.height()));
     AcceptDigitsOnly(in.edtPhoneNum2, 4);
     AcceptDigitsOnly(in.edtPhoneNum3, 4);
-    JoinNumberBoxes({in.edtPhoneNum2, in.edtPhoneNum3}, in.popPhoneNum1);
+    JoinTelephoneBoxes({in.edtPhoneNum2, in.edtPhoneNum3}, in.popPhoneNum1);
     return in;
 }
 

@@ -3,6 +3,7 @@
 #include "controls/vkFormBuilders.h"
 #include "controls/vkImage.h"
 #include "controls/vkImgButton.h"
+#include "controls/vkInputMethod.h"
 #include "library/IMessageDialogs.h"
 #include "library/Session.h"
 #include "shell/account/uDropOut.Model.h"
@@ -61,7 +62,9 @@ bool TfDropOut::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfDropOut::UpdateCounter() {
-    const TDropOutCounter counter = CountDropOutReason(memMemo->toPlainText().toStdString());
+    // The syllable being composed counts as typed, as in every counter of a field's length.
+    const TDropOutCounter counter =
+        CountDropOutReason((memMemo->toPlainText() + ComposingText(memMemo)).toStdString());
     pnlCount->setText(QString::fromStdString(counter.Text()));
     const QColor colour = counter.Over ? QColor(0xFF, 0x00, 0x00) : QColor(0x80, 0x80, 0x80);
     pnlCount->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));

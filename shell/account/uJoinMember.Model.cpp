@@ -102,6 +102,9 @@ std::string FormatZipCode(const std::string& zip) {
 
 std::array<std::string, 3> SplitShopPhone(const std::string& phone) {
     const std::string d = Without(phone, " -");
+    // As the boxes take a number pasted without separators.
+    if (const auto parts = SplitTelephoneDigits(d))
+        return *parts;
     auto cut = [&d](std::size_t a, std::size_t b) -> std::array<std::string, 3> {
         return {d.substr(0, a), d.substr(std::min(a, d.size()), b), d.substr(std::min(a + b, d.size()), 4)};
     };

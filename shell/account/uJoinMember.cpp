@@ -165,7 +165,7 @@ TFJoinMember::TFJoinMember(TPostToMain postToMain, QWidget* parent)
         if (i > 0)
             Dash(shop, left - 16, 292);
     }
-    JoinNumberBoxes({edtShopPhoneNum[0], edtShopPhoneNum[1], edtShopPhoneNum[2]});
+    JoinTelephoneBoxes({edtShopPhoneNum[0], edtShopPhoneNum[1], edtShopPhoneNum[2]});
     RowCaption(shop, 332, "이메일");
     edtEmail = MakeLineEdit(shop, QStringLiteral("edtEmail"), QRect(kInputLeft, 332, 300, 30), 150);
     edtEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);

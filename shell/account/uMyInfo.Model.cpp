@@ -30,6 +30,13 @@ std::string RowDate(const std::string& text) {
     return text.size() >= 8 ? FormatDateDots(text) : text;
 }
 
+bool IsPort(const std::string& text) {
+    if (!IsAllDigits(text) || text.size() > 5)
+        return false;
+    const int port = std::stoi(text);
+    return port >= 1 && port <= 65535;
+}
+
 std::string RowNumber(const TJSONObject& row) {
     return RowNumberAfter(row.GetInt64("ROWNUM"));
 }
@@ -125,6 +132,9 @@ TMemberEditRefusal CheckMemberEdit(const TMemberEdit& e) {
         for (int i = 0; i < 4; ++i)
             if (e.BosIp[i].empty())
                 return {"BOS 서비스 IP를 정확히 입력하십시오.!", i};
+    // The port is optional too, but one typed must be one a server can listen on.
+    if (!e.BosPort.empty() && !IsPort(e.BosPort))
+        return {"BOS 서비스 PORT는 1~65535 사이의 숫자로 입력하십시오.", -1, true};
     return {};
 }
 

@@ -68,10 +68,12 @@ struct TMemberEdit {
 };
 
 // The first check the edit fails, in the screen's order; BosPart names the empty address box that
-// takes the focus (-1 for the other checks). Empty Text: the edit may be sent.
+// takes the focus (-1 for the other checks), BosPort the port box that does. Empty Text: the edit
+// may be sent.
 struct TMemberEditRefusal {
     std::string Text;
     int BosPart = -1;
+    bool BosPort = false;
 };
 TMemberEditRefusal CheckMemberEdit(const TMemberEdit& edit);
 std::string BuildMemberEditRequest(const TMemberEdit& edit);

@@ -239,7 +239,7 @@ void TFMyInfo::BuildEdit(TvkTabSheet* page) {
                                   QRect(200 + i * 70, top, 60, 26), 4);
         AcceptDigitsOnly(edtShopPhoneNum[i], 4);
     }
-    JoinNumberBoxes({edtShopPhoneNum[0], edtShopPhoneNum[1], edtShopPhoneNum[2]});
+    JoinTelephoneBoxes({edtShopPhoneNum[0], edtShopPhoneNum[1], edtShopPhoneNum[2]});
     top += 32;
     Caption(page, "lblModCapEmail", top, "이메일");
     edtEmail = Edit(page, "edtEmail", QRect(200, top, 360, 26), 150);
@@ -531,6 +531,8 @@ void TFMyInfo::btnModConfirmClick() {
         ShowMessageBox(refusal.Text);
         if (refusal.BosPart >= 0)
             edt_Bos_IP[size_t(refusal.BosPart)]->setFocus();
+        if (refusal.BosPort)
+            edt_Bos_Port->setFocus();
         return;
     }
     const TServiceReply reply = CallService(kMemberEditService, BuildMemberEditRequest(edit));

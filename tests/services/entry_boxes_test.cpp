@@ -107,6 +107,25 @@ const TEntry kEntries[] = {
      QStringLiteral("011-9876-5432"),
      {QStringLiteral("011"), QStringLiteral("9876"), QStringLiteral("5432")},
      {}},
+    // Ten digits without separators: the prefix, then 3 and 4.
+    {"MobileNumberUnwritten",
+     Made<TfAuthInfo>(),
+     {"popPhoneNum1", "edtPhoneNum2", "edtPhoneNum3"},
+     QStringLiteral("0111234567"),
+     {QStringLiteral("011"), QStringLiteral("123"), QStringLiteral("4567")},
+     {}},
+    {"ChargeMobileUnwritten",
+     Made<TfLMSService>(),
+     {"popPhoneNum1", "edtPhoneNum2", "edtPhoneNum3"},
+     QStringLiteral("0162345678"),
+     {QStringLiteral("016"), QStringLiteral("234"), QStringLiteral("5678")},
+     {}},
+    {"ChargeSeoulNumber",
+     Made<TfLMSService>(),
+     {"popPhoneNum1", "edtPhoneNum2", "edtPhoneNum3"},
+     QStringLiteral("0212345678"),
+     {QStringLiteral("010"), QString(), QString()},
+     "앞자리가 010, 011, 016, 017, 018, 019인 번호만 입력 가능합니다."},
 };
 
 QAction* PasteAction(QMenu& menu) {

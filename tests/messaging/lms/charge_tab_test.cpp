@@ -15,6 +15,7 @@
 #include "tests/support/gui/Legibility.h"
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -122,6 +123,34 @@ TEST_F(ChargeTabTest, ShowingFillsTheChargePageAndOnlyTwelveProductsGetButtons) 
         EXPECT_EQ(picker->Captions()->GetEnableFont()->ToQFont(), period);
         EXPECT_EQ(picker->height(), form.SendPeriod->From.Year->height());
     }
+}
+
+// The two dashes between the mobile number's parts stand level with its digits.
+TEST_F(ChargeTabTest, TheNumbersDashesStandLevelWithItsDigits) {
+    OpenChargeTab();
+    QWidget* page = form.edtPhoneNum2->parentWidget();
+    Grab(form, "charge_page");
+    const QImage shot = page->grab().toImage();
+    // The middle of what is drawn dark inside `area` of the page.
+    auto inkMiddle = [&shot](const QRect& area) {
+        int top = shot.height(), bottom = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return (top + bottom) / 2.0;
+    };
+    const double digits = inkMiddle(form.edtPhoneNum2->geometry().adjusted(2, 2, -2, -2));
+    int dashes = 0;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("-") && label->y() < form.edtPhoneNum2->geometry().bottom() &&
+            label->geometry().bottom() > form.edtPhoneNum2->y()) {
+            ++dashes;
+            EXPECT_NEAR(inkMiddle(label->geometry()), digits, 1.0) << label->x();
+        }
+    EXPECT_EQ(dashes, 2);
 }
 
 TEST_F(ChargeTabTest, WithoutProductsTheTabStaysClosed) {

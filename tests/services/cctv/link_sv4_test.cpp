@@ -177,6 +177,45 @@ TEST_F(LinkSv4Test, EveryPackageSaysWhatItLeavesOutBeforeItIsBought) {
     }
 }
 
+// The package's price, its buy button and the notes under them stand off the description frame's
+// left line, as what the frame holds on its right stands off its right line.
+TEST_F(LinkSv4Test, ThePackagesLeftColumnStandsOffItsFrame) {
+    auto screen = Open();
+    ClickOn(screen->btnMenu[1]);
+    TCctvSelection& select = *screen->Selection;
+    QWidget* frame = select.pgcPack;
+    const QImage shot = frame->grab().toImage();
+    // Across the rows `from`-`to` of the frame: the least white between its left line (the first
+    // column drawn in) and whatever stands inside it.
+    auto gap = [&shot](int from, int to) {
+        int least = shot.width();
+        for (int y = from; y < to; ++y) {
+            auto drawn = [&](int x) { return qGray(shot.pixel(x, y)) < 245; };
+            int x = 0;
+            while (x < shot.width() && !drawn(x))
+                ++x;
+            while (x < shot.width() && drawn(x))
+                ++x;
+            const int start = x;
+            while (x < shot.width() && !drawn(x))
+                ++x;
+            least = std::min(least, x - start);
+        }
+        return least;
+    };
+    auto rows = [frame](QWidget* w) {
+        const QRect at(w->mapTo(frame, QPoint(0, 0)), w->size());
+        return std::pair{at.top(), at.bottom()};
+    };
+    const auto* caption = frame->findChild<QLabel*>(QStringLiteral("lblPackAmtCaption"));
+    ASSERT_NE(caption, nullptr);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{const_cast<QLabel*>(caption), select.btnPackBuy, select.memDesc}) {
+        const auto [top, bottom] = rows(w);
+        EXPECT_GE(gap(top, bottom), 7) << w->objectName().toStdString();
+    }
+}
+
 TEST_F(LinkSv4Test, APurchaseByPhoneThenOneByCoupon) {
     gSession.CctvGbn = "02";
     auto screen = Open();
@@ -548,6 +587,22 @@ TEST_F(LinkSv4Test, RecorderFieldsShowWholeAndCaptionsKeepOffTheEdge) {
         // Scrolled to its end, the field still starts with the first character.
         EXPECT_EQ(password->cursorPositionAt(QPoint(9, password->height() / 2)), 0) << typed.size();
     }
+    // The longest value of each box shows whole, typed to its end and after the box is left: no
+    // part of it scrolled out of sight.
+    screen->palIPInput->show();
+    for (const auto& [box, value] : {std::pair{screen->edtEquipmentIP, QStringLiteral("192.168.100.254")},
+                                     std::pair{screen->edtEquipmentPassword, QStringLiteral("a1b2c3d4e5")},
+                                     std::pair{screen->edtEquipmentPort, QStringLiteral("65535")}}) {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, value);
+        screen->edtEquipmentID->setFocus();
+        EXPECT_EQ(test::ScrolledOutOfSight(box), 0) << box->objectName().toStdString();
+        // And with room to spare for type a little wider than the tests' (hinted to whole pixels).
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->displayText()) * 11 / 10, box->width() - 16)
+            << box->objectName().toStdString();
+    }
+    test::GrabScreen(*screen, "cctv_settings_ip");
     for (const char* name : {"lblEquipmentNo", "lblEquipmentID", "lblVecNum", "lblHistoryNote",
                              "lblHistoryInstallTel", "lblEquipmentNote1"}) {
         auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));

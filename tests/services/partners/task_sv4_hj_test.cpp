@@ -25,6 +25,7 @@
 #include "tests/support/gui/ScriptedPaymentSite.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -137,15 +138,38 @@ TEST_F(TaskSv4HJTest, HistoryOffersTheCancellationOfARequestedOne) {
               R"({"USER_ID":"shop01","RECEIVE_DATE":"","CURRPAGE":"0","SZ":"10"})");
     ASSERT_EQ(s->G_PL->rowCount(), 3);
     test::GrabScreen(*s, "TfTaskSv4_HJ_history");
-    // The caption, the headings and the list stand off the frame's left border as the list's end
-    // stands off its right one.
+    // The headings and the rows stand off the frame's left line as far as off its right one, as
+    // they show on the screen; the caption starts where they do.
     {
-        QWidget* list = s->G_PL.Grid;
-        const int left = list->x(), right = list->parentWidget()->width() - (list->x() + list->width());
-        EXPECT_GT(left, 0);
-        EXPECT_EQ(left, right);
-        for (const char* name : {"lblHistoryNote", "lblHistoryHead0"})
-            EXPECT_EQ(s->findChild<QLabel*>(QString::fromUtf8(name))->x(), left) << name;
+        QWidget* frame = s->pgcMain;
+        const QImage shot = frame->grab().toImage();
+        // Along the row `y` of the frame: the white between each of its lines and the first and
+        // last pixel of `colour` inside them.
+        auto margins = [&shot](int y, QColor colour) {
+            int line = 0, end = shot.width() - 1;
+            while (line < end && qGray(shot.pixel(line, y)) >= 245)
+                ++line;
+            while (end > line && qGray(shot.pixel(end, y)) >= 245)
+                --end;
+            int first = line + 1, last = end - 1;
+            while (first < last && shot.pixelColor(first, y) != colour)
+                ++first;
+            while (last > first && shot.pixelColor(last, y) != colour)
+                --last;
+            return std::pair{first - line - 1, end - last - 1};
+        };
+        QWidget* head = s->findChild<QLabel*>(QStringLiteral("lblHistoryHead0"));
+        const auto [headLeft, headRight] =
+            margins(head->mapTo(frame, QPoint(0, 4)).y(), QColor(0xee, 0xf1, 0xf5));
+        EXPECT_GT(headLeft, 0);
+        EXPECT_EQ(headLeft, headRight);
+        // The second row is drawn light green across its columns.
+        const QRect row = s->G_PL->visualRect(s->G_PL->model()->index(1, 0));
+        const auto [rowLeft, rowRight] = margins(
+            s->G_PL->viewport()->mapTo(frame, row.topLeft() + QPoint(0, 2)).y(), QColor(224, 241, 237));
+        EXPECT_EQ(rowLeft, headLeft);
+        EXPECT_EQ(rowRight, headRight);
+        EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("lblHistoryNote"))->x(), head->x());
     }
     EXPECT_EQ(s->G_PL->item(0, 11)->text(), QStringLiteral("취소요청"));
     EXPECT_EQ(s->G_PL->item(1, 11)->text(), QStringLiteral("취소완료"));

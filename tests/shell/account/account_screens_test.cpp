@@ -30,6 +30,7 @@
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScreenTestSupport.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -450,6 +451,13 @@ TEST_F(AccountScreensTest, WithdrawalCountsBytesAsksAndLeavesNoMemberData) {
         QTest::keyClick(d.memMemo, Qt::Key_Return);
         QTest::keyClicks(d.memMemo, QStringLiteral("ab"));
         EXPECT_EQ(d.memMemo->toPlainText(), "가나 다ab");
+        EXPECT_EQ(d.pnlCount->text(), "192자");
+        // The syllable an input method is composing counts as typed, and no more once it is let go.
+        QInputMethodEvent composing(QStringLiteral("업"), {});
+        QCoreApplication::sendEvent(d.memMemo, &composing);
+        EXPECT_EQ(d.pnlCount->text(), "190자");
+        QInputMethodEvent dropped;
+        QCoreApplication::sendEvent(d.memMemo, &dropped);
         EXPECT_EQ(d.pnlCount->text(), "192자");
         Grab(d, "drop_out");
         ClickOn(d.btnConfirm);

@@ -634,6 +634,18 @@ TEST_F(JoinMemberTest, NewMerchantAndARepresentativeWithoutANumberOfRecord) {
     Type(wizard->edtShopPhoneNum[0], "02");
     Type(wizard->edtShopPhoneNum[1], "2661");
     Type(wizard->edtShopPhoneNum[2], "12ab34");
+    // A number pasted whole without separators, into any of the boxes, is parted as it is written.
+    const auto pasteInto = [&](QLineEdit* box, const QString& number) {
+        QGuiApplication::clipboard()->setText(number);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return QStringList{wizard->edtShopPhoneNum[0]->text(), wizard->edtShopPhoneNum[1]->text(),
+                           wizard->edtShopPhoneNum[2]->text()};
+    };
+    EXPECT_EQ(pasteInto(wizard->edtShopPhoneNum[2], QStringLiteral("0311234567")),
+              (QStringList{QStringLiteral("031"), QStringLiteral("123"), QStringLiteral("4567")}));
+    EXPECT_EQ(pasteInto(wizard->edtShopPhoneNum[1], QStringLiteral("0226611234")),
+              (QStringList{QStringLiteral("02"), QStringLiteral("2661"), QStringLiteral("1234")}));
     Type(wizard->edtEmail, "shop@example.com");
     fake.Reply(kSignUpService, test::SuccessReply());
     // After a separate representative check the affiliated service is not offered.

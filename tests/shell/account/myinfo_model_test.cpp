@@ -94,11 +94,13 @@ TEST(MyInfoModel, AffiliatedServiceRows) {
 }
 
 TEST(MyInfoModel, EditChecksRunInOrder) {
+    const std::string kBadPort = "BOS 서비스 PORT는 1~65535 사이의 숫자로 입력하십시오.";
     const struct {
         const char* name;
         void (*change)(TMemberEdit&);
         std::string text;
         int bosPart;
+        bool bosPort = false;
     } cases[] = {
         {"name", [](TMemberEdit& e) { e.UserName.clear(); }, "가입자명를 입력해 주십시오.", -1},
         {"mobile", [](TMemberEdit& e) { e.Phone[2].clear(); }, "휴대폰번호를 입력해 주십시오.", -1},
@@ -123,6 +125,17 @@ TEST(MyInfoModel, EditChecksRunInOrder) {
              e.BosIp = {"10", "0", "0", "7"};
          },
          "", -1},
+        // A port a server can listen on, or none.
+        {"port 0", [](TMemberEdit& e) { e.BosPort = "0"; }, kBadPort, -1, true},
+        {"port 99999", [](TMemberEdit& e) { e.BosPort = "99999"; }, kBadPort, -1, true},
+        {"port 65536", [](TMemberEdit& e) { e.BosPort = "65536"; }, kBadPort, -1, true},
+        {"port 1", [](TMemberEdit& e) { e.BosPort = "1"; }, "", -1},
+        {"port 65535", [](TMemberEdit& e) { e.BosPort = "65535"; }, "", -1},
+        {"ip before port",
+         [](TMemberEdit& e) {
+             e.BosIp = {"10", "", "0", "7"}, e.BosPort = "0";
+         },
+         "BOS 서비스 IP를 정확히 입력하십시오.!", 1},
     };
     for (const auto& c : cases) {
         TMemberEdit e = GoodEdit();
@@ -130,6 +143,7 @@ TEST(MyInfoModel, EditChecksRunInOrder) {
         const TMemberEditRefusal r = CheckMemberEdit(e);
         EXPECT_EQ(r.Text, c.text) << c.name;
         EXPECT_EQ(r.BosPart, c.bosPart) << c.name;
+        EXPECT_EQ(r.BosPort, c.bosPort) << c.name;
     }
 }
 

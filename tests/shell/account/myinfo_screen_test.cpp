@@ -24,6 +24,7 @@
 #include "tests/support/gui/ScreenTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QImage>
@@ -137,6 +138,14 @@ TEST_F(MyInfoTest, ViewShowsTheMerchantData) {
     EXPECT_EQ(screen->edtPhone[1]->text(), QStringLiteral("1234"));
     EXPECT_EQ(screen->edtShopPhoneNum[0]->text(), QStringLiteral("02"));
     EXPECT_EQ(screen->edtShopPhoneNum[1]->text(), QStringLiteral("1234"));
+    // A shop number pasted whole without separators is parted as it is written.
+    QGuiApplication::clipboard()->setText(QStringLiteral("01012345678"));
+    screen->edtShopPhoneNum[0]->setFocus();
+    QTest::keyClick(screen->edtShopPhoneNum[0], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(screen->edtShopPhoneNum[0]->text() + "-" + screen->edtShopPhoneNum[1]->text() + "-" +
+                  screen->edtShopPhoneNum[2]->text(),
+              QStringLiteral("010-1234-5678"));
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
     EXPECT_EQ(screen->edtAddrZip->text(), QStringLiteral("045-201"));
     EXPECT_EQ(screen->edt_Bos_IP[3]->text(), QStringLiteral("7"));
     EXPECT_EQ(screen->edt_Bos_Port->text(), QStringLiteral("8080"));
@@ -281,6 +290,23 @@ TEST_F(MyInfoTest, RefusedEditsStoreNothing) {
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"BOS 서비스 IP를 정확히 입력하십시오.!"});
     EXPECT_EQ(screen->focusWidget(), screen->edt_Bos_IP[2]);
     EXPECT_EQ(fake.Count(), 0u);
+    // A port no server can listen on: the message, the focus on the port, nothing sent.
+    screen->edt_Bos_IP[2]->setText(QStringLiteral("0"));
+    const QString port = screen->edt_Bos_Port->text();
+    for (const char* refused : {"99999", "0"}) {
+        dialogs.prompts.clear();
+        screen->edt_Bos_Port->setText(QString::fromLatin1(refused));
+        ClickOn(screen->btnModConfirm);
+        EXPECT_EQ(dialogs.Messages(),
+                  std::vector<std::string>{"BOS 서비스 PORT는 1~65535 사이의 숫자로 입력하십시오."});
+        EXPECT_EQ(screen->focusWidget(), screen->edt_Bos_Port);
+        EXPECT_EQ(fake.Count(), 0u);
+    }
+    // As before: the partly typed address refused.
+    dialogs.prompts.clear();
+    screen->edt_Bos_Port->setText(port);
+    screen->edt_Bos_IP[2]->clear();
+    ClickOn(screen->btnModConfirm);
 
     // The server refuses: its message only, the main window's data and the view unchanged.
     screen->edt_Bos_IP[2]->setText(QStringLiteral("0"));

@@ -69,6 +69,22 @@ inline bool WaitUntil(const std::function<bool()>& condition,
     return QTest::qWaitFor(condition, int(deadline.count()));
 }
 
+// How many pixels of an entry box's text lie scrolled out of sight on the left as the box shows it
+// now (with the cursor where it stands); 0 when the text shows from its first character.
+inline int ScrolledOutOfSight(QLineEdit* box) {
+    const int at = box->cursorPosition();
+    // A line edit works out its scroll as it paints.
+    box->grab();
+    const int shown = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    box->setCursorPosition(0);
+    box->grab();
+    const int first = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    const int text = box->fontMetrics().horizontalAdvance(box->displayText().left(at));
+    box->setCursorPosition(at);
+    box->grab();
+    return text - (shown - first);
+}
+
 // Where a list grid drew dark ink (a text's strokes) in cell (row, column), in the cell's own
 // coordinates; empty when nothing dark was drawn. Its height tells one line from two, and ink at a
 // side of the cell a text cut by the cell's edge.

@@ -1,8 +1,9 @@
 // The shop's drop-down pickers under Openbox, on an X server of the test's own, clicked and typed at
-// as a merchant does (XTEST). A press outside an open list closes it whoever gets the press: the
-// window behind the shop, which the window manager gives the keyboard and raises (it takes no input
-// while the shop runs, and Qt never hears of the press), or another program's window. The keys
-// typed next never reach the closed list: the mobile number's prefix stays as it was.
+// as a merchant does (XTEST). A press on a row of the open list chooses it; a press outside the list
+// closes it whoever gets the press: the window behind the shop, which the window manager gives the
+// keyboard and raises (it takes no input while the shop runs, and Qt never hears of the press), or
+// another program's window. The keys typed next never reach the closed list: the mobile number's
+// prefix stays as the merchant sees it.
 #include "messaging/MessagingScreens.h"
 #include "messaging/shop/uPaymentMenu.h"
 #include "messaging/shop/uProductList.h"
@@ -154,26 +155,32 @@ public:
     std::unique_ptr<QWidget> owner;
 };
 
-TEST_F(ShopPickerDesktop, APressOutsideTheOpenPrefixListClosesItWhoeverGetsThePress) {
+TEST_F(ShopPickerDesktop, APressOnTheListChoosesAndOneOutsideClosesItWhoeverGetsThePress) {
     const struct {
         const char* What;
-        std::function<QPoint(ShopPickerDesktop&, TfPaymentMenu&)> Outside;
-        bool TypeDown; // the shop has the keyboard again, and takes a down arrow
+        std::function<QPoint(ShopPickerDesktop&, TfPaymentMenu&, QWidget& list)> Press;
+        std::string Prefix; // the prefix the shop shows after
+        bool TypeDown;      // the shop has the keyboard again, and takes a down arrow
     } cases[] = {
+        {"the list's second row",
+         [](ShopPickerDesktop&, TfPaymentMenu&, QWidget& list) {
+             return list.mapToGlobal(QPoint(list.width() / 2, 30 + 15));
+         },
+         "011", true},
         {"the window behind the shop",
-         [](ShopPickerDesktop& t, TfPaymentMenu& shop) {
+         [](ShopPickerDesktop& t, TfPaymentMenu& shop, QWidget&) {
              const QPoint behind = t.owner->mapToGlobal(QPoint(10, t.owner->height() / 2));
              EXPECT_FALSE(shop.frameGeometry().contains(behind));
              return behind;
          },
-         true},
+         "010", true},
         {"another program's window",
-         [](ShopPickerDesktop& t, TfPaymentMenu&) {
+         [](ShopPickerDesktop& t, TfPaymentMenu&, QWidget&) {
              const auto state = gScreen->Server->WindowState(t.foreign.Id());
              EXPECT_TRUE(state && state->Viewable);
              return state ? QPoint(state->X + state->Width / 2, state->Y + state->Height / 2) : QPoint();
          },
-         false},
+         "010", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -199,7 +206,7 @@ TEST_F(ShopPickerDesktop, APressOutsideTheOpenPrefixListClosesItWhoeverGetsThePr
                 [&] { return prefix->IsOpen() && Shown(std::uint32_t(prefix->List()->window()->winId())); },
                 [&] {
                     listWindow = std::uint32_t(prefix->List()->window()->winId());
-                    Click(c.Outside(*this, *shop));
+                    Click(c.Press(*this, *shop, *prefix->List()));
                 })
             .Then("the list closed", [&] { return !prefix->IsOpen() && !Shown(listWindow); });
         if (c.TypeDown)
@@ -225,8 +232,8 @@ TEST_F(ShopPickerDesktop, APressOutsideTheOpenPrefixListClosesItWhoeverGetsThePr
         });
         EXPECT_EQ(OpenScreen(owner.get(), kPaymentMenuScreen, {kMerchant}), 2);
         EXPECT_TRUE(script.Done());
-        // Nothing was chosen: the prefix the merchant sees is the one the number is sent with.
-        EXPECT_EQ(shown, "010");
+        // The prefix the merchant sees is the one the number is sent with.
+        EXPECT_EQ(shown, c.Prefix);
     }
 }
 

@@ -135,8 +135,10 @@ int RunProgram(int argc, char** argv) {
         InstallNewsAndMemoScreens(*fMain);
         InstallNoticeScreens(*fMain);
         fMain->Core().PublishAutomation(automationStarted);
-        // exit(), not quit(): the end of an automation-started run asks nothing of the window.
-        QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [] { QCoreApplication::exit(0); });
+        // The main window's close ends the program, whatever else of it is open; so does the end of
+        // an automation-started run, which asks nothing of the window.
+        app.SetMainForm(fMain.get());
+        QObject::connect(&fMain->Core(), &TShellCore::QuitRequested, &app, [&app] { app.Terminate(); });
     } else {
         gSession.ProgramName.clear();
     }

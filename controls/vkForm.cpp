@@ -275,6 +275,9 @@ void TvkForm::closeEvent(QCloseEvent* Event) {
         return;
     }
     TvkControl::closeEvent(Event);
+    if (Event->isAccepted())
+        if (TvkApplication* app = TvkApplication::Instance(); app && app->MainForm() == this)
+            app->Terminate();
 }
 
 TvkForm* GetParentForm(QWidget* Control) {
@@ -295,6 +298,35 @@ void HandleCurrentException() noexcept {
         }
     } catch (...) {
         // Showing the message failed too; there is nothing left to tell the user with.
+    }
+}
+
+TvkApplication* TvkApplication::Instance() {
+    return dynamic_cast<TvkApplication*>(QCoreApplication::instance());
+}
+
+void TvkApplication::SetMainForm(TvkForm* Form) {
+    FMainForm = Form;
+}
+
+TvkForm* TvkApplication::MainForm() const {
+    return FMainForm;
+}
+
+void TvkApplication::Terminate() {
+    // exit(), not quit(): Qt's quit asks every window to close first, and a window may refuse.
+    QCoreApplication::exit(0);
+    // Windows a hide frees (a page in a window of its own) would be freed only after the
+    // application, whose end tears down what their pages stand on.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w || w == FMainForm)
+            continue;
+        w->hide();
+        if (w && w->testAttribute(Qt::WA_DeleteOnClose))
+            w->deleteLater();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "controls/vkControls.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <exception>
 
 class QEventLoop;
@@ -90,10 +91,31 @@ template <class Fn> void CatchToMessageBox(Fn&& fn) noexcept {
 
 // An application object that stops every exception raised while dispatching an event, and keeps
 // what an input method composes in the field it is composed in (controls/vkInputMethod.h).
+//
+// It also ends the program as the original's application did, when its main form closes. Qt's own
+// end comes only when the last window has closed, so a window the program opened beside the main
+// one (a partner's page, the back office) would keep the program running without its main window,
+// holding everything a run holds (the automation name, the one-instance lock).
 class TvkApplication : public QApplication {
 public:
     TvkApplication(int& argc, char** argv);
     bool notify(QObject* Receiver, QEvent* Event) override;
+
+    // The running kit application; nullptr when the application is not one.
+    static TvkApplication* Instance();
+
+    // The form whose accepted close ends the program (nullptr: none).
+    void SetMainForm(TvkForm* Form);
+    TvkForm* MainForm() const;
+
+    // Ends the program's event loop, every nested one with it, whatever is open: every other window
+    // is hidden at once, and those that go when closed are freed as the loop ends (with them the
+    // pages they show), before the application. No window's close handlers run, so nothing is asked.
+    // The main form is left as it is for its owner to free.
+    void Terminate();
+
+private:
+    QPointer<TvkForm> FMainForm;
 };
 
 } // namespace kwo

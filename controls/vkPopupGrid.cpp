@@ -2,6 +2,7 @@
 
 #include "controls/vkForm.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -14,6 +15,14 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
 
 namespace kwo {
 
@@ -27,14 +36,19 @@ int gOpenCount = 0;
 // Cleared by the holder's destructor, before the holder stops being one.
 TPopupPanel* gOpenHolder = nullptr;
 
+// The pop-up of the list open now; nullptr when none is.
+TPopup* OpenPopup() {
+    if (gOpenCount <= 0 || gOpenHolder == nullptr)
+        return nullptr;
+    return gOpenHolder->PopupWindow();
+}
+
 // Stands in for the original's mouse hook of the main thread: sees every press of the program
 // (inside the nested loop too), and sends keys typed anywhere to the open list.
 class TPopupEventFilter : public QObject {
 public:
     bool eventFilter(QObject* Object, QEvent* Event) override {
-        if (gOpenCount <= 0 || gOpenHolder == nullptr)
-            return false;
-        TPopup* popup = gOpenHolder->PopupWindow();
+        TPopup* popup = OpenPopup();
         if (popup == nullptr)
             return false;
         switch (Event->type()) {
@@ -54,6 +68,12 @@ public:
             // Keys inside the pop-up (also those the list leaves to its parent) are its own.
             if (w == nullptr || target == nullptr || w == popup || popup->isAncestorOf(w))
                 return false;
+            // A list that cannot be seen takes no key: it closes, and the key goes where it was
+            // typed.
+            if (!popup->isVisible()) {
+                gOpenHolder->ClosePopup();
+                return false;
+            }
             auto* key = static_cast<QKeyEvent*>(Event);
             if (key->key() == Qt::Key_Escape) {
                 if (Event->type() == QEvent::KeyPress)
@@ -67,23 +87,142 @@ public:
         }
         case QEvent::Hide:
         case QEvent::Close:
-            // The form under the list goes away: the list goes with it.
-            if (Object == popup->parentWidget())
+            // The form under the list goes away, or the list is hidden by another hand (a window
+            // manager's): the list goes with it.
+            if (Object == popup->parentWidget() || Object == popup)
                 gOpenHolder->ClosePopup();
             return false;
         default:
             return false;
         }
     }
+
+    // The keyboard goes to a window other than the list's form (a window behind it the window
+    // manager gave a press to, another program): the list would stay open out of sight, under
+    // windows raised over it, and take the keys meant for the form.
+    static void FocusWindowChanged(QWindow* Now) {
+        TPopup* popup = OpenPopup();
+        if (popup == nullptr)
+            return;
+        const QWidget* form = popup->parentWidget();
+        if (Now != nullptr && ((form && Now == form->windowHandle()) || IsListWindow(Now)))
+            return;
+        gOpenHolder->ClosePopup();
+    }
+
+private:
+    // A list's own window, this one's or one closed just now: a platform may hand it the keyboard
+    // (late, for one already closed), though it takes none.
+    static bool IsListWindow(const QWindow* Window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == Window)
+                return dynamic_cast<TPopup*>(w) != nullptr;
+        return false;
+    }
 };
+
+// XInput 2's device events as xcb hands them on: the protocol's first 32 bytes (xcb puts its full
+// sequence number after them).
+struct TXIDeviceEvent {
+    std::uint8_t ResponseType;
+    std::uint8_t Extension;
+    std::uint16_t Sequence;
+    std::uint32_t Length;
+    std::uint16_t EventType;
+    std::uint16_t DeviceId;
+    std::uint32_t Time;
+    std::uint32_t Detail;
+    std::uint32_t Root;
+    std::uint32_t Event;
+    std::uint32_t Child;
+};
+static_assert(sizeof(TXIDeviceEvent) == 32);
+constexpr std::uint16_t kXIButtonPress = 4, kXITouchBegin = 18;
+
+// A press of one of the three buttons (the wheel's steps are presses of buttons 4 to 7 on X).
+bool IsButtonPress(std::uint32_t Button) {
+    return Button >= 1 && Button <= 3;
+}
+
+// Presses as the X server delivers them to the program's windows, before Qt decides who may have
+// them: Qt drops a press on a window that a modal form keeps from input (the main window behind a
+// screen), where the window manager hands it on (and may raise that window over the list and give
+// it the keyboard). The original's mouse hook saw those presses too. Qt takes the mouse through
+// XInput 2 where the server has it, and through the core events elsewhere; both are looked at.
+class TXcbPressFilter : public QAbstractNativeEventFilter {
+public:
+    explicit TXcbPressFilter(std::uint8_t InputOpcode) : FInputOpcode(InputOpcode) {}
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        TPopup* popup = OpenPopup();
+        if (popup == nullptr)
+            return false;
+        const std::optional<std::uint32_t> window = PressedWindow(static_cast<xcb_generic_event_t*>(Message));
+        if (!window || *window == popup->internalWinId())
+            return false;
+        // Closed once Qt has done with the event, and only this list: a press that Qt lets through
+        // may open another list first.
+        QMetaObject::invokeMethod(
+            popup, [popup] { popup->Close(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::optional<std::uint32_t> PressedWindow(const xcb_generic_event_t* Event) const {
+        const std::uint8_t type = Event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS) {
+            const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(Event);
+            if (IsButtonPress(press->detail))
+                return press->event;
+            return std::nullopt;
+        }
+        if (type != XCB_GE_GENERIC || FInputOpcode == 0)
+            return std::nullopt;
+        TXIDeviceEvent device;
+        std::memcpy(&device, Event, sizeof device);
+        if (device.Extension != FInputOpcode)
+            return std::nullopt;
+        if ((device.EventType == kXIButtonPress && IsButtonPress(device.Detail)) ||
+            device.EventType == kXITouchBegin)
+            return device.Event;
+        return std::nullopt;
+    }
+
+    std::uint8_t FInputOpcode;
+};
+
+// The major opcode of the XInput extension on the program's X connection; 0 without it.
+std::uint8_t XInputOpcode(xcb_connection_t* Connection) {
+    static const char kName[] = "XInputExtension";
+    std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+        xcb_query_extension_reply(
+            Connection, xcb_query_extension(Connection, std::uint16_t(std::strlen(kName)), kName), nullptr),
+        &std::free);
+    return reply && reply->present ? reply->major_opcode : 0;
+}
 
 void EnsureEventFilter() {
     static TPopupEventFilter* filter = nullptr;
-    if (filter == nullptr) {
-        filter = new TPopupEventFilter;
-        QObject::connect(qApp, &QObject::destroyed, [] { filter = nullptr; });
-        qApp->installEventFilter(filter);
+    static TXcbPressFilter* pressFilter = nullptr;
+    if (filter != nullptr)
+        return;
+    filter = new TPopupEventFilter;
+    qApp->installEventFilter(filter);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, filter,
+                     &TPopupEventFilter::FocusWindowChanged);
+    // Other platforms (offscreen among them) may offer the X11 interface too, without X events.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
+        pressFilter = new TXcbPressFilter(XInputOpcode(x11->connection()));
+        qApp->installNativeEventFilter(pressFilter);
     }
+    QObject::connect(qApp, &QObject::destroyed, [] {
+        filter = nullptr;
+        delete pressFilter;
+        pressFilter = nullptr;
+    });
 }
 
 class TPopupRowDelegate : public QStyledItemDelegate {

@@ -2,7 +2,9 @@
 // The drop-down picker: a picture button that, when clicked, drops a one-column list of its items
 // under itself in a borderless window that never takes the activation from the form. The picker
 // waits for the choice in a nested event loop (timers, window messages and automation calls keep
-// running), a press anywhere outside the list closes it, and keys typed meanwhile go to the list.
+// running), and keys typed meanwhile go to the list. A press anywhere outside the list closes it,
+// whichever window gets the press (one the form keeps from input too), and so does the keyboard
+// going to another window, or the list being hidden: a list never stays open out of sight.
 #include "controls/vkImgButton.h"
 
 #include <QRect>

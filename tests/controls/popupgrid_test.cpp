@@ -1,6 +1,6 @@
 // The drop-down picker: choosing by a press on a row (the first row included), closing on an
-// outside press and on Escape, a second picker opened from inside the first one's loop, the form
-// freed while its list is open, and where the list goes on the screen.
+// outside press, on Escape and when hidden by another hand, a second picker opened from inside the
+// first one's loop, the form freed while its list is open, and where the list goes on the screen.
 #include "tests/support/gui/FormTestApp.h"
 
 #include "controls/vkPopupGrid.h"
@@ -100,6 +100,18 @@ TEST_F(Picker, OutsidePressAndEscapeCloseWithoutAChoice) {
     // Arrow keys typed at the form reach the list and choose the row they move to.
     Open(picker, [&] { QTest::keyClick(&form, Qt::Key_Down); });
     EXPECT_EQ(picker->ItemIndex(), 1);
+}
+
+// A list hidden by another hand (a window manager's) closes, and a key typed next is not taken by
+// a list nobody sees.
+TEST_F(Picker, AListHiddenByAnotherHandClosesAndTakesNoKey) {
+    Open(picker, [&] {
+        picker->List()->window()->hide();
+        QTest::keyClick(&form, Qt::Key_Down);
+    });
+    EXPECT_FALSE(picker->IsOpen());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(picker->Captions()->GetCaption(), "월");
 }
 
 // A long list opens at the value its picker shows, among its neighbours: a year list that runs from

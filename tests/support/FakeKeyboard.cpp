@@ -6,7 +6,7 @@ namespace {
 
 // The keysyms of the keys the tests press (X11/keysymdef.h).
 constexpr std::uint32_t kSpace = 0x20, kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kBackSpace = 0xff08,
-                        kShiftL = 0xffe1, kControlL = 0xffe3;
+                        kShiftL = 0xffe1, kControlL = 0xffe3, kUp = 0xff52, kDown = 0xff54;
 
 std::uint32_t KeysymOf(const std::string& name) {
     if (name.size() == 1) {
@@ -20,9 +20,9 @@ std::uint32_t KeysymOf(const std::string& name) {
         const char* Name;
         std::uint32_t Keysym;
     };
-    static const TNamed named[] = {{"space", kSpace},       {"Tab", kTab},        {"Return", kReturn},
-                                   {"Escape", kEscape},     {"Shift_L", kShiftL}, {"BackSpace", kBackSpace},
-                                   {"Control_L", kControlL}};
+    static const TNamed named[] = {{"space", kSpace},        {"Tab", kTab},        {"Return", kReturn},
+                                   {"Escape", kEscape},      {"Shift_L", kShiftL}, {"BackSpace", kBackSpace},
+                                   {"Control_L", kControlL}, {"Up", kUp},          {"Down", kDown}};
     for (const TNamed& n : named)
         if (name == n.Name)
             return n.Keysym;

@@ -21,7 +21,7 @@ public:
 
     // Presses and releases each key of `keys` in turn: small Latin letters, digits and blanks.
     void Type(const std::string& keys);
-    // Presses the keys named (X key names: "Shift_L", "space", "Tab", "Return") in order and
+    // Presses the keys named (X key names: "Shift_L", "space", "Tab", "Return", "Down") in order and
     // releases them in the reverse order.
     void Chord(const std::vector<std::string>& keys);
 

@@ -1,7 +1,7 @@
 // The main window on the offscreen platform: menu buttons from the menu file, back-office buttons,
 // screens over the backdrop (freed also when they fail), the kinds of entry with the deferred
-// action, the sub-menu chooser, the panel layout and its persistence, isolated start-up steps, and
-// the shared viewer.
+// action, the sub-menu chooser, the panel layout and its persistence, isolated start-up steps, the
+// shared viewer, and the program's end on 예 with a page window open.
 #include "controls/ResourceLib.h"
 #include "controls/vkImgButton.h"
 #include "controls/vkPopupGrid.h"
@@ -16,6 +16,7 @@
 #include "shell/mainwindow/uSetting.Model.h"
 #include "shell/mainwindow/uSetting.h"
 #include "shell/mainwindow/uSubMenu.h"
+#include "shell/web/BrowserWindow.h"
 #include "shell/web/IWebView.h"
 #include "shell/web/uComomWeb.h"
 #include "tests/support/FakeService.h"
@@ -28,12 +29,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -365,6 +369,55 @@ TEST_F(MainWindowTest, OpensItsHandlesAndClosesOnlyWhenTheUserSaysYes) {
     Button(*main, "btnClose")->Click();
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(posCode());
+}
+
+// 예 ends the program, whatever else of it is open: a page in a window of its own (the back office,
+// a partner's page) neither keeps the program running without its main window nor outlives it. 아니오
+// leaves both as they are.
+TEST_F(MainWindowTest, YesEndsTheProgramWithAPageWindowOpen) {
+    auto* app = TvkApplication::Instance();
+    ASSERT_NE(app, nullptr);
+    const struct {
+        const char* What;
+        std::function<void(TfMain&)> Close;
+    } closes[] = {
+        {"the close button", [](TfMain& main) { Button(main, "btnClose")->Click(); }},
+        {"the desktop's close", [](TfMain& main) { main.windowHandle()->close(); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.What);
+        auto main = MakeMain();
+        app->SetMainForm(main.get());
+        QPointer<TBrowserWindow> page = new TBrowserWindow(QStringLiteral("백오피스"));
+        page->SetPage(new QLabel(QStringLiteral("BOS"), page));
+        page->Place(100, 100, 640, 480, false);
+        page->ShowInFront();
+        dialogs.prompts.clear();
+        QTimer::singleShot(0, main.get(), [&] {
+            dialogs.answers = {mrNo};
+            c.Close(*main);
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_TRUE(page && page->isVisible());
+            dialogs.answers = {mrYes};
+            c.Close(*main);
+        });
+        // Should the program run on, the test ends its loop itself, and fails.
+        bool ranOn = false;
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, &stop, [&ranOn] {
+            ranOn = true;
+            QCoreApplication::exit(1);
+        });
+        stop.start(30000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(ranOn) << "the program ran on after 예";
+        EXPECT_EQ(dialogs.prompts.size(), 2u);
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_TRUE(page.isNull()) << "the page's window outlived the program's end";
+        delete page.data();
+        app->SetMainForm(nullptr);
+    }
 }
 
 TEST(PanelLayoutModel, DefaultPlacesNewsThenMemoAndKeepsOneRowShown) {

@@ -94,11 +94,12 @@ qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
     return bytes + TextBytes(message, decoded);
 }
 
-// Tells when answers handed to the bus are written to its socket, when what they hold is given
-// back. Qt hands a message to libdbus on its bus thread, through that thread's events, and libdbus
-// writes its queue in order: a mark posted to that thread after a send runs once the message is in
-// libdbus's queue, and from then on the message is written once the queue holds no more than what
-// was queued after it.
+// Hands answers to the bus and tells when each has been written to its socket, when what it holds
+// is given back. Both happen on Qt's bus thread, one answer after the other: a message sent there
+// goes into libdbus's queue at once, and libdbus writes its queue in order, so an answer is written
+// once the queue holds no more than what was queued after it. Sent from the threads that answer,
+// an answer would reach the queue through the bus thread's events, and its mark could be taken in
+// another order than the queue's: an answer still waiting counted as written.
 class TAnswerTrail : public QObject {
 public:
     explicit TAnswerTrail(const QDBusConnection& bus) : Poll(new QTimer(this)) {
@@ -119,12 +120,14 @@ public:
     TAnswerTrail(const TAnswerTrail&) = delete;
     TAnswerTrail& operator=(const TAnswerTrail&) = delete;
 
-    // Right after a message is handed to the bus: `written` runs, on the bus thread, once it has
-    // been written. `floor` is no more than its size on the bus.
-    void Mark(qint64 floor, std::function<void()> written) {
+    // Sends `answer` on `bus`, from any thread; `written` runs, on the bus thread, once it has been
+    // written. `floor` is no more than its size on the bus.
+    void Send(const QDBusConnection& bus, const QDBusMessage& answer, qint64 floor,
+              std::function<void()> written) {
         QMetaObject::invokeMethod(
             this,
-            [this, floor, written = std::move(written)]() mutable {
+            [this, bus, answer, floor, written = std::move(written)]() mutable {
+                bus.send(answer);
                 Queued += floor;
                 Pending.push_back({Queued, std::move(written)});
                 Check();
@@ -166,6 +169,11 @@ constexpr qint64 kTrimAfter = 8LL << 20;
 // The callers' shares, and the calls that wait for the window's thread: the receiving thread takes
 // shares, queues calls and drops a departed caller's; the window's thread runs the calls, one
 // caller's after another's, and gives their parts back.
+//
+// Each held call and each answer not yet written has one charge, an entry of its caller's share,
+// and the figures are the sums of the entries there are: whichever of the call's answer, its
+// caller's leaving or the answer's writing comes first, and in whatever order the threads get to
+// it, a charge is given back once, by whoever takes its entry out.
 class TcoKWO::TWaiting : public std::enable_shared_from_this<TWaiting> {
 public:
     TWaiting(QObject* window, TLogger logger, const QDBusConnection& bus)
@@ -175,29 +183,31 @@ public:
     TWaiting& operator=(const TWaiting&) = delete;
 
     enum class TRoom { Taken, CallerFull, AnswersUnread, AllFull };
-    // Takes `bytes` of `caller`'s share, and of all callers', for one call; which bound it would go
-    // past when it cannot.
-    TRoom Take(const QString& caller, qint64 bytes) {
+    // Charges `held.Bytes` to its caller's share, and to all callers', for the call, and notes the
+    // charge in `held`; which bound it would go past when it cannot.
+    TRoom Take(THeldCall& held) {
         std::lock_guard lock(Lock);
         if (Closed)
             return TRoom::AllFull;
-        auto it = Shares.try_emplace(caller).first;
+        auto it = Shares.try_emplace(held.Caller).first;
         TShare& share = it->second;
         TRoom room = TRoom::Taken;
         if (share.Unwritten >= kAutomationQueuedBytes)
             room = TRoom::AnswersUnread;
-        else if (share.Calls >= kAutomationCallerCalls || share.Bytes + bytes > kAutomationCallerBytes)
+        else if (share.Held.size() >= static_cast<std::size_t>(kAutomationCallerCalls) ||
+                 share.HeldBytes + held.Bytes > kAutomationCallerBytes)
             room = TRoom::CallerFull;
-        else if (Total >= kAutomationHeldCalls || HeldBytesLocked() + bytes > kAutomationHeldBytes)
+        else if (Total >= kAutomationHeldCalls || HeldBytesLocked() + held.Bytes > kAutomationHeldBytes)
             room = TRoom::AllFull;
         if (room != TRoom::Taken) {
             EraseIfEmpty(it);
             return room;
         }
-        share.Bytes += bytes;
-        ++share.Calls;
+        held.Charge = ++LastCharge;
+        share.Held.emplace(held.Charge, held.Bytes);
+        share.HeldBytes += held.Bytes;
         ++Total;
-        TotalBytes += bytes;
+        TotalBytes += held.Bytes;
         return room;
     }
 
@@ -207,53 +217,61 @@ public:
     // ask again.
     void Send(const THeldCall& held, QDBusMessage reply) {
         qint64 bytes = MessageBytes(reply, false);
+        quint64 charge = 0;
         {
             std::lock_guard lock(Lock);
-            TShare& share = Shares[held.Caller];
-            if (held.Kind == TKind::Reads && reply.type() == QDBusMessage::ReplyMessage &&
-                ((share.Unwritten > 0 && share.Unwritten + bytes > kAutomationQueuedBytes) ||
-                 (Unwritten > 0 && HeldBytesLocked() + bytes > kAutomationHeldBytes))) {
-                reply = held.Call.createErrorReply(
-                    kLimitsExceeded,
-                    QStringLiteral(
-                        "KWO has more answers to send than this caller has read; call again shortly"));
-                bytes = MessageBytes(reply, false);
+            if (!Closed) {
+                TShare& share = Shares[held.Caller];
+                if (held.Kind == TKind::Reads && reply.type() == QDBusMessage::ReplyMessage &&
+                    ((share.Unwritten > 0 && share.Unwritten + bytes > kAutomationQueuedBytes) ||
+                     (Unwritten > 0 && HeldBytesLocked() + bytes > kAutomationHeldBytes))) {
+                    reply = held.Call.createErrorReply(
+                        kLimitsExceeded,
+                        QStringLiteral(
+                            "KWO has more answers to send than this caller has read; call again shortly"));
+                    bytes = MessageBytes(reply, false);
+                }
+                charge = ++LastCharge;
+                Answers.emplace(charge, TAnswer{held.Caller, bytes});
+                share.Unwritten += bytes;
+                Unwritten += bytes;
             }
-            share.Unwritten += bytes;
-            Unwritten += bytes;
         }
-        held.Bus.send(reply);
-        Trail->Mark(TextBytes(reply, false), [weak = weak_from_this(), caller = held.Caller, bytes] {
-            if (auto self = weak.lock())
-                self->Written(caller, bytes);
+        const qint64 floor = TextBytes(reply, false);
+        Trail->Send(held.Bus, reply, floor, [weak = weak_from_this(), charge] {
+            if (auto self = weak.lock(); self && charge != 0)
+                self->Written(charge);
         });
     }
 
-    // Gives back the part of a call that is gone (answered or refused). A departed caller's share
-    // went with it.
-    void Release(const QString& caller, qint64 bytes) {
+    // Gives back the part of a call that is done with (answered or refused); false when it went
+    // already, with its caller.
+    bool Release(const QString& caller, quint64 charge) {
+        qint64 bytes = 0;
         bool trim = false;
         {
             std::lock_guard lock(Lock);
             auto it = Shares.find(caller);
             if (it == Shares.end())
-                return;
-            it->second.Bytes -= bytes;
-            --it->second.Calls;
-            --Total;
-            TotalBytes -= bytes;
+                return false;
+            auto call = it->second.Held.find(charge);
+            if (call == it->second.Held.end())
+                return false;
+            bytes = call->second;
+            GiveBackLocked(it->second, call);
             EraseIfEmpty(it);
             trim = Freed(bytes);
         }
         if (trim)
             ::malloc_trim(0);
+        return true;
     }
 
     // Queues a call whose part is taken; the window's thread runs it.
     void Queue(THeldCall call) {
         std::lock_guard lock(Lock);
         auto it = Shares.find(call.Caller);
-        if (Closed || it == Shares.end())
+        if (Closed || it == Shares.end() || it->second.Held.count(call.Charge) == 0)
             return;
         const QString caller = call.Caller;
         it->second.Queued.push_back(std::move(call));
@@ -262,8 +280,9 @@ public:
         PostLocked();
     }
 
-    // The caller has left: its queued calls, and `alsoGone` (those that waited for its user), go
-    // unanswered, and its share is free again.
+    // The caller has left: its held calls, those queued, `alsoGone` (those that waited for its
+    // user) and one the window's thread may be running, go unanswered, and their parts are free
+    // again. Its answers on their way to the bus stay charged until they are written.
     void Drop(const QString& caller, std::vector<THeldCall> alsoGone) {
         std::deque<THeldCall> queued;
         bool trim = false;
@@ -272,13 +291,11 @@ public:
             auto it = Shares.find(caller);
             if (it != Shares.end()) {
                 queued.swap(it->second.Queued);
-                Total -= it->second.Calls;
-                TotalBytes -= it->second.Bytes;
-                trim = Freed(it->second.Bytes);
-                it->second.Calls = 0;
-                it->second.Bytes = 0;
-                // Its answers on their way to the bus stay counted until they are written.
+                const qint64 freed = it->second.HeldBytes;
+                while (!it->second.Held.empty())
+                    GiveBackLocked(it->second, it->second.Held.begin());
                 EraseIfEmpty(it);
+                trim = Freed(freed);
             }
             Turns.erase(std::remove(Turns.begin(), Turns.end(), caller), Turns.end());
         }
@@ -295,6 +312,7 @@ public:
             std::lock_guard lock(Lock);
             Closed = true;
             gone.swap(Shares);
+            Answers.clear();
             Turns.clear();
             Total = 0;
             TotalBytes = 0;
@@ -309,6 +327,10 @@ public:
     qint64 Bytes() const {
         std::lock_guard lock(Lock);
         return HeldBytesLocked();
+    }
+    int ShareCount() const {
+        std::lock_guard lock(Lock);
+        return static_cast<int>(Shares.size());
     }
 
     // Refusals come in floods: a line at most every second says how many there were.
@@ -332,30 +354,47 @@ public:
 
 private:
     struct TShare {
-        qint64 Bytes = 0;
-        int Calls = 0;
+        std::map<quint64, qint64> Held; // its held calls' charges: what each holds
+        qint64 HeldBytes = 0;
         std::deque<THeldCall> Queued;
         qint64 Unwritten = 0; // its answers handed to the bus and not written yet
+    };
+    // An answer handed to the bus and not written yet.
+    struct TAnswer {
+        QString Caller;
+        qint64 Bytes;
     };
 
     qint64 HeldBytesLocked() const { return TotalBytes + Unwritten; }
 
+    void GiveBackLocked(TShare& share, std::map<quint64, qint64>::iterator call) {
+        share.HeldBytes -= call->second;
+        --Total;
+        TotalBytes -= call->second;
+        share.Held.erase(call);
+    }
+
     void EraseIfEmpty(std::map<QString, TShare>::iterator it) {
-        if (it->second.Calls == 0 && it->second.Queued.empty() && it->second.Unwritten == 0)
+        if (it->second.Held.empty() && it->second.Queued.empty() && it->second.Unwritten == 0)
             Shares.erase(it);
     }
 
     // On the bus thread: an answer has been written.
-    void Written(const QString& caller, qint64 bytes) {
+    void Written(quint64 charge) {
         bool trim = false;
         {
             std::lock_guard lock(Lock);
-            auto it = Shares.find(caller);
-            if (it == Shares.end())
+            auto answer = Answers.find(charge);
+            if (answer == Answers.end())
                 return; // the program is ending
-            it->second.Unwritten -= bytes;
+            const qint64 bytes = answer->second.Bytes;
             Unwritten -= bytes;
-            EraseIfEmpty(it);
+            // Its caller's share is kept while it holds the answer.
+            if (auto it = Shares.find(answer->second.Caller); it != Shares.end()) {
+                it->second.Unwritten -= bytes;
+                EraseIfEmpty(it);
+            }
+            Answers.erase(answer);
             trim = Freed(bytes);
         }
         if (trim)
@@ -396,8 +435,9 @@ private:
         if (!next)
             return;
         QDBusMessage reply = Reply(*next, Logger);
-        Release(next->Caller, next->Bytes);
-        Send(*next, std::move(reply));
+        // A caller that left while its call ran took the call's part along, and reads no answer.
+        if (Release(next->Caller, next->Charge))
+            Send(*next, std::move(reply));
     }
 
     // Counts memory given back; true when it is time to return it to the system.
@@ -413,8 +453,11 @@ private:
     TLogger Logger;
     mutable std::mutex Lock;
     std::map<QString, TShare> Shares;
-    TAnswerTrail* Trail;       // lives on the bus thread
-    std::deque<QString> Turns; // callers with queued calls, the next one first
+    std::map<quint64, TAnswer> Answers; // by charge
+    TAnswerTrail* Trail;                // lives on the bus thread
+    std::deque<QString> Turns;          // callers with queued calls, the next one first
+    quint64 LastCharge = 0;
+    // The sums of the charges in Shares and Answers.
     int Total = 0;
     qint64 TotalBytes = 0;
     qint64 Unwritten = 0;
@@ -453,6 +496,10 @@ int TcoKWO::HeldCalls() const {
 
 qint64 TcoKWO::HeldBytes() const {
     return Waiting->Bytes();
+}
+
+int TcoKWO::HeldShares() const {
+    return Waiting->ShareCount();
 }
 
 void TcoKWO::End() {
@@ -501,7 +548,7 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
         // Refused at once, past a bound: the caller learns it now, and whatever it or anyone else
         // sends next is still read and answered.
         held.Bytes = MessageBytes(held.Call, true);
-        switch (Waiting->Take(caller, held.Bytes)) {
+        switch (Waiting->Take(held)) {
         case TWaiting::TRoom::Taken:
             break;
         case TWaiting::TRoom::AnswersUnread:
@@ -634,8 +681,8 @@ void TcoKWO::UserTold(const QString& caller, bool ours, const std::string& note)
             // Its memory goes before its part is given back.
             held.Call = QDBusMessage();
             held.Work = nullptr;
-            if (held.Bytes > 0)
-                Waiting->Release(caller, held.Bytes);
+            if (held.Charge != 0)
+                Waiting->Release(caller, held.Charge);
             continue;
         }
         // The first call says who the caller is; after it only the calls that change something.

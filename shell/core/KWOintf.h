@@ -10,8 +10,9 @@
 // object stays usable and its memory bounded: text arguments above kMaxAutomationText are refused
 // with an error code; each caller has a share of what waits, and its calls past that share are
 // refused at once with a D-Bus error, whoever else calls; a caller that leaves the bus takes its
-// waiting calls along; all callers together are bounded as well; and a caller with more answers
-// handed to the bus than it has taken is refused rather than answered.
+// waiting calls along, and the part of one still running; all callers together are bounded as
+// well; and a caller with more answers handed to the bus than it has taken is refused rather than
+// answered. Once nothing is held, every figure of what is held is 0, whatever callers did.
 #include "shell/core/KWO_TLB.h"
 
 #include <QDBusConnection>
@@ -121,6 +122,8 @@ public:
     int HeldCalls() const;
     // What the object holds for all callers: their held calls and their answers not yet written.
     qint64 HeldBytes() const;
+    // Callers the object holds anything for: calls, or answers not yet written.
+    int HeldShares() const;
 
     // The program ends: what waits for the window's thread is dropped unanswered, and calls that
     // come now get no answer, the bus telling their callers once the program is gone.
@@ -155,6 +158,7 @@ private:
         TKind Kind;
         qint64 Bytes; // its part of the caller's share; 0 for a control call
         std::string Line;
+        quint64 Charge = 0; // its entry in the caller's share, once taken
     };
     // A caller seen on the bus and not gone: while its user is asked, its calls wait here.
     struct TCaller {

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +137,15 @@ public:
             Qt::QueuedConnection);
     }
 
+    // What the bus has not yet taken of the connection's queue, in bytes; -1 once the connection
+    // is gone. Any thread.
+    qint64 Unwritten() const {
+        if (!Connection)
+            return 0;
+        return dbus_connection_get_is_connected(Connection) ? dbus_connection_get_outgoing_size(Connection)
+                                                            : -1;
+    }
+
 private:
     void Check() {
         const qint64 unwritten = Connection ? dbus_connection_get_outgoing_size(Connection) : 0;
@@ -232,9 +243,11 @@ public:
                     bytes = MessageBytes(reply, false);
                 }
                 charge = ++LastCharge;
-                Answers.emplace(charge, TAnswer{held.Caller, bytes});
+                const bool close = held.Kind == TKind::Close && reply.type() == QDBusMessage::ReplyMessage;
+                Answers.emplace(charge, TAnswer{held.Caller, bytes, close});
                 share.Unwritten += bytes;
                 Unwritten += bytes;
+                CloseAnswers += close ? 1 : 0;
             }
         }
         const qint64 floor = TextBytes(reply, false);
@@ -317,7 +330,39 @@ public:
             Total = 0;
             TotalBytes = 0;
             Unwritten = 0;
+            CloseAnswers = 0;
         }
+        AnswerWritten.notify_all();
+    }
+
+    // On the window's thread as the program ends after SetForceClose: true once the answers of
+    // SetForceClose have been written, which may wait behind what was queued before them. False
+    // when the bus took nothing of the queue for kForceCloseStallMs, or after kForceCloseWaitMs,
+    // or when the bus has gone.
+    bool AwaitCloseAnswers() {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto moved = start;
+        qint64 queue = Trail->Unwritten();
+        std::unique_lock lock(Lock);
+        std::uint64_t written = WrittenCount;
+        while (CloseAnswers > 0 && !Closed) {
+            const auto now = Clock::now();
+            if (queue < 0 || now - start >= std::chrono::milliseconds(kForceCloseWaitMs) ||
+                now - moved >= std::chrono::milliseconds(kForceCloseStallMs))
+                return false;
+            AnswerWritten.wait_for(lock, std::chrono::milliseconds(10));
+            lock.unlock();
+            const qint64 left = Trail->Unwritten();
+            lock.lock();
+            // Other answers may join the queue meanwhile: the bus takes something when the queue
+            // shrinks or an answer is written.
+            if ((left >= 0 && left < queue) || WrittenCount != written)
+                moved = Clock::now();
+            queue = left;
+            written = WrittenCount;
+        }
+        return true;
     }
 
     int Calls() const {
@@ -363,6 +408,7 @@ private:
     struct TAnswer {
         QString Caller;
         qint64 Bytes;
+        bool Close; // SetForceClose's: the program ends once it is written
     };
 
     qint64 HeldBytesLocked() const { return TotalBytes + Unwritten; }
@@ -389,6 +435,8 @@ private:
                 return; // the program is ending
             const qint64 bytes = answer->second.Bytes;
             Unwritten -= bytes;
+            CloseAnswers -= answer->second.Close ? 1 : 0;
+            ++WrittenCount;
             // Its caller's share is kept while it holds the answer.
             if (auto it = Shares.find(answer->second.Caller); it != Shares.end()) {
                 it->second.Unwritten -= bytes;
@@ -397,6 +445,7 @@ private:
             Answers.erase(answer);
             trim = Freed(bytes);
         }
+        AnswerWritten.notify_all();
         if (trim)
             ::malloc_trim(0);
     }
@@ -452,6 +501,7 @@ private:
     QObject* Window;
     TLogger Logger;
     mutable std::mutex Lock;
+    std::condition_variable AnswerWritten;
     std::map<QString, TShare> Shares;
     std::map<quint64, TAnswer> Answers; // by charge
     TAnswerTrail* Trail;                // lives on the bus thread
@@ -461,6 +511,8 @@ private:
     int Total = 0;
     qint64 TotalBytes = 0;
     qint64 Unwritten = 0;
+    int CloseAnswers = 0;
+    std::uint64_t WrittenCount = 0;
     bool Posted = false;
     bool Closed = false;
     qint64 FreedSinceTrim = 0;
@@ -502,6 +554,10 @@ int TcoKWO::HeldShares() const {
     return Waiting->ShareCount();
 }
 
+bool TcoKWO::AwaitCloseAnswers() {
+    return Waiting->AwaitCloseAnswers();
+}
+
 void TcoKWO::End() {
     Ending = true;
     Waiting->Close();
@@ -527,15 +583,14 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
     auto known = Callers.find(caller);
     const bool ours = known != Callers.end() && known->second.Ours;
     const bool control = kind == TKind::Answer || kind == TKind::Close;
-    if (ours && control) {
-        const std::string line = name + " from " + ToStd(caller);
-        if (kind == TKind::Close && Logger)
-            Logger(line);
+    // SetForceClose's answer goes the way of those that are charged until written: the program
+    // ends once it is.
+    if (ours && kind == TKind::Answer) {
         try {
             return work();
         } catch (const std::exception& e) {
             if (Logger)
-                Logger(line + " failed: " + e.what());
+                Logger(name + " from " + ToStd(caller) + " failed: " + e.what());
             sendErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"), QString::fromStdString(e.what()));
             return std::nullopt;
         }
@@ -572,7 +627,7 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
         }
     }
     if (ours) {
-        Dispatch(std::move(held), kind == TKind::Changes);
+        Dispatch(std::move(held), kind == TKind::Changes || kind == TKind::Close);
         return std::nullopt;
     }
     // A caller not seen before: its user is asked of the bus, once for all the calls it makes
@@ -751,7 +806,8 @@ void TcoKWO::SetForceClose() {
     Serve("SetForceClose", TKind::Close, [this] {
         // The caller gets its answer at once. Half a second later the window's thread ends the
         // plug-ins and the program, next after the call it may be running: calls that wait for
-        // it are not run first.
+        // it are not run first. The program goes once that answer has left for the bus, which
+        // may take other callers' answers queued before it first.
         QTimer::singleShot(500, this, [window = Window, close = ForceClose] {
             QMetaObject::invokeMethod(
                 window,

@@ -57,6 +57,13 @@ inline constexpr qint64 kAutomationQueuedBytes = 16LL << 20;
 // either bound is refused at once, as past a caller's share.
 inline constexpr qint64 kAutomationHeldBytes = 64LL << 20;
 inline constexpr int kAutomationHeldCalls = 256;
+// After SetForceClose the program ends once the answer has been written to the bus, behind what
+// was queued before it (up to the bound for all callers' answers). It waits while the bus takes
+// some of the queue at least every kForceCloseStallMs, and kForceCloseWaitMs at most: a bus that
+// takes nothing, or next to nothing, keeps neither the program nor the updater waiting for its end
+// (which gives it 5 s for the answer and 10 s more for the end).
+inline constexpr int kForceCloseStallMs = 2000;
+inline constexpr int kForceCloseWaitMs = 10000;
 
 class TcoKWO : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -125,6 +132,11 @@ public:
     // Callers the object holds anything for: calls, or answers not yet written.
     int HeldShares() const;
 
+    // On the window's thread, as SetForceClose ends the program: waits until the answers to
+    // SetForceClose have been written to the bus (kForceCloseStallMs, kForceCloseWaitMs). False
+    // when one has not been.
+    bool AwaitCloseAnswers();
+
     // The program ends: what waits for the window's thread is dropped unanswered, and calls that
     // come now get no answer, the bus telling their callers once the program is gone.
     void End();
@@ -146,9 +158,10 @@ Q_SIGNALS:
 private:
     using TWork = std::function<QVariantList()>;
     // GetVersion and SetTerminate (Answer) and SetForceClose (Close) need no shell state: they are
-    // answered on the receiving thread and take no part of their caller's share. The rest run on
-    // the window's thread; the answer of a call that changes nothing (Reads) may be refused when
-    // the program has too much queued to send.
+    // answered on the receiving thread and take no part of their caller's share; the program ends
+    // only once SetForceClose's answer has been written. The rest run on the window's thread; the
+    // answer of a call that changes nothing (Reads) may be refused when the program has too much
+    // queued to send.
     enum class TKind { Answer, Close, Changes, Reads };
     struct THeldCall {
         QString Caller;

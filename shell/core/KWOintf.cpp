@@ -10,6 +10,7 @@
 #include <QDBusError>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <map>
+#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,11 +99,13 @@ qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
 }
 
 // Hands answers to the bus and tells when each has been written to its socket, when what it holds
-// is given back. Both happen on Qt's bus thread, one answer after the other: a message sent there
-// goes into libdbus's queue at once, and libdbus writes its queue in order, so an answer is written
-// once the queue holds no more than what was queued after it. Sent from the threads that answer,
-// an answer would reach the queue through the bus thread's events, and its mark could be taken in
-// another order than the queue's: an answer still waiting counted as written.
+// is given back. An answer sent from a thread other than Qt's bus thread reaches libdbus's queue
+// through that thread's events, and libdbus writes its queue in order: a mark posted to the bus
+// thread right after the send, under one lock with it, runs once the answer is in the queue, and
+// the marks follow the queue's order whichever threads answer, so an answer is written once the
+// queue holds no more than what was queued after it. The answer is made ready for the bus on the
+// thread that sends it: the bus thread reads every caller's calls, and answers of a megabyte there
+// would keep them waiting.
 class TAnswerTrail : public QObject {
 public:
     explicit TAnswerTrail(const QDBusConnection& bus) : Poll(new QTimer(this)) {
@@ -122,14 +126,17 @@ public:
     TAnswerTrail(const TAnswerTrail&) = delete;
     TAnswerTrail& operator=(const TAnswerTrail&) = delete;
 
-    // Sends `answer` on `bus`, from any thread; `written` runs, on the bus thread, once it has been
-    // written. `floor` is no more than its size on the bus.
+    // Sends `answer` on `bus`, from any thread but the bus thread, where a send goes into libdbus's
+    // queue at once, ahead of those still on their way. `written` runs, on the bus thread, once it
+    // has been written. `floor` is no more than its size on the bus.
     void Send(const QDBusConnection& bus, const QDBusMessage& answer, qint64 floor,
               std::function<void()> written) {
+        Q_ASSERT(!Connection || QThread::currentThread() != thread());
+        std::lock_guard lock(SendLock);
+        bus.send(answer);
         QMetaObject::invokeMethod(
             this,
-            [this, bus, answer, floor, written = std::move(written)]() mutable {
-                bus.send(answer);
+            [this, floor, written = std::move(written)]() mutable {
                 Queued += floor;
                 Pending.push_back({Queued, std::move(written)});
                 Check();
@@ -165,6 +172,7 @@ private:
         std::function<void()> Written;
     };
     DBusConnection* Connection = nullptr;
+    std::mutex SendLock;
     QTimer* Poll;
     std::deque<TMark> Pending;
     qint64 Queued = 0; // at least what the marked messages put in the queue, ever

@@ -1,7 +1,8 @@
 // What KWO's automation object costs under callers that do not wait for their answers: the memory
 // held for calls that wait for the window's thread, and whether it comes back once they are
-// answered; and how long a third caller waits for GetVersion while two others flood the program
-// with calls whose answers are a megabyte each.
+// answered; how long a third caller waits for GetVersion while two others flood the program
+// with calls whose answers are a megabyte each; and whether SetForceClose is answered, and when the
+// program ends, during that flood and behind a burst of answers queued for the bus.
 //
 // KWO runs from a temporary install tree on a private session bus (offscreen, without its update
 // check). Its window's thread is held by tracing that one thread, so calls pile up exactly as they
@@ -67,6 +68,52 @@ bool Wait(QDBusPendingCall& call, int ms) {
     return QTest::qWaitFor([&] { return call.isFinished(); }, ms);
 }
 
+// Starts the KWO at `exe` (its errors to nowhere); 0 when it could not be started.
+pid_t StartKwo(const std::string& exe) {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>("noupdate"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t kwo = 0;
+    if (::posix_spawn(&kwo, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        kwo = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return kwo;
+}
+
+// True once the KWO just started answers `pos`.
+bool AnswersAtLast(QDBusConnection pos, const std::string& program) {
+    QElapsedTimer started;
+    started.start();
+    for (;;) {
+        QDBusPendingCall version = Send(pos, "GetVersion", {}, 2000);
+        if (Wait(version, 3000) && version.reply().type() == QDBusMessage::ReplyMessage)
+            return true;
+        if (started.elapsed() > 60000) {
+            std::fprintf(stderr, "%s did not answer\n", program.c_str());
+            return false;
+        }
+        QTest::qWait(100);
+    }
+}
+
+// The program's end as its caller sees it: whether SetForceClose was answered, when, and when the
+// program had ended, from the call. True when it has.
+bool ReportClose(const char* when, QDBusPendingCall& close, pid_t kwo) {
+    QElapsedTimer t;
+    t.start();
+    Wait(close, 61000);
+    const qint64 answered = t.elapsed();
+    const int code = test::WaitExit(kwo, 60000);
+    std::printf("  SetForceClose %s: %s after %lld ms, ended after %lld ms (%s)\n", when,
+                close.reply().type() == QDBusMessage::ReplyMessage
+                    ? "answered"
+                    : close.reply().errorName().toStdString().c_str(),
+                static_cast<long long>(answered), static_cast<long long>(t.elapsed()),
+                code == -1 ? "still running" : "ended");
+    return code != -1;
+}
+
 int Measure(const std::string& program, const std::string& busAddress, int callers, int calls, int rounds) {
     char pattern[] = "/tmp/kwo-bench-automation-XXXXXX";
     if (!::mkdtemp(pattern))
@@ -86,30 +133,12 @@ int Measure(const std::string& program, const std::string& busAddress, int calle
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     const std::string exe = (root / "KWO" / "KWO").string();
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>("noupdate"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t kwo = 0;
-    const bool spawned = ::posix_spawn(&kwo, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t kwo = StartKwo(exe);
     int result = 1;
+    QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(busAddress), "bench-pos");
     [&] {
-        if (!spawned)
+        if (!kwo || !AnswersAtLast(pos, program))
             return;
-        QDBusConnection pos = QDBusConnection::connectToBus(QString::fromStdString(busAddress), "bench-pos");
-        QElapsedTimer started;
-        started.start();
-        for (;;) {
-            QDBusPendingCall version = Send(pos, "GetVersion", {}, 2000);
-            if (Wait(version, 3000) && version.reply().type() == QDBusMessage::ReplyMessage)
-                break;
-            if (started.elapsed() > 60000) {
-                std::fprintf(stderr, "%s did not answer\n", program.c_str());
-                return;
-            }
-            QTest::qWait(100);
-        }
         QTest::qWait(2000);
         const auto idle = Memory(kwo);
 
@@ -152,6 +181,7 @@ int Measure(const std::string& program, const std::string& busAddress, int calle
             refused, held.first, held.second, after.first, after.second);
         for (const QString& name : names)
             QDBusConnection::disconnectFromBus(name);
+        names.clear();
 
         // A third caller during a flood of large answers.
         const QString merchant = QStringLiteral("{\"USER_ID\":\"%1\",\"COMPNO\":\"1234567890\"}")
@@ -183,21 +213,37 @@ int Measure(const std::string& program, const std::string& busAddress, int calle
                         bench::Spread(ms).c_str(), failed);
             std::printf("  flood: %ld sent, %ld answered, %ld refused; memory RSS / PSS MB %.1f / %.1f\n",
                         flood.Sent(), flood.Answered(), flood.Refused(), flooded.first, flooded.second);
-            QElapsedTimer t;
-            t.start();
             QDBusPendingCall close = Send(pos, "SetForceClose", {}, 60000);
-            Wait(close, 61000);
-            const int code = test::WaitExit(kwo, 60000);
-            std::printf("  SetForceClose during the flood: %s, ended after %lld ms (%s)\n",
-                        close.reply().type() == QDBusMessage::ReplyMessage
-                            ? "answered"
-                            : close.reply().errorName().toStdString().c_str(),
-                        static_cast<long long>(t.elapsed()), code == -1 ? "still running" : "ended");
+            if (!ReportClose("during the flood", close, kwo))
+                return;
         }
-        QDBusConnection::disconnectFromBus("bench-pos");
+
+        // A fresh KWO, without merchant data, so that GetInitData answers with the text it was
+        // given: four callers send 300 such calls of 100,000 characters each at once, and a
+        // second later, their answers queued for the bus, SetForceClose follows.
+        if (!(kwo = StartKwo(exe)) || !AnswersAtLast(pos, program))
+            return;
+        const QString echoed(100000, QLatin1Char('x'));
+        for (int c = 0; c < 4; ++c) {
+            names.push_back(QStringLiteral("bench-answers-%1").arg(c));
+            QDBusConnection bus =
+                QDBusConnection::connectToBus(QString::fromStdString(busAddress), names.back());
+            for (int i = 0; i < 300; ++i)
+                pending.push_back(Send(bus, "GetInitData", {echoed}));
+        }
+        QTest::qWait(1000);
+        QDBusPendingCall close = Send(pos, "SetForceClose", {}, 60000);
+        if (ReportClose("behind 1,200 answers of 100,000 characters", close, kwo))
+            kwo = 0;
+        for (QDBusPendingCall& p : pending)
+            Wait(p, 60000);
+        pending.clear();
+        for (const QString& name : names)
+            QDBusConnection::disconnectFromBus(name);
         result = 0;
     }();
-    if (spawned && test::WaitExit(kwo, 0) == -1) {
+    QDBusConnection::disconnectFromBus("bench-pos");
+    if (kwo && test::WaitExit(kwo, 0) == -1) {
         ::kill(kwo, SIGKILL);
         test::WaitExit(kwo, 30000);
     }

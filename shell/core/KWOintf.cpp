@@ -10,10 +10,13 @@
 #include <QDBusError>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <map>
+#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,11 +98,14 @@ qint64 MessageBytes(const QDBusMessage& message, bool decoded) {
     return bytes + TextBytes(message, decoded);
 }
 
-// Tells when answers handed to the bus are written to its socket, when what they hold is given
-// back. Qt hands a message to libdbus on its bus thread, through that thread's events, and libdbus
-// writes its queue in order: a mark posted to that thread after a send runs once the message is in
-// libdbus's queue, and from then on the message is written once the queue holds no more than what
-// was queued after it.
+// Hands answers to the bus and tells when each has been written to its socket, when what it holds
+// is given back. An answer sent from a thread other than Qt's bus thread reaches libdbus's queue
+// through that thread's events, and libdbus writes its queue in order: a mark posted to the bus
+// thread right after the send, under one lock with it, runs once the answer is in the queue, and
+// the marks follow the queue's order whichever threads answer, so an answer is written once the
+// queue holds no more than what was queued after it. The answer is made ready for the bus on the
+// thread that sends it: the bus thread reads every caller's calls, and answers of a megabyte there
+// would keep them waiting.
 class TAnswerTrail : public QObject {
 public:
     explicit TAnswerTrail(const QDBusConnection& bus) : Poll(new QTimer(this)) {
@@ -119,9 +126,14 @@ public:
     TAnswerTrail(const TAnswerTrail&) = delete;
     TAnswerTrail& operator=(const TAnswerTrail&) = delete;
 
-    // Right after a message is handed to the bus: `written` runs, on the bus thread, once it has
-    // been written. `floor` is no more than its size on the bus.
-    void Mark(qint64 floor, std::function<void()> written) {
+    // Sends `answer` on `bus`, from any thread but the bus thread, where a send goes into libdbus's
+    // queue at once, ahead of those still on their way. `written` runs, on the bus thread, once it
+    // has been written. `floor` is no more than its size on the bus.
+    void Send(const QDBusConnection& bus, const QDBusMessage& answer, qint64 floor,
+              std::function<void()> written) {
+        Q_ASSERT(!Connection || QThread::currentThread() != thread());
+        std::lock_guard lock(SendLock);
+        bus.send(answer);
         QMetaObject::invokeMethod(
             this,
             [this, floor, written = std::move(written)]() mutable {
@@ -130,6 +142,15 @@ public:
                 Check();
             },
             Qt::QueuedConnection);
+    }
+
+    // What the bus has not yet taken of the connection's queue, in bytes; -1 once the connection
+    // is gone. Any thread.
+    qint64 Unwritten() const {
+        if (!Connection)
+            return 0;
+        return dbus_connection_get_is_connected(Connection) ? dbus_connection_get_outgoing_size(Connection)
+                                                            : -1;
     }
 
 private:
@@ -151,6 +172,7 @@ private:
         std::function<void()> Written;
     };
     DBusConnection* Connection = nullptr;
+    std::mutex SendLock;
     QTimer* Poll;
     std::deque<TMark> Pending;
     qint64 Queued = 0; // at least what the marked messages put in the queue, ever
@@ -166,6 +188,11 @@ constexpr qint64 kTrimAfter = 8LL << 20;
 // The callers' shares, and the calls that wait for the window's thread: the receiving thread takes
 // shares, queues calls and drops a departed caller's; the window's thread runs the calls, one
 // caller's after another's, and gives their parts back.
+//
+// Each held call and each answer not yet written has one charge, an entry of its caller's share,
+// and the figures are the sums of the entries there are: whichever of the call's answer, its
+// caller's leaving or the answer's writing comes first, and in whatever order the threads get to
+// it, a charge is given back once, by whoever takes its entry out.
 class TcoKWO::TWaiting : public std::enable_shared_from_this<TWaiting> {
 public:
     TWaiting(QObject* window, TLogger logger, const QDBusConnection& bus)
@@ -175,29 +202,31 @@ public:
     TWaiting& operator=(const TWaiting&) = delete;
 
     enum class TRoom { Taken, CallerFull, AnswersUnread, AllFull };
-    // Takes `bytes` of `caller`'s share, and of all callers', for one call; which bound it would go
-    // past when it cannot.
-    TRoom Take(const QString& caller, qint64 bytes) {
+    // Charges `held.Bytes` to its caller's share, and to all callers', for the call, and notes the
+    // charge in `held`; which bound it would go past when it cannot.
+    TRoom Take(THeldCall& held) {
         std::lock_guard lock(Lock);
         if (Closed)
             return TRoom::AllFull;
-        auto it = Shares.try_emplace(caller).first;
+        auto it = Shares.try_emplace(held.Caller).first;
         TShare& share = it->second;
         TRoom room = TRoom::Taken;
         if (share.Unwritten >= kAutomationQueuedBytes)
             room = TRoom::AnswersUnread;
-        else if (share.Calls >= kAutomationCallerCalls || share.Bytes + bytes > kAutomationCallerBytes)
+        else if (share.Held.size() >= static_cast<std::size_t>(kAutomationCallerCalls) ||
+                 share.HeldBytes + held.Bytes > kAutomationCallerBytes)
             room = TRoom::CallerFull;
-        else if (Total >= kAutomationHeldCalls || HeldBytesLocked() + bytes > kAutomationHeldBytes)
+        else if (Total >= kAutomationHeldCalls || HeldBytesLocked() + held.Bytes > kAutomationHeldBytes)
             room = TRoom::AllFull;
         if (room != TRoom::Taken) {
             EraseIfEmpty(it);
             return room;
         }
-        share.Bytes += bytes;
-        ++share.Calls;
+        held.Charge = ++LastCharge;
+        share.Held.emplace(held.Charge, held.Bytes);
+        share.HeldBytes += held.Bytes;
         ++Total;
-        TotalBytes += bytes;
+        TotalBytes += held.Bytes;
         return room;
     }
 
@@ -207,53 +236,63 @@ public:
     // ask again.
     void Send(const THeldCall& held, QDBusMessage reply) {
         qint64 bytes = MessageBytes(reply, false);
+        quint64 charge = 0;
         {
             std::lock_guard lock(Lock);
-            TShare& share = Shares[held.Caller];
-            if (held.Kind == TKind::Reads && reply.type() == QDBusMessage::ReplyMessage &&
-                ((share.Unwritten > 0 && share.Unwritten + bytes > kAutomationQueuedBytes) ||
-                 (Unwritten > 0 && HeldBytesLocked() + bytes > kAutomationHeldBytes))) {
-                reply = held.Call.createErrorReply(
-                    kLimitsExceeded,
-                    QStringLiteral(
-                        "KWO has more answers to send than this caller has read; call again shortly"));
-                bytes = MessageBytes(reply, false);
+            if (!Closed) {
+                TShare& share = Shares[held.Caller];
+                if (held.Kind == TKind::Reads && reply.type() == QDBusMessage::ReplyMessage &&
+                    ((share.Unwritten > 0 && share.Unwritten + bytes > kAutomationQueuedBytes) ||
+                     (Unwritten > 0 && HeldBytesLocked() + bytes > kAutomationHeldBytes))) {
+                    reply = held.Call.createErrorReply(
+                        kLimitsExceeded,
+                        QStringLiteral(
+                            "KWO has more answers to send than this caller has read; call again shortly"));
+                    bytes = MessageBytes(reply, false);
+                }
+                charge = ++LastCharge;
+                const bool close = held.Kind == TKind::Close && reply.type() == QDBusMessage::ReplyMessage;
+                Answers.emplace(charge, TAnswer{held.Caller, bytes, close});
+                share.Unwritten += bytes;
+                Unwritten += bytes;
+                CloseAnswers += close ? 1 : 0;
             }
-            share.Unwritten += bytes;
-            Unwritten += bytes;
         }
-        held.Bus.send(reply);
-        Trail->Mark(TextBytes(reply, false), [weak = weak_from_this(), caller = held.Caller, bytes] {
-            if (auto self = weak.lock())
-                self->Written(caller, bytes);
+        const qint64 floor = TextBytes(reply, false);
+        Trail->Send(held.Bus, reply, floor, [weak = weak_from_this(), charge] {
+            if (auto self = weak.lock(); self && charge != 0)
+                self->Written(charge);
         });
     }
 
-    // Gives back the part of a call that is gone (answered or refused). A departed caller's share
-    // went with it.
-    void Release(const QString& caller, qint64 bytes) {
+    // Gives back the part of a call that is done with (answered or refused); false when it went
+    // already, with its caller.
+    bool Release(const QString& caller, quint64 charge) {
+        qint64 bytes = 0;
         bool trim = false;
         {
             std::lock_guard lock(Lock);
             auto it = Shares.find(caller);
             if (it == Shares.end())
-                return;
-            it->second.Bytes -= bytes;
-            --it->second.Calls;
-            --Total;
-            TotalBytes -= bytes;
+                return false;
+            auto call = it->second.Held.find(charge);
+            if (call == it->second.Held.end())
+                return false;
+            bytes = call->second;
+            GiveBackLocked(it->second, call);
             EraseIfEmpty(it);
             trim = Freed(bytes);
         }
         if (trim)
             ::malloc_trim(0);
+        return true;
     }
 
     // Queues a call whose part is taken; the window's thread runs it.
     void Queue(THeldCall call) {
         std::lock_guard lock(Lock);
         auto it = Shares.find(call.Caller);
-        if (Closed || it == Shares.end())
+        if (Closed || it == Shares.end() || it->second.Held.count(call.Charge) == 0)
             return;
         const QString caller = call.Caller;
         it->second.Queued.push_back(std::move(call));
@@ -262,8 +301,9 @@ public:
         PostLocked();
     }
 
-    // The caller has left: its queued calls, and `alsoGone` (those that waited for its user), go
-    // unanswered, and its share is free again.
+    // The caller has left: its held calls, those queued, `alsoGone` (those that waited for its
+    // user) and one the window's thread may be running, go unanswered, and their parts are free
+    // again. Its answers on their way to the bus stay charged until they are written.
     void Drop(const QString& caller, std::vector<THeldCall> alsoGone) {
         std::deque<THeldCall> queued;
         bool trim = false;
@@ -272,13 +312,11 @@ public:
             auto it = Shares.find(caller);
             if (it != Shares.end()) {
                 queued.swap(it->second.Queued);
-                Total -= it->second.Calls;
-                TotalBytes -= it->second.Bytes;
-                trim = Freed(it->second.Bytes);
-                it->second.Calls = 0;
-                it->second.Bytes = 0;
-                // Its answers on their way to the bus stay counted until they are written.
+                const qint64 freed = it->second.HeldBytes;
+                while (!it->second.Held.empty())
+                    GiveBackLocked(it->second, it->second.Held.begin());
                 EraseIfEmpty(it);
+                trim = Freed(freed);
             }
             Turns.erase(std::remove(Turns.begin(), Turns.end(), caller), Turns.end());
         }
@@ -295,11 +333,44 @@ public:
             std::lock_guard lock(Lock);
             Closed = true;
             gone.swap(Shares);
+            Answers.clear();
             Turns.clear();
             Total = 0;
             TotalBytes = 0;
             Unwritten = 0;
+            CloseAnswers = 0;
         }
+        AnswerWritten.notify_all();
+    }
+
+    // On the window's thread as the program ends after SetForceClose: true once the answers of
+    // SetForceClose have been written, which may wait behind what was queued before them. False
+    // when the bus took nothing of the queue for kForceCloseStallMs, or after kForceCloseWaitMs,
+    // or when the bus has gone.
+    bool AwaitCloseAnswers() {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto moved = start;
+        qint64 queue = Trail->Unwritten();
+        std::unique_lock lock(Lock);
+        std::uint64_t written = WrittenCount;
+        while (CloseAnswers > 0 && !Closed) {
+            const auto now = Clock::now();
+            if (queue < 0 || now - start >= std::chrono::milliseconds(kForceCloseWaitMs) ||
+                now - moved >= std::chrono::milliseconds(kForceCloseStallMs))
+                return false;
+            AnswerWritten.wait_for(lock, std::chrono::milliseconds(10));
+            lock.unlock();
+            const qint64 left = Trail->Unwritten();
+            lock.lock();
+            // Other answers may join the queue meanwhile: the bus takes something when the queue
+            // shrinks or an answer is written.
+            if ((left >= 0 && left < queue) || WrittenCount != written)
+                moved = Clock::now();
+            queue = left;
+            written = WrittenCount;
+        }
+        return true;
     }
 
     int Calls() const {
@@ -309,6 +380,10 @@ public:
     qint64 Bytes() const {
         std::lock_guard lock(Lock);
         return HeldBytesLocked();
+    }
+    int ShareCount() const {
+        std::lock_guard lock(Lock);
+        return static_cast<int>(Shares.size());
     }
 
     // Refusals come in floods: a line at most every second says how many there were.
@@ -332,32 +407,53 @@ public:
 
 private:
     struct TShare {
-        qint64 Bytes = 0;
-        int Calls = 0;
+        std::map<quint64, qint64> Held; // its held calls' charges: what each holds
+        qint64 HeldBytes = 0;
         std::deque<THeldCall> Queued;
         qint64 Unwritten = 0; // its answers handed to the bus and not written yet
+    };
+    // An answer handed to the bus and not written yet.
+    struct TAnswer {
+        QString Caller;
+        qint64 Bytes;
+        bool Close; // SetForceClose's: the program ends once it is written
     };
 
     qint64 HeldBytesLocked() const { return TotalBytes + Unwritten; }
 
+    void GiveBackLocked(TShare& share, std::map<quint64, qint64>::iterator call) {
+        share.HeldBytes -= call->second;
+        --Total;
+        TotalBytes -= call->second;
+        share.Held.erase(call);
+    }
+
     void EraseIfEmpty(std::map<QString, TShare>::iterator it) {
-        if (it->second.Calls == 0 && it->second.Queued.empty() && it->second.Unwritten == 0)
+        if (it->second.Held.empty() && it->second.Queued.empty() && it->second.Unwritten == 0)
             Shares.erase(it);
     }
 
     // On the bus thread: an answer has been written.
-    void Written(const QString& caller, qint64 bytes) {
+    void Written(quint64 charge) {
         bool trim = false;
         {
             std::lock_guard lock(Lock);
-            auto it = Shares.find(caller);
-            if (it == Shares.end())
+            auto answer = Answers.find(charge);
+            if (answer == Answers.end())
                 return; // the program is ending
-            it->second.Unwritten -= bytes;
+            const qint64 bytes = answer->second.Bytes;
             Unwritten -= bytes;
-            EraseIfEmpty(it);
+            CloseAnswers -= answer->second.Close ? 1 : 0;
+            ++WrittenCount;
+            // Its caller's share is kept while it holds the answer.
+            if (auto it = Shares.find(answer->second.Caller); it != Shares.end()) {
+                it->second.Unwritten -= bytes;
+                EraseIfEmpty(it);
+            }
+            Answers.erase(answer);
             trim = Freed(bytes);
         }
+        AnswerWritten.notify_all();
         if (trim)
             ::malloc_trim(0);
     }
@@ -396,8 +492,9 @@ private:
         if (!next)
             return;
         QDBusMessage reply = Reply(*next, Logger);
-        Release(next->Caller, next->Bytes);
-        Send(*next, std::move(reply));
+        // A caller that left while its call ran took the call's part along, and reads no answer.
+        if (Release(next->Caller, next->Charge))
+            Send(*next, std::move(reply));
     }
 
     // Counts memory given back; true when it is time to return it to the system.
@@ -412,12 +509,18 @@ private:
     QObject* Window;
     TLogger Logger;
     mutable std::mutex Lock;
+    std::condition_variable AnswerWritten;
     std::map<QString, TShare> Shares;
-    TAnswerTrail* Trail;       // lives on the bus thread
-    std::deque<QString> Turns; // callers with queued calls, the next one first
+    std::map<quint64, TAnswer> Answers; // by charge
+    TAnswerTrail* Trail;                // lives on the bus thread
+    std::deque<QString> Turns;          // callers with queued calls, the next one first
+    quint64 LastCharge = 0;
+    // The sums of the charges in Shares and Answers.
     int Total = 0;
     qint64 TotalBytes = 0;
     qint64 Unwritten = 0;
+    int CloseAnswers = 0;
+    std::uint64_t WrittenCount = 0;
     bool Posted = false;
     bool Closed = false;
     qint64 FreedSinceTrim = 0;
@@ -455,6 +558,14 @@ qint64 TcoKWO::HeldBytes() const {
     return Waiting->Bytes();
 }
 
+int TcoKWO::HeldShares() const {
+    return Waiting->ShareCount();
+}
+
+bool TcoKWO::AwaitCloseAnswers() {
+    return Waiting->AwaitCloseAnswers();
+}
+
 void TcoKWO::End() {
     Ending = true;
     Waiting->Close();
@@ -480,15 +591,14 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
     auto known = Callers.find(caller);
     const bool ours = known != Callers.end() && known->second.Ours;
     const bool control = kind == TKind::Answer || kind == TKind::Close;
-    if (ours && control) {
-        const std::string line = name + " from " + ToStd(caller);
-        if (kind == TKind::Close && Logger)
-            Logger(line);
+    // SetForceClose's answer goes the way of those that are charged until written: the program
+    // ends once it is.
+    if (ours && kind == TKind::Answer) {
         try {
             return work();
         } catch (const std::exception& e) {
             if (Logger)
-                Logger(line + " failed: " + e.what());
+                Logger(name + " from " + ToStd(caller) + " failed: " + e.what());
             sendErrorReply(QStringLiteral("com.vorna.KWO.Error.Failed"), QString::fromStdString(e.what()));
             return std::nullopt;
         }
@@ -501,7 +611,7 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
         // Refused at once, past a bound: the caller learns it now, and whatever it or anyone else
         // sends next is still read and answered.
         held.Bytes = MessageBytes(held.Call, true);
-        switch (Waiting->Take(caller, held.Bytes)) {
+        switch (Waiting->Take(held)) {
         case TWaiting::TRoom::Taken:
             break;
         case TWaiting::TRoom::AnswersUnread:
@@ -525,7 +635,7 @@ std::optional<QVariantList> TcoKWO::Serve(const char* method, TKind kind, TWork 
         }
     }
     if (ours) {
-        Dispatch(std::move(held), kind == TKind::Changes);
+        Dispatch(std::move(held), kind == TKind::Changes || kind == TKind::Close);
         return std::nullopt;
     }
     // A caller not seen before: its user is asked of the bus, once for all the calls it makes
@@ -634,8 +744,8 @@ void TcoKWO::UserTold(const QString& caller, bool ours, const std::string& note)
             // Its memory goes before its part is given back.
             held.Call = QDBusMessage();
             held.Work = nullptr;
-            if (held.Bytes > 0)
-                Waiting->Release(caller, held.Bytes);
+            if (held.Charge != 0)
+                Waiting->Release(caller, held.Charge);
             continue;
         }
         // The first call says who the caller is; after it only the calls that change something.
@@ -704,7 +814,8 @@ void TcoKWO::SetForceClose() {
     Serve("SetForceClose", TKind::Close, [this] {
         // The caller gets its answer at once. Half a second later the window's thread ends the
         // plug-ins and the program, next after the call it may be running: calls that wait for
-        // it are not run first.
+        // it are not run first. The program goes once that answer has left for the bus, which
+        // may take other callers' answers queued before it first.
         QTimer::singleShot(500, this, [window = Window, close = ForceClose] {
             QMetaObject::invokeMethod(
                 window,

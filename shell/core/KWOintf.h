@@ -10,8 +10,9 @@
 // object stays usable and its memory bounded: text arguments above kMaxAutomationText are refused
 // with an error code; each caller has a share of what waits, and its calls past that share are
 // refused at once with a D-Bus error, whoever else calls; a caller that leaves the bus takes its
-// waiting calls along; all callers together are bounded as well; and a caller with more answers
-// handed to the bus than it has taken is refused rather than answered.
+// waiting calls along, and the part of one still running; all callers together are bounded as
+// well; and a caller with more answers handed to the bus than it has taken is refused rather than
+// answered. Once nothing is held, every figure of what is held is 0, whatever callers did.
 #include "shell/core/KWO_TLB.h"
 
 #include <QDBusConnection>
@@ -56,6 +57,13 @@ inline constexpr qint64 kAutomationQueuedBytes = 16LL << 20;
 // either bound is refused at once, as past a caller's share.
 inline constexpr qint64 kAutomationHeldBytes = 64LL << 20;
 inline constexpr int kAutomationHeldCalls = 256;
+// After SetForceClose the program ends once the answer has been written to the bus, behind what
+// was queued before it (up to the bound for all callers' answers). It waits while the bus takes
+// some of the queue at least every kForceCloseStallMs, and kForceCloseWaitMs at most: a bus that
+// takes nothing, or next to nothing, keeps neither the program nor the updater waiting for its end
+// (which gives it 5 s for the answer and 10 s more for the end).
+inline constexpr int kForceCloseStallMs = 2000;
+inline constexpr int kForceCloseWaitMs = 10000;
 
 class TcoKWO : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -121,6 +129,13 @@ public:
     int HeldCalls() const;
     // What the object holds for all callers: their held calls and their answers not yet written.
     qint64 HeldBytes() const;
+    // Callers the object holds anything for: calls, or answers not yet written.
+    int HeldShares() const;
+
+    // On the window's thread, as SetForceClose ends the program: waits until the answers to
+    // SetForceClose have been written to the bus (kForceCloseStallMs, kForceCloseWaitMs). False
+    // when one has not been.
+    bool AwaitCloseAnswers();
 
     // The program ends: what waits for the window's thread is dropped unanswered, and calls that
     // come now get no answer, the bus telling their callers once the program is gone.
@@ -143,9 +158,10 @@ Q_SIGNALS:
 private:
     using TWork = std::function<QVariantList()>;
     // GetVersion and SetTerminate (Answer) and SetForceClose (Close) need no shell state: they are
-    // answered on the receiving thread and take no part of their caller's share. The rest run on
-    // the window's thread; the answer of a call that changes nothing (Reads) may be refused when
-    // the program has too much queued to send.
+    // answered on the receiving thread and take no part of their caller's share; the program ends
+    // only once SetForceClose's answer has been written. The rest run on the window's thread; the
+    // answer of a call that changes nothing (Reads) may be refused when the program has too much
+    // queued to send.
     enum class TKind { Answer, Close, Changes, Reads };
     struct THeldCall {
         QString Caller;
@@ -155,6 +171,7 @@ private:
         TKind Kind;
         qint64 Bytes; // its part of the caller's share; 0 for a control call
         std::string Line;
+        quint64 Charge = 0; // its entry in the caller's share, once taken
     };
     // A caller seen on the bus and not gone: while its user is asked, its calls wait here.
     struct TCaller {

@@ -176,6 +176,10 @@ void TShellCore::ForceClose() {
     StateValue.KillPluginProcesses();
     MainChannel.Close();
     AppChannel.Close();
+    // The caller that asked for the close learns it was heard before the program goes: what is
+    // not yet written to the bus would go with it.
+    if (AutomationObject && !AutomationObject->AwaitCloseAnswers())
+        Log("forced close: the answer to SetForceClose could not be written to the bus");
     Log("forced close");
     std::fflush(nullptr);
     if (EndProcess) {

@@ -2,14 +2,17 @@
 // Callers of a bus object that send calls without waiting for their answers, as fast as asked, and
 // read whatever answers come: each on a thread and a libdbus connection of its own, so that the
 // test's other callers (on Qt's one bus thread) are not slowed by reading the flood's answers. They
-// go on until stopped, or until their time is up.
+// go on until stopped, or until their time is up. And a caller that never reads its answers.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
+
+struct DBusConnection;
 
 namespace kwo::test {
 
@@ -49,6 +52,27 @@ private:
     std::atomic<int> Connected{0};
     std::atomic<long> SentCount{0}, AnsweredCount{0}, RefusedCount{0};
     std::vector<std::thread> Threads;
+};
+
+// A caller on a libdbus connection of its own that sends calls and reads nothing that comes back:
+// the bus keeps its answers for it, as for a program that hangs with its calls out.
+class TDeafCaller {
+public:
+    TDeafCaller(const std::string& busAddress, TBusFlood::TTarget target);
+    ~TDeafCaller();
+    TDeafCaller(const TDeafCaller&) = delete;
+    TDeafCaller& operator=(const TDeafCaller&) = delete;
+
+    bool Ok() const { return Bus != nullptr; }
+    // Sends `call` `times` times; returns once the bus has taken them all.
+    void Send(const TBusFlood::TCall& call, int times);
+    // Leaves the bus, which then drops the answers it kept (any thread; the destructor does too).
+    void Leave();
+
+private:
+    TBusFlood::TTarget Target;
+    std::mutex Lock;
+    DBusConnection* Bus = nullptr;
 };
 
 } // namespace kwo::test

@@ -1,6 +1,7 @@
 #include "tests/support/PrivateBus.h"
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -9,7 +10,7 @@
 
 namespace kwo::test {
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus(long connectionHold) {
     if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
         HadAddress = true;
         SavedAddress = old;
@@ -27,9 +28,25 @@ PrivateBus::PrivateBus() {
     }
     if (program.empty())
         return;
+    std::string configuration = "--session";
+    if (connectionHold > 0) {
+        // The session configuration as it stands, one bound lower: a limit set after the include
+        // overrides the included one.
+        Config = std::make_unique<TempFolder>("kwo-bus");
+        Config->Write("session.conf",
+                      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                      "<busconfig>\n"
+                      "  <include>/usr/share/dbus-1/session.conf</include>\n"
+                      "  <limit name=\"max_incoming_bytes\">" +
+                          std::to_string(connectionHold) +
+                          "</limit>\n"
+                          "</busconfig>\n");
+        configuration = "--config-file=" + Config->File("session.conf");
+    }
     // The daemon writes its address to descriptor 3.
     const TServerStart started = StartServer(
-        program, {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3"}, false);
+        program, {"dbus-daemon", configuration, "--nofork", "--nopidfile", "--print-address=3"}, false);
     Pid = started.Pid;
     const std::string& line = started.Line;
     if (line.empty())

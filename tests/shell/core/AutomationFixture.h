@@ -5,6 +5,7 @@
 #include "shell/core/KWOintf.h"
 #include "shell/core/ShellCore.h"
 #include "tests/shell/core/NullShellHost.h"
+#include "tests/support/BusFlood.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/SessionFixture.h"
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +39,22 @@ inline constexpr char kLimitsExceeded[] = "org.freedesktop.DBus.Error.LimitsExce
 // wrong, however busy the machine.
 inline constexpr int kAnswerFailsafeMs = 60000;
 
+// The window's side as the automation object reaches it. RunMenu of a plug-in that runs already
+// raises its window: `OnRaise` (when set) runs then, on the window's thread, in the midst of the call.
+struct AutomationHost : NullHost {
+    std::function<void(const std::string& title)> OnRaise;
+    void RaisePluginWindow(const std::string& title) override {
+        if (OnRaise)
+            OnRaise(title);
+    }
+};
+
 class AutomationTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Bus = new PrivateBus;
+    static void SetUpTestSuite() { StartSuite(0); }
+    // `connectionHold`: what the private bus keeps of one connection's messages (PrivateBus).
+    static void StartSuite(long connectionHold) {
+        Bus = new PrivateBus(connectionHold);
         static int argc = 1;
         static char name[] = "automation_test";
         static char* argv[] = {name, nullptr};
@@ -104,9 +118,35 @@ protected:
     static inline QCoreApplication* App = nullptr;
     ScopedSession Session;
     RecordingDialogs Dialogs;
-    NullHost Host;
+    AutomationHost Host;
     std::unique_ptr<TShellCore> Core;
     int ended = 0;
+};
+
+// What the held bus keeps of one connection's messages before it stops reading it: two of the
+// megabyte answers that AutomationOnAHeldBus::HoldTheBus asks for.
+inline constexpr long kHeldBusKeeps = 2L << 20;
+
+// coKWO on a bus that stops reading a connection while what it keeps of it waits for a reader: a
+// caller that reads nothing holds up everything the object sends after its answers.
+class AutomationOnAHeldBus : public AutomationTest {
+protected:
+    static void SetUpTestSuite() { StartSuite(kHeldBusKeeps); }
+
+    // Has `sink` ask for answers of a megabyte each, far more than the bus keeps, and returns once
+    // they have all been handed to the bus: from then on what the object sends waits in its own
+    // queue until the sink leaves.
+    void HoldTheBus(TDeafCaller& sink) {
+        ASSERT_TRUE(sink.Ok());
+        const QString merchant = QStringLiteral("{\"A\":\"%1\"}").arg(QString(1000000, QLatin1Char('x')));
+        ASSERT_EQ(IntAt(Call("SeInitData", {merchant, 0, 0}), 0), 0);
+        sink.Send({"GetInitData", {std::string()}}, 8);
+        // Run after those, in their order: once it has, they have all been answered.
+        sink.Send({"SeInitData", {std::string(R"({"WHO":"sink"})"), 0, 0}}, 1);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Core->State().PosData == R"({"WHO":"sink"})"; }, kAnswerFailsafeMs));
+    }
+    static TBusFlood::TTarget Target() { return {"com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO"}; }
 };
 
 // The window's thread busy: this thread takes no events until `done` holds; false when `ms` pass

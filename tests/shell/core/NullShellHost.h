@@ -4,7 +4,7 @@
 
 namespace kwo::test {
 
-struct NullHost final : IShellHost {
+struct NullHost : IShellHost {
     void ShowLoginPage() override {}
     void OpenScreen(const std::string&, const TScreenFactory&) override {}
     void OpenMyInfo(bool) override {}

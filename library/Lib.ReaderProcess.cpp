@@ -376,8 +376,19 @@ void EndReaderAnswer(int out) {
 }
 
 std::uint32_t ReaderPeakKb() {
-    rusage usage{};
-    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? static_cast<std::uint32_t>(usage.ru_maxrss) : 0;
+    // The peak of this program's own memory since it was started, as the system counts it for the
+    // address space the program runs in: getrusage's peak would also hold the parent's, whose
+    // memory a child shares until it runs a program of its own.
+    const std::optional<std::string> status = ReadFileBytes("/proc/self/status");
+    const std::size_t at = status ? status->find("VmHWM:") : std::string::npos;
+    if (at == std::string::npos)
+        return 0;
+    std::size_t from = at + 6;
+    while (from < status->size() && ((*status)[from] == ' ' || (*status)[from] == '\t'))
+        ++from;
+    std::uint32_t kb = 0;
+    std::from_chars(status->data() + from, status->data() + status->size(), kb);
+    return kb;
 }
 
 } // namespace kwo

@@ -145,8 +145,9 @@ std::string JpegBytes(const TJpegSpec& spec) {
         for (int x = 0; x < spec.Width && !spec.Plain; ++x)
             for (int c = 0; c < info.input_components; ++c)
                 row[static_cast<std::size_t>(x * info.input_components + c)] =
-                    spec.Halves ? (spec.Cmyk ? kCmykHalves : kRgbHalves)[x >= spec.Width / 2][c]
-                                : static_cast<JSAMPLE>(Sample(x, y, c, noise) & 0xFF);
+                    spec.Halves      ? (spec.Cmyk ? kCmykHalves : kRgbHalves)[x >= spec.Width / 2][c]
+                    : spec.Checkered ? static_cast<JSAMPLE>((x + y + c) % 2 ? 0x7B : 0x85)
+                                     : static_cast<JSAMPLE>(Sample(x, y, c, noise) & 0xFF);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

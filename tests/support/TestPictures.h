@@ -25,6 +25,9 @@ struct TJpegSpec {
     bool Cmyk = false;
     // Arithmetic-coded in place of Huffman tables.
     bool Arithmetic = false;
+    // Every pixel light and every neighbour dark, in place of the pattern: each block holds its
+    // highest frequencies, so every coefficient of it is a decision for an arithmetic decoder.
+    bool Checkered = false;
     int Quality = 90;
 };
 std::string JpegBytes(const TJpegSpec& spec = {});

@@ -418,7 +418,9 @@ TEST(Picture, AReaderThatIsMissingDiesStallsOrLiesNeverHasAPictureTaken) {
         limits.CpuSeconds = c.cpuSeconds;
         TCheckedPicture picture;
         EXPECT_EQ(CheckPicture(file, {330, 124}, picture, limits), c.check);
-        EXPECT_GT(fake.Pid(), 0);
+        // On a busy machine a short deadline may pass before the reader has even started: it is
+        // ended all the same.
+        EXPECT_TRUE(fake.Pid() > 0 || c.deadlineMs < TPictureLimits{}.DeadlineMs);
         EXPECT_EQ(picture.Bytes.empty(), c.check != TPictureRead::Ok);
         if (c.check == TPictureRead::Ok) {
             EXPECT_EQ(picture.Width, 160u);

@@ -60,12 +60,7 @@ class ComposeTest : public LmsScreenTest {
 protected:
     void SetUp() override {
         LmsScreenTest::SetUp();
-        fake.Reply("TULK_LMSS_005.jt", GroupsReply({{"단골", "2", "101"}}, "2"));
-        fake.Reply("TULK_LMSS_010.jt", SuccessReply());
-        form.MerchantData = TJSONObject(kShopMerchantData);
-        form.show();
-        form.btnMenu2->SetDowned(true);
-        form.btnMenu1Click(form.btnMenu2);
+        ShowComposeTab(form);
     }
 
     // Typed recipients through the real picker.

@@ -1,5 +1,7 @@
 #include "library/Lib.WebProtocol.h"
 
+#include "library/Lib.RequestWait.h"
+
 #include "library/Lib.OpenSsl.h"
 
 #include <curl/curl.h>
@@ -371,6 +373,14 @@ void SetRequestWaiter(IRequestWaiter* waiter) {
     std::lock_guard lock(gWaiterMutex);
     gWaiter = waiter;
     gWaiterThread = std::this_thread::get_id();
+}
+
+void RunAsRequest(const std::function<void()>& work, const std::function<void()>& cancel) {
+    if (IRequestWaiter* waiter = WaiterOfThisThread())
+        waiter->Wait(
+            work, [] {}, cancel);
+    else
+        work();
 }
 
 bool TWebProtocol::Request(const std::string& url, const std::string& method, const std::string& postData,

@@ -7,10 +7,8 @@
 #include "library/Session.Requests.h"
 #include "library/Session.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFrame>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -262,19 +260,17 @@ bool TLmsGrid::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-QPixmap AttachedPicture(const std::string& bytes, QSize box) {
-    const TPictureFormat format = PictureFormatOf(bytes);
-    if (format == TPictureFormat::Unknown || bytes.size() > 0x7FFFFFFF)
+QPixmap AttachedPicture(const TShownPicture& shown, QSize box) {
+    if (shown.Empty() || std::size_t(shown.Width) * std::size_t(shown.Height) != shown.Pixels.size())
         return {};
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // The format named, not guessed: guessing asks every image plug-in in turn.
-    QImageReader reader(&buffer, format == TPictureFormat::Jpeg ? "jpeg" : "png");
-    reader.setAutoDetectImageFormat(false);
-    if (const QSize size = reader.size(); size.isValid() && !box.isEmpty())
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
+    // A copy: the pixmap must not share the pixels of a picture that is let go.
+    const QImage image = QImage(reinterpret_cast<const uchar*>(shown.Pixels.data()), shown.Width,
+                                shown.Height, shown.Width * 4, QImage::Format_ARGB32_Premultiplied)
+                             .copy();
+    const QSize fitted = image.size().scaled(box, Qt::KeepAspectRatio);
+    if (fitted.isEmpty() || fitted == image.size())
+        return QPixmap::fromImage(image);
+    return QPixmap::fromImage(image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace kwo

@@ -6,6 +6,7 @@
 #include "controls/vkColor.h"
 #include "controls/vkGraphics.h"
 #include "library/Lib.JSON.h"
+#include "library/Lib.Picture.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -66,10 +67,9 @@ QWidget* MakeNoDataPanel(QWidget* parent, const QString& name, const QRect& plac
 // were left out, ending in "…" instead of spilling over the cell's edges.
 QString FitCellText(const QString& text, const QFontMetrics& metrics, int width, int maxLines);
 
-// The attached picture (bytes that passed the picture check) fitted into `box`, keeping its
-// proportions; null when Qt's reader does not draw it. A JPEG is decoded at the reduced size
-// straight away, so the second decode costs little of what the check allowed.
-QPixmap AttachedPicture(const std::string& bytes, QSize box);
+// The attached picture as the picture reader drew it, fitted into `box` with its proportions kept;
+// null for none. Only its pixels are scaled: nothing is decoded here.
+QPixmap AttachedPicture(const TShownPicture& shown, QSize box);
 
 // A string grid of the messaging forms, made with the kit's list grid and cell painter. An empty
 // grid is one row whose first cell is empty, as the forms count it; RowCountOfList() gives 0 then.

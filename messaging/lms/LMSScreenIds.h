@@ -2,6 +2,7 @@
 // The messaging screen and the dialogs it opens, with their arguments and results. The dialogs are
 // registered by RegisterMessagingScreens() and opened with OpenScreen over the backdrop; results
 // are read only when a dialog answers 1.
+#include "library/Lib.Picture.h"
 #include "shell/core/ScreenRegistry.h"
 
 #include <string>
@@ -88,12 +89,13 @@ struct TLMSPickedMessage {
 inline constexpr TScreenId<TLMSPastSendListArgs, TLMSPickedMessage> kLMSPastSendListScreen{
     "TfLMSPastSendList"};
 
-// The preview; ViewOnly 1 hides "수정". Picture: the attached picture's bytes as they were checked
-// and will be sent (the file is not read again: it may have changed since), empty for none. It
-// answers whether "수정" was pressed.
+// The preview; ViewOnly 1 hides "수정". Picture: the attached picture as the picture reader drew it
+// when it was checked (neither the file nor the picture is read again), empty for none. It answers
+// whether "수정" was pressed.
 struct TLMSPreviewArgs {
     TLMSContent Content;
-    std::string PhoneNo, Picture;
+    std::string PhoneNo{};
+    TShownPicture Picture{};
     int ViewOnly = 0;
 };
 struct TLMSPreviewResult {

@@ -17,7 +17,8 @@ class TfLMSPreview : public TvkScreen {
 public:
     TfLMSPreview(TComponent* AOwner, QWidget* AParent, const TLMSPreviewArgs& args = {});
 
-    std::string Subject, Body, Tail, PhoneNo, Picture;
+    std::string Subject, Body, Tail, PhoneNo;
+    TShownPicture Picture;
     int ViewOnly = 0;
     bool EditRequested = false;
 

@@ -148,8 +148,8 @@ std::string SenderNumberOf(const std::string& idPhone) {
 
 // ---- the picture -------------------------------------------------------------------------------
 
-TPictureRead ReadMmsPicture(const std::string& path, std::string& bytes) {
-    return ReadPictureFile(path, kMmsPictureLimit, {TPictureFormat::Jpeg, TPictureFormat::Png}, bytes);
+TPictureRead ReadMmsPicture(const std::string& path, TPictureBox box, TCheckedPicture& picture) {
+    return ReadPictureFile(path, kMmsPictureLimit, {TPictureFormat::Jpeg, TPictureFormat::Png}, box, picture);
 }
 
 std::string MmsPictureCheckText(TPictureRead check, const std::string& path) {

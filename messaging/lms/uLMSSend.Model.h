@@ -88,11 +88,12 @@ inline constexpr const char* kMmsPictureNotImageText =
     "JPG 또는 PNG 형식의 이미지 파일만 첨부할 수 있습니다.";
 inline constexpr const char* kMmsPictureUnreadableText = "첨부 파일을 읽을 수 없습니다.";
 
-// Reads the picture at `path` into `bytes` when it is a JPEG or PNG file (by its first bytes,
-// whatever it is named) of at most 512,000 bytes that decodes whole; a larger file is refused
-// before it is read.
-TPictureRead ReadMmsPicture(const std::string& path, std::string& bytes);
-// The message for a refused picture (naming the file when its content is refused); empty for Ok.
+// Reads the picture at `path` into `picture` when it is a JPEG or PNG file (by its first bytes,
+// whatever it is named) of at most 512,000 bytes that decodes whole, with its small picture drawn
+// for `box`; a larger file is refused before it is read.
+TPictureRead ReadMmsPicture(const std::string& path, TPictureBox box, TCheckedPicture& picture);
+// The message for a refused picture (naming the file when its content is refused); empty for Ok
+// and for a check the program's end broke off.
 std::string MmsPictureCheckText(TPictureRead check, const std::string& path);
 
 // ---- reservation -------------------------------------------------------------------------------

@@ -680,7 +680,7 @@ void TfLMSService::sgSearchItem1MouseDown(int row, int column) {
 }
 
 void TfLMSService::ShowSentMessage(const std::string& body) {
-    OpenScreen(this, kLMSPreviewScreen, {{"", body, ""}, MerchantData.GetString("ID_MOBILE"), "", 1});
+    OpenScreen(this, kLMSPreviewScreen, {{"", body, ""}, MerchantData.GetString("ID_MOBILE"), {}, 1});
 }
 
 void TfLMSService::sgSearchItem2MouseDown(int row, int column) {

@@ -323,7 +323,7 @@ void TfLMSService::btnPreviewClick() {
     if (OpenScreen(this, kLMSPreviewScreen,
                    {{Subject, Body, Tail},
                     MerchantData.GetString("ID_MOBILE"),
-                    AttachPath.empty() ? std::string() : Base64Decode(AttachData),
+                    AttachPath.empty() ? TShownPicture() : AttachShown,
                     0},
                    &preview) == 1 &&
         preview.EditRequested)
@@ -335,30 +335,34 @@ void TfLMSService::btnFileAddClick() {
     const std::string path = ChooseFileToOpen("찾아보기", kPictureFilter);
     if (path.empty())
         return;
-    std::string bytes;
-    if (const TPictureRead check = ReadMmsPicture(path, bytes); check != TPictureRead::Ok) {
+    TCheckedPicture picture;
+    if (const TPictureRead check = ReadMmsPicture(path, {imgAttach->width(), imgAttach->height()}, picture);
+        check != TPictureRead::Ok) {
         // An earlier picture stays attached.
-        ShowMessageBox(MmsPictureCheckText(check, path));
+        if (const std::string refusal = MmsPictureCheckText(check, path); !refusal.empty())
+            ShowMessageBox(refusal);
         return;
     }
-    const QPixmap picture = AttachedPicture(bytes, imgAttach->size());
-    if (picture.isNull()) {
-        // Whole, but more than Qt's reader draws (its allocation limit).
-        ShowMessageBox(MmsPictureCheckText(TPictureRead::TooComplex, path));
-        return;
-    }
+    // The bytes checked are what is sent, and the picture drawn is the reader's: neither the file
+    // nor the picture is read again.
     AttachPath = path;
-    AttachData = Base64Encode(bytes);
-    imgAttach->setPixmap(picture);
+    AttachData = Base64Encode(picture.Bytes);
+    AttachShown = std::move(picture.Shown);
+    imgAttach->setPixmap(AttachedPicture(AttachShown, imgAttach->size()));
     ShowPicture(true);
     ShowMessageType();
     UpdateSendAmount();
 }
 
-void TfLMSService::btnImgDeleteClick() {
+void TfLMSService::DropPicture() {
     AttachPath.clear();
     AttachData.clear();
+    AttachShown = {};
     ShowPicture(false);
+}
+
+void TfLMSService::btnImgDeleteClick() {
+    DropPicture();
     ShowMessageType();
     UpdateSendAmount();
 }
@@ -368,9 +372,7 @@ void TfLMSService::ClearMessage() {
     Body.clear();
     Tail.clear();
     memDetail->clear();
-    AttachPath.clear();
-    AttachData.clear();
-    ShowPicture(false);
+    DropPicture();
     lblMsgType->setText(QStringLiteral("SMS"));
     lblByte->setText(QStringLiteral("0"));
 }

@@ -9,6 +9,7 @@
 #include "controls/vkGraphics.h"
 #include "controls/vkScreen.h"
 #include "library/Lib.JSON.h"
+#include "library/Lib.Picture.h"
 #include "messaging/shop/uProductList.h"
 
 #include <QString>
@@ -116,6 +117,8 @@ public:
     bool SenderVerified = false;
     std::string Subject, Body, Tail; // Body with CR LF line breaks
     std::string AttachPath, AttachData;
+    // The attached picture as the picture reader drew it for imgAttach; the preview draws it too.
+    TShownPicture AttachShown;
 
     void LoadBalance();
     // 1 when the server knows the number as a verified sender, else 0.
@@ -256,6 +259,8 @@ private:
     void SetUpReservation();
     void ShowMessageType();
     void ShowPicture(bool shown);
+    // No picture attached any more.
+    void DropPicture();
     void ClearMessage();
     void BuildCustomerPage();
     void ShowCustomerNoData();

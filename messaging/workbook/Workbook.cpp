@@ -221,16 +221,6 @@ void TWorkbookAnswer::Took(std::size_t count) {
         CheckHead();
 }
 
-void TWorkbookAnswer::Feed(std::string_view bytes) {
-    while (!bytes.empty() && !Broken) {
-        const std::span<char> room = Room();
-        const std::size_t count = std::min(room.size(), bytes.size());
-        std::memcpy(room.data(), bytes.data(), count);
-        Took(count);
-        bytes.remove_prefix(count);
-    }
-}
-
 void TWorkbookAnswer::CheckHead() {
     if (Head.Status != 0) {
         // A refusal is its head alone, with one of the reasons a reader gives.

@@ -3,6 +3,8 @@
 // bytes (an .xls is a compound file, an .xlsx a zip archive), never by its name, and each format
 // has its reader behind one small interface. A reader takes what it needs into memory and lets go
 // of the file before it returns, whether the reading worked or not.
+#include "library/Lib.ReaderProcess.h"
+
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -129,7 +131,7 @@ inline TWorksheet ReadFirstWorksheetHere(const std::string& path, int columns,
 // texts, taken straight into the buffers the sheet is made of. The answer is outside input: what
 // the head announces is held to the reading's limits before anything is set out for it, a refusal
 // carries nothing after its head, and a byte past the end spoils the whole answer.
-class TWorkbookAnswer {
+class TWorkbookAnswer final : public IReaderAnswer {
 public:
     struct THead {
         // 0 for a sheet, else 1 + the reason the reader refused the workbook.
@@ -143,18 +145,11 @@ public:
 
     TWorkbookAnswer(int columns, const TWorkbookLimits& limits);
 
-    // Where the next bytes go: the rest of what the head announced, or, once all of it has come, a
-    // spare room whose filling spoils the answer.
-    std::span<char> Room();
-    // `count` bytes were put at the start of Room().
-    void Took(std::size_t count);
-    // Puts `bytes` in through Room() and Took().
-    void Feed(std::string_view bytes);
+    std::span<char> Room() override;
+    void Took(std::size_t count) override;
 
-    // Everything the head announced has come, and nothing after it.
-    bool Whole() const;
-    // The answer broke its own rules (a head past the limits or out of step, bytes past its end).
-    bool Spoiled() const { return Broken; }
+    bool Whole() const override;
+    bool Spoiled() const override { return Broken; }
     // The reader's peak as it reported it; 0 before the head has come.
     std::uint32_t ReaderPeakKb() const { return Got >= sizeof(THead) ? Head.PeakKb : 0; }
     // The sheet of a whole answer; raises EWorkbookError: the reason the reader gave, or Damaged for
@@ -180,53 +175,43 @@ private:
 // pick a file. A reading takes it over; one nobody took ends with this object.
 class TWorkbookReaderStandby {
 public:
-    TWorkbookReaderStandby() = default;
-    ~TWorkbookReaderStandby() { Stop(); }
-    TWorkbookReaderStandby(const TWorkbookReaderStandby&) = delete;
-    TWorkbookReaderStandby& operator=(const TWorkbookReaderStandby&) = delete;
-
     // Starts a reader unless one is waiting. When none can be started, readings start their own.
     void Start();
     // Ends the waiting reader, if any.
-    void Stop();
-    bool Waiting() const { return Child > 0; }
+    void Stop() { Reader.Stop(); }
+    bool Waiting() const { return Reader.Waiting(); }
 
 private:
     friend class TWorkbookReading;
-    // Whether the reader is still waiting; one that ended (killed from outside) is let go.
-    bool Alive();
-    int Child = -1;
-    int Channel = -1;
+    TReaderStandby Reader;
 };
 
-// A reading of a workbook in a process of its own, its address space capped: whatever a hostile or
-// damaged file makes the readers do stays there, and the caller goes on (painting, answering,
-// offering to cancel) while it runs. Destroying the reading ends the process.
+// A reading of a workbook in a process of its own, its address space capped (Lib.ReaderProcess):
+// whatever a hostile or damaged file makes the readers do stays there, and the caller goes on
+// (painting, answering, offering to cancel) while it runs. Destroying the reading ends the process.
 //
 // The process is the reader program (kReaderProgram, beside the running executable, or where
-// KWO_WORKBOOK_READER names it), started afresh or taken from `standby`: a fork of the program
-// would start with whatever lock another of its threads held at that moment, and wait on it for
-// good. The request (the limits and the file) and the answer cross one socket, the reader's
-// standard input and output.
+// KWO_WORKBOOK_READER names it), started afresh or taken from `standby`. The request (the limits
+// and the file) and the answer cross one socket, the reader's standard input and output.
 class TWorkbookReading {
 public:
     static constexpr const char* kReaderProgram = "kwo-workbook-reader";
+    static constexpr TReaderProgram kProgram{kReaderProgram, "KWO_WORKBOOK_READER"};
 
     TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits = {},
                      TWorkbookReaderStandby* standby = nullptr);
-    ~TWorkbookReading();
     TWorkbookReading(const TWorkbookReading&) = delete;
     TWorkbookReading& operator=(const TWorkbookReading&) = delete;
 
     // Readable whenever Pump() has something to take; -1 once the reading is over.
-    int Fd() const { return Pipe; }
+    int Fd() const { return Run.Fd(); }
     // Takes what the reader has written so far without blocking; true once the reading is over.
-    bool Pump();
+    bool Pump() { return Run.Pump(); }
     // Waits for the end of the reading, at most until the reader's own deadline.
-    void Wait();
+    void Wait() { Run.Wait(); }
     // Ends the reading; Result() then raises.
-    void Cancel();
-    bool Cancelled() const { return End == TEnd::Cancelled; }
+    void Cancel() { Run.Cancel(); }
+    bool Cancelled() const { return Run.End() == TReaderRun::TEnd::Cancelled; }
     // The sheet read; raises EWorkbookError: the reason the reader gave, TimedOut past the
     // deadline, TooLarge when the system killed the reader (for memory), Damaged for anything
     // else that is not a whole answer. Call once the reading is over.
@@ -250,29 +235,9 @@ public:
     static bool DecodeRequest(std::string_view bytes, TRequest& request);
 
 private:
-    friend class TWorkbookReaderStandby;
-    // How a reading ended.
-    enum class TEnd {
-        Reading,
-        Answered,  // a whole answer, then the end of the socket
-        Spoiled,   // an answer that broke its rules, or a socket that failed
-        CutOff,    // the socket's end before the whole answer: the reader ended, or was ended
-        Cancelled, // by the caller
-        TimedOut,  // past the deadline
-    };
-    // Starts the reader program; false when it cannot be started.
-    static bool StartReader(int& child, int& channel);
-    // Kills a reader and collects it; -1 both afterwards.
-    static void EndReader(int& child, int& channel);
-    void Finish(TEnd end);
-
-    int Child = -1;
-    int Pipe = -1;
-    TEnd End = TEnd::Reading;
-    // Whether the reader that cut its answer off ended by a SIGKILL nobody here sent.
-    bool KilledFromOutside = false;
-    long long DeadlineMs = 0;
+    // Declared first: the reading's answer outlives the run that fills it.
     TWorkbookAnswer Answer;
+    TReaderRun Run;
 };
 
 // Reads the first worksheet of `path` in a reading process and waits for it; raises

@@ -68,6 +68,7 @@ void TfAdviceRegistor::DoShow() {
         momContents->setPlainText(QString::fromStdString(OldContents));
     }
     AttachName.clear();
+    AttachBytes.clear();
 }
 
 void TfAdviceRegistor::btnFileAddClick() {
@@ -75,14 +76,15 @@ void TfAdviceRegistor::btnFileAddClick() {
     if (path.empty())
         return;
     // Said at once rather than after the whole post is written.
-    std::string bytes;
-    const TPictureRead check = ReadAdvicePicture(path, bytes);
-    if (check != TPictureRead::Ok) {
-        ShowMessageBox(PictureCheckText(check, path));
+    TCheckedPicture picture;
+    if (const TPictureRead check = ReadAdvicePicture(path, picture); check != TPictureRead::Ok) {
+        if (const std::string refusal = PictureCheckText(check, path); !refusal.empty())
+            ShowMessageBox(refusal);
         return;
     }
     lblFileName->setText(QString::fromStdString(path));
     AttachName = std::filesystem::path(path).filename().string();
+    AttachBytes = std::move(picture.Bytes);
 }
 
 void TfAdviceRegistor::btnRegistorClick() {
@@ -100,22 +102,11 @@ void TfAdviceRegistor::btnRegistorClick() {
         RegisterAdvice();
 }
 
-bool TfAdviceRegistor::AttachmentBody(std::string& fileName, std::string& base64) {
-    fileName.clear();
-    base64.clear();
-    if (AttachName.empty())
-        return true;
-    // Read again when sent: the file may have changed since it was chosen.
-    std::string bytes;
-    const std::string path = lblFileName->text().toStdString();
-    const TPictureRead check = ReadAdvicePicture(path, bytes);
-    if (check != TPictureRead::Ok) {
-        ShowMessageBox(PictureCheckText(check, path));
-        return false;
-    }
+void TfAdviceRegistor::AttachmentBody(std::string& fileName, std::string& base64) const {
+    // The bytes checked when the picture was chosen, whatever became of the file since: they are
+    // neither read nor decoded again.
     fileName = AttachName;
-    base64 = Base64Encode(bytes);
-    return true;
+    base64 = AttachName.empty() ? std::string() : Base64Encode(AttachBytes);
 }
 
 void TfAdviceRegistor::Send(const char* service, const std::string& request) {
@@ -129,8 +120,7 @@ void TfAdviceRegistor::Send(const char* service, const std::string& request) {
 
 void TfAdviceRegistor::RegisterAdvice() {
     TAdvicePost post;
-    if (!AttachmentBody(post.FileName, post.FileBase64))
-        return;
+    AttachmentBody(post.FileName, post.FileBase64);
     post.UserId = gSession.LoginId;
     post.UserName = gSession.UserName;
     post.Subject = edtSubject->text().toStdString();
@@ -140,8 +130,7 @@ void TfAdviceRegistor::RegisterAdvice() {
 
 void TfAdviceRegistor::ModifyAdvice() {
     TAdviceChange change;
-    if (!AttachmentBody(change.FileName, change.FileBase64))
-        return;
+    AttachmentBody(change.FileName, change.FileBase64);
     change.UserId = gSession.LoginId;
     change.SeqNo = SeqNo;
     change.Subject = edtSubject->text().toStdString();

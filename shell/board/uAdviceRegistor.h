@@ -20,6 +20,8 @@ public:
     int EditMode = 0;
     // The chosen picture's file name without folder; emptied when the form shows.
     std::string AttachName;
+    // The chosen picture's bytes as they were checked when it was chosen: what the post carries.
+    std::string AttachBytes;
     std::string SeqNo;
     std::string OldSubject, OldContents;
     std::string OldFileUrl, OldFileName, OldFileExt;
@@ -40,9 +42,8 @@ protected:
     void DoShow() override;
 
 private:
-    // The picture's name and Base64 text for the request; false (after saying why) when the
-    // chosen file cannot go.
-    bool AttachmentBody(std::string& fileName, std::string& base64);
+    // The picture's name and Base64 text for the request.
+    void AttachmentBody(std::string& fileName, std::string& base64) const;
     void Send(const char* service, const std::string& request);
 };
 

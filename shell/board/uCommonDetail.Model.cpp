@@ -177,8 +177,8 @@ bool IsWebAddress(const std::string& url) {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
-TPictureRead ReadAdvicePicture(const std::string& path, std::string& bytes) {
-    return ReadPictureFile(path, kAdvicePictureLimit, {TPictureFormat::Jpeg}, bytes);
+TPictureRead ReadAdvicePicture(const std::string& path, TCheckedPicture& picture) {
+    return ReadPictureFile(path, kAdvicePictureLimit, {TPictureFormat::Jpeg}, {}, picture);
 }
 
 std::string PictureCheckText(TPictureRead check, const std::string& path) {

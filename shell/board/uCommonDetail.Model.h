@@ -114,10 +114,12 @@ inline constexpr const char* kNotJpegText = "JPEG 형식의 사진 파일만 첨
 inline constexpr const char* kPictureTooLargeText = "첨부 사진은 5MB 이하의 파일만 등록할 수 있습니다.";
 inline constexpr const char* kPictureUnreadableText = "첨부 파일을 읽을 수 없습니다.";
 
-// Reads the picture at `path` into `bytes` when it is a JPEG within the limit that decodes whole;
-// a file over the limit is refused before it is read.
-TPictureRead ReadAdvicePicture(const std::string& path, std::string& bytes);
-// The message for a refused picture (naming the file when its content is refused); empty for Ok.
+// Reads the picture at `path` into `picture` when it is a JPEG within the limit that decodes whole
+// (nothing of it is drawn: the editor shows its path); a file over the limit is refused before it
+// is read.
+TPictureRead ReadAdvicePicture(const std::string& path, TCheckedPicture& picture);
+// The message for a refused picture (naming the file when its content is refused); empty for Ok
+// and for a check the program's end broke off.
 std::string PictureCheckText(TPictureRead check, const std::string& path);
 
 } // namespace kwo

@@ -88,6 +88,25 @@ inline std::vector<int> AllProcesses() {
     return pids;
 }
 
+// The processes any thread of process `pid` started that are still there, zombies included (a
+// program's helpers may be started by a thread other than the one that asked for them).
+inline std::vector<int> ChildrenOf(int pid) {
+    std::vector<int> children;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
+        if (std::atoi(e->d_name) <= 0)
+            continue;
+        std::ifstream in(tasks + "/" + e->d_name + "/children");
+        for (int child = 0; in >> child;)
+            children.push_back(child);
+    }
+    if (dir)
+        ::closedir(dir);
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
 // The living descendants of `root` whose program the kernel names `name` (its first 15 characters).
 inline std::vector<int> DescendantsNamed(int root, std::string_view name) {
     std::vector<std::pair<int, TProcStat>> all;

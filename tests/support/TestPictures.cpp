@@ -1,12 +1,14 @@
 #include "tests/support/TestPictures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace kwo::test {
 namespace {
@@ -94,10 +96,11 @@ std::string JpegBytes(const TJpegSpec& spec) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(spec.Width);
     info.image_height = static_cast<JDIMENSION>(spec.Height);
-    info.input_components = spec.Grey ? 1 : 3;
-    info.in_color_space = spec.Grey ? JCS_GRAYSCALE : JCS_RGB;
+    info.input_components = spec.Grey ? 1 : spec.Cmyk ? 4 : 3;
+    info.in_color_space = spec.Grey ? JCS_GRAYSCALE : spec.Cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_set_quality(&info, spec.Quality, TRUE);
+    info.arith_code = spec.Arithmetic ? TRUE : FALSE;
     if (spec.FullChroma)
         for (int c = 0; c < info.num_components; ++c)
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
@@ -132,13 +135,19 @@ std::string JpegBytes(const TJpegSpec& spec) {
     }
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(spec.Width * info.input_components), 0x80);
+    // Red and blue: as RGB, and as the inverted inks Photoshop stores (no cyan, all magenta and
+    // yellow, no black; all cyan and magenta).
+    static constexpr JSAMPLE kRgbHalves[2][4] = {{0xFF, 0, 0, 0}, {0, 0, 0xFF, 0}};
+    static constexpr JSAMPLE kCmykHalves[2][4] = {{0xFF, 0, 0, 0xFF}, {0, 0, 0xFF, 0xFF}};
     unsigned noise = 7;
     while (info.next_scanline < info.image_height) {
         const int y = static_cast<int>(info.next_scanline);
         for (int x = 0; x < spec.Width && !spec.Plain; ++x)
             for (int c = 0; c < info.input_components; ++c)
                 row[static_cast<std::size_t>(x * info.input_components + c)] =
-                    static_cast<JSAMPLE>(Sample(x, y, c, noise) & 0xFF);
+                    spec.Halves      ? (spec.Cmyk ? kCmykHalves : kRgbHalves)[x >= spec.Width / 2][c]
+                    : spec.Checkered ? static_cast<JSAMPLE>((x + y + c) % 2 ? 0x7B : 0x85)
+                                     : static_cast<JSAMPLE>(Sample(x, y, c, noise) & 0xFF);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -166,16 +175,17 @@ std::string CraftedJpegBytes(const TCraftedJpegSpec& spec) {
         PutMarker(out, 0xC4, dc + ac);
     }
     const std::size_t blocks = static_cast<std::size_t>((spec.Width + 7) / 8) * ((spec.Height + 7) / 8);
-    // The DC scans: at most four components a scan.
-    for (int first = 1; first <= spec.Components; first += 4) {
-        const int last = std::min(first + 3, spec.Components);
-        PutMarker(out, 0xDA, ScanHeader(first, last, 0, 0));
-        if (!spec.Arithmetic) {
-            TScanBits bits;
-            bits.Zeros(blocks * static_cast<std::size_t>(last - first + 1));
-            out += bits.Take();
+    // The DC scans, as many times over as asked: at most four components a scan.
+    for (int repeat = 0; repeat < spec.DcScans; ++repeat)
+        for (int first = 1; first <= spec.Components; first += 4) {
+            const int last = std::min(first + 3, spec.Components);
+            PutMarker(out, 0xDA, ScanHeader(first, last, 0, 0));
+            if (!spec.Arithmetic) {
+                TScanBits bits;
+                bits.Zeros(blocks * static_cast<std::size_t>(last - first + 1));
+                out += bits.Take();
+            }
         }
-    }
     for (int scan = 0; scan < spec.Scans; ++scan) {
         const int component = 1 + scan % spec.Components;
         PutMarker(out, 0xDA, ScanHeader(component, component, 1, 63));
@@ -208,6 +218,8 @@ std::string PngBytes(const TPngSpec& spec) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.Width), static_cast<png_uint_32>(spec.Height),
                  spec.BitDepth, type, spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (spec.Paeth)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     png_write_info(png, info);
     const std::size_t sampleBytes = spec.BitDepth == 16 ? 2 : 1;
     std::vector<png_byte> image(
@@ -219,7 +231,12 @@ std::string PngBytes(const TPngSpec& spec) {
         rows.push_back(row);
         for (int x = 0; x < spec.Width && !spec.Plain; ++x)
             for (int c = 0; c < spec.Channels; ++c) {
-                const unsigned value = Sample(x, y, c, noise);
+                const bool right = x >= spec.Width / 2;
+                // Red, then blue (see-through); grey: black, then white.
+                const unsigned half = spec.Channels == 1 ? (right ? 0xFFFF : 0)
+                                      : c == 3           ? (right ? 0 : 0xFFFF)
+                                               : ((c == 0 && !right) || (c == 2 && right) ? 0xFFFF : 0);
+                const unsigned value = spec.Halves ? half : Sample(x, y, c, noise);
                 png_bytep at = row + static_cast<std::size_t>(x * spec.Channels + c) * sampleBytes;
                 if (sampleBytes == 2) {
                     at[0] = static_cast<png_byte>(value >> 8);
@@ -233,6 +250,51 @@ std::string PngBytes(const TPngSpec& spec) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return bytes;
+}
+
+namespace {
+
+std::string Be32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+} // namespace
+
+std::string PngTextChunk(std::size_t textBytes) {
+    const std::string text(textBytes, 'A');
+    uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9);
+    packed.resize(packedSize);
+    // Type and data: a keyword, its end, the compression method (0, deflate), the text.
+    const std::string body = std::string("zTXtComment", 11) + std::string(2, '\0') + packed;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    return Be32(static_cast<std::uint32_t>(body.size() - 4)) + body + Be32(crc);
+}
+
+std::string WithPngChunks(const std::string& png, const std::string& chunk, int count, bool beforeData) {
+    // The chunks after the signature, each its length, type, data and checksum.
+    std::size_t at = 8, firstData = 0, afterData = 0;
+    while (at + 8 <= png.size()) {
+        const std::size_t length = std::size_t(static_cast<unsigned char>(png[at])) << 24 |
+                                   std::size_t(static_cast<unsigned char>(png[at + 1])) << 16 |
+                                   std::size_t(static_cast<unsigned char>(png[at + 2])) << 8 |
+                                   std::size_t(static_cast<unsigned char>(png[at + 3]));
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IDAT" && firstData == 0)
+            firstData = at;
+        if (type == "IDAT")
+            afterData = at + 12 + length;
+        at += 12 + length;
+    }
+    std::string chunks;
+    for (int i = 0; i < count; ++i)
+        chunks += chunk;
+    const std::size_t where = beforeData ? firstData : afterData;
+    return png.substr(0, where) + chunks + png.substr(where);
 }
 
 std::string WithChangedBytes(std::string bytes, std::size_t at, std::size_t count, unsigned seed) {

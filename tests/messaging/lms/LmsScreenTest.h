@@ -8,6 +8,7 @@
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
 #include "messaging/lms/LMSParts.h"
+#include "messaging/lms/uLMSService.h"
 #include "shell/core/ScreenRegistry.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/ReplyBuilders.h"
@@ -116,6 +117,16 @@ protected:
         fake.Reply("TULK_COMM_008.jt", SuccessReply(Json::array()));
     }
     void TearDown() override { gSession.SkinModule.reset(); }
+
+    // Shows `form` on its compose tab for the shop, its sends answered as accepted.
+    void ShowComposeTab(TfLMSService& form) {
+        fake.Reply("TULK_LMSS_005.jt", GroupsReply({{"단골", "2", "101"}}, "2"));
+        fake.Reply("TULK_LMSS_010.jt", SuccessReply());
+        form.MerchantData = TJSONObject(kShopMerchantData);
+        form.show();
+        form.btnMenu2->SetDowned(true);
+        form.btnMenu1Click(form.btnMenu2);
+    }
 
     // Saves a grab of `w` when KWO_SCREEN_DIR names a folder (for looking at the screens).
     static void Grab(QWidget& w, const char* name) {

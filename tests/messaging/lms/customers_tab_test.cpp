@@ -7,6 +7,7 @@
 #include "messaging/lms/uLMSService.h"
 #include "messaging/lms/uWaitSplash.h"
 #include "tests/messaging/lms/LmsScreenTest.h"
+#include "tests/support/FakeReader.h"
 
 #include "controls/vkTabs.PageControl.h"
 #include "shell/core/ScreenRegistry.h"
@@ -522,43 +523,12 @@ TEST_F(CustomersTabTest, AWorkbookIsReadUnderAWaitBoxThatKeepsTheWindowPaintedAn
     dialog.removeEventFilter(&counter);
 }
 
-// The fake reader (tests/messaging/workbook/fake_workbook_reader.cpp) in place of the real one while
-// it lives, playing `answer` and ending as `then` says.
-class TFakeReader {
+// The fake reader in place of the workbook reader while it lives, playing `answer` and ending as
+// `then` says.
+class TFakeWorkbookReader : public test::TFakeReader {
 public:
-    TFakeReader(const std::string& folder, const std::string& answer, const std::string& then)
-        : Installed(std::getenv("KWO_WORKBOOK_READER")), PidFile(folder + "fake-reader.pid") {
-        const std::string answerFile = folder + "fake-reader.answer";
-        std::ofstream(answerFile, std::ios::binary) << answer;
-        std::remove(PidFile.c_str());
-        const char* fake = std::getenv("KWO_FAKE_WORKBOOK_READER");
-        Runnable = fake && ::access(fake, X_OK) == 0;
-        EXPECT_TRUE(Runnable) << "no fake reader at " << (fake ? fake : "(KWO_FAKE_WORKBOOK_READER unset)");
-        ::setenv("KWO_WORKBOOK_READER", fake ? fake : "", 1);
-        ::setenv("KWO_FAKE_READER_ANSWER", answerFile.c_str(), 1);
-        ::setenv("KWO_FAKE_READER_THEN", then.c_str(), 1);
-        ::setenv("KWO_FAKE_READER_PID", PidFile.c_str(), 1);
-    }
-    ~TFakeReader() {
-        ::setenv("KWO_WORKBOOK_READER", Installed.c_str(), 1);
-        for (const char* name : {"KWO_FAKE_READER_ANSWER", "KWO_FAKE_READER_THEN", "KWO_FAKE_READER_PID"})
-            ::unsetenv(name);
-    }
-    // The fake's process id, once it has started.
-    int Pid() const {
-        int pid = 0;
-        std::ifstream(PidFile) >> pid;
-        return pid;
-    }
-    // Waits for the fake to start; false when it has not, at once when there is no fake to start.
-    bool WaitStarted() const {
-        return Runnable && WaitUntil([this] { return Pid() > 0; }, test::kPatience);
-    }
-
-private:
-    bool Runnable = false;
-    std::string Installed;
-    std::string PidFile;
+    TFakeWorkbookReader(const std::string& folder, const std::string& answer, const std::string& then)
+        : test::TFakeReader(folder, "KWO_WORKBOOK_READER", answer, then) {}
 };
 
 // An answer as a reader sends it: the head, the spans, the texts.
@@ -617,7 +587,7 @@ TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeeps
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TFakeReader fake(session.AppDir(), c.answer, c.then);
+        TFakeWorkbookReader fake(session.AppDir(), c.answer, c.then);
         dialog.ReadingLimits.MaxReadingMs = c.deadlineMs;
         // The reader loads while the user picks the file: it runs before the reading (and its
         // deadline) starts, so each plays its part whatever the machine's load.
@@ -634,7 +604,7 @@ TEST_F(CustomersTabTest, AReaderThatLiesStallsOrDiesGivesTheUsersMessageAndKeeps
 
     // A whole answer from a reader that then lives on: the answer is taken, the reader ended.
     {
-        TFakeReader fake(session.AppDir(), whole, "linger");
+        TFakeWorkbookReader fake(session.AppDir(), whole, "linger");
         dialog.ReadingLimits = {};
         files.ExpectOpen(WorkbookFixture("customers.xlsx"));
         ClickOn(dialog.btnExcelSearch);
@@ -654,7 +624,7 @@ TEST_F(CustomersTabTest, QuittingWhileAWorkbookIsReadCancelsTheReadingAtOnce) {
     {
         // A reader that never answers, and the program told to quit (as when the POS program ends
         // a run it started) while the wait box shows.
-        TFakeReader fake(session.AppDir(), "", "stall");
+        TFakeWorkbookReader fake(session.AppDir(), "", "stall");
         dialog.ReadingLimits.MaxReadingMs = 30000;
         // The quit comes once the reader is running (it has written its pid), so the cancel has a
         // live reader to end.

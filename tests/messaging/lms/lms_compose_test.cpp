@@ -60,12 +60,7 @@ class ComposeTest : public LmsScreenTest {
 protected:
     void SetUp() override {
         LmsScreenTest::SetUp();
-        fake.Reply("TULK_LMSS_005.jt", GroupsReply({{"단골", "2", "101"}}, "2"));
-        fake.Reply("TULK_LMSS_010.jt", SuccessReply());
-        form.MerchantData = TJSONObject(kShopMerchantData);
-        form.show();
-        form.btnMenu2->SetDowned(true);
-        form.btnMenu1Click(form.btnMenu2);
+        ShowComposeTab(form);
     }
 
     // Typed recipients through the real picker.
@@ -438,7 +433,7 @@ TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
     EXPECT_EQ(UsageCodes(fake).back(), "31417");
 
     // From the send history: view only, no "수정", "닫기" moved to 135.
-    TfLMSPreview viewOnly(nullptr, nullptr, {{"", "보낸 내용", ""}, "010-1111-2222", "", 1});
+    TfLMSPreview viewOnly(nullptr, nullptr, {{"", "보낸 내용", ""}, "010-1111-2222", {}, 1});
     viewOnly.show();
     EXPECT_FALSE(viewOnly.btnMsgMod->isVisible());
     EXPECT_EQ(viewOnly.btnViewClose->x(), 135);
@@ -452,7 +447,7 @@ TEST_F(ComposeTest, ThePreviewShowsTheMessageAndItsEditButtonOpensTheEditor) {
 TEST_F(ComposeTest, ThePreviewIsAPhoneAndTheBodyReadsAsLargeAsTheTitle) {
     ASSERT_TRUE(gSession.SkinModule);
     TfLMSPreview preview(nullptr, nullptr,
-                         {{"(광고)행복마트 ", "보낸 내용", " 무료수신거부"}, "010-1111-2222", "", 1});
+                         {{"(광고)행복마트 ", "보낸 내용", " 무료수신거부"}, "010-1111-2222", {}, 1});
     preview.show();
     Grab(preview, "lms_preview_phone");
     const QImage shot = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);

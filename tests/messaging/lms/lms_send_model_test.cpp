@@ -236,9 +236,11 @@ TEST(LmsPicture, AcceptsWholeJpegAndPngPicturesUpTo500KbByContent) {
         {folder.Path(), TPictureRead::Unreadable},
     };
     for (const Case& c : cases) {
-        std::string bytes = "old";
-        EXPECT_EQ(ReadMmsPicture(c.path, bytes), c.check) << c.path;
-        EXPECT_EQ(bytes.empty(), c.check != TPictureRead::Ok) << c.path;
+        TCheckedPicture picture;
+        picture.Bytes = "old";
+        EXPECT_EQ(ReadMmsPicture(c.path, {330, 124}, picture), c.check) << c.path;
+        EXPECT_EQ(picture.Bytes.empty(), c.check != TPictureRead::Ok) << c.path;
+        EXPECT_EQ(picture.Shown.Empty(), c.check != TPictureRead::Ok) << c.path;
     }
     EXPECT_EQ(MmsPictureCheckText(TPictureRead::TooLarge, folder.File("over.jpg")),
               "첨부파일은 500KB 이하만 가능합니다.");

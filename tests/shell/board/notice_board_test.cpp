@@ -10,6 +10,7 @@
 #include "shell/ShellScreens.h"
 #include "shell/board/uAdviceRegistor.h"
 #include "shell/board/uAnserDetail.h"
+#include "shell/board/uCommonDetail.Model.h"
 #include "shell/board/uCommonDetail.h"
 #include "shell/board/uNoticeBoard.h"
 #include "shell/board/uNoticeDetail.h"
@@ -21,6 +22,7 @@
 #include "shell/mainwindow/uMainLoads.h"
 #include "shell/web/IWebView.h"
 #include "tests/shell/mainwindow/MainLoadsWait.h"
+#include "tests/support/FakeReader.h"
 #include "tests/support/FakeService.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/ScriptedFileChooser.h"
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace kwo {
 namespace {
@@ -649,9 +652,16 @@ TEST_F(AdviceTest, WritingAPostChecksItsFieldsAndSendsThePictureInBase64) {
     EXPECT_EQ(fake.Last("TULK_CUCN_002.jt").Json()["CURRPAGE"], "0");
 }
 
-TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
+// The picture goes as it was checked when chosen: a file changed or removed since is neither read
+// nor checked again on "등록" (the reader is not even there any more).
+TEST_F(AdviceTest, ThePictureGoesAsItWasCheckedWhenChosen) {
+    fake.Reply("TULK_CUCN_001.jt", R"({"RESULT":"SUCCESS","MSG":"","OBJ":null})");
     test::TempFolder folder;
-    const std::string jpeg = test::JpegBytes();
+    // Small enough for the test server's form limit.
+    std::ifstream fixture(std::string(KWO_SOURCE_DIR) +
+                              "/tools/kwo-standin/fixtures/attachments/advice_photo.jpg",
+                          std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
     folder.Write("photo.jpg", jpeg);
     test::ScriptedFileChooser files;
     files.ExpectOpen(folder.File("photo.jpg"));
@@ -661,16 +671,69 @@ TEST_F(AdviceTest, APictureThatChangedAfterItWasChosenIsCheckedAgain) {
     editor.momContents->setPlainText(QStringLiteral("내용"));
     ClickOn(editor.btnFileAdd);
     EXPECT_EQ(editor.AttachName, "photo.jpg");
-    folder.Write("photo.jpg", "GIF89a");
-    ClickOn(editor.btnRegistor);
-    // Cut short since: refused by name, not sent half grey.
     folder.Write("photo.jpg", jpeg.substr(0, jpeg.size() / 3));
+    const std::string installed = std::getenv("KWO_PICTURE_READER");
+    ::setenv("KWO_PICTURE_READER", folder.File("no-reader").c_str(), 1);
     ClickOn(editor.btnRegistor);
-    EXPECT_EQ(dialogs.Messages(),
-              (std::vector<std::string>{"JPEG 형식의 사진 파일만 첨부할 수 있습니다.\n(photo.jpg)",
-                                        "사진 파일이 손상되어 첨부할 수 없습니다.\n(photo.jpg)"}));
-    EXPECT_EQ(fake.Count("TULK_CUCN_001.jt"), 0u);
-    EXPECT_EQ(editor.ModalResult(), 0);
+    ::setenv("KWO_PICTURE_READER", installed.c_str(), 1);
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+    ASSERT_EQ(fake.Count("TULK_CUCN_001.jt"), 1u);
+    EXPECT_NE(fake.Last("TULK_CUCN_001.jt")
+                  .ReqData()
+                  .find(R"("FILE_NAME":"photo.jpg","FILE_INFO":")" + Base64Encode(jpeg) + R"("})"),
+              std::string::npos);
+    EXPECT_EQ(editor.ModalResult(), mrOk);
+}
+
+// The advice picture through the editor and the picture reader: an honest 12-megapixel progressive
+// photograph and a large arithmetic-coded picture of four inks are taken, a crafted one refused as
+// too complex, and a reader that is missing or killed takes nothing and says so.
+TEST_F(AdviceTest, TheEditorHasEachPictureCheckedByThePictureReader) {
+    test::TempFolder folder;
+    const std::string photograph =
+        test::JpegBytes({.Width = 4000, .Height = 3000, .Progressive = true, .Quality = 50});
+    const std::string inks =
+        test::JpegBytes({.Width = 1600, .Height = 1600, .Cmyk = true, .Arithmetic = true, .Quality = 50});
+    ASSERT_LE(photograph.size(), std::size_t(kAdvicePictureLimit));
+    ASSERT_LE(inks.size(), std::size_t(kAdvicePictureLimit));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reader; // empty: the build's; "missing", or a part the stand-in plays
+        std::string message;
+    } cases[] = {
+        {"photo.jpg", photograph, "", ""},
+        {"inks.jpg", inks, "", ""},
+        {"crafted.jpg", test::CraftedJpegBytes({.Components = 4}), "",
+         "사진이 너무 크거나 복잡하여 첨부할 수 없습니다.\n(crafted.jpg)"},
+        {"missing.jpg", test::JpegBytes(), "missing",
+         "사진을 확인하는 구성 요소가 설치되어 있지 않아 첨부할 수 없습니다.\n(missing.jpg)"},
+        {"killed.jpg", test::JpegBytes(), "killed",
+         "사진을 확인하지 못하여 첨부할 수 없습니다. 다시 시도해 주십시오.\n(killed.jpg)"},
+    };
+    const std::string installed = std::getenv("KWO_PICTURE_READER");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<test::TFakeReader> stand;
+        if (std::string(c.reader) == "missing")
+            ::setenv("KWO_PICTURE_READER", folder.File("no-reader").c_str(), 1);
+        else if (*c.reader)
+            stand.emplace(folder.Path() + "/", "KWO_PICTURE_READER", "", c.reader);
+        folder.Write(c.name, c.bytes);
+        test::ScriptedFileChooser files;
+        files.ExpectOpen(folder.File(c.name));
+        TfAdviceRegistor editor;
+        editor.show();
+        ClickOn(editor.btnFileAdd);
+        stand.reset();
+        ::setenv("KWO_PICTURE_READER", installed.c_str(), 1);
+        EXPECT_EQ(dialogs.Messages(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        dialogs.prompts.clear();
+        EXPECT_EQ(editor.AttachName, c.message.empty() ? c.name : "");
+        EXPECT_TRUE(editor.AttachBytes == (c.message.empty() ? c.bytes : "")) << editor.AttachBytes.size();
+        EXPECT_EQ(editor.lblFileName->text().isEmpty(), !c.message.empty());
+    }
 }
 
 // ---- downloads -------------------------------------------------------------------------------------

@@ -299,10 +299,12 @@ TEST(NoticeDetailModel, OnlyWebAddressesAreShown) {
 
 TEST(NoticeDetailModel, OnlyAWholeJpegWithinTheLimitIsSent) {
     TempDir dir;
-    std::string bytes;
+    TCheckedPicture picture;
     const std::string jpeg = test::JpegBytes();
-    EXPECT_EQ(ReadAdvicePicture(dir.File("photo.jpg", jpeg), bytes), TPictureRead::Ok);
-    EXPECT_EQ(bytes, jpeg);
+    EXPECT_EQ(ReadAdvicePicture(dir.File("photo.jpg", jpeg), picture), TPictureRead::Ok);
+    EXPECT_EQ(picture.Bytes, jpeg);
+    // The editor draws nothing of it.
+    EXPECT_TRUE(picture.Shown.Empty());
 
     const struct {
         const char* name;
@@ -318,19 +320,19 @@ TEST(NoticeDetailModel, OnlyAWholeJpegWithinTheLimitIsSent) {
         {"crafted.jpg", test::CraftedJpegBytes({.Components = 4}), TPictureRead::TooComplex},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadAdvicePicture(dir.File(c.name, c.bytes), bytes), c.check) << c.name;
-        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(ReadAdvicePicture(dir.File(c.name, c.bytes), picture), c.check) << c.name;
+        EXPECT_TRUE(picture.Bytes.empty());
     }
-    EXPECT_EQ(ReadAdvicePicture((dir.Path / "missing.jpg").string(), bytes), TPictureRead::Unreadable);
-    EXPECT_EQ(ReadAdvicePicture(dir.Path.string(), bytes), TPictureRead::Unreadable);
+    EXPECT_EQ(ReadAdvicePicture((dir.Path / "missing.jpg").string(), picture), TPictureRead::Unreadable);
+    EXPECT_EQ(ReadAdvicePicture(dir.Path.string(), picture), TPictureRead::Unreadable);
 
     // At the limit it goes; one byte over it is refused before it is read.
     const std::string atLimit = dir.File("limit.jpg", jpeg);
     fs::resize_file(atLimit, kAdvicePictureLimit);
-    EXPECT_EQ(ReadAdvicePicture(atLimit, bytes), TPictureRead::Ok);
-    EXPECT_EQ(bytes.size(), std::size_t(kAdvicePictureLimit));
+    EXPECT_EQ(ReadAdvicePicture(atLimit, picture), TPictureRead::Ok);
+    EXPECT_EQ(picture.Bytes.size(), std::size_t(kAdvicePictureLimit));
     fs::resize_file(atLimit, kAdvicePictureLimit + 1);
-    EXPECT_EQ(ReadAdvicePicture(atLimit, bytes), TPictureRead::TooLarge);
+    EXPECT_EQ(ReadAdvicePicture(atLimit, picture), TPictureRead::TooLarge);
 
     const struct {
         TPictureRead check;

@@ -196,6 +196,9 @@ protected:
         EXPECT_TRUE(test::EndProcessesUnder(Dir));
         for (int pid : Started)
             ::waitpid(pid, nullptr, 0);
+        // Each tree holds a copy of the program (some 250 MB in the sanitizer build) or two.
+        std::error_code ec;
+        fs::remove_all(Dir, ec);
     }
 
     // `log`, when given, takes what the program writes to its standard error.

@@ -486,7 +486,7 @@ TEST_F(UpdateRun, AnInstallKilledAtAnyStepIsFinishedOrUndoneByTheNextRun) {
                 // No change is left to stop after: the install ran to its end.
                 EXPECT_EQ(run.Code, UPDATE_OK) << Log();
                 EXPECT_EQ(ReadText(ini), "new desc");
-                EXPECT_EQ(ReadText(kwo), newKwo);
+                EXPECT_EQ(MD5OfBytes(ReadText(kwo)), MD5OfBytes(newKwo));
                 EXPECT_EQ(Leftovers(), std::vector<std::string>{});
                 finished = true;
                 break;
@@ -504,7 +504,7 @@ TEST_F(UpdateRun, AnInstallKilledAtAnyStepIsFinishedOrUndoneByTheNextRun) {
             Kill(next.Pid);
             EXPECT_EQ(RunBinary({Base, "1", "1"}), damaged ? UPDATE_PENDING : UPDATE_OK) << Log();
             EXPECT_EQ(ReadText(ini), damaged ? "old desc" : "new desc");
-            EXPECT_EQ(ReadText(kwo), damaged ? oldKwo : newKwo);
+            EXPECT_EQ(MD5OfBytes(ReadText(kwo)), MD5OfBytes(damaged ? oldKwo : newKwo));
             EXPECT_NE(fs::status(kwo).permissions() & fs::perms::owner_exec, fs::perms::none);
             EXPECT_EQ(Leftovers(), std::vector<std::string>{});
         }

@@ -212,7 +212,15 @@ TJournalRead ReadJournal(const std::string& tempFolder, TJournal& journal) {
 // Saved, and its name synced with the folder: a journal a power cut could lose would let the next
 // start read half-installed files as they are.
 bool WriteJournal(const std::string& tempFolder, const TJournal& journal) {
-    return SafeSave(JournalPath(tempFolder), JournalText(journal), 0600) && SyncFolder(tempFolder);
+    std::string text;
+    try {
+        text = JournalText(journal);
+    } catch (const std::exception&) {
+        // A path that is no UTF-8 cannot be written down; nothing is installed without its journal.
+        errno = EILSEQ;
+        return false;
+    }
+    return SafeSave(JournalPath(tempFolder), text, 0600) && SyncFolder(tempFolder);
 }
 
 bool RemoveJournal(const std::string& tempFolder) {

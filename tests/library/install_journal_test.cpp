@@ -1,8 +1,9 @@
 // The install journal on real files: a recovery puts every file of an interrupted install back
 // from whatever state each was left in (and never puts a stray second name over the old file), a
 // journal that is no journal of ours changes nothing and is kept aside, a living install is waited
-// for rather than recovered, only the staging folders of runs that are gone are swept, and a file
-// on another file system is copied in whole.
+// for rather than recovered, only the staging folders of runs that are gone are swept, a file whose
+// path cannot be written down is not installed, and a file on another file system is copied in
+// whole.
 #include "library/Lib.InstallJournal.h"
 #include "library/Lib.MD5.h"
 #include "tests/support/TempFolder.h"
@@ -207,6 +208,23 @@ TEST_F(InstallJournal, ALivingRunIsLeftAloneAndOnlyTheFoldersOfRunsThatAreGoneAr
     const std::string path = living->Path();
     living.reset();
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A folder whose name is no UTF-8 cannot be written into the journal: nothing is installed, and no
+// exception leaves the install.
+TEST_F(InstallJournal, AFileWhoseFolderCannotBeWrittenDownIsNotInstalled) {
+    const std::string folder = App() + "\xC0\xFF/";
+    Folder.Write("\xC0\xFF/a", "old");
+    Folder.Write("tmp/stage-dead/0", "new");
+    const TInstallLock lock(Temp(), 0);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(InstallFiles(lock, Temp(), {{folder, "a", Stage() + "0", MD5OfBytes("new"), true}},
+                           [this](const std::string& l) { Log += l + "\n"; }),
+              TInstallOutcome::Failed);
+    EXPECT_NE(Log.find("install journal not written"), std::string::npos) << Log;
+    EXPECT_EQ(Folder.Read("\xC0\xFF/a"), "old");
+    EXPECT_EQ(Folder.Read("tmp/stage-dead/0"), "new");
+    EXPECT_FALSE(fs::exists(Temp() + "install.journal"));
 }
 
 TEST_F(InstallJournal, AFileOnAnotherFileSystemIsCopiedInWhole) {

@@ -1,10 +1,13 @@
-// KWO's entry: one running program per user, the folders beside the program file, the first
-// argument ("noupdate", "reg"), the automation registration, the main window, the POS program's
-// code, then the event loop; the update check through the updater runs once the window is painted.
+// KWO's entry: an install the updater left unfinished first, then one running program per user,
+// the folders beside the program file, the first argument ("noupdate", "reg"), the automation
+// registration, the main window, the POS program's code, then the event loop; the update check
+// through the updater runs once the window is painted.
 #include "controls/ResourceLib.h"
 #include "controls/vkGraphics.h"
 #include "dialogs/QtFileChooser.h"
 #include "dialogs/SkinnedMessageDialogs.h"
+#include "library/Lib.Debug.h"
+#include "library/Lib.InstallJournal.h"
 #include "library/Session.h"
 #include "messaging/MessagingScreens.h"
 #include "platform/SingleInstance.h"
@@ -28,17 +31,48 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kwo;
 
 namespace {
+
+// An install the updater could not end (killed, a power cut) is finished or undone before the
+// program reads any of its files. When that changed the program file itself, the program starts
+// again from the file now in place: it never runs as the other version of its own files.
+void RecoverInterruptedInstallFirst(char** argv) {
+    const std::string folder = ProgramFolderOfThisProcess();
+    std::error_code ec;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    struct stat running {};
+    const bool known = !ec && ::stat(exe.c_str(), &running) == 0;
+    const std::string logFile = LogFileName(ResolveInFolder(folder, "Logs"), "KWO_Client");
+    const TInstallOutcome outcome =
+        RecoverInterruptedInstall(InstallTempFolder(folder), [&logFile](const std::string& line) {
+            std::fprintf(stderr, "KWO: %s\n", line.c_str());
+            try {
+                WriteLogLine(line, logFile);
+            } catch (const std::exception&) {
+                // A full disk must not keep the program from starting.
+            }
+        });
+    struct stat now {};
+    if (known && (outcome == TInstallOutcome::Installed || outcome == TInstallOutcome::Undone) &&
+        ::stat(exe.c_str(), &now) == 0 && (now.st_dev != running.st_dev || now.st_ino != running.st_ino)) {
+        ::execv(exe.c_str(), argv);
+        std::fprintf(stderr, "KWO: the program file in place could not be started: %s\n",
+                     std::strerror(errno));
+    }
+}
 
 int RunProgram(int argc, char** argv) {
     const bool regServer = HasAutomationSwitch(argc, argv, "regserver");
@@ -175,6 +209,7 @@ int RunProgram(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RecoverInterruptedInstallFirst(argv);
     // The window's pictures are decoded on pool threads, and each would keep a malloc arena of its
     // own for the rest of the run, most of it slack: idle memory is what a program beside the POS
     // costs. One arena is not enough, though: the font set-up below allocates hard beside the main

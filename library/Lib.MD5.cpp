@@ -1,7 +1,10 @@
 #include "library/Lib.MD5.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -157,6 +160,24 @@ TMD5Digest MD5OfStream(std::istream& stream) {
         done += got;
     }
     return context.Final();
+}
+
+bool MD5OfDescriptor(int fd, TMD5Digest& digest) {
+    MD5Context context;
+    char block[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        context.Update(block, std::size_t(got));
+        at += got;
+    }
+    digest = context.Final();
+    return true;
 }
 
 std::string MD5DigestToHex(const TMD5Digest& digest) {

@@ -18,6 +18,9 @@ TMD5Digest MD5OfString(std::string_view text);
 // The digest of the whole stream, read from its start in blocks of 4096 bytes until its size is read
 // or a read gives nothing. The stream's position is put back afterwards, also when a read raises.
 TMD5Digest MD5OfStream(std::istream& stream);
+// The digest of the whole file open as `fd`, read from its start (its position is left alone).
+// False when a read failed.
+bool MD5OfDescriptor(int fd, TMD5Digest& digest);
 
 std::string MD5DigestToHex(const TMD5Digest& digest);
 // The MD5 text of a byte array.

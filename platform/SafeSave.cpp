@@ -130,13 +130,13 @@ bool SafeSave(const std::string& path, std::initializer_list<std::string_view> p
     return file.Commit();
 }
 
-bool SafeSaveCopy(const std::string& source, const std::string& path) {
+bool SafeSaveCopy(const std::string& source, const std::string& path, mode_t mode) {
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     // Streamed into the save's own temporary file; a failed read leaves no copy (the file object
     // removes its temporary file).
-    TSafeSaveFile copy(path);
+    TSafeSaveFile copy(path, mode);
     char buffer[65536];
     ssize_t n = 0;
     // Once the copy cannot be written the rest of the source is not read: Commit() fails either way.
@@ -150,6 +150,17 @@ bool SafeSaveCopy(const std::string& source, const std::string& path) {
         return false;
     }
     return copy.Commit();
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
 }
 
 bool IsSaveTemporaryName(std::string_view name, pid_t* pid) {

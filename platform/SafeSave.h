@@ -46,9 +46,14 @@ private:
     bool Ok = true;
 };
 
-// Keeps a copy of `source` under `path` (a damaged file's backup) through the same save, so a link
-// planted at `path` is replaced, never written through. False (errno set) when either side failed.
-bool SafeSaveCopy(const std::string& source, const std::string& path);
+// Keeps a copy of `source` under `path` (a damaged file's backup, a file put in place across file
+// systems) through the same save, so a link planted at `path` is replaced, never written through; a
+// new file gets `mode` less the umask. False (errno set) when either side failed.
+bool SafeSaveCopy(const std::string& source, const std::string& path, mode_t mode = 0666);
+
+// Syncs the folder itself, so that the names a save or a rename put in it survive a power cut, not
+// only the files' bytes. False (errno set) when it could not be synced.
+bool SyncFolder(const std::string& folder);
 
 // Whether a file name is one of SafeSave's temporary files, and of which process.
 bool IsSaveTemporaryName(std::string_view name, pid_t* pid = nullptr);

@@ -4,6 +4,7 @@
 #include "updater/uMain.h"
 #include "updater/uUtils.h"
 
+#include "library/Lib.InstallJournal.h"
 #include "library/Session.h"
 #include "platform/Processes.h"
 #include "platform/UpdateExitCodes.h"
@@ -113,7 +114,6 @@ int RunUpdateMode() {
         return UPDATE_CANCELLED;
     switch (window.Result) {
     case TInstallResult::Installed:
-        RecordInstalledSequence();
         return UPDATE_OK;
     case TInstallResult::MainRunning:
         return UPDATE_MAIN_RUNNING;
@@ -159,6 +159,9 @@ int UpdaterMain(const std::vector<std::string>& args, const std::string& selfPat
     InitUpdaterPaths(selfPath);
     UpdaterLog(kEqualsLine);
     UpdaterLog("Start Update");
+    // Before anything reads the installed files: an install a kill or a power cut broke off is
+    // finished or undone, and the staging folders of runs that are gone are removed.
+    RecoverInterruptedInstall(gTempPath, UpdaterLog);
     // The arguments after the program's own name, as the original counted them.
     const int count = args.empty() ? 0 : static_cast<int>(args.size()) - 1;
     if (count < 2) {

@@ -5,10 +5,12 @@
 
 #include "library/Lib.Debug.h"
 #include "library/Lib.IniFiles.h"
+#include "library/Lib.InstallJournal.h"
 #include "library/Lib.lzo.h"
 #include "library/Lib.lzoUtils.h"
 #include "library/Session.h"
 #include "library/TEncJSONObject.h"
+#include "platform/OwnedFd.h"
 #include "platform/Processes.h"
 
 #include <fontconfig/fontconfig.h>
@@ -62,6 +64,10 @@ bool gListAccepted = false;
 std::uint64_t gListSequence = 0;
 
 namespace {
+
+// This run's staging folder. Made after the values above, it goes before them, also when the
+// process ends through exit() in the middle of a download (its X server gone).
+std::unique_ptr<TStagingFolder> gStage;
 
 constexpr const char* kStateFile = "update.state";
 // A list or a signature file larger than this is no list of ours; it is refused unread.
@@ -166,7 +172,7 @@ void ResetUpdaterGlobals() {
     gCloseWaitMs = 10000;
     gRequestTimeoutMs = 60000;
     gStartWaitMs = 30000;
-    gStagePath.clear();
+    CleanStaging();
     gMainPrograms.clear();
     gListAccepted = false;
     gListSequence = 0;
@@ -176,7 +182,7 @@ void InitUpdaterPaths(const std::string& selfPath) {
     gSelfPath = selfPath;
     const std::string folder = FolderOf(selfPath);
     gRootPath = folder + "KWO/";
-    gTempPath = gRootPath + "tmp/";
+    gTempPath = InstallTempFolder(gRootPath);
     gSelfTempPath = gTempPath + selfPath.substr(folder.size());
     gLogPath = folder + "KWO/Logs/";
     gLogFile = LogFileName(gLogPath.substr(0, gLogPath.size() - 1), "update");
@@ -256,30 +262,15 @@ bool FontFamilyInstalled(const std::string& family) {
 }
 
 bool OpenStaging() {
-    if (!gStagePath.empty())
-        return true;
-    const std::string temp = gTempPath.substr(0, gTempPath.size() - 1);
-    ::mkdir(temp.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        UpdaterLog(Format("staging folder refused[%s]", gTempPath));
-        return false;
+    if (!gStage) {
+        gStage = TStagingFolder::Make(gTempPath, UpdaterLog);
+        gStagePath = gStage ? gStage->Path() : std::string();
     }
-    // A fresh folder of a random name that only we may enter: nothing planted can be in it.
-    std::string pattern = gTempPath + "stage-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        UpdaterLog(Format("staging folder not made[%s]", pattern));
-        return false;
-    }
-    gStagePath = pattern + "/";
-    return true;
+    return gStage != nullptr;
 }
 
 void CleanStaging() {
-    if (gStagePath.empty())
-        return;
-    std::error_code ec;
-    fs::remove_all(gStagePath, ec);
+    gStage.reset();
     gStagePath.clear();
 }
 
@@ -478,21 +469,7 @@ bool AnyRuns(const std::vector<std::string>& programs) {
 }
 
 // A folder of the install, opened without following a link in its last part.
-class TDir {
-public:
-    TDir() = default;
-    explicit TDir(int fd) : Fd(fd) {}
-    TDir(TDir&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
-    TDir& operator=(TDir&& other) noexcept {
-        std::swap(Fd, other.Fd);
-        return *this;
-    }
-    ~TDir() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    int Fd = -1;
-};
+using TDir = TOwnedFd;
 
 TDir OpenFolder(const std::string& path) {
     return TDir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -500,17 +477,17 @@ TDir OpenFolder(const std::string& path) {
 
 // `name` inside `parent`, made when missing; refused when it is a link or no folder.
 TDir OpenSubFolder(const TDir& parent, const std::string& name) {
-    if (parent.Fd < 0)
+    if (parent.Get() < 0)
         return {};
-    ::mkdirat(parent.Fd, name.c_str(), 0755);
-    return TDir(::openat(parent.Fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    ::mkdirat(parent.Get(), name.c_str(), 0755);
+    return TDir(::openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // The mode the installed file gets: that of the file it replaces, else the usual mode of a new
 // file, executable when the file is a program.
 mode_t ModeFor(const TDir& dir, const std::string& name, const std::string& staged) {
     struct stat st {};
-    if (::fstatat(dir.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    if (::fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 0777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -519,29 +496,6 @@ mode_t ModeFor(const TDir& dir, const std::string& name, const std::string& stag
     in.read(head, sizeof head);
     const bool program = LooksLikeProgram(std::string_view(head, static_cast<std::size_t>(in.gcount())));
     return (program ? 0777 : 0666) & ~mask;
-}
-
-// Copies the staged file in beside the target when a rename cannot cross file systems.
-bool CopyInto(const std::string& staged, const TDir& dir, const std::string& name, mode_t mode) {
-    const std::string part = name + ".kwo-new";
-    ::unlinkat(dir.Fd, part.c_str(), 0);
-    const int out =
-        ::openat(dir.Fd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (out < 0)
-        return false;
-    std::string bytes;
-    bool ok = ReadFile(staged, bytes);
-    for (std::size_t at = 0; ok && at < bytes.size();) {
-        const ssize_t n = ::write(out, bytes.data() + at, bytes.size() - at);
-        ok = n > 0;
-        at += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ::fchmod(out, mode) == 0 && ::fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    ok = ok && ::renameat(dir.Fd, part.c_str(), dir.Fd, name.c_str()) == 0;
-    if (!ok)
-        ::unlinkat(dir.Fd, part.c_str(), 0);
-    return ok;
 }
 
 } // namespace
@@ -577,8 +531,10 @@ TInstallResult InstallStaged(const std::vector<TDownLoadList>& list) {
     }
     // Every target folder first, so that a refused one leaves everything as it was.
     const TDir root = OpenFolder(gRootPath);
-    std::vector<TDir> folders;
-    for (const auto& r : list) {
+    std::vector<TInstallFile> files;
+    bool fonts = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TDownLoadList& r = list[i];
         TDir dir;
         if (r.PathName == "ROOT") {
             dir = OpenFolder(gRootPath);
@@ -589,61 +545,34 @@ TInstallResult InstallStaged(const std::vector<TDownLoadList>& list) {
             std::error_code ec;
             fs::create_directories(gFontPath, ec); // the per-user font folder may not exist yet
             dir = OpenFolder(gFontPath);
+            fonts = true;
         } else {
             const std::string folder =
                 r.TargetPath.substr(gRootPath.size(), r.TargetPath.size() - gRootPath.size() - 1);
             dir = OpenSubFolder(root, folder);
         }
-        if (dir.Fd < 0) {
+        if (dir.Get() < 0) {
             UpdaterLog(Format("target folder refused[%s]", r.PathName));
             return TInstallResult::Failed;
         }
-        folders.push_back(std::move(dir));
+        const std::string staged = StagedFileOf(i);
+        if (::chmod(staged.c_str(), ModeFor(dir, r.FileName, staged)) != 0)
+            return TInstallResult::Failed;
+        struct stat st {};
+        files.push_back({FolderOf(FinalFileOf(r)), r.FileName, staged, r.MD5,
+                         ::fstatat(dir.Get(), r.FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0});
     }
 
-    struct Done {
-        std::size_t index;
-        std::string name, backup;
-        bool hadOld;
-    };
-    std::vector<Done> done;
-    bool ok = true;
-    bool fonts = false;
-    for (std::size_t i = 0; i < list.size() && ok; ++i) {
-        const TDir& dir = folders[i];
-        const std::string name = list[i].FileName;
-        const std::string staged = StagedFileOf(i);
-        const mode_t mode = ModeFor(dir, name, staged);
-        if (::chmod(staged.c_str(), mode) != 0) {
-            ok = false;
-            break;
-        }
-        struct stat st {};
-        Done d{i, name, name + ".kwo-old", ::fstatat(dir.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0};
-        if (d.hadOld && ::renameat(dir.Fd, name.c_str(), dir.Fd, d.backup.c_str()) != 0) {
-            ok = false;
-            break;
-        }
-        done.push_back(d);
-        // A rename keeps the install atomic per file; another file system takes a copy first.
-        if (::renameat(AT_FDCWD, staged.c_str(), dir.Fd, name.c_str()) != 0)
-            ok = errno == EXDEV && CopyInto(staged, dir, name, mode);
-        if (ok && list[i].PathName == "FONT")
-            fonts = true;
-    }
-    if (!ok) {
-        UpdaterLog("install failed, restoring the previous files");
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            const TDir& dir = folders[it->index];
-            ::unlinkat(dir.Fd, it->name.c_str(), 0);
-            if (it->hadOld)
-                ::renameat(dir.Fd, it->backup.c_str(), dir.Fd, it->name.c_str());
-        }
+    const TInstallLock lock(gTempPath, kInstallLockWaitMs);
+    if (!lock.Held()) {
+        UpdaterLog("another run is installing, nothing installed");
         return TInstallResult::Failed;
     }
-    for (const auto& d : done)
-        if (d.hadOld)
-            ::unlinkat(folders[d.index].Fd, d.backup.c_str(), 0);
+    // The list counts as taken once its install begins: should it be undone, the same list may come
+    // again, an older one still may not.
+    RecordInstalledSequence();
+    if (InstallFiles(lock, gTempPath, files, UpdaterLog) != TInstallOutcome::Installed)
+        return TInstallResult::Failed;
     if (fonts)
         RefreshFontCache();
     return TInstallResult::Installed;

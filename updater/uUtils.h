@@ -84,6 +84,8 @@ bool FontFamilyInstalled(const std::string& family);
 
 // Makes this run's private staging folder when it is not made yet. False, and nothing made, when
 // gTempPath is a link, not a folder, or not ours: staged bytes must never land where others point.
+// The run holds it until CleanStaging (or its end); a run killed meanwhile leaves it to the next
+// run's sweep.
 bool OpenStaging();
 // Removes the staging folder with everything in it.
 void CleanStaging();
@@ -110,10 +112,12 @@ bool WaitForProgramsEnd(const std::vector<std::string>& programs, int timeoutMs)
 bool RunsOneOf(int pid, const std::vector<std::string>& programs);
 
 enum class TInstallResult { Installed, Failed, MainRunning };
-// Moves every staged file into place, each keeping the mode of the file it replaces (a new file
-// is executable when it is a program). Nothing is replaced while a program of gMainPrograms runs,
-// nor when a target folder inside the install tree is a link. When one move fails, the files
-// replaced so far are put back. Fonts are registered with fontconfig afterwards.
+// Puts every staged file in place through the install journal (library/Lib.InstallJournal.h), each
+// keeping the mode of the file it replaces (a new file is executable when it is a program).
+// Nothing is replaced while a program of gMainPrograms runs, nor when a target folder inside the
+// install tree is a link. When one file cannot be put in place, the files replaced so far are put
+// back. The list's sequence is recorded as the install begins. Fonts are registered with
+// fontconfig afterwards.
 TInstallResult InstallStaged(const std::vector<TDownLoadList>& list);
 
 } // namespace kwo

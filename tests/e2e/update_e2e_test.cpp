@@ -5,7 +5,9 @@
 // holds another caller's calls; the updater run by hand with one argument changes nothing. A POS
 // program that calls throughout an update is told of it and finds this installation's KWO running
 // afterwards; another installation's KWO on the bus is left running; an updater whose X server goes
-// away in the middle of a download stops the download before it ends.
+// away in the middle of a download stops the download before it ends. An install killed before the
+// program file itself was replaced is finished by KWO's own next start, which then runs as the new
+// program.
 #include "library/Lib.MD5.h"
 #include "library/Lib.lzoUtils.h"
 #include "platform/UpdateExitCodes.h"
@@ -194,6 +196,9 @@ protected:
         EXPECT_TRUE(test::EndProcessesUnder(Dir));
         for (int pid : Started)
             ::waitpid(pid, nullptr, 0);
+        // Each tree holds a copy of the program (some 250 MB in the sanitizer build) or two.
+        std::error_code ec;
+        fs::remove_all(Dir, ec);
     }
 
     // `log`, when given, takes what the program writes to its standard error.
@@ -226,6 +231,18 @@ protected:
         }
         Started.push_back(pid);
         return pid;
+    }
+
+    // What an updater run may leave in the tree and its scratch folder: nothing once it is over.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(App)) {
+            const std::string name = e.path().filename().string();
+            if (name.ends_with(".kwo-old") || name.rfind("install.journal", 0) == 0 ||
+                name.rfind("stage-", 0) == 0)
+                left.push_back(fs::relative(e.path(), App).string());
+        }
+        return left;
     }
 
     static bool KwoAnswers() {
@@ -326,6 +343,39 @@ TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate)
     EXPECT_EQ(log.find("KWO.EXE]", log.find("before running Module")), std::string::npos);
     // The installed list is not installed again: the next check of the restarted KWO's tree is clean.
     EXPECT_EQ(RunUpdate({Base, "1", "1"}), 0);
+}
+
+TEST_F(UpdateProgram, KwoFinishesAnInstallKilledBeforeItsProgramWasReplacedAndRunsAsTheNewProgram) {
+    const std::string newKwo = ReadAll(App + "KWO") + std::string("\0new build", 10);
+    Fake.Reply("real/KWO.new", Bytes(newKwo));
+    ServeList("{\"downloadlist\":[" + ServeFiles() + "," + Entry(0, newKwo, "KWO.new", "KWO", "ROOT") + "]}",
+              1);
+    // The install's changes: the journal, a.txt and b.cfg each kept and replaced, then KWO's old file
+    // kept (6) before the new one takes its name. The updater is killed there.
+    const pid_t updater = Start({Dir + "update", Base, "0", "1"}, {}, {}, {"KWO_TEST_INSTALL_STOP_AT=6"});
+    int status = 0;
+    ASSERT_EQ(::waitpid(updater, &status, WUNTRACED), updater);
+    ASSERT_TRUE(WIFSTOPPED(status)) << Log();
+    EXPECT_NE(Log().find("install step 6 done (kept " + App + "KWO.kwo-old)"), std::string::npos) << Log();
+    EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
+    ::kill(updater, SIGKILL);
+    ASSERT_EQ(::waitpid(updater, nullptr, 0), updater);
+
+    // The merchant starts the old program: it finishes the install before anything else, and then
+    // runs as the new program, not as the old one beside the new files.
+    const pid_t kwo = StartKwo({"noupdate"});
+    ASSERT_TRUE(WaitFor(KwoAnswers, 60000)) << KwoLog(App);
+    struct stat running {
+    }, installed{};
+    ASSERT_EQ(::stat(("/proc/" + std::to_string(kwo) + "/exe").c_str(), &running), 0);
+    ASSERT_EQ(::stat((App + "KWO").c_str(), &installed), 0);
+    EXPECT_EQ(running.st_ino, installed.st_ino);
+    EXPECT_EQ(MD5OfBytes(ReadAll(App + "KWO")), MD5OfBytes(newKwo));
+    EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
+    EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_NE(KwoLog(App).find("interrupted install finished"), std::string::npos) << KwoLog(App);
+    EXPECT_EQ(ProcessesUnder(App), std::vector<int>{kwo});
 }
 
 TEST_F(UpdateProgram, ATricklingDownloadEndsAtItsTimeOutAndKwoRunsAgainUnchanged) {
@@ -508,11 +558,13 @@ TEST_F(UpdateProgram, AnUpdaterWhoseXServerGoesAwayStopsItsDownloadBeforeItEnds)
     x.reset();
     const int code = WaitExit(updater, 60000);
     release = true;
-    EXPECT_NE(code, -1);
+    // Qt ends a program whose X server went away with status 1.
+    EXPECT_EQ(code, 1);
     // The download was broken off, and said so in the log, before the program ended; nothing was
-    // written anywhere else, and nothing installed.
+    // written anywhere else, nothing installed, and its staging folder went with it.
     EXPECT_NE(Log().find("fail file download url[" + Base + "/real/a.new]"), std::string::npos) << Log();
     EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     EXPECT_EQ(ReadAll(Dir + "update.err").find("Sanitizer"), std::string::npos)
         << ReadAll(Dir + "update.err");
     EXPECT_EQ(ReadAll(App + "a.txt"), "old a");

@@ -20,14 +20,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -186,6 +191,59 @@ protected:
             fs::copy_file(UPDATE_EXE_PATH, exe);
         args.insert(args.begin(), exe.string());
         return WaitProcess(SpawnProcess(exe.string(), args, false));
+    }
+
+    // The real program in the tree's place, stopped by the test build's hook just after the
+    // install's change numbered `step`: the stopped process, or (Pid 0) the exit status of a run
+    // that made no such change.
+    struct TStopped {
+        int Pid = 0;
+        int Code = -1;
+    };
+    TStopped RunBinaryUntilStep(int step, std::vector<std::string> args) {
+        const fs::path exe = Root / "update";
+        if (!fs::exists(exe))
+            fs::copy_file(UPDATE_EXE_PATH, exe);
+        args.insert(args.begin(), exe.string());
+        const int pid =
+            SpawnProcess(exe.string(), args,
+                         TSpawnOptions{false, -1, -1, {"KWO_TEST_INSTALL_STOP_AT=" + std::to_string(step)}});
+        int status = 0;
+        while (::waitpid(pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        if (WIFSTOPPED(status))
+            return {pid, -1};
+        return {0, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+    }
+    static void Kill(int pid) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // What a killed run of the updater may leave in the tree and beside it; nothing, once the next
+    // run is over.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(Root)) {
+            const std::string name = e.path().filename().string();
+            if (name.ends_with(".kwo-old") || name.rfind("install.journal", 0) == 0 ||
+                name.rfind("stage-", 0) == 0 || name.rfind(".~kwo", 0) == 0)
+                left.push_back(fs::relative(e.path(), Root).string());
+        }
+        return left;
+    }
+    // The staged files a stopped run has not put in place yet, each changed by a byte as a power
+    // cut might leave them; false when there are none.
+    bool DamageStagedFiles() const {
+        bool any = false;
+        for (const auto& stage : fs::directory_iterator(Root / "KWO" / "tmp"))
+            if (stage.path().filename().string().rfind("stage-", 0) == 0)
+                for (const auto& e : fs::directory_iterator(stage.path()))
+                    if (e.path().filename().string().find('.') == std::string::npos) {
+                        std::ofstream(e.path(), std::ios::binary | std::ios::app) << 'x';
+                        any = true;
+                    }
+        return any;
     }
 
     std::string Log() const {
@@ -359,6 +417,14 @@ TEST_F(UpdateRun, AnUntrustworthyOrIncompleteListInstallsNothing) {
              Fake.ReplyStatus("real/b.pkg", 404);
          },
          UPDATE_INSTALL_FAILED},
+        {"a file named twice",
+         [&] {
+             auto e = good;
+             e.push_back({0, MD5OfBytes("new b"), "b.new", "a.txt", "ROOT"});
+             Fake.Reply("real/b.new", Bytes("new b"));
+             ServeList("real/", ListText(e));
+         },
+         UPDATE_INSTALL_FAILED},
         {"damaged package",
          [&] {
              ServeList("real/", ListText(good));
@@ -391,6 +457,144 @@ TEST_F(UpdateRun, AFailedDownloadStillRestartsKwo) {
     EXPECT_EQ(Snapshot(Root / "KWO"), before);
     EXPECT_NE(Log().find("fail file download url[" + Base + "/real/font.bin] statuscode[404]"),
               std::string::npos);
+}
+
+// The list of the fault found: the CCTV package texts, then the program itself. Stopped and killed
+// just after each change the install makes, no file is ever missing or half written; the next run
+// of the updater (itself killed once while it recovers, and run again) finishes the install when
+// every new file is whole, and puts every old file back when one is not.
+TEST_F(UpdateRun, AnInstallKilledAtAnyStepIsFinishedOrUndoneByTheNextRun) {
+    const std::string oldKwo = ReadText(FAKE_KWO_PATH);
+    const std::string newKwo = oldKwo + std::string("\0new build", 10);
+    Fake.Reply("real/desc.new", Bytes("new desc"));
+    Fake.Reply("real/kwo.new", Bytes(newKwo));
+    ServeList("real/", ListText({{0, MD5OfBytes("new desc"), "desc.new", "CCTVDesc.ini", "INI"},
+                                 {0, MD5OfBytes(newKwo), "kwo.new", "KWO", "ROOT"}}));
+    const fs::path ini = Root / "KWO" / "INI" / "CCTVDesc.ini";
+    const fs::path kwo = Root / "KWO" / "KWO";
+    bool sawNewTextsBesideTheOldProgram = false;
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        for (const bool damaged : {false, true}) {
+            SCOPED_TRACE("killed after step " + std::to_string(step) +
+                         (damaged ? ", staged files damaged" : ""));
+            WriteText(ini, "old desc");
+            fs::remove(kwo);
+            fs::copy_file(FAKE_KWO_PATH, kwo);
+            const TStopped run = RunBinaryUntilStep(step, {Base, "0", "1"});
+            if (!run.Pid) {
+                // No change is left to stop after: the install ran to its end.
+                EXPECT_EQ(run.Code, UPDATE_OK) << Log();
+                EXPECT_EQ(ReadText(ini), "new desc");
+                EXPECT_EQ(MD5OfBytes(ReadText(kwo)), MD5OfBytes(newKwo));
+                EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+                finished = true;
+                break;
+            }
+            const std::string iniThen = ReadText(ini), kwoThen = ReadText(kwo);
+            EXPECT_TRUE(iniThen == "old desc" || iniThen == "new desc");
+            EXPECT_TRUE(kwoThen == oldKwo || kwoThen == newKwo) << kwoThen.size();
+            sawNewTextsBesideTheOldProgram |= iniThen == "new desc" && kwoThen == oldKwo;
+            Kill(run.Pid);
+            if (damaged && !DamageStagedFiles())
+                continue; // every new file was in place already: as above
+
+            const TStopped next = RunBinaryUntilStep(1, {Base, "1", "1"});
+            ASSERT_NE(next.Pid, 0) << "the next run found nothing to recover";
+            Kill(next.Pid);
+            EXPECT_EQ(RunBinary({Base, "1", "1"}), damaged ? UPDATE_PENDING : UPDATE_OK) << Log();
+            EXPECT_EQ(ReadText(ini), damaged ? "old desc" : "new desc");
+            EXPECT_EQ(MD5OfBytes(ReadText(kwo)), MD5OfBytes(damaged ? oldKwo : newKwo));
+            EXPECT_NE(fs::status(kwo).permissions() & fs::perms::owner_exec, fs::perms::none);
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        }
+    }
+    EXPECT_TRUE(sawNewTextsBesideTheOldProgram);
+}
+
+// A file that cannot be put in place (a folder holds its name) turns the install round: the files
+// replaced before it are put back. Killed after any change of that, the next run ends it the same.
+TEST_F(UpdateRun, AFileThatCannotBePutInPlaceHasEveryFileBackEvenWhenTheRunIsKilled) {
+    auto entries = ServeFiles("real/");
+    Fake.Reply("real/c.new", Bytes("new c"));
+    entries.back() = {0, MD5OfBytes("new c"), "c.new", "blocked", "ROOT"};
+    ServeList("real/", ListText(entries));
+    fs::create_directories(Root / "KWO" / "blocked" / "inside");
+    bool sawReplaced = false;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed after step " + std::to_string(step));
+        WriteText(Root / "KWO" / "a.txt", "old a");
+        WriteText(Root / "KWO" / "DATA" / "b.cfg", "old b");
+        const auto before = Snapshot(Root / "KWO");
+        const TStopped run = RunBinaryUntilStep(step, {Base, "0", "1"});
+        if (!run.Pid) {
+            EXPECT_EQ(run.Code, UPDATE_INSTALL_FAILED);
+            EXPECT_EQ(Snapshot(Root / "KWO"), before);
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            break;
+        }
+        sawReplaced |= ReadText(Root / "KWO" / "a.txt") == "new a";
+        Kill(run.Pid);
+        EXPECT_EQ(RunBinary({Base, "1", "1"}), UPDATE_PENDING);
+        EXPECT_EQ(Snapshot(Root / "KWO"), before);
+        EXPECT_TRUE(fs::is_directory(Root / "KWO" / "blocked" / "inside"));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(sawReplaced);
+}
+
+// A run killed in its download leaves its staging folder; the next run removes it, but not the one
+// of a run that still downloads beside them, which then installs as usual.
+TEST_F(UpdateRun, EveryRunRemovesTheStagingFoldersOfRunsThatAreGoneAndNoOther) {
+    struct TGate {
+        std::atomic<int> Asked{0};
+        std::atomic<bool> Release{false};
+    };
+    const auto gate = std::make_shared<TGate>();
+    auto entries = ServeFiles("real/");
+    entries.resize(1);
+    ServeList("real/", ListText(entries));
+    Fake.ReplyWith("real/a.new", [gate](const FakeService::Request&) {
+        ++gate->Asked;
+        for (int i = 0; i < 3000 && !gate->Release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Bytes("new a");
+    });
+    const fs::path exe = Root / "update";
+    fs::copy_file(UPDATE_EXE_PATH, exe);
+    const auto stages = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(Root / "KWO" / "tmp"))
+            if (e.path().filename().string().rfind("stage-", 0) == 0)
+                names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto waitAsked = [&](int n) {
+        for (int i = 0; i < 3000 && gate->Asked < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return gate->Asked >= n;
+    };
+
+    struct TRelease {
+        std::shared_ptr<TGate> Gate;
+        ~TRelease() { Gate->Release = true; }
+    } release{gate};
+
+    const int living = SpawnProcess(exe.string(), {exe.string(), Base, "0", "1"}, false);
+    ASSERT_TRUE(waitAsked(1));
+    const auto livingOnly = stages();
+    ASSERT_EQ(livingOnly.size(), 1u);
+    const int killed = SpawnProcess(exe.string(), {exe.string(), Base, "0", "1"}, false);
+    ASSERT_TRUE(waitAsked(2));
+    Kill(killed);
+    ASSERT_EQ(stages().size(), 2u);
+
+    EXPECT_EQ(RunBinary({Base, "1", "1"}), UPDATE_PENDING);
+    EXPECT_EQ(stages(), livingOnly);
+    gate->Release = true;
+    EXPECT_EQ(WaitProcess(living), UPDATE_OK) << Log();
+    EXPECT_EQ(ReadText(Root / "KWO" / "a.txt"), "new a");
+    EXPECT_TRUE(StagingEmpty());
 }
 
 TEST_F(UpdateRun, TheOldKwoSeesNoFileChangeUntilItHasEnded) {

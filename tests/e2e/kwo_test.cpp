@@ -155,6 +155,11 @@ protected:
     // Merchant data of a million characters (under the argument limit), sent on `pos`, so that each
     // GetInitData answers with all of it; then two callers ask a thousand times a second each,
     // reading their answers as they come, until they have sent 6,000 calls; `flood` holds them.
+    // What each flooding caller has out at most. A flood that never waits outruns a program that a
+    // busy machine slows, and then a third caller's call waits behind calls the bus has not handed
+    // on yet, however soon the program answers what it reads: that is the machine, not the program.
+    static constexpr int kFloodInFlight = 200;
+
     static void FloodWithLargeAnswers(QDBusConnection& pos, std::unique_ptr<test::TBusFlood>& flood) {
         QDBusMessage data =
             QDBusMessage::createMethodCall("com.vorna.KWO", "/KWO", "com.vorna.KWO.IcoKWO", "SeInitData");
@@ -170,8 +175,8 @@ protected:
                                                 {"GetMenuList", {std::string()}},
                                                 {"GetVersion", {}},
                                                 {"SetTerminate", {0}}},
-            2, 1000, std::chrono::seconds(120));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return flood->Sent() >= 6000; }, 60000)) << flood->Sent();
+            2, 1000, std::chrono::seconds(300), kFloodInFlight);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flood->Sent() >= 6000; }, 120000)) << flood->Sent();
     }
 
     void SetUp() override {

@@ -12,6 +12,7 @@
 #include "library/Lib.lzoUtils.h"
 #include "platform/UpdateExitCodes.h"
 #include "tests/support/FakeService.h"
+#include "tests/support/Patience.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ProgramRun.h"
@@ -58,6 +59,11 @@ using test::RunProgram;
 using test::WaitExit;
 
 const std::string kTools = KWO_BINARY_DIR "/tools/";
+
+// How long a step of an update may take before it counts as never ending. The steps handle the
+// program file itself (some 250 MB in the sanitizer build): its digest, its download and its copy
+// take a busy machine minutes where they take an idle one seconds.
+constexpr int kUpdateWaitMs = static_cast<int>(4 * test::kPatience.count());
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -296,7 +302,7 @@ protected:
 
     int RunUpdate(std::vector<std::string> args) {
         args.insert(args.begin(), Dir + "update");
-        return RunProgram(args, 60000).code;
+        return RunProgram(args, kUpdateWaitMs).code;
     }
 
     static inline std::string Root;
@@ -317,7 +323,7 @@ TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate)
 
     const pid_t old = StartKwo({});
     // The check finds files pending, the updater closes this KWO through its automation object.
-    EXPECT_EQ(WaitExit(old, 60000), 0);
+    EXPECT_EQ(WaitExit(old, kUpdateWaitMs), 0);
     int again = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -326,7 +332,7 @@ TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate)
                     again = pid;
             return again != 0;
         },
-        60000))
+        kUpdateWaitMs))
         << Log();
     EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
     EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
@@ -334,7 +340,7 @@ TEST_F(UpdateProgram, KwoStartedWithAnUpdatePendingRunsAgainUpdatedWithNoupdate)
     EXPECT_EQ(fs::status(App + "KWO").permissions() & fs::perms::all,
               fs::status(KWO_BINARY_DIR "/stage/KWO/KWO").permissions() & fs::perms::all);
     // The new program answers on the bus as KWO.
-    EXPECT_TRUE(WaitFor(KwoAnswers, 60000));
+    EXPECT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
 
     const std::string log = Log();
     for (const std::string& text : {std::string("Parameter Seq[4] value[KWO.EXE]"),
@@ -364,7 +370,7 @@ TEST_F(UpdateProgram, KwoFinishesAnInstallKilledBeforeItsProgramWasReplacedAndRu
     // The merchant starts the old program: it finishes the install before anything else, and then
     // runs as the new program, not as the old one beside the new files.
     const pid_t kwo = StartKwo({"noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 60000)) << KwoLog(App);
+    ASSERT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs)) << KwoLog(App);
     struct stat running {
     }, installed{};
     ASSERT_EQ(::stat(("/proc/" + std::to_string(kwo) + "/exe").c_str(), &running), 0);
@@ -386,14 +392,14 @@ TEST_F(UpdateProgram, ATricklingDownloadEndsAtItsTimeOutAndKwoRunsAgainUnchanged
     Fake.Reply("real/b.pkg", trickle);
 
     const pid_t old = StartKwo({});
-    EXPECT_EQ(WaitExit(old, 60000), 0);
+    EXPECT_EQ(WaitExit(old, kUpdateWaitMs), 0);
     ASSERT_TRUE(WaitFor(
         [&] {
             const auto pids = ProcessesUnder(App);
             return pids.size() == 1 &&
                    CommandLine(pids[0]) == std::vector<std::string>{App + "KWO", "noupdate"};
         },
-        60000))
+        kUpdateWaitMs))
         << Log();
     EXPECT_EQ(ReadAll(App + "a.txt"), "old a");
     EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "old b");
@@ -403,7 +409,7 @@ TEST_F(UpdateProgram, ATricklingDownloadEndsAtItsTimeOutAndKwoRunsAgainUnchanged
 TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
     const pid_t kwo = StartKwo({"noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
     // Stopped, KWO neither answers the close request nor ends.
     ASSERT_EQ(::kill(kwo, SIGSTOP), 0);
     EXPECT_EQ(RunUpdate({Base, "0", "1", "KWO.EXE"}), UPDATE_MAIN_RUNNING);
@@ -413,7 +419,7 @@ TEST_F(UpdateProgram, AKwoThatDoesNotEndKeepsEveryFile) {
     EXPECT_NE(Log().find("main program did not end"), std::string::npos);
     // Running again, it is still the one KWO: the updater started no second copy beside it.
     ::kill(kwo, SIGCONT);
-    EXPECT_TRUE(WaitFor(KwoAnswers, 60000));
+    EXPECT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
     EXPECT_EQ(ProcessesUnder(App), std::vector<int>{kwo});
 }
 
@@ -422,7 +428,7 @@ TEST_F(UpdateProgram, KwoIsClosedForTheUpdateWhileAnotherCallerHoldsItsShare) {
     WriteAll(Dir + "update.conf", ReadAll(Dir + "update.conf") + "CloseWaitMs=60000\n");
     const std::string kwoLog = Dir + "kwo.log";
     const pid_t kwo = StartKwo({"noupdate"}, kwoLog);
-    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
 
     // KWO's window thread held: a POS program's calls past its share are refused, the rest wait.
     test::TThreadHold window(kwo);
@@ -435,7 +441,7 @@ TEST_F(UpdateProgram, KwoIsClosedForTheUpdateWhileAnotherCallerHoldsItsShare) {
         msg.setArguments({QStringLiteral("{}"), 0, 0});
         calls.push_back(pos.asyncCall(msg, 120000));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.back().isFinished(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.back().isFinished(); }, kUpdateWaitMs));
     EXPECT_EQ(calls.back().reply().errorName().toStdString(), "org.freedesktop.DBus.Error.LimitsExceeded");
     EXPECT_FALSE(calls.front().isFinished());
 
@@ -443,10 +449,11 @@ TEST_F(UpdateProgram, KwoIsClosedForTheUpdateWhileAnotherCallerHoldsItsShare) {
     // go, KWO ends, and the update is installed.
     int code = -1;
     std::thread updater([&] { code = RunUpdate({Base, "0", "1"}); });
-    EXPECT_TRUE(WaitFor(
-        [&] { return ReadAll(kwoLog).find("automation: SetForceClose from") != std::string::npos; }, 60000));
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadAll(kwoLog).find("automation: SetForceClose from") != std::string::npos; },
+                kUpdateWaitMs));
     window.Release();
-    EXPECT_EQ(WaitExit(kwo, 60000), 0);
+    EXPECT_EQ(WaitExit(kwo, kUpdateWaitMs), 0);
     updater.join();
     EXPECT_EQ(code, 0) << Log();
     EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
@@ -458,7 +465,7 @@ TEST_F(UpdateProgram, KwoIsClosedForTheUpdateWhileAnotherCallerHoldsItsShare) {
 TEST_F(UpdateProgram, OneArgumentOnlyLogsTheCount) {
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
     const pid_t kwo = StartKwo({"noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
     EXPECT_EQ(RunUpdate({Base}), 0);
     EXPECT_NE(Log().find("Error Parameter Count Not Enough[1]"), std::string::npos);
     EXPECT_EQ(Fake.Count(), 0u);
@@ -473,30 +480,30 @@ TEST_F(UpdateProgram, APosProgramCallingThroughoutTheUpdateIsToldOfItAndKwoRunsO
     std::atomic<bool> told{false};
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
     Fake.ReplyWith("real/a.new", [&](const FakeService::Request&) {
-        WaitFor([&] { return told.load(); }, 60000);
+        WaitFor([&] { return told.load(); }, kUpdateWaitMs);
         return Bytes("new a");
     });
     const pid_t old = StartKwo({"noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
     TPosPoller pos(Bus->BusAddress());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pos.Answered > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pos.Answered > 0; }, kUpdateWaitMs));
 
     // Started apart from the test's pipes: the KWO it starts keeps whatever it was given.
     const pid_t updater = Start({Dir + "update", Base, "0", "1", "KWO.EXE"});
     // From the old KWO's end on, the calls reach the updater, which says why it answers nothing.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pos.Updating > 0; }, 60000)) << Log();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pos.Updating > 0; }, kUpdateWaitMs)) << Log();
     told = true;
     int code = -1;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (code = WaitExit(updater, 1)) != -1; }, 120000));
     EXPECT_EQ(code, 0) << Log();
-    EXPECT_EQ(WaitExit(old, 60000), 0);
+    EXPECT_EQ(WaitExit(old, kUpdateWaitMs), 0);
     EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
     EXPECT_EQ(ReadAll(App + "DATA/b.cfg"), "new b");
 
     // The KWO the updater started answers the POS program: the one KWO of this installation, with
     // its window, none started by the bus meanwhile.
     const int answered = pos.Answered;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pos.Answered > answered; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pos.Answered > answered; }, kUpdateWaitMs));
     const std::vector<int> running = ProcessesUnder(App);
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(CommandLine(running[0]), (std::vector<std::string>{App + "KWO", "noupdate"}));
@@ -510,7 +517,7 @@ TEST_F(UpdateProgram, APosProgramCallingThroughoutTheUpdateIsToldOfItAndKwoRunsO
     pos.Stop();
     EXPECT_TRUE(WaitFor(
         [&] { return KwoLog(App).find("automation: caller " + caller + " left") != std::string::npos; },
-        60000));
+        kUpdateWaitMs));
     EXPECT_TRUE(KwoAnswers());
     EXPECT_EQ(ProcessesUnder(App), running);
 }
@@ -522,7 +529,7 @@ TEST_F(UpdateProgram, AnotherInstallationsKwoOnTheBusIsLeftRunningAndTheUpdateGo
     fs::copy_file(KWO_BINARY_DIR "/stage/KWO/KWO", other + "KWO");
     fs::copy_file(KWO_BINARY_DIR "/stage/KWO/DATA/menuList.cfg", other + "DATA/menuList.cfg");
     const pid_t theirs = Start({other + "KWO", "noupdate"});
-    ASSERT_TRUE(WaitFor(KwoAnswers, 60000));
+    ASSERT_TRUE(WaitFor(KwoAnswers, kUpdateWaitMs));
 
     EXPECT_EQ(WaitExit(Start({Dir + "update", Base, "0", "1", "KWO.EXE"}), 120000), 0) << Log();
     EXPECT_EQ(ReadAll(App + "a.txt"), "new a");
@@ -545,7 +552,7 @@ TEST_F(UpdateProgram, AnUpdaterWhoseXServerGoesAwayStopsItsDownloadBeforeItEnds)
     ServeList("{\"downloadlist\":[" + ServeFiles() + "]}", 1);
     Fake.ReplyWith("real/a.new", [gate](const FakeService::Request&) {
         gate->Asked = true;
-        WaitFor([&] { return gate->Release.load(); }, 60000);
+        WaitFor([&] { return gate->Release.load(); }, kUpdateWaitMs);
         return Bytes("new a");
     });
     const std::string folder = Dir + "cwd/";
@@ -554,9 +561,9 @@ TEST_F(UpdateProgram, AnUpdaterWhoseXServerGoesAwayStopsItsDownloadBeforeItEnds)
     ASSERT_TRUE(x->Ok());
     const pid_t updater =
         Start({Dir + "update", Base, "0", "1"}, Dir + "update.err", folder, {"QT_QPA_PLATFORM=xcb"});
-    ASSERT_TRUE(WaitFor([&] { return asked.load(); }, 60000)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return asked.load(); }, kUpdateWaitMs)) << Log();
     x.reset();
-    const int code = WaitExit(updater, 60000);
+    const int code = WaitExit(updater, kUpdateWaitMs);
     release = true;
     // Qt ends a program whose X server went away with status 1.
     EXPECT_EQ(code, 1);

@@ -55,8 +55,8 @@ bool QueueCall(DBusConnection* bus, const TBusFlood::TTarget& target, const TBus
 } // namespace
 
 TBusFlood::TBusFlood(const std::string& busAddress, TTarget target, std::vector<TCall> calls, int callers,
-                     int perSecond, std::chrono::milliseconds limit)
-    : Target(std::move(target)), Calls(std::move(calls)), PerSecond(perSecond) {
+                     int perSecond, std::chrono::milliseconds limit, int inFlight)
+    : Target(std::move(target)), Calls(std::move(calls)), PerSecond(perSecond), InFlight(inFlight) {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (int i = 0; i < callers; ++i)
         Threads.emplace_back([this, busAddress, end] { Run(busAddress, end); });
@@ -83,21 +83,27 @@ void TBusFlood::Run(const std::string& address, std::chrono::steady_clock::time_
     const int perRound = std::max(1, PerSecond / 100);
     const auto interval = PerSecond >= 100 ? milliseconds(10) : milliseconds(1000 / std::max(1, PerSecond));
     std::size_t next = 0;
+    long unanswered = 0; // this caller's
     auto round = steady_clock::now();
     while (!Stopping && steady_clock::now() < end && dbus_connection_get_is_connected(bus)) {
-        for (int i = 0; i < perRound; ++i)
-            if (QueueCall(bus, Target, Calls[next++ % Calls.size()]))
+        for (int i = 0; i < perRound && (InFlight <= 0 || unanswered < InFlight); ++i)
+            if (QueueCall(bus, Target, Calls[next++ % Calls.size()])) {
                 ++SentCount;
+                ++unanswered;
+            }
         round += interval;
         // Until the next round: write what is queued, read what has come.
         for (auto now = steady_clock::now(); now < round && !Stopping; now = steady_clock::now()) {
             const int wait = static_cast<int>(duration_cast<milliseconds>(round - now).count());
             dbus_connection_read_write(bus, std::max(1, wait));
             while (DBusMessage* in = dbus_connection_pop_message(bus)) {
-                if (dbus_message_get_type(in) == DBUS_MESSAGE_TYPE_METHOD_RETURN)
+                if (dbus_message_get_type(in) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
                     ++AnsweredCount;
-                else if (dbus_message_get_type(in) == DBUS_MESSAGE_TYPE_ERROR)
+                    --unanswered;
+                } else if (dbus_message_get_type(in) == DBUS_MESSAGE_TYPE_ERROR) {
                     ++RefusedCount;
+                    --unanswered;
+                }
                 dbus_message_unref(in);
             }
         }

@@ -27,9 +27,11 @@ public:
     };
 
     // `callers` callers, each sending the `calls` in turn, `perSecond` of them a second, for at
-    // most `limit`.
+    // most `limit`. With `inFlight`, a caller sends no more while that many of its calls are not
+    // answered yet, as a program that waits on its calls at some point: the bus then never holds
+    // more than that of its calls unread, however slowly a busy machine lets the object read them.
     TBusFlood(const std::string& busAddress, TTarget target, std::vector<TCall> calls, int callers,
-              int perSecond, std::chrono::milliseconds limit);
+              int perSecond, std::chrono::milliseconds limit, int inFlight = 0);
     ~TBusFlood();
     TBusFlood(const TBusFlood&) = delete;
     TBusFlood& operator=(const TBusFlood&) = delete;
@@ -48,6 +50,7 @@ private:
     TTarget Target;
     std::vector<TCall> Calls;
     int PerSecond;
+    int InFlight;
     std::atomic<bool> Stopping{false};
     std::atomic<int> Connected{0};
     std::atomic<long> SentCount{0}, AnsweredCount{0}, RefusedCount{0};

@@ -129,7 +129,7 @@ std::optional<std::array<std::string, 3>> SplitTelephoneDigits(std::string_view 
     if (digits.size() < 2 || digits[0] != '0' || digits[1] == '0' ||
         !std::all_of(digits.begin(), digits.end(), IsDigit))
         return std::nullopt;
-    const std::size_t prefix = digits[1] == '2' ? 2 : 3;
+    const std::size_t prefix = digits[1] == '2' ? 2 : digits.starts_with("050") ? 4 : 3;
     // The exchange part is 3 or 4 digits, the line part 4.
     if (digits.size() < prefix + 7 || digits.size() > prefix + 8)
         return std::nullopt;

@@ -28,8 +28,9 @@ void SplitPhoneNumber(const TJSONObject& meta, std::string_view number, std::str
 
 // A telephone number written without separators, in its three parts as a Korean number is written:
 // "02", then 3 or 4 digits, then 4 (9 or 10 digits); a three-digit area or mobile prefix ("031",
-// "010", "070"), then 3 or 4, then 4 (10 or 11 digits). nullopt for digits no telephone number can
-// be: anything but digits, another length, a first digit other than 0, or "00".
+// "010", "070"), then 3 or 4, then 4 (10 or 11 digits); a business's "050" number, whose prefix has
+// four digits ("0505"), then 3 or 4, then 4 (11 or 12 digits). nullopt for digits no telephone
+// number can be: anything but digits, another length, a first digit other than 0, or "00".
 std::optional<std::array<std::string, 3>> SplitTelephoneDigits(std::string_view digits);
 
 // --- checks and formatting ----------------------------------------------------------------------

@@ -200,6 +200,7 @@ TEST(JoinMemberModel, MerchantRecordsAndTheirParts) {
     EXPECT_EQ(SplitShopPhone("02-1234-5678"), (P{"02", "1234", "5678"}));
     EXPECT_EQ(SplitShopPhone("0311234567"), (P{"031", "123", "4567"}));
     EXPECT_EQ(SplitShopPhone("031 1234 5678"), (P{"031", "1234", "5678"}));
+    EXPECT_EQ(SplitShopPhone("0504-1234-5678"), (P{"0504", "1234", "5678"}));
     EXPECT_EQ(SplitShopPhone("1588"), (P{"158", "8", ""}));
     EXPECT_EQ(SplitCompNo("1234567890"), (P{"123", "45", "67890"}));
     EXPECT_EQ(BuildMerchantLookupRequest("1234567890"), R"({"COMPNO":"1234567890"})");

@@ -4,6 +4,7 @@
 // says what is wrong with the number. Real boxes and a real picker, offscreen.
 #include "tests/support/gui/FormTestApp.h"
 #include "tests/support/gui/ScriptedDialogs.h"
+#include "tests/support/gui/WaysIn.h"
 
 #include "controls/vkFormBuilders.h"
 #include "controls/vkPopupGrid.h"
@@ -80,34 +81,8 @@ struct TBoxes {
     }
 };
 
-struct TWayIn {
-    const char* Name;
-    std::function<void(QLineEdit*, const QString&)> Enter;
-};
-void PrintTo(const TWayIn& way, std::ostream* out) {
-    *out << way.Name;
-}
-
-const TWayIn kWaysIn[] = {
-    {"Paste",
-     [](QLineEdit* box, const QString& text) {
-         QGuiApplication::clipboard()->setText(text);
-         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-     }},
-    // Let go behind the box's text, where the cursor of a paste stands.
-    {"Drop",
-     [](QLineEdit* box, const QString& text) {
-         QMimeData data;
-         data.setText(text);
-         const QPoint at(box->width() - 4, box->height() / 2);
-         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-         QCoreApplication::sendEvent(box, &enter);
-         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-         QCoreApplication::sendEvent(box, &move);
-         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-         QCoreApplication::sendEvent(box, &drop);
-     }},
-};
+using test::TWayIn;
+const TWayIn kWaysIn[] = {test::PasteByCtrlV(), test::Drop(true)};
 
 class NumberBoxesTest : public test::WithFormApp {
 protected:

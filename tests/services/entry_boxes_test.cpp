@@ -10,6 +10,7 @@
 #include "tests/services/ServiceScreenTest.h"
 #include "tests/support/gui/PrivateScreen.h"
 #include "tests/support/gui/ScreenTestSupport.h"
+#include "tests/support/gui/WaysIn.h"
 
 #include "controls/vkPopupGrid.h"
 
@@ -128,67 +129,9 @@ const TEntry kEntries[] = {
      "앞자리가 010, 011, 016, 017, 018, 019인 번호만 입력 가능합니다."},
 };
 
-QAction* PasteAction(QMenu& menu) {
-    for (QAction* action : menu.actions())
-        if (action->text().startsWith(QLineEdit::tr("&Paste")))
-            return action;
-    return nullptr;
-}
-
-void Drop(QLineEdit* box, const QString& text) {
-    QMimeData data;
-    data.setText(text);
-    const QPoint at(4, box->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &drop);
-}
-
-struct TWayIn {
-    const char* Name;
-    std::function<void(QLineEdit*, const QString&)> Enter;
-};
-void PrintTo(const TWayIn& way, std::ostream* out) {
-    *out << way.Name;
-}
-
-const TWayIn kWaysIn[] = {
-    {"CtrlV",
-     [](QLineEdit* box, const QString& text) {
-         QGuiApplication::clipboard()->setText(text);
-         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-     }},
-    {"ShiftInsert",
-     [](QLineEdit* box, const QString& text) {
-         QGuiApplication::clipboard()->setText(text);
-         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-     }},
-    {"MiddleClick",
-     [](QLineEdit* box, const QString& text) {
-         QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-         QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(4, box->height() / 2));
-     }},
-    {"ContextMenu",
-     [](QLineEdit* box, const QString& text) {
-         QGuiApplication::clipboard()->setText(text);
-         const QPoint at(4, box->height() / 2);
-         QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
-         QCoreApplication::sendEvent(box, &event);
-         QMenu* menu = nullptr;
-         for (QWidget* shown : QApplication::topLevelWidgets())
-             if (shown->isVisible() && qobject_cast<QMenu*>(shown))
-                 menu = static_cast<QMenu*>(shown);
-         ASSERT_TRUE(menu);
-         QAction* paste = PasteAction(*menu);
-         ASSERT_TRUE(paste);
-         paste->trigger();
-         menu->close();
-     }},
-    {"Drop", [](QLineEdit* box, const QString& text) { Drop(box, text); }},
-};
+using test::TWayIn;
+const TWayIn kWaysIn[] = {test::PasteByCtrlV(), test::PasteByShiftInsert(), test::PasteByMiddleClick(),
+                          test::PasteByContextMenu(), test::Drop()};
 
 class EntryBoxesTest : public test::TScreensOverFake {
 protected:

@@ -2,6 +2,7 @@
 
 #include "library/Lib.MD5.h"
 #include "platform/OwnedFd.h"
+#include "platform/RegistryStore.h" // SameTextAscii
 #include "platform/SafeSave.h"
 
 #include <nlohmann/json.hpp>
@@ -64,19 +65,12 @@ bool IsOwnFolder(const std::string& folder, bool* missing = nullptr) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
-bool SameDigestText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 // True when the file open as `fd` is a plain file holding the bytes of `md5`.
 bool HoldsDigest(const TOwnedFd& fd, const std::string& md5) {
     struct stat st {};
     TMD5Digest digest{};
     return fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
-           MD5OfDescriptor(fd.Get(), digest) && SameDigestText(MD5DigestToHex(digest), md5);
+           MD5OfDescriptor(fd.Get(), digest) && SameTextAscii(MD5DigestToHex(digest), md5);
 }
 
 bool TargetIsNew(int dir, const TInstallFile& file) {
@@ -457,6 +451,13 @@ TInstallOutcome InstallFiles(const TInstallLock& lock, const std::string& tempFo
                              const std::vector<TInstallFile>& files, const TInstallLog& log) {
     if (!lock.Held())
         return TInstallOutcome::Failed;
+    // A journal still there is an install its recovery could not end: it alone knows how to put
+    // those files back, and a new install would write over it.
+    struct stat pending {};
+    if (::lstat(JournalPath(tempFolder).c_str(), &pending) == 0) {
+        log("install: an earlier install is still to be finished, nothing installed");
+        return TInstallOutcome::Failed;
+    }
     // A file named twice would have its second copy take the kept name of the first, and the old
     // file could not be put back.
     std::set<std::string> targets;

@@ -524,6 +524,13 @@ bool WaitForProgramsEnd(const std::vector<std::string>& programs, int timeoutMs)
 }
 
 TInstallResult InstallStaged(const std::vector<TDownLoadList>& list) {
+    // Taken before the programs are looked for: a KWO starting meanwhile waits for the lock in its
+    // own recovery, before it reads a file, and one that got past it runs now and is seen.
+    const TInstallLock lock(gTempPath, kInstallLockWaitMs);
+    if (!lock.Held()) {
+        UpdaterLog("another run is installing, nothing installed");
+        return TInstallResult::Failed;
+    }
     // The old program may never see its files change under it.
     if (!WaitForProgramsEnd(gMainPrograms, 0)) {
         UpdaterLog("main program still running, nothing installed");
@@ -563,11 +570,6 @@ TInstallResult InstallStaged(const std::vector<TDownLoadList>& list) {
                          ::fstatat(dir.Get(), r.FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0});
     }
 
-    const TInstallLock lock(gTempPath, kInstallLockWaitMs);
-    if (!lock.Held()) {
-        UpdaterLog("another run is installing, nothing installed");
-        return TInstallResult::Failed;
-    }
     // The list counts as taken once its install begins: should it be undone, the same list may come
     // again, an older one still may not.
     RecordInstalledSequence();

@@ -227,6 +227,23 @@ TEST_F(InstallJournal, AFileWhoseFolderCannotBeWrittenDownIsNotInstalled) {
     EXPECT_FALSE(fs::exists(Temp() + "install.journal"));
 }
 
+// A journal that a recovery could not work through stays the one record of that install: a new
+// install over it changes nothing, and the journal is kept as it was.
+TEST_F(InstallJournal, ANewInstallLeavesAJournalStillToBeFinishedAsItIs) {
+    Folder.Write("a", "old");
+    Folder.Write("tmp/stage-dead/0", "new");
+    WriteJournal("install", {Entry("b", true, "new b", false)});
+    const std::string journal = Folder.Read("tmp/install.journal");
+    const TInstallLock lock(Temp(), 0);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(InstallFiles(lock, Temp(), {{App(), "a", Stage() + "0", MD5OfBytes("new"), true}},
+                           [this](const std::string& l) { Log += l + "\n"; }),
+              TInstallOutcome::Failed);
+    EXPECT_NE(Log.find("an earlier install is still to be finished"), std::string::npos) << Log;
+    EXPECT_EQ(Folder.Read("a"), "old");
+    EXPECT_EQ(Folder.Read("tmp/install.journal"), journal);
+}
+
 TEST_F(InstallJournal, AFileOnAnotherFileSystemIsCopiedInWhole) {
     struct stat here {
     }, shm{};

@@ -148,8 +148,6 @@ TPictureRead CheckPicture(std::string bytes, TPictureBox box, TCheckedPicture& p
     const TPictureRead check = answer.Take(picture);
     if (check == TPictureRead::Ok)
         picture.Bytes = std::move(bytes);
-    else
-        picture = {};
     picture.ReaderPeakKb = answer.ReaderPeakKb();
     return check;
 }

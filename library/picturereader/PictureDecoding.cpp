@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -102,22 +101,24 @@ struct TJpegApi {
     decltype(&::jpeg_finish_decompress) FinishDecompress = nullptr;
 };
 
+TJpegApi LoadJpeg() {
+    TJpegApi api;
+    void* library = OpenLazyLibrary(KWO_JPEG_SONAME);
+    api.Loaded = library && ResolveLazySymbol(library, "jpeg_std_error", api.StdError) &&
+                 ResolveLazySymbol(library, "jpeg_CreateDecompress", api.CreateDecompress) &&
+                 ResolveLazySymbol(library, "jpeg_destroy_decompress", api.DestroyDecompress) &&
+                 ResolveLazySymbol(library, "jpeg_mem_src", api.MemSrc) &&
+                 ResolveLazySymbol(library, "jpeg_read_header", api.ReadHeader) &&
+                 ResolveLazySymbol(library, "jpeg_has_multiple_scans", api.HasMultipleScans) &&
+                 ResolveLazySymbol(library, "jpeg_calc_output_dimensions", api.CalcOutputDimensions) &&
+                 ResolveLazySymbol(library, "jpeg_start_decompress", api.StartDecompress) &&
+                 ResolveLazySymbol(library, "jpeg_read_scanlines", api.ReadScanlines) &&
+                 ResolveLazySymbol(library, "jpeg_finish_decompress", api.FinishDecompress);
+    return api;
+}
+
 const TJpegApi& Jpeg() {
-    static TJpegApi api;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* library = OpenLazyLibrary(KWO_JPEG_SONAME);
-        api.Loaded = library && ResolveLazySymbol(library, "jpeg_std_error", api.StdError) &&
-                     ResolveLazySymbol(library, "jpeg_CreateDecompress", api.CreateDecompress) &&
-                     ResolveLazySymbol(library, "jpeg_destroy_decompress", api.DestroyDecompress) &&
-                     ResolveLazySymbol(library, "jpeg_mem_src", api.MemSrc) &&
-                     ResolveLazySymbol(library, "jpeg_read_header", api.ReadHeader) &&
-                     ResolveLazySymbol(library, "jpeg_has_multiple_scans", api.HasMultipleScans) &&
-                     ResolveLazySymbol(library, "jpeg_calc_output_dimensions", api.CalcOutputDimensions) &&
-                     ResolveLazySymbol(library, "jpeg_start_decompress", api.StartDecompress) &&
-                     ResolveLazySymbol(library, "jpeg_read_scanlines", api.ReadScanlines) &&
-                     ResolveLazySymbol(library, "jpeg_finish_decompress", api.FinishDecompress);
-    });
+    static const TJpegApi api = LoadJpeg();
     return api;
 }
 
@@ -338,35 +339,36 @@ struct TPngApi {
     decltype(&::png_read_end) ReadEnd = nullptr;
 };
 
+TPngApi LoadPng() {
+    TPngApi api;
+    void* library = OpenLazyLibrary(KWO_PNG16_SONAME);
+    api.Loaded = library && ResolveLazySymbol(library, "png_create_read_struct_2", api.CreateReadStruct) &&
+                 ResolveLazySymbol(library, "png_create_info_struct", api.CreateInfoStruct) &&
+                 ResolveLazySymbol(library, "png_destroy_read_struct", api.DestroyReadStruct) &&
+                 ResolveLazySymbol(library, "png_set_read_fn", api.SetReadFn) &&
+                 ResolveLazySymbol(library, "png_get_io_ptr", api.GetIoPtr) &&
+                 ResolveLazySymbol(library, "png_get_error_ptr", api.GetErrorPtr) &&
+                 ResolveLazySymbol(library, "png_get_mem_ptr", api.GetMemPtr) &&
+                 ResolveLazySymbol(library, "png_set_keep_unknown_chunks", api.SetKeepUnknownChunks) &&
+                 ResolveLazySymbol(library, "png_read_info", api.ReadInfo) &&
+                 ResolveLazySymbol(library, "png_get_image_width", api.GetImageWidth) &&
+                 ResolveLazySymbol(library, "png_get_image_height", api.GetImageHeight) &&
+                 ResolveLazySymbol(library, "png_get_interlace_type", api.GetInterlaceType) &&
+                 ResolveLazySymbol(library, "png_set_expand", api.SetExpand) &&
+                 ResolveLazySymbol(library, "png_set_strip_16", api.SetStrip16) &&
+                 ResolveLazySymbol(library, "png_set_gray_to_rgb", api.SetGrayToRgb) &&
+                 ResolveLazySymbol(library, "png_set_filler", api.SetFiller) &&
+                 ResolveLazySymbol(library, "png_read_update_info", api.ReadUpdateInfo) &&
+                 ResolveLazySymbol(library, "png_get_rowbytes", api.GetRowbytes) &&
+                 ResolveLazySymbol(library, "png_malloc", api.Malloc) &&
+                 ResolveLazySymbol(library, "png_free", api.Free) &&
+                 ResolveLazySymbol(library, "png_read_row", api.ReadRow) &&
+                 ResolveLazySymbol(library, "png_read_end", api.ReadEnd);
+    return api;
+}
+
 const TPngApi& Png() {
-    static TPngApi api;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* library = OpenLazyLibrary(KWO_PNG16_SONAME);
-        api.Loaded = library &&
-                     ResolveLazySymbol(library, "png_create_read_struct_2", api.CreateReadStruct) &&
-                     ResolveLazySymbol(library, "png_create_info_struct", api.CreateInfoStruct) &&
-                     ResolveLazySymbol(library, "png_destroy_read_struct", api.DestroyReadStruct) &&
-                     ResolveLazySymbol(library, "png_set_read_fn", api.SetReadFn) &&
-                     ResolveLazySymbol(library, "png_get_io_ptr", api.GetIoPtr) &&
-                     ResolveLazySymbol(library, "png_get_error_ptr", api.GetErrorPtr) &&
-                     ResolveLazySymbol(library, "png_get_mem_ptr", api.GetMemPtr) &&
-                     ResolveLazySymbol(library, "png_set_keep_unknown_chunks", api.SetKeepUnknownChunks) &&
-                     ResolveLazySymbol(library, "png_read_info", api.ReadInfo) &&
-                     ResolveLazySymbol(library, "png_get_image_width", api.GetImageWidth) &&
-                     ResolveLazySymbol(library, "png_get_image_height", api.GetImageHeight) &&
-                     ResolveLazySymbol(library, "png_get_interlace_type", api.GetInterlaceType) &&
-                     ResolveLazySymbol(library, "png_set_expand", api.SetExpand) &&
-                     ResolveLazySymbol(library, "png_set_strip_16", api.SetStrip16) &&
-                     ResolveLazySymbol(library, "png_set_gray_to_rgb", api.SetGrayToRgb) &&
-                     ResolveLazySymbol(library, "png_set_filler", api.SetFiller) &&
-                     ResolveLazySymbol(library, "png_read_update_info", api.ReadUpdateInfo) &&
-                     ResolveLazySymbol(library, "png_get_rowbytes", api.GetRowbytes) &&
-                     ResolveLazySymbol(library, "png_malloc", api.Malloc) &&
-                     ResolveLazySymbol(library, "png_free", api.Free) &&
-                     ResolveLazySymbol(library, "png_read_row", api.ReadRow) &&
-                     ResolveLazySymbol(library, "png_read_end", api.ReadEnd);
-    });
+    static const TPngApi api = LoadPng();
     return api;
 }
 

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     const int out = BeginReaderProgram(argc, argv, kPictureReader.Name);
     if (out < 0)
         return 2;
-    // A reader started ahead waits with its decoders loaded.
+    // The decoders are loaded before the request is read, while the address space is not capped yet.
     LoadPictureDecoders();
     std::string bytes;
     TPictureRequest request;

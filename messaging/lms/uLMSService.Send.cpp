@@ -321,10 +321,7 @@ void TfLMSService::btnSmsMakeClick() {
 void TfLMSService::btnPreviewClick() {
     TLMSPreviewResult preview;
     if (OpenScreen(this, kLMSPreviewScreen,
-                   {{Subject, Body, Tail},
-                    MerchantData.GetString("ID_MOBILE"),
-                    AttachPath.empty() ? TShownPicture() : AttachShown,
-                    0},
+                   {{Subject, Body, Tail}, MerchantData.GetString("ID_MOBILE"), AttachShown, 0},
                    &preview) == 1 &&
         preview.EditRequested)
         EditContent(1);

@@ -190,13 +190,12 @@ private:
 // whatever a hostile or damaged file makes the readers do stays there, and the caller goes on
 // (painting, answering, offering to cancel) while it runs. Destroying the reading ends the process.
 //
-// The process is the reader program (kReaderProgram, beside the running executable, or where
+// The process is the reader program (kProgram, beside the running executable, or where
 // KWO_WORKBOOK_READER names it), started afresh or taken from `standby`. The request (the limits
 // and the file) and the answer cross one socket, the reader's standard input and output.
 class TWorkbookReading {
 public:
-    static constexpr const char* kReaderProgram = "kwo-workbook-reader";
-    static constexpr TReaderProgram kProgram{kReaderProgram, "KWO_WORKBOOK_READER"};
+    static constexpr TReaderProgram kProgram{"kwo-workbook-reader", "KWO_WORKBOOK_READER"};
 
     TWorkbookReading(const std::string& path, int columns, const TWorkbookLimits& limits = {},
                      TWorkbookReaderStandby* standby = nullptr);

@@ -46,7 +46,7 @@ void LoadReaders() {
 } // namespace
 
 int TWorkbookReading::ReaderMain(int argc, char** argv) {
-    const int out = BeginReaderProgram(argc, argv, kReaderProgram);
+    const int out = BeginReaderProgram(argc, argv, TWorkbookReading::kProgram.Name);
     if (out < 0)
         return 2;
     LoadReaders();
